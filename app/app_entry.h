@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <QString>
 
-class QWidget;
-class QMainWindow;
+#include <QMainWindow>
+#include <QWidget>
 
 namespace tarvolo {
 

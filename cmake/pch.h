@@ -1,10 +1,18 @@
-// Precompiled header shared by every target: the heavy, stable includes only.
+// Precompiled header shared by the targets: a small set of heavy, stable
+// includes. Keep it lean: every translation unit loads it, and ccache hashes it.
 #pragma once
 #ifdef __cplusplus
-#include <QtCore/QtCore>
-#include <QtGui/QtGui>
-#include <QtWidgets/QtWidgets>
-#include <QtNetwork/QtNetwork>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QList>
+#include <QHash>
+#include <QMap>
+#include <QDateTime>
+#include <QTimer>
+#include <QPointer>
+#include <QWidget>
+#include <QPainter>
 #include <QCoro/QCoroTask>
 #include <nlohmann/json.hpp>
 #include <algorithm>

@@ -1,13 +1,13 @@
-#include "app_entry.h"
-#include <QApplication>
-#include <QMainWindow>
+#include "app_delegate.h"
+#include "main_window.h"
+
+#include "utils/core/guarded_application.h"
+
 int main(int argc, char **argv) {
-  QApplication app(argc, argv);
-  QMainWindow window;
-  tarvolo::AppEngine engine;
-  window.setCentralWidget(engine.view());
-  engine.attachWindow(&window);
-  engine.run();
-  window.show();
+  tarvolo::GuardedApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("Tarvolo"));
+  tarvolo::AppDelegate delegate;
+  tarvolo::MainWindow window;
+  window.awake();
   return app.exec();
 }

@@ -1,10 +1,12 @@
-#include <QApplication>
+#include "utils/core/guarded_application.h"
+
 #include <gtest/gtest.h>
 
-// Every test executable runs inside one QApplication (offscreen platform).
+// Every test executable runs inside one application object (offscreen
+// platform), the same guarded one the program uses.
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-  QApplication app(argc, argv);
+  tarvolo::GuardedApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,386 @@
+#include "features/auth/splash/screens/splash_screen.h"
+
+#include "utils/helpers/environment.h"
+
+#include <QEasingCurve>
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarvolo {
+
+namespace {
+
+constexpr double kSlideFrom = 0.3;  // the text rises from 30 % of its height below
+
+// The toolkit's standard "ease in" and "ease out" cubic curves.
+QEasingCurve cubicBezier(QPointF c1, QPointF c2) {
+  QEasingCurve curve(QEasingCurve::BezierSpline);
+  curve.addCubicBezierSegment(c1, c2, QPointF(1.0, 1.0));
+  return curve;
+}
+
+const QEasingCurve &easeIn() {
+  static const QEasingCurve curve = cubicBezier({0.42, 0.0}, {1.0, 1.0});
+  return curve;
+}
+
+const QEasingCurve &easeOutCubic() {
+  static const QEasingCurve curve(QEasingCurve::OutCubic);
+  return curve;
+}
+
+// Maps t onto [begin, end] as the unit interval, clamped.
+double interval(double t, double begin, double end) {
+  return std::clamp((t - begin) / (end - begin), 0.0, 1.0);
+}
+
+QFont fontOf(const QString &family, int pixelSize, int weight) {
+  QFont font(family);
+  font.setPixelSize(pixelSize);
+  font.setWeight(static_cast<QFont::Weight>(weight));
+  return font;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// SplashAnimationController
+
+SplashAnimationController::SplashAnimationController(std::chrono::milliseconds duration, QObject *owner)
+    : duration_(duration), animation_(new QVariantAnimation(owner)) {
+  animation_->setEasingCurve(QEasingCurve::Linear);
+  QObject::connect(animation_, &QVariantAnimation::valueChanged, animation_, [this](const QVariant &v) {
+    value_ = v.toDouble();
+    if (onChanged) onChanged();
+  });
+  QObject::connect(animation_, &QAbstractAnimation::finished, animation_, [this] {
+    value_ = target_;
+    finish();
+  });
+}
+
+SplashAnimationController::~SplashAnimationController() {
+  // The owner outlives its members; take the animation down first so that no
+  // callback reaches a half-destroyed owner.
+  onChanged = nullptr;
+  onDismissed = nullptr;
+  delete animation_;
+}
+
+bool SplashAnimationController::isRunning() const {
+  return animation_->state() == QAbstractAnimation::Running;
+}
+
+void SplashAnimationController::forward() { runTo(1.0); }
+void SplashAnimationController::reverse() { runTo(0.0); }
+
+void SplashAnimationController::stop() { animation_->stop(); }
+
+void SplashAnimationController::reset() {
+  animation_->stop();
+  value_ = 0.0;
+  target_ = 0.0;
+  if (onChanged) onChanged();
+}
+
+void SplashAnimationController::runTo(double target) {
+  // Stopping does not emit `finished`: an interrupted run never completes.
+  animation_->stop();
+  target_ = target;
+  const double distance = std::abs(target - value_);
+  const auto ms = static_cast<int>(std::lround(static_cast<double>(duration_.count()) * distance));
+  if (ms <= 0) {
+    value_ = target;
+    if (onChanged) onChanged();
+    finish();
+    return;
+  }
+  animation_->setStartValue(value_);
+  animation_->setEndValue(target);
+  animation_->setDuration(ms);
+  animation_->start();
+}
+
+void SplashAnimationController::finish() {
+  if (target_ == 0.0 && onDismissed) onDismissed();
+}
+
+// ---------------------------------------------------------------------------
+// SplashText
+
+SplashText::SplashText(const QFont &font, const QColor &color, int boxHeight, QWidget *parent)
+    : QWidget(parent), font_(font), color_(color), boxHeight_(boxHeight) {
+  setAttribute(Qt::WA_TranslucentBackground);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setFixedHeight(boxHeight_ > 0 ? boxHeight_ : qCeil(QFontMetricsF(font_).height()));
+}
+
+void SplashText::setText(const QString &text) {
+  if (text == text_) return;
+  text_ = text;
+  update();
+}
+
+void SplashText::setOpacity(double opacity) {
+  opacity = std::clamp(opacity, 0.0, 1.0);
+  if (opacity == opacity_) return;
+  opacity_ = opacity;
+  update();
+}
+
+void SplashText::setOffsetFraction(double dy) {
+  if (dy == offset_) return;
+  offset_ = dy;
+  update();
+}
+
+QSize SplashText::sizeHint() const {
+  const QFontMetricsF fm(font_);
+  return QSize(qCeil(fm.horizontalAdvance(text_)), height());
+}
+
+void SplashText::paintEvent(QPaintEvent *) {
+  if (text_.isEmpty() || opacity_ <= 0.0) return;
+  QPainter p(this);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  p.setOpacity(opacity_);
+  p.setFont(font_);
+  p.setPen(color_);
+  const QFontMetricsF fm(font_);
+  const double textHeight = fm.height();
+  QRectF line(0, (height() - textHeight) / 2.0, width(), textHeight);
+  line.translate(0, offset_ * textHeight);
+  p.drawText(line, Qt::AlignCenter, text_);
+}
+
+// ---------------------------------------------------------------------------
+// SplashSpinner
+
+SplashSpinner::SplashSpinner(const SplashScreenStyle &st, QWidget *parent)
+    : QWidget(parent),
+      color_(st.spinnerColor),
+      stroke_(st.spinnerStroke),
+      size_(st.spinnerSize),
+      spin_(new QVariantAnimation(this)) {
+  setAttribute(Qt::WA_TranslucentBackground);
+  setFixedSize(size_, size_);
+  spin_->setStartValue(0.0);
+  spin_->setEndValue(1.0);
+  spin_->setDuration(1333);
+  spin_->setLoopCount(-1);
+  connect(spin_, &QVariantAnimation::valueChanged, this, [this] { update(); });
+  spin_->start();
+}
+
+SplashSpinner::~SplashSpinner() { spin_->stop(); }
+
+QSize SplashSpinner::sizeHint() const { return QSize(size_, size_); }
+
+void SplashSpinner::paintEvent(QPaintEvent *) {
+  const double t = spin_->currentValue().toDouble();
+  // The arc turns once per cycle while it grows and shrinks between a short
+  // stub and three quarters of the circle.
+  const double sweep = 10.0 + 260.0 * (0.5 - 0.5 * std::cos(2.0 * M_PI * t));
+  const double start = -360.0 * t * 2.0;
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPen pen(color_, stroke_, Qt::SolidLine, Qt::FlatCap);
+  p.setPen(pen);
+  const double inset = stroke_ / 2.0;
+  const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+  p.drawArc(box, static_cast<int>(start * 16), static_cast<int>(-sweep * 16));
+}
+
+// ---------------------------------------------------------------------------
+// SplashScreen
+
+const QStringList &SplashScreen::loadingMessages() {
+  static const QStringList messages = {
+      QStringLiteral("Talking to servers..."),    QStringLiteral("Doing serious thinking..."),
+      QStringLiteral("Talking to market gods..."), QStringLiteral("Checking futures..."),
+      QStringLiteral("Reading tea leaves..."),    QStringLiteral("Consulting the oracle..."),
+      QStringLiteral("Analyzing trends..."),      QStringLiteral("Counting tendies..."),
+      QStringLiteral("Calibrating algorithms..."), QStringLiteral("Summoning bulls..."),
+      QStringLiteral("Feeding the bears..."),     QStringLiteral("Checking VIX levels..."),
+      QStringLiteral("Loading option chains..."), QStringLiteral("Calculating Greeks..."),
+      QStringLiteral("Finding alpha..."),         QStringLiteral("Maximizing gains..."),
+      QStringLiteral("Minimizing risks..."),      QStringLiteral("Preparing charts..."),
+      QStringLiteral("Almost there..."),
+  };
+  return messages;
+}
+
+SplashScreen::SplashScreen(QWidget *parent) : SplashScreen(SplashScreenStyle{}, SplashScreenTiming{}, parent) {}
+
+SplashScreen::SplashScreen(const SplashScreenStyle &st, const SplashScreenTiming &timing, QWidget *parent)
+    : QWidget(parent),
+      st_(st),
+      slideController_(timing.animationDuration, this),
+      fadeController_(timing.animationDuration, this) {
+  // A fresh generator from the system's entropy: a new order at every start.
+  std::random_device entropy;
+  std::mt19937 rng(entropy());
+  shuffledMessages_ = buildDisplayOrder(rng);
+
+  setAutoFillBackground(false);
+
+  icon_ = new QLabel(this);
+  icon_->setObjectName(QStringLiteral("splash-icon"));
+  icon_->setFixedSize(st_.iconWidth, st_.iconWidth);
+  const QPixmap source(QString::fromLatin1(kIconPath));
+  if (!source.isNull()) {
+    const double dpr = qApp ? qApp->devicePixelRatio() : 1.0;
+    const QSize px(qRound(st_.iconWidth * dpr), qRound(st_.iconWidth * source.height() / double(source.width()) * dpr));
+    QPixmap rounded(px);
+    rounded.fill(Qt::transparent);
+    {
+      QPainter p(&rounded);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setRenderHint(QPainter::SmoothPixmapTransform);
+      const double radius = std::min<double>(st_.iconRadius * dpr, std::min(px.width(), px.height()) / 2.0);
+      QPainterPath clip;
+      clip.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(px)), radius, radius);
+      p.setClipPath(clip);
+      p.drawPixmap(QRect(QPoint(0, 0), px), source);
+    }
+    rounded.setDevicePixelRatio(dpr);
+    icon_->setFixedSize(st_.iconWidth, qRound(px.height() / dpr));
+    icon_->setPixmap(rounded);
+  }
+
+  title_ = new SplashText(fontOf(st_.fontFamily, st_.titleSize, st_.titleWeight), st_.titleColor, 0, this);
+  title_->setObjectName(QStringLiteral("splash-title"));
+  title_->setText(QString::fromLatin1(kProductName));
+
+  status_ = new SplashText(fontOf(st_.fontFamily, st_.statusSize, st_.statusWeight), st_.statusColor,
+                           st_.statusBoxHeight, this);
+  status_->setObjectName(QStringLiteral("splash-status"));
+
+  spinner_ = new SplashSpinner(st_, this);
+  spinner_->setObjectName(QStringLiteral("splash-spinner"));
+
+  auto *column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addStretch(1);
+  column->addWidget(icon_, 0, Qt::AlignHCenter);
+  column->addSpacing(st_.iconToTitle);
+  column->addWidget(title_);
+  column->addSpacing(st_.titleToStatus);
+  column->addWidget(status_);
+  column->addSpacing(st_.statusToSpinner);
+  column->addWidget(spinner_, 0, Qt::AlignHCenter);
+  column->addStretch(1);
+
+  slideController_.onChanged = [this] { refreshStatusText(); };
+  fadeController_.onChanged = [this] { refreshStatusText(); };
+  fadeController_.onDismissed = [this] { onFadeDismissed(); };
+
+  refreshStatusText();
+  slideController_.forward();
+  fadeController_.forward();
+
+  messageTimer_ = new QTimer(this);
+  messageTimer_->setInterval(timing.messagePeriod);
+  connect(messageTimer_, &QTimer::timeout, this, &SplashScreen::onMessageTick);
+  messageTimer_->start();
+}
+
+SplashScreen::~SplashScreen() {
+  mounted_ = false;
+  messageTimer_->stop();
+  slideController_.stop();
+  fadeController_.stop();
+  slideController_.onChanged = nullptr;
+  fadeController_.onChanged = nullptr;
+  fadeController_.onDismissed = nullptr;
+}
+
+double SplashScreen::textOpacity() const {
+  // Every text fades in over the first half of its entrance and, while the
+  // controller reverses, fades out along the same curve; "Waking up..." is no
+  // different. (A switch to a separate fade-out curve whenever the controller
+  // is not running forward would blank each text at the end of its entrance.)
+  return easeIn().valueForProgress(interval(fadeController_.value(), 0.0, 0.5));
+}
+
+double SplashScreen::textOffset() const {
+  return kSlideFrom * (1.0 - easeOutCubic().valueForProgress(slideController_.value()));
+}
+
+void SplashScreen::onMessageTick() {
+  if (!mounted_) return;
+  // A reverse already running restarts from where it is; only this newest
+  // reverse will advance the text when it completes.
+  reversing_ = true;
+  fadeController_.reverse();
+}
+
+void SplashScreen::onFadeDismissed() {
+  if (!mounted_) return;
+  reversing_ = false;
+  currentMessageIndex_ = (currentMessageIndex_ + 1) % static_cast<int>(shuffledMessages_.size());
+  slideController_.reset();
+  fadeController_.reset();
+  slideController_.forward();
+  fadeController_.forward();
+  refreshStatusText();
+  Q_EMIT messageIndexChanged(currentMessageIndex_);
+}
+
+void SplashScreen::refreshStatusText() {
+  if (!mounted_ || !status_) return;
+  status_->setText(currentMessage());
+  status_->setOpacity(textOpacity());
+  status_->setOffsetFraction(textOffset());
+}
+
+const QPixmap &SplashScreen::backgroundFor(const QSize &size) {
+  const QString path = QStringLiteral(":/") + Environment::backgroundImagePath(this);
+  if (path != backgroundPath_) {
+    backgroundPath_ = path;
+    backgroundSource_ = QPixmap(path);
+    backgroundScaledFor_ = QSize();
+  }
+  const double dpr = devicePixelRatioF();
+  const QSize key(qRound(size.width() * dpr), qRound(size.height() * dpr));
+  if (key != backgroundScaledFor_) {
+    backgroundScaledFor_ = key;
+    backgroundScaled_ = backgroundSource_.isNull()
+                            ? QPixmap()
+                            : backgroundSource_.scaledToWidth(std::max(1, key.width()), Qt::SmoothTransformation);
+    backgroundScaled_.setDevicePixelRatio(dpr);
+  }
+  return backgroundScaled_;
+}
+
+void SplashScreen::paintEvent(QPaintEvent *) {
+  QPainter p(this);
+  p.fillRect(rect(), st_.background);
+  const QPixmap &image = backgroundFor(size());
+  if (image.isNull()) return;
+  // Scaled to the width, anchored top right.
+  const double w = image.width() / image.devicePixelRatio();
+  p.drawPixmap(QPointF(width() - w, 0), image);
+}
+
+void SplashScreen::changeEvent(QEvent *event) {
+  if (event->type() == QEvent::PaletteChange) {
+    backgroundPath_.clear();
+    update();
+  }
+  QWidget::changeEvent(event);
+}
+
+}  // namespace tarvolo

@@ -1,0 +1,450 @@
+#pragma once
+
+// Key tables: one table per record lists its JSON keys once, and both the
+// reader and the writer walk it.
+//
+// A table is a list of fields in the record's written order. Each field names
+// the key(s) it is read from, how it is read, its default, and the key it is
+// written under (the first read key unless changed). Example:
+//
+//   const records::Table<Candle> &candleTable() {
+//     using F = records::Fields<Candle>;
+//     static const records::Table<Candle> table("Candle", {
+//         F::text("id", &Candle::id),                         // strict text, required
+//         F::date("createdAt", &Candle::createdAt).orNow(),   // lenient date, now when empty
+//         F::number("open", &Candle::open),                   // strict number, required
+//         F::number("adjClose", &Candle::adjClose),           // optional member: empty when absent
+//         F::integerText("volume", &Candle::volume),          // big integer from integer text
+//         F::text("image", &Company::logoUrl).as("logoUrl"),  // read "image", write "logoUrl"
+//         F::lenientDouble({"actualEPS", "eps"}, &Earnings::actualEPS),  // first key that yields a value
+//         F::custom({"dataType"}, readFn, writeFn),            // enums and nested records
+//     });
+//     return table;
+//   }
+//   Candle Candle::fromJson(const Json &j) { return candleTable().read(j); }
+//   Json Candle::toJson() const { return candleTable().write(*this); }
+//
+// Kinds of read (the record conventions):
+//   text / integer / boolean / number   strict: another JSON kind throws JsonTypeError;
+//                                        number accepts an integer and stores a real
+//   textForm                             the text form of any present value
+//   lenientDouble / lenientNumber /      BaseModel::parseDouble / parseNumber /
+//   lenientBigInt / date                 parseBigInt / parseDateTime; never fail
+//   integerText                          text form parsed as a big integer; JsonFormatError
+// Presence: a member of optional type is empty when nothing was read; a plain
+// member is required (a missing value throws) unless the field has a default
+// (orDefault, orNow). Absent keys and JSON null count alike.
+// Alternative keys are tried in order; by default the first key that yields a
+// value wins (firstPresent(): the first key whose value is not missing is read
+// and decides, even when it yields nothing).
+// Writing: plain members as their JSON value, optional ones as null when empty
+// (omitWhenEmpty() leaves the key out), dates as ISO-8601 text, big integers as
+// decimal text, reals as numbers (asText(): shortest decimal text). nonEmpty()
+// makes an empty text count as no value. readOnly()
+// fields are not written, writeOnly() fields are not read.
+//
+// The same table reads from nlohmann JSON and from simdjson documents (through
+// JsonView), so the hot list decoders share the rules of fromJson exactly.
+// Reading visits each member of the object once; keys are found through a hash
+// index built with the table. When a key occurs twice, the last one counts.
+
+#include "models/common/base_model.h"
+#include "models/common/json_readers.h"
+
+#include <array>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace tarvolo::records {
+
+enum class Read : std::uint8_t {
+  Text,
+  TextForm,
+  Number,
+  Integer,
+  Boolean,
+  LenientDouble,
+  LenientNumber,
+  LenientBigInt,
+  Date,
+  IntegerText,
+  Custom,
+};
+
+// Stand-in default: the current local time at the moment of reading.
+struct NowDefault {
+  bool operator==(const NowDefault &) const = default;
+};
+using DefaultValue = std::variant<std::monostate, QString, double, std::int64_t, bool, BigInt, DateTime, NowDefault>;
+
+// Values of the keys a custom field declared, in declaration order.
+struct FieldValues {
+  const JsonView *const *values = nullptr;
+  std::size_t count = 0;
+  const JsonView &operator[](std::size_t i) const { return *values[i]; }
+  std::size_t size() const { return count; }
+};
+
+// Hash index from key text to a slot number (built once per table).
+class KeyIndex {
+ public:
+  int add(std::string_view key);  // slot of the key, new or existing
+  int find(std::string_view key) const;
+  std::size_t size() const { return keys_.size(); }
+  std::string_view key(std::size_t slot) const { return keys_[slot]; }
+
+ private:
+  void rehash(std::size_t capacity);
+  std::vector<std::string> keys_;
+  std::vector<std::int32_t> buckets_;  // slot + 1, 0 = empty
+};
+
+template <class R>
+using MemberPtr = std::variant<std::monostate, QString R::*, std::optional<QString> R::*, double R::*,
+                               std::optional<double> R::*, std::int64_t R::*, std::optional<std::int64_t> R::*,
+                               bool R::*, std::optional<bool> R::*, BigInt R::*, std::optional<BigInt> R::*,
+                               DateTime R::*, std::optional<DateTime> R::*>;
+
+template <class R>
+struct Field {
+  using CustomRead = std::function<void(R &, const FieldValues &)>;
+  using CustomWrite = std::function<Json(const R &)>;
+
+  std::vector<std::string_view> keys;  // read keys, tried in order
+  std::string_view writeKey;           // empty: not written
+  Read read = Read::Custom;
+  bool firstPresentOnly = false;
+  bool omitEmpty = false;
+  bool realAsText = false;
+  bool skipEmptyText = false;
+  MemberPtr<R> member;
+  DefaultValue fallback;
+  CustomRead customRead;
+  CustomWrite customWrite;
+  std::vector<int> slots;  // filled by the table
+
+  Field as(std::string_view key) const {
+    Field f = *this;
+    f.writeKey = key;
+    return f;
+  }
+  Field readOnly() const { return as({}); }
+  Field writeOnly() const {
+    Field f = *this;
+    f.keys.clear();
+    return f;
+  }
+  Field orDefault(DefaultValue value) const {
+    Field f = *this;
+    f.fallback = std::move(value);
+    return f;
+  }
+  Field orNow() const { return orDefault(NowDefault{}); }
+  Field firstPresent() const {
+    Field f = *this;
+    f.firstPresentOnly = true;
+    return f;
+  }
+  Field omitWhenEmpty() const {
+    Field f = *this;
+    f.omitEmpty = true;
+    return f;
+  }
+  Field asText() const {
+    Field f = *this;
+    f.realAsText = true;
+    return f;
+  }
+  // Text reads: an empty text counts as no value (the next key is tried).
+  Field nonEmpty() const {
+    Field f = *this;
+    f.skipEmptyText = true;
+    return f;
+  }
+};
+
+// Field builders; the member type decides optional versus required.
+template <class R>
+struct Fields {
+  using Keys = std::initializer_list<std::string_view>;
+
+  template <class M>
+  static Field<R> make(Keys keys, Read read, M R::*member) {
+    Field<R> f;
+    f.keys.assign(keys.begin(), keys.end());
+    f.writeKey = f.keys.empty() ? std::string_view() : f.keys.front();
+    f.read = read;
+    f.member = member;
+    return f;
+  }
+
+  static Field<R> text(Keys k, QString R::*m) { return make(k, Read::Text, m); }
+  static Field<R> text(Keys k, std::optional<QString> R::*m) { return make(k, Read::Text, m); }
+  static Field<R> textForm(Keys k, QString R::*m) { return make(k, Read::TextForm, m); }
+  static Field<R> textForm(Keys k, std::optional<QString> R::*m) { return make(k, Read::TextForm, m); }
+  static Field<R> number(Keys k, double R::*m) { return make(k, Read::Number, m); }
+  static Field<R> number(Keys k, std::optional<double> R::*m) { return make(k, Read::Number, m); }
+  static Field<R> integer(Keys k, std::int64_t R::*m) { return make(k, Read::Integer, m); }
+  static Field<R> integer(Keys k, std::optional<std::int64_t> R::*m) { return make(k, Read::Integer, m); }
+  static Field<R> boolean(Keys k, bool R::*m) { return make(k, Read::Boolean, m); }
+  static Field<R> boolean(Keys k, std::optional<bool> R::*m) { return make(k, Read::Boolean, m); }
+  static Field<R> lenientDouble(Keys k, double R::*m) { return make(k, Read::LenientDouble, m); }
+  static Field<R> lenientDouble(Keys k, std::optional<double> R::*m) { return make(k, Read::LenientDouble, m); }
+  static Field<R> lenientNumber(Keys k, double R::*m) { return make(k, Read::LenientNumber, m); }
+  static Field<R> lenientNumber(Keys k, std::optional<double> R::*m) { return make(k, Read::LenientNumber, m); }
+  static Field<R> lenientBigInt(Keys k, BigInt R::*m) { return make(k, Read::LenientBigInt, m); }
+  static Field<R> lenientBigInt(Keys k, std::optional<BigInt> R::*m) { return make(k, Read::LenientBigInt, m); }
+  static Field<R> integerText(Keys k, BigInt R::*m) { return make(k, Read::IntegerText, m); }
+  static Field<R> integerText(Keys k, std::optional<BigInt> R::*m) { return make(k, Read::IntegerText, m); }
+  static Field<R> date(Keys k, DateTime R::*m) { return make(k, Read::Date, m); }
+  static Field<R> date(Keys k, std::optional<DateTime> R::*m) { return make(k, Read::Date, m); }
+
+  // Any reading or writing rule of its own. `keys` are the keys whose values
+  // the read function receives; `writeKey` empty leaves the field unwritten; a
+  // write function returning a discarded value leaves the key out.
+  static Field<R> custom(Keys keys, typename Field<R>::CustomRead read, std::string_view writeKey = {},
+                         typename Field<R>::CustomWrite write = {}) {
+    Field<R> f;
+    f.keys.assign(keys.begin(), keys.end());
+    f.writeKey = writeKey;
+    f.read = Read::Custom;
+    f.customRead = std::move(read);
+    f.customWrite = std::move(write);
+    return f;
+  }
+  // The standard "id" (strict text, required), "createdAt" and "updatedAt"
+  // (lenient dates, now when empty) of a BaseModel record.
+  static std::vector<Field<R>> base() {
+    return {text({"id"}, &R::id), date({"createdAt"}, &R::createdAt).orNow(), date({"updatedAt"}, &R::updatedAt).orNow()};
+  }
+};
+
+namespace detail {
+
+template <class T>
+struct Unwrap {
+  using type = T;
+  static constexpr bool optional = false;
+};
+template <class T>
+struct Unwrap<std::optional<T>> {
+  using type = T;
+  static constexpr bool optional = true;
+};
+
+const char *expectedName(Read read);
+
+// One conversion of a present or missing value by the read kind; empty when the
+// value yields nothing, throws for a strict mismatch.
+std::optional<QString> readText(Read read, const JsonView &v, std::string_view key);
+std::optional<double> readReal(Read read, const JsonView &v, std::string_view key);
+std::optional<std::int64_t> readInteger(const JsonView &v, std::string_view key);
+std::optional<bool> readBoolean(const JsonView &v, std::string_view key);
+std::optional<BigInt> readBigInt(Read read, const JsonView &v, std::string_view key);
+std::optional<DateTime> readDate(const JsonView &v);
+
+template <class V>
+std::optional<V> convert(Read read, const JsonView &v, std::string_view key) {
+  if constexpr (std::is_same_v<V, QString>) return readText(read, v, key);
+  else if constexpr (std::is_same_v<V, double>) return readReal(read, v, key);
+  else if constexpr (std::is_same_v<V, std::int64_t>) return readInteger(v, key);
+  else if constexpr (std::is_same_v<V, bool>) return readBoolean(v, key);
+  else if constexpr (std::is_same_v<V, BigInt>) return readBigInt(read, v, key);
+  else if constexpr (std::is_same_v<V, DateTime>) return readDate(v);
+}
+
+template <class V>
+std::optional<V> fallbackValue(const DefaultValue &d) {
+  if (std::holds_alternative<std::monostate>(d)) return std::nullopt;
+  if constexpr (std::is_same_v<V, DateTime>) {
+    if (std::holds_alternative<NowDefault>(d)) return DateTime::now();
+  }
+  if (const V *v = std::get_if<V>(&d)) return *v;
+  return std::nullopt;
+}
+
+[[noreturn]] void throwMissing(Read read, std::string_view key);
+
+template <class V>
+Json writeValue(const V &v, bool realAsText) {
+  if constexpr (std::is_same_v<V, QString>) return v.toStdString();
+  else if constexpr (std::is_same_v<V, DateTime>) return v.toIso8601();
+  else if constexpr (std::is_same_v<V, BigInt>) return v.toString();
+  else if constexpr (std::is_same_v<V, double>) return realAsText ? jsonwrite::realText(v) : Json(v);
+  else return Json(v);
+}
+
+}  // namespace detail
+
+template <class R>
+class Table {
+ public:
+  // Runs after every field was read: derived values and cross-field rules.
+  // `value(key)` gives any member of the object (keys the table knows are
+  // found through the index).
+  struct Context {
+    const JsonView &object;
+    const Table &table;
+    const JsonView *slots;
+    JsonView value(std::string_view key) const {
+      const int slot = table.index_.find(key);
+      return slot >= 0 ? slots[slot] : object.member(key);
+    }
+  };
+  using Finish = std::function<void(R &, const Context &)>;
+
+  Table(std::string_view name, std::vector<Field<R>> fields, Finish finish = {}, std::vector<std::string_view> extraKeys = {})
+      : name_(name), fields_(std::move(fields)), finish_(std::move(finish)) {
+    for (auto &f : fields_) {
+      f.slots.clear();
+      for (std::string_view k : f.keys) f.slots.push_back(index_.add(k));
+      if (!f.writeKey.empty()) ++writeCount_;
+    }
+    for (std::string_view k : extraKeys) index_.add(k);
+  }
+  // Builds a table from groups of fields (for instance Fields<R>::base() and the record's own).
+  Table(std::string_view name, std::initializer_list<std::vector<Field<R>>> groups, Finish finish = {},
+        std::vector<std::string_view> extraKeys = {})
+      : Table(name, concat(groups), std::move(finish), std::move(extraKeys)) {}
+
+  R read(const Json &json) const { return read(JsonView::of(json)); }
+
+  R read(const JsonView &object) const {
+    if (!object.isObject()) throw JsonTypeError(name_, "an object");
+    constexpr std::size_t kInline = 80;
+    const std::size_t n = index_.size();
+    JsonView inlineSlots[kInline];
+    std::unique_ptr<JsonView[]> heapSlots;
+    JsonView *slots = inlineSlots;
+    if (n > kInline) {
+      heapSlots = std::make_unique<JsonView[]>(n);
+      slots = heapSlots.get();
+    }
+    object.forEachMember([&](std::string_view key, const JsonView &value) {
+      const int slot = index_.find(key);
+      if (slot >= 0) slots[slot] = value;
+    });
+    R record{};
+    for (const Field<R> &f : fields_) readField(f, record, slots);
+    if (finish_) finish_(record, Context{object, *this, slots});
+    return record;
+  }
+
+  Json write(const R &record) const {
+    Json out = Json::object();
+    auto &members = out.get_ref<Json::object_t &>();
+    members.reserve(writeCount_);
+    for (const Field<R> &f : fields_) {
+      if (f.writeKey.empty()) continue;
+      if (f.read == Read::Custom) {
+        if (!f.customWrite) continue;
+        Json v = f.customWrite(record);
+        if (v.is_discarded()) continue;
+        members.Container::emplace_back(std::string(f.writeKey), std::move(v));
+        continue;
+      }
+      std::visit(
+          [&](auto member) {
+            using P = decltype(member);
+            if constexpr (!std::is_same_v<P, std::monostate>) {
+              using T = std::remove_cvref_t<decltype(record.*member)>;
+              using U = detail::Unwrap<T>;
+              const T &value = record.*member;
+              if constexpr (U::optional) {
+                if (!value) {
+                  if (!f.omitEmpty) members.Container::emplace_back(std::string(f.writeKey), nullptr);
+                  return;
+                }
+                members.Container::emplace_back(std::string(f.writeKey), detail::writeValue(*value, f.realAsText));
+              } else {
+                members.Container::emplace_back(std::string(f.writeKey), detail::writeValue(value, f.realAsText));
+              }
+            }
+          },
+          f.member);
+    }
+    return out;
+  }
+
+  // Reads a JSON list of records; a failing element fails the whole list.
+  std::vector<R> readList(const JsonView &list) const {
+    if (!list.isList()) throw JsonTypeError(name_, "a list");
+    std::vector<R> out;
+    out.reserve(list.size());
+    list.forEachElement([&](const JsonView &v) { out.push_back(read(v)); });
+    return out;
+  }
+  std::vector<R> readList(const Json &list) const { return readList(JsonView::of(list)); }
+
+  std::size_t writtenKeyCount() const { return writeCount_; }
+  const std::vector<Field<R>> &fields() const { return fields_; }
+  std::string_view name() const { return name_; }
+
+ private:
+  static std::vector<Field<R>> concat(std::initializer_list<std::vector<Field<R>>> groups) {
+    std::vector<Field<R>> all;
+    for (const auto &g : groups) all.insert(all.end(), g.begin(), g.end());
+    return all;
+  }
+
+  static void readField(const Field<R> &f, R &record, const JsonView *slots) {
+    if (f.keys.empty()) return;
+    if (f.read == Read::Custom) {
+      const JsonView *values[8];
+      std::vector<const JsonView *> many;
+      const JsonView **ptrs = values;
+      if (f.slots.size() > 8) {
+        many.resize(f.slots.size());
+        ptrs = many.data();
+      }
+      for (std::size_t i = 0; i < f.slots.size(); ++i) ptrs[i] = &slots[f.slots[i]];
+      f.customRead(record, FieldValues{ptrs, f.slots.size()});
+      return;
+    }
+    std::visit(
+        [&](auto member) {
+          using P = decltype(member);
+          if constexpr (!std::is_same_v<P, std::monostate>) {
+            using T = std::remove_cvref_t<decltype(record.*member)>;
+            using U = detail::Unwrap<T>;
+            using V = typename U::type;
+            std::optional<V> got;
+            for (std::size_t i = 0; i < f.slots.size(); ++i) {
+              const JsonView &v = slots[f.slots[i]];
+              if (f.firstPresentOnly) {
+                if (v.isMissing()) continue;
+                got = detail::convert<V>(f.read, v, f.keys[i]);
+                break;
+              }
+              got = detail::convert<V>(f.read, v, f.keys[i]);
+              if constexpr (std::is_same_v<V, QString>) {
+                if (got && f.skipEmptyText && got->isEmpty()) got.reset();
+              }
+              if (got) break;
+            }
+            if (!got) got = detail::fallbackValue<V>(f.fallback);
+            if constexpr (U::optional) {
+              record.*member = std::move(got);
+            } else {
+              if (!got) detail::throwMissing(f.read, f.keys.front());
+              record.*member = std::move(*got);
+            }
+          }
+        },
+        f.member);
+  }
+
+  std::string name_;
+  std::vector<Field<R>> fields_;
+  Finish finish_;
+  KeyIndex index_;
+  std::size_t writeCount_ = 0;
+};
+
+}  // namespace tarvolo::records

@@ -1,0 +1,29 @@
+#include "models/trade/trade_log_model.h"
+
+namespace tarvolo {
+
+const records::Table<TradeLog> &TradeLog::table() {
+  using F = records::Fields<TradeLog>;
+  static const records::Table<TradeLog> table(
+      "TradeLog", {
+                      F::base(),
+                      {
+                          F::text({"userId"}, &TradeLog::userId),
+                          F::text({"ticker"}, &TradeLog::ticker),
+                          F::text({"action"}, &TradeLog::action),
+                          F::integer({"quantity"}, &TradeLog::quantity),
+                          F::lenientNumber({"price"}, &TradeLog::price).orDefault(0.0),
+                          F::lenientNumber({"totalValue"}, &TradeLog::totalValue).orDefault(0.0),
+                          F::lenientNumber({"commission"}, &TradeLog::commission),
+                          F::text({"notes"}, &TradeLog::notes),
+                          F::date({"executedAt"}, &TradeLog::executedAt).orNow(),
+                      },
+                  });
+  return table;
+}
+
+TradeLog TradeLog::fromJson(const Json &json) { return table().read(json); }
+TradeLog TradeLog::fromJson(const JsonView &json) { return table().read(json); }
+Json TradeLog::toJson() const { return table().write(*this); }
+
+}  // namespace tarvolo

@@ -1,0 +1,78 @@
+#include "platform/json_file_preferences.h"
+
+#include "platform/platform_registry.h"
+#include "utils/helpers/environment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace tarvolo::platform {
+
+JsonFilePreferences::JsonFilePreferences(QString filePath) : path_(std::move(filePath)) { reload(); }
+
+QString JsonFilePreferences::defaultFilePath() {
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+      .filePath(QStringLiteral("preferences.json"));
+}
+
+void JsonFilePreferences::registerWith(Registrar &registrar) {
+  registrar.provide<PreferencesStore>(std::make_shared<JsonFilePreferences>(defaultFilePath()));
+}
+
+void JsonFilePreferences::reload() {
+  QFile file(path_);
+  if (!file.exists()) {
+    replaceAll(Json::object());
+    return;
+  }
+  auto &logger = Environment::instance().logger();
+  if (!file.open(QIODevice::ReadOnly)) {
+    logger.warning(QStringLiteral("[Preferences] Could not open %1: ").arg(path_), file.errorString());
+    replaceAll(Json::object());
+    return;
+  }
+  const QByteArray bytes = file.readAll();
+  file.close();
+  Json parsed = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+  if (parsed.is_discarded() || !parsed.is_object()) {
+    const QString aside = path_ + QStringLiteral(".corrupt");
+    QFile::remove(aside);
+    QFile::rename(path_, aside);
+    logger.warning(QStringLiteral("[Preferences] %1 is not a JSON object; starting empty (kept as %2)")
+                       .arg(path_, aside));
+    replaceAll(Json::object());
+    return;
+  }
+  if (const int dropped = replaceAll(parsed); dropped > 0) {
+    logger.warning(QStringLiteral("[Preferences] Ignored %1 entries of an unknown kind in %2").arg(dropped).arg(path_));
+  }
+}
+
+bool JsonFilePreferences::commit(const Table &values) {
+  Json object = Json::object();
+  for (const auto &[key, value] : values) object[key] = value;
+  const std::string text = object.dump(2);
+
+  auto &logger = Environment::instance().logger();
+  if (!QDir().mkpath(QFileInfo(path_).absolutePath())) {
+    logger.error(QStringLiteral("[Preferences] Could not create the folder of %1").arg(path_));
+    return false;
+  }
+  QSaveFile file(path_);
+  if (!file.open(QIODevice::WriteOnly)) {
+    logger.error(QStringLiteral("[Preferences] Could not write %1: ").arg(path_), file.errorString());
+    return false;
+  }
+  file.write(text.data(), static_cast<qint64>(text.size()));
+  file.write("\n");
+  if (!file.commit()) {
+    logger.error(QStringLiteral("[Preferences] Could not save %1: ").arg(path_), file.errorString());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tarvolo::platform

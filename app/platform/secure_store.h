@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <optional>
+
+namespace tarvolo::platform {
+
+// The platform's key store for secrets (session token, API keys).
+// Failures throw std::runtime_error with a readable message.
+class SecureStore {
+ public:
+  virtual ~SecureStore() = default;
+  virtual QCoro::Task<std::optional<QString>> read(const QString &key) = 0;
+  virtual QCoro::Task<> write(const QString &key, const QString &value) = 0;
+  virtual QCoro::Task<> remove(const QString &key) = 0;
+};
+
+}  // namespace tarvolo::platform

@@ -1,0 +1,219 @@
+#pragma once
+
+#include "models/common/json.h"
+#include "services/api/api_exception.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+class QNetworkAccessManager;
+
+namespace tarvolo {
+
+class SecureStorageTokenStorage;
+
+// Named arguments of ApiClient::get.
+struct ApiGetOptions {
+  // Bearer token to send instead of the session token.
+  std::optional<QString> authToken;
+  // Base address to use instead of the main backend's (the realtime backend's
+  // REST calls). A request to another base never carries the session token.
+  std::optional<QString> baseUrl;
+  // Replaces the address's query, in the object's order; each value as text
+  // (numbers in decimal, null as "null").
+  std::optional<Json> queryParams;
+  // Public fetch: no token is read and no "Authorization" header is sent.
+  bool skipAuth = false;
+};
+
+// The one HTTP client of the main backend. Adds the standard headers and the
+// bearer token, bounds each attempt by a deadline, retries transient failures,
+// unwraps the {success, data, error} envelope and hands "data" to the
+// caller's parse function. Every failure is an ApiException.
+//
+// Retry rule: at most four attempts with waits of 1, 2 and 3 seconds; a 4xx
+// answer is never retried. A POST is repeated only when it cannot have reached
+// the server (connection refused, host not found, or failed before sending);
+// after a time-out, a 5xx or a failure envelope it fails at once.
+class ApiClient : public QObject {
+  Q_OBJECT
+ public:
+  using Headers = QList<QPair<QByteArray, QByteArray>>;
+  using Clock = std::function<QDateTime()>;
+  // Waits between attempts; the client asks for (retry count + 1) seconds.
+  using Sleeper = std::function<QCoro::Task<>(std::chrono::milliseconds)>;
+  using Consumer = std::function<void(const Json &)>;
+
+  enum class Method { get, post, put, del };
+
+  static ApiClient &instance();
+
+  // AppConfig::apiBase() + "/api/v2".
+  static QString mainBaseUrl();
+
+  // Percent-encodes an outside value (id, ticker, key) as exactly one path
+  // segment: every character but the unreserved ones is encoded, so "/", "?",
+  // "#" and "%" can never change the address. An empty value, "." and ".."
+  // cannot be one segment and are refused with std::invalid_argument.
+  static QString pathSegment(const QString &value);
+
+  template <typename Parse>
+  auto get(QString endpoint, Parse parse, ApiGetOptions options = {})
+      -> QCoro::Task<std::invoke_result_t<Parse &, const Json &>>;
+
+  template <typename Parse>
+  auto post(QString endpoint, Parse parse, std::optional<Json> body = std::nullopt)
+      -> QCoro::Task<std::invoke_result_t<Parse &, const Json &>>;
+
+  template <typename Parse>
+  auto put(QString endpoint, Parse parse, std::optional<Json> body = std::nullopt)
+      -> QCoro::Task<std::invoke_result_t<Parse &, const Json &>>;
+
+  // The DELETE request ("delete" is reserved in C++).
+  template <typename Parse>
+  auto del(QString endpoint, Parse parse) -> QCoro::Task<std::invoke_result_t<Parse &, const Json &>>;
+
+  // A POST whose result is the "data" value unchanged.
+  QCoro::Task<Json> postData(QString endpoint, Json body);
+
+  // A GET whose result is the whole envelope (with "metadata", "pagination" ...).
+  QCoro::Task<Json> getWithMetadata(QString endpoint, Json queryParams = Json::object());
+
+  // The short-lived realtime token, fetched from "/auth/realtime-token" and
+  // cached until 30 seconds before its expiry. Never fails: no value instead.
+  QCoro::Task<std::optional<QString>> getRealtimeToken();
+  // Drops the cached realtime token (sign-out, session change).
+  void clearRealtimeToken();
+
+  // The stored session token, or nothing. Never fails.
+  QCoro::Task<std::optional<QString>> getAuthToken();
+  QCoro::Task<bool> isAuthenticated();
+
+  // The standard headers in their order, with the bearer token when one is
+  // given or stored (`buildHeaders`), or without any token (`publicHeaders`).
+  QCoro::Task<Headers> buildHeaders(std::optional<QString> explicitToken = std::nullopt,
+                                    bool useSessionToken = true);
+  static Headers publicHeaders();
+
+  // Test hooks: the clock of the realtime token, the wait between attempts
+  // and the deadline of one attempt. resetForTesting restores the defaults
+  // and empties the realtime token cache.
+  void setClock(Clock clock);
+  void setSleeper(Sleeper sleeper);
+  void setAttemptTimeout(std::chrono::milliseconds timeout);
+  void resetForTesting();
+
+  struct Request {
+    Method method = Method::get;
+    QString endpoint;
+    QString baseUrl;
+    std::optional<Json> query;
+    std::optional<Json> body;
+    bool skipAuth = false;
+    bool useSessionToken = true;
+    std::optional<QString> explicitToken;
+    bool wholeEnvelope = false;
+  };
+
+  // Runs one request under the retry rule; `consume` gets "data" (or the whole
+  // envelope) of the successful answer and may throw to reject it.
+  QCoro::Task<> execute(Request request, Consumer consume);
+
+ private:
+  ApiClient();
+  ~ApiClient() override;
+
+  QCoro::Task<> attempt(const Request &request, const Consumer &consume, bool &sent);
+  QUrl buildUrl(const Request &request) const;
+  void handleResponse(int status, const QByteArray &body, const QByteArray &contentType, const QUrl &url,
+                      const Consumer &consume) const;
+  void handleEnvelopeResponse(int status, const QByteArray &body, const QByteArray &contentType, const QUrl &url,
+                              const Consumer &consume) const;
+  QNetworkAccessManager &network();
+  static QCoro::Task<> defaultSleep(std::chrono::milliseconds duration);
+
+  SecureStorageTokenStorage &tokenStorage_;
+  std::unique_ptr<QNetworkAccessManager> network_;
+  Clock clock_;
+  Sleeper sleeper_;
+  std::chrono::milliseconds attemptTimeout_;
+
+  std::optional<QString> realtimeToken_;
+  std::optional<QDateTime> realtimeExpiry_;
+  QByteArray realtimeSessionHash_;  // hash of the session token the realtime token was fetched under
+  quint64 realtimeGeneration_ = 0;
+};
+
+// --- templates ---------------------------------------------------------------
+
+template <typename Parse>
+auto ApiClient::get(QString endpoint, Parse parse, ApiGetOptions options)
+    -> QCoro::Task<std::invoke_result_t<Parse &, const Json &>> {
+  using T = std::invoke_result_t<Parse &, const Json &>;
+  Request request;
+  request.method = Method::get;
+  request.endpoint = std::move(endpoint);
+  const QString main = mainBaseUrl();
+  request.baseUrl = options.baseUrl.value_or(main);
+  request.query = std::move(options.queryParams);
+  request.skipAuth = options.skipAuth;
+  request.explicitToken = std::move(options.authToken);
+  request.useSessionToken = request.baseUrl == main;
+  std::optional<T> result;
+  co_await execute(std::move(request), [&](const Json &data) { result.emplace(parse(data)); });
+  co_return std::move(*result);
+}
+
+template <typename Parse>
+auto ApiClient::post(QString endpoint, Parse parse, std::optional<Json> body)
+    -> QCoro::Task<std::invoke_result_t<Parse &, const Json &>> {
+  using T = std::invoke_result_t<Parse &, const Json &>;
+  Request request;
+  request.method = Method::post;
+  request.endpoint = std::move(endpoint);
+  request.baseUrl = mainBaseUrl();
+  request.body = std::move(body);
+  std::optional<T> result;
+  co_await execute(std::move(request), [&](const Json &data) { result.emplace(parse(data)); });
+  co_return std::move(*result);
+}
+
+template <typename Parse>
+auto ApiClient::put(QString endpoint, Parse parse, std::optional<Json> body)
+    -> QCoro::Task<std::invoke_result_t<Parse &, const Json &>> {
+  using T = std::invoke_result_t<Parse &, const Json &>;
+  Request request;
+  request.method = Method::put;
+  request.endpoint = std::move(endpoint);
+  request.baseUrl = mainBaseUrl();
+  request.body = std::move(body);
+  std::optional<T> result;
+  co_await execute(std::move(request), [&](const Json &data) { result.emplace(parse(data)); });
+  co_return std::move(*result);
+}
+
+template <typename Parse>
+auto ApiClient::del(QString endpoint, Parse parse) -> QCoro::Task<std::invoke_result_t<Parse &, const Json &>> {
+  using T = std::invoke_result_t<Parse &, const Json &>;
+  Request request;
+  request.method = Method::del;
+  request.endpoint = std::move(endpoint);
+  request.baseUrl = mainBaseUrl();
+  std::optional<T> result;
+  co_await execute(std::move(request), [&](const Json &data) { result.emplace(parse(data)); });
+  co_return std::move(*result);
+}
+
+}  // namespace tarvolo

@@ -1,0 +1,263 @@
+#pragma once
+
+// Style table of the chart kit: the fixed colours, sizes and durations that
+// the charts draw with, built from the central tokens. Theme-dependent colours
+// are ColorRefs resolved at paint time; the charts hold no numbers of their own.
+
+#include "core/style/color_ref.h"
+#include "core/style/metrics.h"
+#include "core/style/palette.h"
+#include "core/style/style_types.h"
+#include "core/style/typography.h"
+#include "core/style/widget_styles.h"
+
+#include <array>
+
+namespace tarvolo::style {
+
+// Shades of the standard colour palette that the charts use by name.
+namespace chartcolors {
+inline constexpr Argb kRed500{0xFFF44336};
+inline constexpr Argb kGreen500{0xFF4CAF50};
+inline constexpr Argb kPurple500{0xFF9C27B0};
+inline constexpr Argb kYellow500{0xFFFFEB3B};
+inline constexpr Argb kLightBlue500{0xFF03A9F4};
+inline constexpr Argb kOrange500{0xFFFF9800};
+inline constexpr Argb kPink500{0xFFE91E63};
+inline constexpr Argb kGrey500{0xFF9E9E9E};
+inline constexpr Argb kAxisLine{0xFFE8E8E8};
+inline constexpr Argb kAxisLabel{0xFF808080};
+inline constexpr Argb kCrosshair{0xFFBFBFBF};
+inline constexpr Argb kGrid = palette::kWhite.withAlpha(0.1);
+inline constexpr Argb kTooltipBackground{0xF0202026};
+inline constexpr Argb kTooltipText = palette::kWhite;
+}  // namespace chartcolors
+
+// Axis and grid of the cartesian charts.
+struct ChartAxis {
+  double labelSize = 10;
+  Argb labelColor = chartcolors::kAxisLabel;
+  double labelOffset = 7.5;          // between the axis and its labels
+  Argb axisLineColor = chartcolors::kAxisLine;
+  double axisLineWidth = metrics::hairlineWidth;
+  Argb gridColor = chartcolors::kGrid;
+  double gridWidth = metrics::hairlineWidth;
+  double gridDash = 5;               // dash and gap lengths
+  int maxValueTicks = 6;
+  int maxTimeTicks = 6;
+};
+inline constexpr ChartAxis kChartAxis = {};
+
+// Tooltip box and crosshair shared by every chart.
+struct ChartTooltip {
+  Argb background = chartcolors::kTooltipBackground;
+  Argb text = chartcolors::kTooltipText;
+  double textSize = 12;
+  Insets padding = Insets::symmetric(metrics::space10, metrics::space6);
+  double radius = metrics::space6;
+  double offset = metrics::space12;  // from the pointer or the anchor
+  double lineGap = metrics::space2;
+  Argb crosshair = chartcolors::kCrosshair;
+  Argb crosshairOther = chartcolors::kCrosshair.withAlphaByte(0);
+  double crosshairWidth = metrics::hairlineWidth;
+};
+inline constexpr ChartTooltip kChartTooltip = {};
+
+// Zoom by buttons, wheel and pinch.
+struct ChartZoom {
+  double step = 0.1;               // ZoomStateManager's step in normalised units
+  double wheelStep = 0.1;          // share of the range per wheel notch
+  int buttonSize = 24;             // the zoom buttons are 20..30 square
+  double trailingGap = metrics::space10;
+  double iconStroke = 1.6;
+  ColorRef iconColor = ColorRef::ofRole(ColorRole::onSurface);
+};
+inline constexpr ChartZoom kChartZoom = {};
+
+// The series chips above or below the grammar line chart.
+struct ChartLabels {
+  double dotSize = 10;
+  double dotGap = 5;
+  double chipGap = metrics::space14;
+  double height = 24;
+  double hiddenOpacity = 0.2;
+  TextRole textRole = TextRole::bodySmall;
+  ColorRef textColor = ColorRef::ofRole(ColorRole::onSurface);
+  Argb missingColor = chartcolors::kGrey500;  // a series past the end of the colours
+  double gapToChart = metrics::space10;
+};
+inline constexpr ChartLabels kChartLabels = {};
+
+// Line charts (three engines).
+struct LineChart {
+  double defaultHeight = 300;
+  Insets plotPadding = Insets::only(48, metrics::space10, metrics::space16, 28);
+  double grammarStroke = 3;
+  int areaAlpha = 80;              // alpha byte of the grammar area fill
+  int fadedAlpha = 100;            // alpha byte of unselected series
+  double pointRadius = 3;
+  double hoverPointRadius = 4.5;
+  double painterStroke = 2;
+  Argb rising = chartcolors::kGreen500;
+  Argb falling = chartcolors::kRed500;
+  double seriesStroke = 2;
+  Argb seriesMissingColor = chartcolors::kGrey500;
+  double legendHeight = 24;
+  double legendSwatch = 10;
+  double legendGap = metrics::space6;
+  double legendItemGap = metrics::space16;
+  double legendTextSize = 12;
+  int painterAnimationMs = 150;
+  int seriesAnimationMs = 1500;
+  double hitRadius = 24;           // nearest-point search radius for tooltips
+  double minZoomWidth = 0.02;      // smallest visible share of the data when zoomed by wheel or pinch
+};
+inline constexpr LineChart kLineChart = {};
+
+// Candlestick chart with its volume and RSI panes.
+struct CandleChart {
+  Argb rising{0xFF26A69A};
+  Argb falling{0xFFEF5350};
+  std::array<Argb, 3> movingAverageColors = {Argb(0xFFFFC107), Argb(0xFF42A5F5), Argb(0xFFAB47BC)};
+  std::array<int, 3> movingAveragePeriods = {5, 100, 1000};
+  int rsiPeriod = 14;
+  Argb rsiLine{0xFFAB47BC};
+  Argb rsiBand = palette::kWhite.withAlpha(0.25);
+  double rsiUpper = 70;
+  double rsiLower = 30;
+  double volumeAlpha = 0.5;
+  double frontPadding = 70;        // space after the newest candle
+  double candleWidth = 8;          // body width at the default scale
+  double candleGapRatio = 0.25;    // share of a slot left empty
+  double minCandleWidth = 1;
+  double maxCandleWidth = 40;
+  double wickWidth = metrics::hairlineWidth;
+  double maLineWidth = metrics::hairlineWidth;
+  double priceAxisWidth = 56;
+  double timeAxisHeight = 22;
+  double mainShare = 0.6;          // heights of the three panes
+  double volumeShare = 0.2;
+  double paneGap = metrics::space6;
+  Argb paneSeparator = palette::kWhite.withAlpha(0.08);
+  Argb emptyText = chartcolors::kAxisLabel;
+};
+inline constexpr CandleChart kCandleChart = {};
+
+// Treemap tiles, colour steps and breadcrumbs.
+struct Treemap {
+  double tilePadding = 0.5;
+  Argb tileText = palette::kBlack;
+  Argb tileTextMuted = palette::kBlack.withAlpha(0.87);
+  Argb pillFill = palette::kWhite.withAlpha(0.4);
+  Argb pillUp{0xFF2E7D32};
+  Argb pillDown{0xFFC62828};
+  Argb noChange = chartcolors::kGrey500;
+  Argb up1{0xFF55A630};
+  Argb up2{0xFF2B9348};
+  Argb up3{0xFF007F5F};
+  Argb down1{0xFFE63E6D};
+  Argb down2{0xFFB42B51};
+  Argb down3{0xFF7D1935};
+  Argb hoverTint = palette::kTransparent;
+  Argb selectedOutline = palette::kWhite;
+  double sectorNameSize = 12;
+  double sectorValueSize = 10;
+  double pillTextSize = 10;
+  double industryNameSize = 11;
+  double companyTextSize = 11;
+  double sectorMargin = 4;
+  double industryMargin = 4;
+  double companyMargin = 2.5;
+  double tooltipMargin = 10;
+  double sectorMinWidth = 40;      // sector contents need more than these
+  double sectorMinHeight = 50;
+  double sectorValueMinHeight = 60;
+  double sectorPillMinHeight = 70;
+  double contentGap = 2;
+  Insets pillPadding = Insets::symmetric(metrics::space6, 1);
+  double breadcrumbIndent = 20;
+  double breadcrumbHeight = 32;
+  TextRole breadcrumbRole = TextRole::bodyMedium;
+  ColorRef breadcrumbColor = ColorRef::ofRole(ColorRole::onSurface);
+  Argb emptyText = chartcolors::kAxisLabel;
+};
+inline constexpr Treemap kTreemap = {};
+
+// Bar charts (three engines).
+struct BarChart {
+  double windowBreakpoint = 1024;  // narrower windows lay the grammar bars across
+  double barRadius = 6;
+  LinearGradient barGradient = {
+      .colors = {palette::kBrandViolet, palette::kBrandMagenta, palette::kBrandPink, Argb()},
+      .stops = {0.0, 0.54, 1.0, 0.0},
+      .count = 3,
+  };
+  Argb valueLabel = chartcolors::kAxisLabel;
+  double valueLabelSize = 10;
+  double valueLabelShift = 5;
+  double nameLabelSize = 10;
+  double nameLabelShift = 7.5;
+  ColorRef nameLabelColor = ColorRef::ofRole(ColorRole::onSurface);
+  Insets plotPadding = Insets::only(56, metrics::space16, metrics::space24, 28);
+  // Painter engine.
+  std::array<Argb, 6> painterPalette = {chartcolors::kPurple500, chartcolors::kYellow500, chartcolors::kLightBlue500,
+                                        chartcolors::kOrange500, chartcolors::kPink500, chartcolors::kRed500};
+  double painterBarWidth = 22;
+  double painterBaselineFactor = 0.9;
+  double painterReserved = 38;     // left and bottom title areas
+  double painterAxisNameArea = 16;
+  Argb painterTitle{0xFF7589A2};
+  double painterLeftTitleSize = 12;
+  double painterBottomTitleSize = 14;
+  double painterBottomTitleGap = 16;
+  Argb painterGrid = chartcolors::kGrey500.withAlpha(0.1);
+  double painterGridMultiple = 5;
+  int painterAnimationMs = 150;
+  Insets tooltipPadding = Insets::symmetric(16, 8);
+  double tooltipMargin = 16;
+  double tooltipMaxWidth = 120;
+  double tooltipValueSize = 16;
+  Argb tooltipValue = chartcolors::kYellow500;
+  // Series engine.
+  double seriesWidthFactor = 0.7;
+  double seriesRadius = 4;
+};
+inline constexpr BarChart kBarChart = {};
+
+// Pie and doughnut charts (three engines).
+struct PieChart {
+  // Grammar engine.
+  Argb grammarLabel = palette::kWhite.withAlphaByte(0xE6);
+  double grammarLabelSize = 14;
+  double grammarShadowBlur = 3;
+  // Painter engine.
+  double painterHeight = 300;
+  double radius = 50;
+  double touchedRadius = 60;
+  double holeRadius = 40;
+  double titleSize = 16;
+  double touchedTitleSize = 25;
+  double legendTopGap = 18;
+  double legendBottomGap = 28;
+  double legendSwatch = 10;
+  double legendGap = 4;
+  double legendTextSize = 16;
+  double legendRowGap = metrics::space4;
+  int animationMs = 150;
+  // Series engine.
+  double seriesHeight = 200;
+  double outerRadiusShare = 0.8;
+  double defaultInnerShare = 0.5;
+  double seriesLabelSize = 12;
+  double seriesLabelGap = metrics::space8;
+  Insets legendPanelPadding = Insets::symmetric(10, 20);
+  double legendPanelRadius = metrics::cardRadius;
+  double legendPanelTopAlpha = 0.05;     // on-primary at this opacity at the top
+  double legendPanelBottomAlpha = 0.1;   // on-surface at this opacity at the bottom
+  double legendEntryGap = metrics::space12;
+  double legendLineGap = metrics::space6;
+  double seriesLegendTextSize = 12;
+};
+inline constexpr PieChart kPieChart = {};
+
+}  // namespace tarvolo::style

@@ -1,0 +1,50 @@
+#include "widgets/charts/core/decimation.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarvolo::charts {
+
+std::vector<std::uint32_t> decimateToColumns(std::span<const QPointF> points) {
+  std::vector<std::uint32_t> out;
+  if (points.empty()) return out;
+  out.reserve(std::min<std::size_t>(points.size(), 4096));
+  std::size_t runStart = 0;
+  auto flush = [&](std::size_t begin, std::size_t end) {
+    std::size_t lo = begin, hi = begin;
+    for (std::size_t i = begin + 1; i < end; ++i) {
+      if (points[i].y() < points[lo].y()) lo = i;
+      if (points[i].y() > points[hi].y()) hi = i;
+    }
+    std::size_t picks[4] = {begin, std::min(lo, hi), std::max(lo, hi), end - 1};
+    std::size_t last = SIZE_MAX;
+    for (std::size_t k : picks) {
+      if (k != last) out.push_back(std::uint32_t(k));
+      last = k;
+    }
+  };
+  double column = std::floor(points[0].x());
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const double c = std::floor(points[i].x());
+    if (c != column) {
+      flush(runStart, i);
+      runStart = i;
+      column = c;
+    }
+  }
+  flush(runStart, points.size());
+  return out;
+}
+
+IndexRange visibleIndexRange(std::span<const double> xs, double lo, double hi) {
+  if (xs.empty() || !(lo <= hi)) return {0, 0};
+  auto first = std::lower_bound(xs.begin(), xs.end(), lo);
+  auto last = std::upper_bound(xs.begin(), xs.end(), hi);
+  std::size_t f = std::size_t(first - xs.begin());
+  std::size_t l = std::size_t(last - xs.begin());
+  if (f > 0) --f;
+  if (l < xs.size()) ++l;
+  return {f, l};
+}
+
+}  // namespace tarvolo::charts

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "models/common/json.h"
+#include "widgets/charts/chart_style.h"
+
+#include <QWidget>
+
+#include <vector>
+
+namespace tarvolo {
+
+// Legend of the pie charts: one entry per row, a square in the slice colour,
+// a gap and "name (value)". The column form stacks the entries (painter
+// engine); the panel form flows them into wrapping lines on a rounded,
+// gradient panel with the name and the value in two colours (series engine).
+class PieLegend : public QWidget {
+  Q_OBJECT
+ public:
+  enum class Form { column, panel };
+
+  PieLegend(Form form, std::vector<Json> rows, const style::PieChart &st = style::kPieChart, QWidget *parent = nullptr);
+
+  void setRows(std::vector<Json> rows);
+  Form form() const { return form_; }
+  // Entry rectangles after layout for `width` (square and text).
+  std::vector<QRectF> entryRects(double width) const;
+
+  QSize sizeHint() const override;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+
+ protected:
+  void paintEvent(QPaintEvent *event) override;
+
+ private:
+  QFont entryFont() const;
+
+  Form form_;
+  std::vector<Json> rows_;
+  style::PieChart st_;
+};
+
+}  // namespace tarvolo

@@ -1,0 +1,43 @@
+#include "widgets/navigation/app_bar_leading.h"
+
+#include "widgets/navigation/back_icon_button.h"
+
+#include <cmath>
+
+namespace tarvolo {
+
+AppBarLeading::AppBarLeading(bool showBackButton, std::function<void()> onBack, QWidget *parent)
+    : AppBarLeading(style::kSliverAppBar, showBackButton, std::move(onBack), parent) {}
+
+AppBarLeading::AppBarLeading(const style::AppBar &st, bool showBackButton, std::function<void()> onBack,
+                             QWidget *parent)
+    : QWidget(parent), st_(st), onBack_(std::move(onBack)) {
+  if (showBackButton) {
+    backButton_ = new BackIconButton(st_, this);
+    connect(backButton_, &QAbstractButton::clicked, this, [this] {
+      if (onBack_) onBack_();
+    });
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+  } else {
+    setFixedSize(0, 0);
+  }
+}
+
+QSize AppBarLeading::sizeHint() const {
+  if (!backButton_) return {0, 0};
+  const QSize b = backButton_->sizeHint();
+  return {b.width(), b.height() + int(std::lround(st_.leadingTopInset))};
+}
+
+void AppBarLeading::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  if (!backButton_) return;
+  // Below the top inset, centred in what remains of the slot.
+  const QSize b = backButton_->sizeHint();
+  const int inset = int(std::lround(st_.leadingTopInset));
+  const int x = (width() - b.width()) / 2;
+  const int y = inset + std::max(0, (height() - inset - b.height()) / 2);
+  backButton_->setGeometry(x, y, b.width(), b.height());
+}
+
+}  // namespace tarvolo

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/style/style_types.h"
+#include "core/style/widget_styles.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class QVariantAnimation;
+
+namespace tarvolo {
+
+// Base of the painted rows of tappable items (pill tabs, pill segments,
+// underlined segments): lays the items out left to right in resizeEvent,
+// scrolls them horizontally with the wheel when they overflow, reports taps
+// (press and release on the same item) and animates the selection. The row
+// never changes its selection on a tap: its owner does, by setting it.
+class ItemRowWidget : public QWidget {
+  Q_OBJECT
+ public:
+  int count() const { return int(rects_.size()); }
+  // Item bounds in widget coordinates (scroll offset applied).
+  QRectF itemRect(int index) const;
+  int itemAt(const QPointF &pos) const;
+
+  // Index of the selected item, or -1 when none is selected.
+  int selectedIndex() const { return selected_; }
+  // 0..1: how far item `index` is into its selected look (animations).
+  double selectedness(int index) const;
+  bool isAnimating() const;
+  void finishAnimation();
+
+  double scrollOffset() const { return scroll_; }
+  double contentWidth() const { return contentWidth_; }
+  void scrollTo(double offset);
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  explicit ItemRowWidget(QWidget *parent);
+  ~ItemRowWidget() override;
+
+  // What subclasses provide.
+  virtual int itemCount() const = 0;
+  virtual double itemWidth(int index, bool selected) const = 0;
+  virtual double rowHeight() const = 0;
+  virtual style::Insets rowPadding() const { return {}; }
+  virtual double gapBetween() const { return 0; }
+  virtual bool gapAfterLast() const { return false; }
+  virtual void paintItem(QPainter &p, int index, const QRectF &rect, double selectedness) = 0;
+  virtual void tapped(int index) = 0;
+
+  // Selects `index` (-1 or out of range: none), animating over `durationMs`.
+  void setSelection(int index, int durationMs, style::Easing easing);
+  // Recomputes the item rectangles after a change of items or fonts.
+  void relayout();
+
+  void paintEvent(QPaintEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void wheelEvent(QWheelEvent *event) override;
+  void changeEvent(QEvent *event) override;
+
+ private:
+  std::vector<QRectF> rects_;  // content coordinates
+  double contentWidth_ = 0;
+  double scroll_ = 0;
+  int selected_ = -1;
+  int previous_ = -1;
+  double progress_ = 1;
+  int pressed_ = -1;
+  QVariantAnimation *animation_ = nullptr;
+};
+
+}  // namespace tarvolo

@@ -1,0 +1,163 @@
+// Decoding 10,000 companies and 100,000 candles from JSON text: wall time and
+// peak heap of each decode, next to a bare fast parse of the same text.
+#include "models/company/company_model.h"
+#include "models/market/candle_model.h"
+
+#include <benchmark/benchmark.h>
+#include <simdjson.h>
+
+#include <sys/resource.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <random>
+
+// Heap accounting for the peak-memory counters (this program only).
+namespace {
+std::atomic<std::int64_t> gLive{0};
+std::atomic<std::int64_t> gPeak{0};
+void noteAlloc(std::size_t n) {
+  const std::int64_t live = gLive.fetch_add(static_cast<std::int64_t>(n)) + static_cast<std::int64_t>(n);
+  std::int64_t peak = gPeak.load();
+  while (live > peak && !gPeak.compare_exchange_weak(peak, live)) {
+  }
+}
+}  // namespace
+
+void *operator new(std::size_t n) {
+  void *p = std::malloc(n + 16);
+  if (!p) throw std::bad_alloc();
+  *static_cast<std::size_t *>(p) = n;
+  noteAlloc(n);
+  return static_cast<char *>(p) + 16;
+}
+void operator delete(void *p) noexcept {
+  if (!p) return;
+  char *base = static_cast<char *>(p) - 16;
+  gLive.fetch_sub(static_cast<std::int64_t>(*reinterpret_cast<std::size_t *>(base)));
+  std::free(base);
+}
+void operator delete(void *p, std::size_t) noexcept { operator delete(p); }
+void *operator new[](std::size_t n) { return operator new(n); }
+void operator delete[](void *p) noexcept { operator delete(p); }
+void operator delete[](void *p, std::size_t) noexcept { operator delete(p); }
+
+namespace {
+
+using namespace tarvolo;
+
+std::string companiesText() {
+  std::mt19937 rng(7);
+  Json list = Json::array();
+  for (int i = 0; i < 10000; ++i) {
+    Company c = Company::create(QStringLiteral("T%1").arg(i), QStringLiteral("T%1").arg(i), QStringLiteral("Company %1 Inc").arg(i),
+                                DateTime::utc(2024, 1, 1), DateTime::utc(2024, 1, 2));
+    c.description = QStringLiteral("Company %1 designs, makes and sells products and services to customers worldwide.").arg(i);
+    c.sector = QStringLiteral("Technology");
+    c.industry = QStringLiteral("Consumer Electronics");
+    c.exchange = QStringLiteral("NASDAQ");
+    c.website = QStringLiteral("https://www.example.com");
+    c.image = c.logoUrl = QStringLiteral("https://images.example.com/T%1.png").arg(i);
+    c.country = QStringLiteral("US");
+    c.currency = QStringLiteral("USD");
+    c.ipoDate = DateTime::utc(1980 + static_cast<int>(rng() % 40), 12, 12);
+    c.marketCap = BigInt(static_cast<std::int64_t>(rng()) * 1000);
+    c.enterpriseValue = BigInt(static_cast<std::int64_t>(rng()) * 1100);
+    c.employees = c.currentEmployeeCount = static_cast<std::int64_t>(rng() % 200000);
+    c.ceo = QStringLiteral("Ann Lee");
+    c.isSP500 = rng() % 2;
+    c.currentPrice = static_cast<double>(rng() % 100000) / 100;
+    c.changePercent = 1.25;
+    c.lastUpdated = DateTime::utc(2024, 5, 1, 15, 30);
+    c.currentBid = *c.currentPrice - 0.01;
+    c.currentAsk = *c.currentPrice + 0.01;
+    c.beta = 1.1;
+    c.volume = 1.5e7;
+    c.volAvg = BigInt(12000000);
+    c.fiftyTwoWeekLow = *c.currentPrice * 0.7;
+    c.fiftyTwoWeekHigh = *c.currentPrice * 1.2;
+    c.price = c.currentPrice;
+    c.dcf = *c.currentPrice * 1.1;
+    list.push_back(c.toJson());
+  }
+  return list.dump();
+}
+
+std::string candlesText() {
+  std::mt19937 rng(9);
+  Json list = Json::array();
+  DateTime day = DateTime::utc(1990, 1, 1);
+  for (int i = 0; i < 100000; ++i) {
+    Candle c;
+    c.id = QStringLiteral("c%1").arg(i);
+    c.ticker = QStringLiteral("MSFT");
+    c.createdAt = c.updatedAt = c.date = day = day.addSeconds(3600);
+    c.open = 100 + static_cast<double>(rng() % 1000) / 100;
+    c.high = c.open + 1;
+    c.low = c.open - 1;
+    c.close = c.open + 0.5;
+    c.volume = BigInt(static_cast<std::int64_t>(rng() % 50000000));
+    c.vwap = c.open;
+    c.rsi = 55;
+    list.push_back(c.toJson());
+  }
+  return list.dump();
+}
+
+const std::string &companies() {
+  static const std::string t = companiesText();
+  return t;
+}
+const std::string &candles() {
+  static const std::string t = candlesText();
+  return t;
+}
+
+template <class F>
+void measure(benchmark::State &state, const std::string &text, F decode) {
+  std::int64_t peak = 0;
+  for (auto _ : state) {
+    const std::int64_t base = gLive.load();
+    gPeak.store(base);
+    auto result = decode(text);
+    benchmark::DoNotOptimize(result);
+    peak = std::max(peak, gPeak.load() - base);
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.counters["peak_heap_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
+  state.counters["process_max_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  state.counters["text_MB"] = static_cast<double>(text.size()) / (1024.0 * 1024.0);
+}
+
+// The parser is kept between runs, as the fast decoder keeps its own.
+std::size_t bareParse(const std::string &text) {
+  static simdjson::dom::parser parser;
+  simdjson::dom::element root;
+  if (parser.parse(text.data(), text.size(), true).get(root)) return 0;
+  return root.get_array().size();
+}
+
+void BM_Companies10kFastDecoder(benchmark::State &s) { measure(s, companies(), [](const std::string &t) { return Company::listFromJsonText(t); }); }
+void BM_Companies10kOrderedReader(benchmark::State &s) {
+  measure(s, companies(), [](const std::string &t) { return Company::listFromJson(Json::parse(t)); });
+}
+void BM_Companies10kBareFastParse(benchmark::State &s) { measure(s, companies(), bareParse); }
+void BM_Candles100kFastDecoder(benchmark::State &s) { measure(s, candles(), [](const std::string &t) { return Candle::listFromJsonText(t); }); }
+void BM_Candles100kOrderedReader(benchmark::State &s) {
+  measure(s, candles(), [](const std::string &t) { return Candle::listFromJson(Json::parse(t)); });
+}
+void BM_Candles100kBareFastParse(benchmark::State &s) { measure(s, candles(), bareParse); }
+
+BENCHMARK(BM_Companies10kFastDecoder)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Companies10kOrderedReader)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Companies10kBareFastParse)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Candles100kFastDecoder)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Candles100kOrderedReader)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Candles100kBareFastParse)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

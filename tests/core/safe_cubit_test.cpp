@@ -1,0 +1,90 @@
+#include "core/config/safe_cubit.h"
+#include "core/constants/app_constants.h"
+
+#include <QCoro/QCoroTask>
+#include <QCoro/QCoroTimer>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace tarvolo;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Counter {
+  int value = 0;
+  bool operator==(const Counter &) const = default;
+};
+
+class CounterCubit : public SafeCubit<Counter> {
+ public:
+  CounterCubit() : SafeCubit<Counter>(Counter{}) {}
+  int deliveries = 0;
+
+  // Waits, then emits: the late emit must do nothing once the holder is closed
+  // or gone.
+  QCoro::Task<> delayedSet(int v) {
+    CubitGuard<CounterCubit> guard(this);
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(5ms);
+    co_await timer;
+    if (!guard.alive()) co_return;
+    emit(Counter{v});
+  }
+};
+
+void spin(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+}  // namespace
+
+TEST(SafeCubit, EmissionRules) {
+  CounterCubit cubit;
+  QObject::connect(&cubit, &CubitBase::stateChanged, &cubit, [&] { ++cubit.deliveries; });
+
+  cubit.emit(Counter{0});  // equal to the initial state, but nothing emitted yet: delivered
+  EXPECT_EQ(cubit.deliveries, 1);
+  cubit.emit(Counter{0});  // equal to the current state: dropped
+  EXPECT_EQ(cubit.deliveries, 1);
+  cubit.emit(Counter{1});
+  EXPECT_EQ(cubit.deliveries, 2);
+  EXPECT_EQ(cubit.state().value, 1);
+
+  QCoro::waitFor(cubit.close());
+  cubit.emit(Counter{2});  // after close: ignored, no error
+  EXPECT_EQ(cubit.deliveries, 2);
+  EXPECT_EQ(cubit.state().value, 1);
+  EXPECT_TRUE(cubit.isClosed());
+}
+
+TEST(SafeCubit, ClosedWhileACoroutineIsSuspended) {
+  CounterCubit cubit;
+  auto task = cubit.delayedSet(7);
+  cubit.closeNow();
+  spin(30);
+  EXPECT_EQ(cubit.state().value, 0);
+}
+
+TEST(SafeCubit, DestroyedWhileACoroutineIsSuspended) {
+  // Under AddressSanitizer a resumed coroutine touching the dead holder fails the run.
+  auto cubit = std::make_unique<CounterCubit>();
+  { auto task = cubit->delayedSet(7); }
+  cubit.reset();
+  spin(30);
+  SUCCEED();
+}
+
+TEST(AppConstants, GraphColors) {
+  const auto &colors = AppConstants::graphColors();
+  ASSERT_EQ(colors.size(), 19u);
+  EXPECT_EQ(colors.front().rgba(), 0xFFC5EE43u);
+  EXPECT_EQ(colors.back().rgba(), 0xFF9BF6FFu);
+  EXPECT_EQ(&colors, &AppConstants::graphColors());
+}

@@ -1,0 +1,152 @@
+#include "reader_registry.h"
+
+#include "models/common/base_model.h"
+#include "models/common/json_document.h"
+#include "models/company/company_model.h"
+#include "models/market/candle_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace tarvolo::fuzz {
+namespace {
+
+int envInt(const char *name, int fallback) {
+  const char *v = std::getenv(name);
+  return v && *v ? std::atoi(v) : fallback;
+}
+// Iterations per reader; TARVOLO_FUZZ_ITERATIONS changes it, TARVOLO_FUZZ_SEED the seed.
+int iterations() { return envInt("TARVOLO_FUZZ_ITERATIONS", 6000); }
+std::uint32_t seed() { return static_cast<std::uint32_t>(envInt("TARVOLO_FUZZ_SEED", 20240301)); }
+
+// Runs `f`; read errors are expected outcomes, anything else is a fault.
+template <class F>
+bool readsOrFailsCleanly(F &&f, const std::string &what, const std::string &input) {
+  try {
+    f();
+    return true;
+  } catch (const JsonReadError &) {
+    return false;
+  } catch (const std::exception &e) {
+    ADD_FAILURE() << what << " threw " << typeid(e).name() << ": " << e.what() << "\ninput: " << input.substr(0, 2000);
+    return false;
+  }
+}
+
+TEST(ReaderFuzz, ReadersFailOnlyWithReadErrorsAndWritersAreStable) {
+  ASSERT_FALSE(readers().empty());
+  Generator g(seed());
+  const int n = iterations();
+  for (const FuzzReader &r : readers()) {
+    if (!r.read) continue;
+    SCOPED_TRACE(r.name);
+    const std::vector<Json> seeds = r.seeds(g);
+    ASSERT_FALSE(seeds.empty());
+    // The seeds themselves must read.
+    for (const Json &s : seeds) EXPECT_TRUE(readsOrFailsCleanly([&] { r.read(s); }, r.name, s.dump())) << s.dump();
+    int failures = 0;
+    for (int i = 0; i < n && failures < 5; ++i) {
+      const Json input = i % 7 == 0 ? g.value(3) : g.mutate(seeds[static_cast<std::size_t>(i) % seeds.size()]);
+      const std::string text = input.dump(-1, ' ', false, Json::error_handler_t::replace);
+      const bool ok = readsOrFailsCleanly([&] { r.read(input); }, r.name, text);
+      if (!ok || !r.roundTrip) continue;
+      // Written and read back twice, a record settles: the second and third
+      // writings are the same document.
+      Json w1, w2, w3;
+      const bool stable = readsOrFailsCleanly(
+          [&] {
+            w1 = r.roundTrip(input);
+            w2 = r.roundTrip(w1);
+            w3 = r.roundTrip(w2);
+          },
+          r.name + " round trip", text);
+      if (!stable) {
+        ADD_FAILURE() << r.name << ": a written record does not read back\ninput: " << text;
+        ++failures;
+      } else if (w2 != w3) {
+        ADD_FAILURE() << r.name << ": written records differ\n" << w2.dump() << "\n" << w3.dump();
+        ++failures;
+      }
+    }
+  }
+}
+
+// The lenient readers never fail, whatever the value.
+TEST(ReaderFuzz, LenientReadersNeverFail) {
+  Generator g(seed() + 1);
+  for (int i = 0; i < iterations() * 4; ++i) {
+    const Json v = g.value(2);
+    EXPECT_NO_THROW({
+      BaseModel::parseDouble(v);
+      BaseModel::parseNumber(v);
+      BaseModel::parseBigInt(v);
+      BaseModel::parseDateTime(v);
+      DateTime::parseIso8601(g.trickyText());
+    }) << v.dump();
+  }
+}
+
+// The fast text decoders agree with the ordered parser and reader on damaged
+// text: the same outcome, and the same records when both read.
+TEST(ReaderFuzz, FastListDecodersAgreeWithTheOrderedReader) {
+  Generator g(seed() + 2);
+  const auto comparable = [](Json j) {
+    for (const char *k : {"createdAt", "updatedAt", "date"}) j.erase(k);
+    return j;
+  };
+  const auto viaOrdered = [](const std::string &text, auto readList) { return readList(parseJsonText(text)); };
+  int runs = 0;
+  for (const FuzzReader &r : readers()) {
+    if (!r.readText) continue;
+    SCOPED_TRACE(r.name);
+    const std::string seedText = r.seeds(g).front().get<std::string>();
+    const bool isCandle = r.name.rfind("Candle", 0) == 0;
+    for (int i = 0; i < iterations() / 4; ++i) {
+      std::string text = seedText;
+      if (i % 2 == 0) {
+        Json list = Json::parse(seedText);
+        const auto at = static_cast<std::size_t>(g.below(static_cast<int>(list.size())));
+        list[at] = g.mutate(list[at]);
+        text = list.dump();
+      } else {
+        text = g.mutateText(seedText);
+      }
+      std::vector<Json> fast, ordered;
+      std::string fastError, orderedError;
+      const auto run = [&](auto decode, std::vector<Json> &out, std::string &error) {
+        try {
+          out.clear();
+          if (isCandle) {
+            for (const auto &c : decode.candles(text)) out.push_back(comparable(c.toJson()));
+          } else {
+            for (const auto &c : decode.companies(text)) out.push_back(comparable(c.toJson()));
+          }
+        } catch (const JsonReadError &e) {
+          error = typeid(e).name();
+        } catch (const std::exception &e) {
+          ADD_FAILURE() << "unexpected " << typeid(e).name() << ": " << e.what();
+        }
+      };
+      struct Fast {
+        std::vector<Candle> candles(const std::string &t) const { return Candle::listFromJsonText(t); }
+        std::vector<Company> companies(const std::string &t) const { return Company::listFromJsonText(t); }
+      };
+      struct Ordered {
+        std::function<std::vector<Candle>(const std::string &)> candles;
+        std::function<std::vector<Company>(const std::string &)> companies;
+      };
+      const Ordered orderedDecoder{[&](const std::string &t) { return viaOrdered(t, [](const Json &j) { return Candle::listFromJson(j); }); },
+                                   [&](const std::string &t) { return viaOrdered(t, [](const Json &j) { return Company::listFromJson(j); }); }};
+      run(Fast{}, fast, fastError);
+      run(orderedDecoder, ordered, orderedError);
+      ASSERT_EQ(fastError, orderedError) << text.substr(0, 2000);
+      ASSERT_EQ(fast, ordered) << text.substr(0, 2000);
+      ++runs;
+    }
+  }
+  EXPECT_GT(runs, 0);
+}
+
+}  // namespace
+}  // namespace tarvolo::fuzz

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <optional>
+#include <type_traits>
+
+namespace tarvolo::testing {
+
+// Runs a coroutine to its end by spinning the event loop, and returns its
+// result or rethrows its exception (QCoro::waitFor loses exceptions). A task
+// still running after `limit` aborts the test program: its frame points into
+// this function and cannot be left behind.
+template <typename T>
+T runTask(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(120)) {
+  QEventLoop loop;
+  bool done = false;
+  std::exception_ptr error;
+  std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> result{};
+  auto drive = [&]() -> QCoro::Task<> {
+    try {
+      if constexpr (std::is_void_v<T>) {
+        co_await std::move(task);
+      } else {
+        result.emplace(co_await std::move(task));
+      }
+    } catch (...) {
+      error = std::current_exception();
+    }
+    done = true;
+    loop.quit();
+  };
+  auto driver = drive();
+  if (!done) {
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+    guard.start(limit);
+    loop.exec();
+  }
+  if (!done) {
+    std::fprintf(stderr, "runTask: the task did not finish within %lld ms\n", static_cast<long long>(limit.count()));
+    std::abort();
+  }
+  if (error) std::rethrow_exception(error);
+  if constexpr (!std::is_void_v<T>) return std::move(*result);
+}
+
+// Spins the event loop for `duration` (lets queued work run).
+inline void spinFor(std::chrono::milliseconds duration) {
+  QEventLoop loop;
+  QTimer::singleShot(duration, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+}  // namespace tarvolo::testing

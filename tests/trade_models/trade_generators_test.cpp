@@ -1,0 +1,76 @@
+#include "generators/trade_generators.h"
+#include "trade_test_support.h"
+
+#include <set>
+
+namespace tarvolo {
+namespace {
+
+using namespace tarvolo::demo;
+
+const DateTime kNow = DateTime::utc(2024, 5, 1, 12, 30, 0, 250);
+
+// Every generated record is written with its writer and must read back as
+// itself: the demo backend then sends exactly what the app reads.
+template <class R>
+void expectRoundTrip(const std::vector<R> &records) {
+  ASSERT_FALSE(records.empty());
+  for (const R &r : records) {
+    const Json json = r.toJson();
+    EXPECT_EQ(R::fromJson(Json::parse(json.dump())), r) << json.dump();
+  }
+}
+
+TEST(TradeGenerators, RecordsReadBackAsWritten) {
+  const std::vector<Trade> trades = generateTrades(7, "u1", {"AAPL", "MSFT"}, 40, kNow);
+  expectRoundTrip(trades);
+  expectRoundTrip(generateInsiderTrades(7, "AAPL", 20, kNow));
+  expectRoundTrip(generateCongressionalTrades(7, "", 20, kNow));
+  expectRoundTrip(generateMajorShareholders(7, "AAPL", 10, kNow));
+  expectRoundTrip(generateInstitutionalHoldings(7, "AAPL", 10, kNow));
+  expectRoundTrip(generateAnalystCoverage(7, "AAPL", 10, kNow));
+  expectRoundTrip(generateAnalystEstimates(7, "AAPL", 8, kNow));
+  expectRoundTrip(std::vector<DCFAnalysis>{generateDcfAnalysis(7, "AAPL", kNow)});
+  expectRoundTrip(generatePosts(7, 6, kNow));
+
+  // The trades cover every shape and both open and closed positions.
+  std::set<TradeType> types;
+  std::set<TradeStatus> statuses;
+  for (const Trade &t : trades) {
+    types.insert(t.type);
+    statuses.insert(t.status);
+    EXPECT_EQ(t.tradeRating, t.getBestTradeRating().points);
+    for (const TradeLegV2 &leg : t.legs) {
+      if (leg.optionType) ASSERT_TRUE(leg.option);
+    }
+  }
+  EXPECT_EQ(types.size(), 3u);
+  EXPECT_TRUE(statuses.count(TradeStatus::OPEN));
+  EXPECT_TRUE(statuses.count(TradeStatus::CLOSED));
+}
+
+TEST(TradeGenerators, SameSeedSameData) {
+  EXPECT_EQ(toJsonList(generateTrades(3, "u1", {}, 10, kNow)), toJsonList(generateTrades(3, "u1", {}, 10, kNow)));
+  EXPECT_NE(toJsonList(generateTrades(3, "u1", {}, 10, kNow)), toJsonList(generateTrades(4, "u1", {}, 10, kNow)));
+  EXPECT_EQ(toJsonList(generatePosts(3, 5, kNow)), toJsonList(generatePosts(3, 5, kNow)));
+  EXPECT_EQ(generateAnalystRatingTrend(3, "AAPL", 12, kNow), generateAnalystRatingTrend(3, "AAPL", 12, kNow));
+}
+
+TEST(TradeGenerators, TrendAndSensitivityObjectsReadBack) {
+  const AnalystRatingTrend trend = AnalystRatingTrend::fromJson(generateAnalystRatingTrend(3, "AAPL", 12, kNow));
+  ASSERT_EQ(trend.series.size(), 12u);
+  EXPECT_EQ(trend.series.back().period, DateTime::local(2024, 5, 1));
+  EXPECT_EQ(trend.series.front().period, DateTime::local(2023, 6, 1));
+
+  const DCFAnalysis dcf = generateDcfAnalysis(3, "AAPL", kNow);
+  const DcfSensitivity s = DcfSensitivity::fromJson(generateDcfSensitivity(dcf, 2));
+  EXPECT_EQ(s.discountRates.size(), 5u);
+  EXPECT_EQ(s.growthRates.size(), 5u);
+  ASSERT_EQ(s.grid.size(), 25u);
+  // The centre cell is the analysis itself.
+  ASSERT_NE(s.cellAt(2, 2), nullptr);
+  EXPECT_NEAR(*s.cellAt(2, 2)->impliedUpside, *dcf.upsidePercent, 0.01);
+}
+
+}  // namespace
+}  // namespace tarvolo

@@ -1,0 +1,385 @@
+#include "market_generators.h"
+
+#include <QCryptographicHash>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarvolo::demo {
+
+namespace {
+
+// Uniform in [0, 1) from the generator's raw output (the same on every library).
+double unit(std::mt19937 &rng) { return static_cast<double>(rng()) / 4294967296.0; }
+double between(std::mt19937 &rng, double lo, double hi) { return lo + (hi - lo) * unit(rng); }
+int pick(std::mt19937 &rng, int n) { return static_cast<int>(rng() % static_cast<std::uint32_t>(n)); }
+double round2(double v) { return std::round(v * 100) / 100; }
+
+const char *const kSectors[] = {"Technology", "Healthcare", "Financial Services", "Energy", "Industrials",
+                                "Consumer Cyclical", "Utilities", "Communication Services"};
+const char *const kIndustries[] = {"Software", "Semiconductors", "Biotechnology", "Banks", "Oil & Gas",
+                                   "Aerospace", "Retail", "Telecom"};
+const char *const kExchanges[] = {"NASDAQ", "NYSE", "LSE", "XETRA"};
+const char *const kCountries[] = {"US", "US", "US", "GB", "DE", "JP", "CA", "CH"};
+const char *const kCurrencies[] = {"USD", "USD", "USD", "GBp", "EUR", "JPY", "CAD", "CHF"};
+const char *const kFirst[] = {"Ann", "Bo", "Carla", "Dev", "Elif", "Femi", "Gus", "Hana"};
+const char *const kLast[] = {"Lee", "Li", "Moreno", "Patel", "Yilmaz", "Okafor", "Berg", "Sato"};
+const char *const kTitles[] = {"Chief Executive Officer", "Chief Financial Officer", "Chief Operating Officer",
+                               "General Counsel", "Chief Technology Officer"};
+
+}  // namespace
+
+MarketGenerator::MarketGenerator(std::uint32_t seed) : seed_(seed) {}
+
+std::mt19937 MarketGenerator::rngFor(const QString &ticker, std::uint32_t stream) const {
+  const QByteArray hash = QCryptographicHash::hash(ticker.toUtf8(), QCryptographicHash::Sha1);
+  std::uint32_t h = 0;
+  for (int i = 0; i < 4; ++i) h = (h << 8) | static_cast<unsigned char>(hash[i]);
+  std::seed_seq seq{seed_, h, stream};
+  return std::mt19937(seq);
+}
+
+QString MarketGenerator::tickerFor(int index) {
+  // Base-26 letters, at least three: AAA, AAB, ...
+  QString t;
+  int n = index;
+  for (int i = 0; i < 3 || n > 0; ++i) {
+    t.prepend(QChar(u'A' + n % 26));
+    n /= 26;
+  }
+  return t;
+}
+
+Company MarketGenerator::company(int index) const {
+  const QString ticker = tickerFor(index);
+  std::mt19937 rng = rngFor(ticker, 1);
+  const DateTime stamp = DateTime::utc(2024, 1, 1).addDays(pick(rng, 365));
+  Company c = Company::create(ticker, ticker, ticker.left(1) + ticker.mid(1).toLower() + u" Holdings", stamp, stamp);
+  const int s = pick(rng, 8);
+  c.description = QStringLiteral("%1 makes and sells products in the %2 sector.").arg(c.name, QString::fromLatin1(kSectors[s]));
+  c.sector = QString::fromLatin1(kSectors[s]);
+  c.industry = QString::fromLatin1(kIndustries[s]);
+  c.exchange = QString::fromLatin1(kExchanges[pick(rng, 4)]);
+  c.website = QStringLiteral("https://www.%1.example").arg(ticker.toLower());
+  c.image = c.logoUrl = QStringLiteral("https://images.example/%1.png").arg(ticker);
+  const int country = pick(rng, 8);
+  c.country = QString::fromLatin1(kCountries[country]);
+  c.currency = QString::fromLatin1(kCurrencies[country]);
+  c.ipoDate = DateTime::utc(1980 + pick(rng, 40), 1 + pick(rng, 12), 1 + pick(rng, 28));
+  c.ipo = c.ipoDate->toIso8601String();
+  const double price = round2(between(rng, 5, 900));
+  const double shares = between(rng, 5e7, 1.6e10);
+  c.marketCap = BigInt::fromDoubleTruncated(price * shares);
+  c.enterpriseValue = BigInt::fromDoubleTruncated(price * shares * between(rng, 0.8, 1.3));
+  c.employees = c.currentEmployeeCount = 100 + pick(rng, 200000);
+  c.city = QStringLiteral("Springfield");
+  c.zip = QString::number(10000 + pick(rng, 89999));
+  c.cik = QString::number(1000000 + pick(rng, 8999999));
+  c.ceo = QStringLiteral("%1 %2").arg(QString::fromLatin1(kFirst[pick(rng, 8)]), QString::fromLatin1(kLast[pick(rng, 8)]));
+  c.isSP500 = c.country == u"US" && unit(rng) < 0.4;
+  c.isNasdaq100 = c.exchange == u"NASDAQ" && unit(rng) < 0.3;
+  c.isDow30 = c.isSP500 && unit(rng) < 0.05;
+  c.isEtf = unit(rng) < 0.05;
+  c.currentPrice = price;
+  c.currentBid = round2(price * 0.999);
+  c.currentAsk = round2(price * 1.001);
+  c.currentMid = round2((*c.currentBid + *c.currentAsk) / 2);
+  c.changePercent = round2(between(rng, -4, 4));
+  c.lastUpdated = stamp;
+  c.beta = round2(between(rng, 0.4, 2.2));
+  c.volume = std::round(between(rng, 1e5, 5e7));
+  c.volAvg = BigInt::fromDoubleTruncated(between(rng, 1e5, 5e7));
+  c.fiftyTwoWeekLow = round2(price * between(rng, 0.6, 0.95));
+  c.fiftyTwoWeekHigh = round2(price * between(rng, 1.02, 1.5));
+  c.fiftyDayAverage = round2(price * between(rng, 0.9, 1.1));
+  c.twoHundredDayAverage = round2(price * between(rng, 0.8, 1.2));
+  c.price = price;
+  c.lastDividend = unit(rng) < 0.6 ? std::optional<double>(round2(price * between(rng, 0.002, 0.01))) : std::nullopt;
+  c.yearRange = QStringLiteral("%1-%2").arg(*c.fiftyTwoWeekLow).arg(*c.fiftyTwoWeekHigh);
+  c.dcf = round2(price * between(rng, 0.6, 1.5));
+  c.dcfDiff = round2(*c.dcf - price);
+  return c;
+}
+
+std::vector<Company> MarketGenerator::companies(int count) const {
+  std::vector<Company> out;
+  out.reserve(static_cast<std::size_t>(std::max(0, count)));
+  for (int i = 0; i < count; ++i) out.push_back(company(i));
+  return out;
+}
+
+std::vector<Candle> MarketGenerator::dailyCandles(const QString &ticker, int count, DateTime end, double startPrice) const {
+  std::mt19937 rng = rngFor(ticker, 2);
+  std::vector<Candle> out;
+  out.reserve(static_cast<std::size_t>(std::max(0, count)));
+  double close = startPrice;
+  for (int i = 0; i < count; ++i) {
+    Candle c;
+    c.date = end.addDays(i - count + 1);
+    c.id = ticker + u'-' + QString::number(c.date.millisecondsSinceEpoch());
+    c.createdAt = c.updatedAt = c.date;
+    c.ticker = ticker;
+    const double open = close;
+    close = std::max(0.5, round2(open * (1 + between(rng, -0.03, 0.03))));
+    c.open = open;
+    c.close = close;
+    c.high = round2(std::max(open, close) * (1 + between(rng, 0, 0.01)));
+    c.low = round2(std::min(open, close) * (1 - between(rng, 0, 0.01)));
+    c.adjClose = close;
+    c.volume = BigInt::fromDoubleTruncated(between(rng, 1e5, 5e7)).value_or(BigInt(0));
+    c.change = round2(close - open);
+    c.changePercent = round2((close - open) / open * 100);
+    c.vwap = round2((c.high + c.low + close) / 3);
+    c.ma20 = round2(close * between(rng, 0.95, 1.05));
+    c.ma50 = round2(close * between(rng, 0.9, 1.1));
+    c.bbUpper = round2(close * between(rng, 1.02, 1.08));
+    c.bbMiddle = round2(close);
+    c.bbLower = round2(close * between(rng, 0.92, 0.98));
+    c.rsi = round2(between(rng, 20, 80));
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+namespace {
+template <class R>
+R statementBase(const QString &ticker, const char *kind, int year) {
+  R r;
+  r.id = QStringLiteral("%1-%2-%3").arg(ticker, QString::fromLatin1(kind)).arg(year);
+  r.financialStatementId = QStringLiteral("%1-FY%2").arg(ticker).arg(year);
+  r.createdAt = r.updatedAt = DateTime::utc(year + 1, 2, 15);
+  r.date = DateTime::utc(year, 12, 31);
+  return r;
+}
+}  // namespace
+
+std::vector<IncomeStatement> MarketGenerator::incomeStatements(const QString &ticker, int periods, int lastYear) const {
+  std::mt19937 rng = rngFor(ticker, 3);
+  std::vector<IncomeStatement> out;
+  double revenue = between(rng, 1e8, 4e11);
+  for (int p = 0; p < periods; ++p) {
+    auto s = statementBase<IncomeStatement>(ticker, "income", lastYear - p);
+    s.totalRevenue = std::round(revenue);
+    s.costOfRevenue = std::round(revenue * between(rng, 0.3, 0.7));
+    s.grossProfit = *s.totalRevenue - *s.costOfRevenue;
+    s.grossMargin = *s.grossProfit / *s.totalRevenue;
+    s.researchAndDevelopment = std::round(revenue * between(rng, 0, 0.15));
+    s.sellingGeneralAdmin = std::round(revenue * between(rng, 0.05, 0.2));
+    s.totalOperatingExpenses = *s.researchAndDevelopment + *s.sellingGeneralAdmin;
+    s.operatingIncome = *s.grossProfit - *s.totalOperatingExpenses;
+    s.operatingMargin = *s.operatingIncome / *s.totalRevenue;
+    s.incomeTaxExpense = std::round(std::max(0.0, *s.operatingIncome) * 0.21);
+    s.netIncome = *s.operatingIncome - *s.incomeTaxExpense;
+    s.netMargin = *s.netIncome / *s.totalRevenue;
+    s.weightedAverageShares = std::round(between(rng, 5e7, 1.6e10));
+    s.eps = round2(*s.netIncome / *s.weightedAverageShares);
+    s.epsDiluted = s.eps;
+    s.ebitda = std::round(*s.operatingIncome * 1.15);
+    out.push_back(std::move(s));
+    revenue /= 1 + between(rng, -0.05, 0.2);
+  }
+  return out;
+}
+
+std::vector<BalanceSheet> MarketGenerator::balanceSheets(const QString &ticker, int periods, int lastYear) const {
+  std::mt19937 rng = rngFor(ticker, 4);
+  std::vector<BalanceSheet> out;
+  for (int p = 0; p < periods; ++p) {
+    auto b = statementBase<BalanceSheet>(ticker, "balance", lastYear - p);
+    b.fillingDate = DateTime::utc(lastYear - p + 1, 2, 20);
+    b.cashAndCashEquivalents = std::round(between(rng, 1e7, 1e11));
+    b.totalCurrentAssets = std::round(*b.cashAndCashEquivalents * between(rng, 1.5, 3));
+    b.totalAssets = std::round(*b.totalCurrentAssets * between(rng, 1.5, 4));
+    b.totalLiabilities = std::round(*b.totalAssets * between(rng, 0.3, 0.8));
+    b.totalDebt = std::round(*b.totalLiabilities * between(rng, 0.2, 0.6));
+    b.totalStockholdersEquity = *b.totalAssets - *b.totalLiabilities;
+    b.totalEquity = b.totalStockholdersEquity;
+    b.totalLiabilitiesAndEquity = b.totalAssets;
+    b.commonSharesOutstanding = std::round(between(rng, 5e7, 1.6e10));
+    out.push_back(std::move(b));
+  }
+  return out;
+}
+
+std::vector<CashFlowStatement> MarketGenerator::cashFlowStatements(const QString &ticker, int periods, int lastYear) const {
+  std::mt19937 rng = rngFor(ticker, 5);
+  std::vector<CashFlowStatement> out;
+  for (int p = 0; p < periods; ++p) {
+    auto c = statementBase<CashFlowStatement>(ticker, "cashflow", lastYear - p);
+    c.netIncome = std::round(between(rng, -1e9, 9e10));
+    c.netCashFromOperating = std::round(*c.netIncome * between(rng, 1, 1.4));
+    c.capitalExpenditures = -std::round(std::fabs(*c.netCashFromOperating) * between(rng, 0.05, 0.4));
+    c.freeCashFlow = *c.netCashFromOperating + *c.capitalExpenditures;
+    c.dividendsPaid = -std::round(std::max(0.0, *c.freeCashFlow) * between(rng, 0, 0.5));
+    c.freeCashFlowPerShare = round2(*c.freeCashFlow / between(rng, 5e7, 1.6e10));
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+std::vector<FinancialRatios> MarketGenerator::financialRatios(const QString &ticker, int periods, int lastYear) const {
+  std::mt19937 rng = rngFor(ticker, 6);
+  std::vector<FinancialRatios> out;
+  for (int p = 0; p < periods; ++p) {
+    auto r = statementBase<FinancialRatios>(ticker, "ratios", lastYear - p);
+    r.currentRatio = round2(between(rng, 0.5, 3));
+    r.quickRatio = round2(*r.currentRatio * 0.8);
+    r.debtToEquity = round2(between(rng, 0, 2.5));
+    r.grossProfitMargin = round2(between(rng, 0.1, 0.8));
+    r.netProfitMargin = round2(between(rng, -0.1, 0.35));
+    r.returnOnAssets = round2(between(rng, -0.05, 0.25));
+    r.returnOnEquity = round2(between(rng, -0.1, 0.6));
+    r.priceToEarnings = round2(between(rng, 5, 60));
+    r.priceToBook = round2(between(rng, 0.5, 20));
+    r.priceToSales = round2(between(rng, 0.3, 15));
+    r.evToEBITDA = round2(between(rng, 4, 40));
+    r.dividendYield = round2(between(rng, 0, 0.06) * 100) / 100;
+    r.interestCoverage = round2(between(rng, 1, 50));
+    r.beta = round2(between(rng, 0.4, 2.2));
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+std::vector<FinancialMetrics> MarketGenerator::financialMetrics(const QString &ticker, int periods, int lastYear) const {
+  std::mt19937 rng = rngFor(ticker, 7);
+  std::vector<FinancialMetrics> out;
+  for (int p = 0; p < periods; ++p) {
+    auto m = statementBase<FinancialMetrics>(ticker, "metrics", lastYear - p);
+    m.returnOnAssets = round2(between(rng, -0.05, 0.25));
+    m.returnOnEquity = round2(between(rng, -0.1, 0.6));
+    m.returnOnInvestedCapital = round2(between(rng, -0.05, 0.4));
+    m.bookValuePerShare = round2(between(rng, 1, 200));
+    m.revenuePerShare = round2(between(rng, 1, 300));
+    m.revenueGrowth = round2(between(rng, -0.1, 0.4));
+    m.netDebt = std::round(between(rng, -5e10, 1e11));
+    m.workingCapital = std::round(between(rng, -1e9, 5e10));
+    m.grahamNumber = round2(between(rng, 5, 400));
+    m.piotroskiFScore = pick(rng, 10);
+    m.altmanZScore = round2(between(rng, 0.5, 10));
+    out.push_back(std::move(m));
+  }
+  return out;
+}
+
+Json MarketGenerator::ratioAverages(const QString &scope) const {
+  std::mt19937 rng = rngFor(scope, 8);
+  auto avg = [&](double lo, double hi) {
+    const double a = round2(between(rng, lo, hi));
+    return Json{{"average", a}, {"median", round2(a * between(rng, 0.8, 1.1))}, {"averageIgnoringZeroes", round2(a * 1.05)}};
+  };
+  return Json{{"annual",
+               {{"pe", avg(10, 40)}, {"pb", avg(1, 8)}, {"ps", avg(1, 10)}, {"evToEBITDA", avg(6, 25)}, {"roa", avg(0, 0.15)},
+                {"roe", avg(0, 0.3)}, {"currentRatio", avg(0.8, 2.5)}, {"debtToEquity", avg(0.2, 1.5)}}}};
+}
+
+Json MarketGenerator::metricAverages(const QString &scope) const {
+  std::mt19937 rng = rngFor(scope, 9);
+  return Json{{"annual",
+               {{"roa", round2(between(rng, 0, 0.15))}, {"roe", {{"average", round2(between(rng, 0, 0.3))}}},
+                {"roic", round2(between(rng, 0, 0.2))}, {"grahamNumber", round2(between(rng, 20, 150))},
+                {"piotroskiFScore", {{"average", round2(between(rng, 3, 8))}}}, {"altmanZScore", round2(between(rng, 1, 6))}}}};
+}
+
+std::vector<Earnings> MarketGenerator::earnings(const QString &ticker, int quarters, int lastYear) const {
+  std::mt19937 rng = rngFor(ticker, 10);
+  std::vector<Earnings> out;
+  for (int q = 0; q < quarters; ++q) {
+    const int year = lastYear - q / 4;
+    const int quarter = 4 - q % 4;
+    Earnings e;
+    e.ticker = e.companyId = ticker;
+    e.date = e.reportDate = DateTime::utc(year, quarter * 3, 1).addDays(25);
+    e.createdAt = e.updatedAt = e.date;
+    e.period = QStringLiteral("Q%1").arg(quarter);
+    e.fiscalYear = QString::number(year);
+    e.fiscalQuarter = QString::number(quarter);
+    e.estimatedEPS = round2(between(rng, -0.5, 5));
+    e.actualEPS = round2(*e.estimatedEPS + between(rng, -0.3, 0.5));
+    e.epsSurprise = *e.actualEPS - *e.estimatedEPS;
+    if (*e.estimatedEPS != 0) e.epsSurprisePercent = *e.epsSurprise / std::fabs(*e.estimatedEPS) * 100;
+    e.estimatedRevenue = std::round(between(rng, 1e8, 1e11));
+    e.actualRevenue = std::round(*e.estimatedRevenue * between(rng, 0.95, 1.08));
+    e.revenueSurprise = *e.actualRevenue - *e.estimatedRevenue;
+    e.revenueSurprisePercent = *e.revenueSurprise / *e.estimatedRevenue * 100;
+    e.reportTime = unit(rng) < 0.5 ? QStringLiteral("bmo") : QStringLiteral("amc");
+    e.id = e.ticker + u'-' + e.date.toIso8601String();
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
+std::vector<Executive> MarketGenerator::executives(const QString &ticker, int count) const {
+  std::mt19937 rng = rngFor(ticker, 11);
+  std::vector<Executive> out;
+  for (int i = 0; i < count; ++i) {
+    Executive e;
+    e.ticker = e.companyId = ticker;
+    e.name = QStringLiteral("%1 %2").arg(QString::fromLatin1(kFirst[pick(rng, 8)]), QString::fromLatin1(kLast[pick(rng, 8)]));
+    e.title = QString::fromLatin1(kTitles[i % 5]);
+    e.id = ticker + u'_' + e.name;
+    e.createdAt = e.updatedAt = DateTime::utc(2024, 1, 1);
+    e.pay = static_cast<std::int64_t>(between(rng, 3e5, 3e7));
+    e.currencyPay = QStringLiteral("USD");
+    e.gender = unit(rng) < 0.5 ? QStringLiteral("female") : QStringLiteral("male");
+    e.yearBorn = 1955 + pick(rng, 30);
+    e.titleSince = DateTime::utc(2005 + pick(rng, 18), 1 + pick(rng, 12), 1);
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
+std::vector<EmployeeCount> MarketGenerator::employeeCounts(const QString &ticker, int years, int lastYear) const {
+  std::mt19937 rng = rngFor(ticker, 12);
+  std::vector<EmployeeCount> out;
+  double count = between(rng, 500, 200000);
+  for (int y = 0; y < years; ++y) {
+    EmployeeCount e;
+    e.id = QStringLiteral("%1-employees-%2").arg(ticker).arg(lastYear - y);
+    e.ticker = ticker;
+    e.createdAt = e.updatedAt = DateTime::utc(lastYear - y + 1, 3, 1);
+    e.reportDate = DateTime::utc(lastYear - y + 1, 2, 20);
+    e.periodEnd = DateTime::utc(lastYear - y, 12, 31);
+    e.formType = QStringLiteral("10-K");
+    e.employeeCount = static_cast<std::int64_t>(count);
+    const double previous = count / (1 + between(rng, -0.05, 0.15));
+    e.previousYearCount = static_cast<std::int64_t>(previous);
+    e.changePercent = round2((count - previous) / previous * 100);
+    out.push_back(std::move(e));
+    count = previous;
+  }
+  return out;
+}
+
+CompanyVolatilityData MarketGenerator::volatilityData(const QString &ticker) const {
+  std::mt19937 rng = rngFor(ticker, 13);
+  CompanyVolatilityData d;
+  d.id = d.ticker = ticker;
+  d.createdAt = d.updatedAt = DateTime::utc(2024, 1, 1);
+  const double scale = between(rng, 0.5, 2);
+  for (int p = 5; p <= 95; p += 5) {
+    const double base = 0.01 + 0.002 * p * scale;
+    d.priceJumps50Positive.set(p, round2(base * 100) / 100);
+    d.priceJumps50Negative.set(p, round2(base * 95) / 100);
+    d.priceJumps100Positive.set(p, round2(base * 140) / 100);
+    d.priceJumps100Negative.set(p, round2(base * 135) / 100);
+  }
+  d.currentBollingerUpper = round2(between(rng, 100, 120));
+  d.currentBollingerMiddle = round2(*d.currentBollingerUpper * 0.95);
+  d.currentBollingerLower = round2(*d.currentBollingerUpper * 0.9);
+  d.isMarketOpen = true;
+  return d;
+}
+
+Json MarketGenerator::volatilityDocument(const QString &ticker) const {
+  const CompanyVolatilityData d = volatilityData(ticker);
+  Json doc = d.toJson();
+  Json out = Json::object();
+  out["ticker"] = doc["ticker"];
+  out["percentiles"] = doc["percentiles"];
+  out["bb"] = Json::array({Json{{"upper", *d.currentBollingerUpper}, {"middle", *d.currentBollingerMiddle}, {"lower", *d.currentBollingerLower}}});
+  out["is_market_open"] = *d.isMarketOpen;
+  return out;
+}
+
+}  // namespace tarvolo::demo

@@ -1,0 +1,73 @@
+#pragma once
+
+// Deterministic generated market data for the demo backend, built as records
+// and written with their own writers, so every document the backend serves is
+// one the app's readers accept. The same seed gives the same data.
+
+#include "models/common/json.h"
+#include "models/company/balance_sheet_model.h"
+#include "models/company/cash_flow_statement_model.h"
+#include "models/company/company_model.h"
+#include "models/company/company_volatility_data_model.h"
+#include "models/company/earnings_model.h"
+#include "models/company/employee_count_model.h"
+#include "models/company/executive_model.h"
+#include "models/company/financial_metrics_model.h"
+#include "models/company/financial_ratios_model.h"
+#include "models/company/income_statement_model.h"
+#include "models/market/candle_model.h"
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tarvolo::demo {
+
+class MarketGenerator {
+ public:
+  explicit MarketGenerator(std::uint32_t seed = 20240301);
+
+  // The index-th company of the universe: the same index always gives the
+  // same company (independent of what else was generated).
+  Company company(int index) const;
+  std::vector<Company> companies(int count) const;
+  // Ticker of the index-th company ("AAPL"-like, unique per index).
+  static QString tickerFor(int index);
+
+  // Daily candles ending at `end` (newest last), a random walk from `startPrice`.
+  std::vector<Candle> dailyCandles(const QString &ticker, int count, DateTime end, double startPrice) const;
+
+  // One statement / figures record per period, newest first (fiscal years
+  // ending 31 December, `periods` years back from `lastYear`).
+  std::vector<IncomeStatement> incomeStatements(const QString &ticker, int periods, int lastYear) const;
+  std::vector<BalanceSheet> balanceSheets(const QString &ticker, int periods, int lastYear) const;
+  std::vector<CashFlowStatement> cashFlowStatements(const QString &ticker, int periods, int lastYear) const;
+  std::vector<FinancialRatios> financialRatios(const QString &ticker, int periods, int lastYear) const;
+  std::vector<FinancialMetrics> financialMetrics(const QString &ticker, int periods, int lastYear) const;
+  // An averages document ({"annual": {...}}) in the shape fromAverages reads.
+  Json ratioAverages(const QString &scope) const;
+  Json metricAverages(const QString &scope) const;
+
+  std::vector<Earnings> earnings(const QString &ticker, int quarters, int lastYear) const;
+  std::vector<Executive> executives(const QString &ticker, int count) const;
+  std::vector<EmployeeCount> employeeCounts(const QString &ticker, int years, int lastYear) const;
+  CompanyVolatilityData volatilityData(const QString &ticker) const;
+  // The analysis backend's document for one company (the reader's keys:
+  // "percentiles", "bb", "is_market_open").
+  Json volatilityDocument(const QString &ticker) const;
+
+  // JSON lists written with the records' writers.
+  template <class R>
+  static Json toJsonList(const std::vector<R> &records) {
+    Json out = Json::array();
+    for (const R &r : records) out.push_back(r.toJson());
+    return out;
+  }
+
+ private:
+  std::mt19937 rngFor(const QString &ticker, std::uint32_t stream) const;
+  std::uint32_t seed_;
+};
+
+}  // namespace tarvolo::demo
