@@ -85,7 +85,7 @@ TEST_F(ApiClientTest, MapsEveryFailureToItsCodeAndRetriesOnlyTransientOnes) {
     const QByteArray wireMethod = c.method == "META" ? QByteArray("GET") : c.method;
     server.on(wireMethod, api("/thing"), c.response);
 
-    ApiException error(QString(), QString());
+    ApiException error{QString(), QString()};
     if (c.method == "GET") {
       error = expectApiFailure(client.get(QStringLiteral("/thing"), requireObject));
     } else if (c.method == "POST") {

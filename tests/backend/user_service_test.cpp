@@ -83,7 +83,8 @@ TEST_F(UserServiceTest, FailuresOutsideTheBackendCallBecomeTheFixedText) {
   auto discard = [](auto task) -> QCoro::Task<void> { co_await std::move(task); };
   const std::vector<Case> cases = {
       {"user reader fails", "GET", api("/users/u1"), CannedResponse::envelope(Json{{"id", 5}}),
-       [&] { return discard(service.getUserById(QStringLiteral("u1"))); }, QStringLiteral("Could not get user data")},
+       // The user reader is the client's parse function: its failure is the client's.
+       [&] { return discard(service.getUserById(QStringLiteral("u1"))); }, QStringLiteral("Failed to parse response")},
       {"non-text watchlist entry", "POST", api("/users/me/watchlist"),
        CannedResponse::envelope(Json::parse(R"({"watchlist": ["AAPL", 3]})")),
        [&] { return discard(service.addToWatchlist(QStringLiteral("AAPL"))); },

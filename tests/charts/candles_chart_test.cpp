@@ -67,12 +67,15 @@ TEST(CandleIndicatorsTest, MovingAverageAndRsiOnKnownFixtures) {
   EXPECT_FALSE(rsi[1]);
   EXPECT_DOUBLE_EQ(*rsi[2], 50);
   EXPECT_NEAR(*rsi[3], 100 - 100.0 / 6, 1e-9);
-  // Wilder's 14-period textbook series: the first RSI is 70.53.
+  // The 14-period textbook series (published as 70.53 from rounded averages):
+  // gains 3.34 / 14 = 0.238571, losses 1.40 / 14 = 0.1 -> RSI 70.464; the next
+  // close falls 0.28: gain 0.221531, loss 0.112857 -> 66.250.
   const std::vector<double> wilder = {44.34, 44.09, 44.15, 43.61, 44.33, 44.83, 45.10, 45.42, 45.84, 46.08,
                                       45.89, 46.03, 45.61, 46.28, 46.28, 46.00, 46.03, 46.41, 46.22, 45.64};
   const auto w = relativeStrengthIndex(wilder, 14);
-  EXPECT_NEAR(*w[14], 70.53, 0.01);
-  EXPECT_NEAR(*w[15], 66.32, 0.01);
+  EXPECT_FALSE(w[13]);
+  EXPECT_NEAR(*w[14], 70.464, 0.001);
+  EXPECT_NEAR(*w[15], 66.250, 0.001);
   EXPECT_EQ(*relativeStrengthIndex(std::vector<double>{1, 2, 3}, 2)[2], 100);  // no loss
 }
 

@@ -32,7 +32,8 @@ TEST(PainterLineChartTest, DirectionColourTable) {
       {valuesOnly({10, 12, 9}), true},
       {valuesOnly({9, 12, 10}), false},
       {valuesOnly({7, 1, 7}), false},               // equal ends are green
-      {valuesOnly({std::nullopt, 5, -1}), false},   // a missing value counts as 0
+      {valuesOnly({std::nullopt, 5, 0}), false},    // a missing value counts as 0
+      {valuesOnly({std::nullopt, 5, -1}), true},
       {valuesOnly({1, 5, std::nullopt}), true},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(PainterLineChart::isFalling(cases[i].data), cases[i].falling) << i;

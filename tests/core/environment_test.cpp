@@ -5,7 +5,9 @@
 #include "utils/core/async.h"
 #include "utils/core/stack_trace.h"
 #include "utils/helpers/environment.h"
+#include "support/async_test.h"
 
+#include <QElapsedTimer>
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>
 #include <gtest/gtest.h>
@@ -80,7 +82,7 @@ class RecordingCrashReporter : public platform::CrashReporter {
 
 template <typename T>
 T run(QCoro::Task<T> task) {
-  return QCoro::waitFor(std::move(task));
+  return tarvolo::testing::runTask(std::move(task));
 }
 
 class EnvironmentTest : public ::testing::Test {

@@ -52,7 +52,7 @@ TEST(ReaderFuzz, ReadersFailOnlyWithReadErrorsAndWritersAreStable) {
       const bool ok = readsOrFailsCleanly([&] { r.read(input); }, r.name, text);
       if (!ok || !r.roundTrip) continue;
       // Written and read back twice, a record settles: the second and third
-      // writings are the same document.
+      // writings are the same document on the wire.
       Json w1, w2, w3;
       const bool stable = readsOrFailsCleanly(
           [&] {
@@ -64,7 +64,7 @@ TEST(ReaderFuzz, ReadersFailOnlyWithReadErrorsAndWritersAreStable) {
       if (!stable) {
         ADD_FAILURE() << r.name << ": a written record does not read back\ninput: " << text;
         ++failures;
-      } else if (w2 != w3) {
+      } else if (w2.dump() != w3.dump()) {  // compared as sent: a NaN goes out as null
         ADD_FAILURE() << r.name << ": written records differ\n" << w2.dump() << "\n" << w3.dump();
         ++failures;
       }

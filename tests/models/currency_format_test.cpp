@@ -51,8 +51,10 @@ TEST(CurrencyFormat, CodesAndSymbols) {
 }
 
 TEST(CurrencyFormat, NumberFormatters) {
-  // A pence code formats with the pence pattern whatever the compact flag says.
-  EXPECT_EQ(currencyNumberFormat(QString("GBp"), true).format(1500), currencyNumberFormat(QString("GBp")).format(1500));
+  // A pence code formats with the pence pattern whatever the compact flag says;
+  // compact only changes the default decimals (one instead of two).
+  EXPECT_EQ(currencyNumberFormat(QString("GBp"), true).format(1500), currencyNumberFormat(QString("GBp"), false, 1).format(1500));
+  EXPECT_EQ(currencyNumberFormat(QString("GBp"), true).format(1500), "1,500.0p");
   EXPECT_EQ(currencyNumberFormat(QString("GBp")).format(1500), "1,500.00p");
   EXPECT_EQ(currencyNumberFormat(QString("GBp"), false, 0).format(-1500), "-1,500p");
   EXPECT_EQ(currencyNumberFormat(QString("KRW")).format(1234.5), QString::fromUtf8("₩1,234"));

@@ -45,7 +45,7 @@ TEST(Earnings, ReadsAlternativeKeysAndDerivesSurprises) {
          EXPECT_EQ(x.epsSurprise, 0.3);
          EXPECT_EQ(x.epsSurprisePercent, 7.0);
        }},
-      {"text forms", R"({"fiscalYear":2024,"fiscalQuarter":2.0,"ticker":"A","company_id":7,"time":"amc","id":12})",
+      {"text forms", R"({"period":"Q2","fiscalYear":2024,"fiscalQuarter":2.0,"ticker":"A","company_id":7,"time":"amc","id":12})",
        [](const Earnings &x) {
          EXPECT_EQ(x.fiscalYear, "2024");
          EXPECT_EQ(x.fiscalQuarter, "2.0");

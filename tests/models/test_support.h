@@ -2,6 +2,7 @@
 
 #include "models/common/date_time.h"
 #include "models/common/json.h"
+#include "models/common/json_errors.h"
 
 #include <gtest/gtest.h>
 

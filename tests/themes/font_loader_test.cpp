@@ -22,7 +22,7 @@ struct LogCapture {
 TEST(FontLoader, AMissingFileIsAnErrorLineAndTheOthersStillLoad) {
   LogCapture log;
   const QString missing = QStringLiteral(":/assets/fonts/Does-Not-Exist.ttf");
-  const QString garbage = QString::fromUtf8(__FILE__)  // exists, but is no font;
+  const QString garbage = QString::fromUtf8(__FILE__);  // exists, but is no font
   const FontLoadResult r = loadFonts({missing, garbage});
   EXPECT_FALSE(r.ok());
   EXPECT_EQ(r.failedFiles, (QStringList{missing, garbage}));

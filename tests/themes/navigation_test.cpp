@@ -9,6 +9,7 @@
 #include "widgets/navigation/underlined_segment_row.h"
 #include "widgets/state/error/error_state_widget.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>

@@ -56,6 +56,10 @@ class Rendered : public ::testing::Test {
     host_->resize(size);
     host_->show();
     QTest::qWait(0);
+    // Earlier tests leave the (virtual) pointer where they clicked: render
+    // the resting look, not the hover one.
+    w->setAttribute(Qt::WA_UnderMouse, false);
+    for (QWidget *child : w->findChildren<QWidget *>()) child->setAttribute(Qt::WA_UnderMouse, false);
     return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
   }
 

@@ -1,4 +1,6 @@
 #include "generators/trade_generators.h"
+#include "models/actors/analyst_rating_trend_model.h"
+#include "models/actors/dcf_sensitivity_model.h"
 #include "trade_test_support.h"
 
 #include <set>
@@ -17,7 +19,8 @@ void expectRoundTrip(const std::vector<R> &records) {
   ASSERT_FALSE(records.empty());
   for (const R &r : records) {
     const Json json = r.toJson();
-    EXPECT_EQ(R::fromJson(Json::parse(json.dump())), r) << json.dump();
+    const R back = R::fromJson(Json::parse(json.dump()));
+    EXPECT_TRUE(back == r) << "written: " << json.dump() << "\nread back and rewritten: " << back.toJson().dump();
   }
 }
 

@@ -20,15 +20,17 @@ QMutex &registryMutex() {
   return m;
 }
 
-// File -> family of every face registered so far.
-QHash<QString, QString> &registry() {
-  static QHash<QString, QString> r;
+// File -> the families of every face registered so far (the first is the
+// family the face belongs to; some files name extra, style-specific ones).
+QHash<QString, QStringList> &registry() {
+  static QHash<QString, QStringList> r;
   return r;
 }
 
 QString familyOf(const QString &file) {
   QMutexLocker lock(&registryMutex());
-  return registry().value(file);
+  const QStringList families = registry().value(file);
+  return families.isEmpty() ? QString() : families.first();
 }
 
 }  // namespace
@@ -53,7 +55,9 @@ FontLoadResult loadFonts(const QStringList &files) {
         // Already registered by an earlier load: adding it again would only
         // create a duplicate entry in the font database.
         result.loadedFiles << file;
-        if (!result.families.contains(registry().value(file))) result.families << registry().value(file);
+        for (const QString &f : registry().value(file)) {
+          if (!result.families.contains(f)) result.families << f;
+        }
         continue;
       }
     }
@@ -71,7 +75,7 @@ FontLoadResult loadFonts(const QStringList &files) {
     }
     {
       QMutexLocker lock(&registryMutex());
-      registry().insert(file, families.first());
+      registry().insert(file, families);
     }
     result.loadedFiles << file;
     for (const QString &f : families) {

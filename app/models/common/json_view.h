@@ -62,11 +62,13 @@ class JsonView {
 
   template <class F>  // F(std::string_view key, const JsonView &value)
   void forEachMember(F &&f) const {
-    forEachMemberImpl(&f, [](void *ctx, std::string_view k, const JsonView &v) { (*static_cast<std::remove_reference_t<F> *>(ctx))(k, v); });
+    forEachMemberImpl(const_cast<void *>(static_cast<const void *>(&f)),
+                      [](void *ctx, std::string_view k, const JsonView &v) { (*static_cast<std::remove_reference_t<F> *>(ctx))(k, v); });
   }
   template <class F>  // F(const JsonView &value)
   void forEachElement(F &&f) const {
-    forEachElementImpl(&f, [](void *ctx, const JsonView &v) { (*static_cast<std::remove_reference_t<F> *>(ctx))(v); });
+    forEachElementImpl(const_cast<void *>(static_cast<const void *>(&f)),
+                       [](void *ctx, const JsonView &v) { (*static_cast<std::remove_reference_t<F> *>(ctx))(v); });
   }
 
   // Compact JSON text of the value ("null" when absent).

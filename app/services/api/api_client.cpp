@@ -224,8 +224,14 @@ QUrl ApiClient::buildUrl(const Request &request) const {
 
 QCoro::Task<> ApiClient::attempt(const Request &request, const Consumer &consume, bool &sent) {
   sent = false;
-  const Headers headers = request.skipAuth ? publicHeaders()
-                                           : co_await buildHeaders(request.explicitToken, request.useSessionToken);
+  // No co_await inside a conditional expression: GCC 12 destroys such a
+  // temporary twice.
+  Headers headers;
+  if (request.skipAuth) {
+    headers = publicHeaders();
+  } else {
+    headers = co_await buildHeaders(request.explicitToken, request.useSessionToken);
+  }
   const QUrl url = buildUrl(request);
   const QByteArray method = methodName(request.method);
   // The address only: bodies carry ID tokens and codes and are never logged.

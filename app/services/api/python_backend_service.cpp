@@ -97,7 +97,10 @@ QCoro::Task<Json> PythonBackendService::getCompanyData(QString ticker) {
   QNetworkRequest request(QUrl(AppConfig::analysisBase() + QStringLiteral("/api/get_company_data")));
   request.setRawHeader("Content-Type", "application/json");
   request.setRawHeader("Accept", "application/json");
-  request.setRawHeader("X-API-Key", key.toUtf8());
+  // Sent also when empty: Qt drops a header whose value is a null array.
+  QByteArray keyValue = key.toUtf8();
+  if (keyValue.isNull()) keyValue = QByteArray("", 0);
+  request.setRawHeader("X-API-Key", keyValue);
   request.setTransferTimeout(0);
   Json body = Json::object();
   body["ticker"] = ticker.toStdString();

@@ -19,6 +19,7 @@ namespace tarvolo {
 class ItemRowWidget : public QWidget {
   Q_OBJECT
  public:
+  ~ItemRowWidget() override;
   int count() const { return int(rects_.size()); }
   // Item bounds in widget coordinates (scroll offset applied).
   QRectF itemRect(int index) const;
@@ -40,7 +41,6 @@ class ItemRowWidget : public QWidget {
 
  protected:
   explicit ItemRowWidget(QWidget *parent);
-  ~ItemRowWidget() override;
 
   // What subclasses provide.
   virtual int itemCount() const = 0;

@@ -54,7 +54,7 @@ Company MarketGenerator::company(int index) const {
   const QString ticker = tickerFor(index);
   std::mt19937 rng = rngFor(ticker, 1);
   const DateTime stamp = DateTime::utc(2024, 1, 1).addDays(pick(rng, 365));
-  Company c = Company::create(ticker, ticker, ticker.left(1) + ticker.mid(1).toLower() + u" Holdings", stamp, stamp);
+  Company c = Company::create(ticker, ticker, ticker.left(1) + ticker.mid(1).toLower() + QStringLiteral(" Holdings"), stamp, stamp);
   const int s = pick(rng, 8);
   c.description = QStringLiteral("%1 makes and sells products in the %2 sector.").arg(c.name, QString::fromLatin1(kSectors[s]));
   c.sector = QString::fromLatin1(kSectors[s]);

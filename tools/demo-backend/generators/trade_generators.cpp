@@ -406,9 +406,11 @@ std::vector<CongressionalTrading> generateCongressionalTrades(std::uint64_t seed
     t.party = who.party;
     t.state = QString::fromLatin1(who.state);
     if (who.district) t.district = QString::fromLatin1(who.district);
-    t.transactionType = pick(random, std::array<CongressionalTransactionType, 4>{
+    // Partial purchases and sales go over the wire as PURCHASE and SALE, so
+    // only the kinds that read back as themselves are generated.
+    t.transactionType = pick(random, std::array<CongressionalTransactionType, 3>{
                                          CongressionalTransactionType::purchase, CongressionalTransactionType::sale,
-                                         CongressionalTransactionType::salePartial, CongressionalTransactionType::exchange});
+                                         CongressionalTransactionType::exchange});
     t.amountRange = QString::fromLatin1(band.range);
     t.amountMin = band.min;
     t.amountMax = band.max;
@@ -743,8 +745,8 @@ constexpr std::array<const char *, 6> kPostTexts{
 User author(const Author &a, const DateTime &now) {
   User u;
   u.id = QString::fromLatin1(a.id);
-  u.createdAt = now.addDays(-400).toQDateTime();
-  u.updatedAt = now.addDays(-3).toQDateTime();
+  u.createdAt = now.addDays(-400);
+  u.updatedAt = now.addDays(-3);
   u.firstName = QString::fromLatin1(a.first);
   u.lastName = QString::fromLatin1(a.last);
   u.displayName = *u.firstName + QLatin1Char(' ') + *u.lastName;

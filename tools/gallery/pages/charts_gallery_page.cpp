@@ -157,7 +157,7 @@ QWidget *pane(const AppTheme &theme, const QString &name, QWidget *parent) {
       auto *bar = new CustomBarGraphWidget(o);
       bar->setFixedHeight(kSmallHeight);
       static const char *titles[] = {"BAR · GRAMMAR ENGINE", "BAR · PAINTER ENGINE", "BAR · SERIES ENGINE"};
-      grid->addWidget(titled(QString::fromLatin1(titles[engine]), bar, theme, w), row, engine);
+      grid->addWidget(titled(QString::fromUtf8(titles[engine]), bar, theme, w), row, engine);
     }
     ++row;
   }
