@@ -71,9 +71,10 @@ void CustomSliverAppBarWidget::attach() {
     placeBar();
     return;
   }
-  row_->setParent(area_->viewport());
+  viewport_ = area_->viewport();
+  row_->setParent(viewport_);
   row_->show();
-  area_->viewport()->installEventFilter(this);
+  viewport_->installEventFilter(this);
   QScrollBar *bar = area_->verticalScrollBar();
   lastValue_ = bar->value();
   connect(bar, &QScrollBar::valueChanged, this, &CustomSliverAppBarWidget::onScrolled);
@@ -82,11 +83,10 @@ void CustomSliverAppBarWidget::attach() {
 }
 
 void CustomSliverAppBarWidget::detach() {
-  if (area_) {
-    area_->viewport()->removeEventFilter(this);
-    disconnect(area_->verticalScrollBar(), nullptr, this, nullptr);
-  }
+  if (viewport_) viewport_->removeEventFilter(this);
+  if (area_) disconnect(area_->verticalScrollBar(), nullptr, this, nullptr);
   area_ = nullptr;
+  viewport_ = nullptr;
   if (row_ && row_->parent() != this) {
     row_->setParent(this);
     row_->show();
@@ -95,8 +95,8 @@ void CustomSliverAppBarWidget::detach() {
 }
 
 double CustomSliverAppBarWidget::naturalTop() const {
-  if (!area_) return 0;
-  return mapTo(area_->viewport(), QPoint(0, 0)).y();
+  if (!viewport_) return 0;
+  return mapTo(viewport_, QPoint(0, 0)).y();
 }
 
 void CustomSliverAppBarWidget::onScrolled(int value) {
@@ -108,19 +108,20 @@ void CustomSliverAppBarWidget::onScrolled(int value) {
 
 void CustomSliverAppBarWidget::placeBar() {
   if (!row_) return;
-  if (!area_) {
+  if (!viewport_) {
     row_->setGeometry(0, 0, width(), height());
     return;
   }
-  const QWidget *vp = area_->viewport();
   // The first item may sit right of the viewport's edge (content margins).
-  const int x = mapTo(vp, QPoint(0, 0)).x();
+  const int x = mapTo(viewport_, QPoint(0, 0)).x();
   row_->setGeometry(x, int(std::lround(top_)), width(), int(std::lround(st_.height)));
   row_->raise();
 }
 
 bool CustomSliverAppBarWidget::eventFilter(QObject *watched, QEvent *event) {
-  if (area_ && watched == area_->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
+  // Only the viewport is looked at here: while the scroll area is being
+  // destroyed its viewport still sends events, but the area is no longer one.
+  if (viewport_ && watched == viewport_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
     top_ = std::max(top_, naturalTop());
     placeBar();
   }
@@ -135,7 +136,7 @@ void CustomSliverAppBarWidget::showEvent(QShowEvent *event) {
 
 void CustomSliverAppBarWidget::hideEvent(QHideEvent *event) {
   QWidget::hideEvent(event);
-  if (area_ && row_) row_->hide();
+  if (viewport_ && row_) row_->hide();
 }
 
 void CustomSliverAppBarWidget::changeEvent(QEvent *event) {
@@ -145,7 +146,7 @@ void CustomSliverAppBarWidget::changeEvent(QEvent *event) {
 
 void CustomSliverAppBarWidget::moveEvent(QMoveEvent *event) {
   QWidget::moveEvent(event);
-  if (area_) placeBar();
+  if (viewport_) placeBar();
 }
 
 void CustomSliverAppBarWidget::resizeEvent(QResizeEvent *event) {

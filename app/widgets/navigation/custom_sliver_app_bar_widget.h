@@ -68,6 +68,7 @@ class CustomSliverAppBarWidget : public QWidget {
   CustomSliverAppBarCubit *cubit_ = nullptr;
   QPointer<AppBarRow> row_;  // may live in the viewport, which can go first
   QPointer<QAbstractScrollArea> area_;
+  QPointer<QWidget> viewport_;  // area_'s viewport while attached
   int lastValue_ = 0;
   double top_ = 0;
 };
