@@ -10,7 +10,7 @@
 namespace tarvolo::platform {
 
 namespace {
-QStringList dialogChooser(const FilePanelRequest &request, const QString &filter) {
+QStringList filePanelDialogChooser(const FilePanelRequest &request, const QString &filter) {
   QWidget *parent = QApplication::activeWindow();
   QString path;
   switch (request.kind) {
@@ -35,7 +35,7 @@ QStringList dialogChooser(const FilePanelRequest &request, const QString &filter
 }  // namespace
 
 DialogFilePanels::DialogFilePanels(Chooser chooser) : chooser_(std::move(chooser)) {
-  if (!chooser_) chooser_ = &dialogChooser;
+  if (!chooser_) chooser_ = &filePanelDialogChooser;
 }
 
 void DialogFilePanels::registerWith(Registrar &registrar) {

@@ -23,7 +23,7 @@ QString fileDialogNameFilter(const QStringList &extensions) {
 }
 
 namespace {
-QStringList dialogChooser(const QString &title, const QString &filter, bool multiple) {
+QStringList openFileDialogChooser(const QString &title, const QString &filter, bool multiple) {
   QWidget *parent = QApplication::activeWindow();
   if (multiple) return QFileDialog::getOpenFileNames(parent, title, QString(), filter);
   const QString path = QFileDialog::getOpenFileName(parent, title, QString(), filter);
@@ -32,7 +32,7 @@ QStringList dialogChooser(const QString &title, const QString &filter, bool mult
 }  // namespace
 
 DialogFilePicker::DialogFilePicker(Chooser chooser) : chooser_(std::move(chooser)) {
-  if (!chooser_) chooser_ = &dialogChooser;
+  if (!chooser_) chooser_ = &openFileDialogChooser;
 }
 
 void DialogFilePicker::registerWith(Registrar &registrar) {

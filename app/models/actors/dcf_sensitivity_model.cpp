@@ -14,10 +14,10 @@ DcfSensitivityCell DcfSensitivityCell::fromJson(const JsonView &json) { return t
 
 namespace {
 
-using F = records::Fields<DcfSensitivity>;
+using DcfSensitivityFields = records::Fields<DcfSensitivity>;
 
 records::Field<DcfSensitivity> rates(std::string_view key, std::vector<double> DcfSensitivity::*member) {
-  return F::custom({key}, [member, key](DcfSensitivity &s, const records::FieldValues &v) {
+  return DcfSensitivityFields::custom({key}, [member, key](DcfSensitivity &s, const records::FieldValues &v) {
     const JsonView list = jsonread::optionalList(v[0], key);
     (s.*member).clear();
     if (!list.isList()) return;
@@ -34,7 +34,7 @@ const records::Table<DcfSensitivity> &DcfSensitivity::table() {
       {
           rates("discountRates", &R::discountRates),
           rates("growthRates", &R::growthRates),
-          F::custom({"grid"},
+          DcfSensitivityFields::custom({"grid"},
                     [](R &s, const records::FieldValues &v) {
                       const JsonView list = jsonread::optionalList(v[0], "grid");
                       s.grid.clear();

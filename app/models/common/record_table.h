@@ -63,6 +63,10 @@
 
 namespace tarvolo::records {
 
+// What a write function returns to leave its key out of the written object.
+inline Json omitted() { return Json(Json::value_t::discarded); }
+
+
 enum class Read : std::uint8_t {
   Text,
   TextForm,

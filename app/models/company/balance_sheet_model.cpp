@@ -1,26 +1,14 @@
 #include "models/company/balance_sheet_model.h"
+#include "models/company/statement_head.h"
 
 namespace tarvolo {
-
-namespace {
-
-// The leading fields of a statement: id, time stamps, financialStatementId.
-template <class R>
-std::vector<records::Field<R>> statementHead() {
-  using F = records::Fields<R>;
-  auto fields = F::base();
-  fields.push_back(F::text({"financialStatementId"}, &R::financialStatementId));
-  return fields;
-}
-
-}  // namespace
 
 const records::Table<BalanceSheet> &BalanceSheet::table() {
   using F = records::Fields<BalanceSheet>;
   static const records::Table<BalanceSheet> table(
       "BalanceSheet",
       {
-          statementHead<BalanceSheet>(),
+          records::statementHead<BalanceSheet>(),
           {
 #define TARVOLO_ITEM(name) F::lenientNumber({#name}, &BalanceSheet::name),
               TARVOLO_BALANCE_SHEET_ITEMS(TARVOLO_ITEM)

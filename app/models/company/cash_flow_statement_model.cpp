@@ -1,25 +1,13 @@
 #include "models/company/cash_flow_statement_model.h"
+#include "models/company/statement_head.h"
 
 namespace tarvolo {
-
-namespace {
-
-// The leading fields of a statement: id, time stamps, financialStatementId.
-template <class R>
-std::vector<records::Field<R>> statementHead() {
-  using F = records::Fields<R>;
-  auto fields = F::base();
-  fields.push_back(F::text({"financialStatementId"}, &R::financialStatementId));
-  return fields;
-}
-
-}  // namespace
 
 const records::Table<CashFlowStatement> &CashFlowStatement::table() {
   using F = records::Fields<CashFlowStatement>;
   static const records::Table<CashFlowStatement> table(
       "CashFlowStatement", {
-                               statementHead<CashFlowStatement>(),
+                               records::statementHead<CashFlowStatement>(),
                                {
 #define TARVOLO_ITEM(name, reader) F::lenient##reader({#name}, &CashFlowStatement::name),
                                    TARVOLO_CASH_FLOW_ITEMS(TARVOLO_ITEM)

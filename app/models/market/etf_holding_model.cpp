@@ -5,7 +5,7 @@
 namespace tarvolo {
 
 namespace {
-const records::Table<EtfHolding> &table() {
+const records::Table<EtfHolding> &etfHoldingTable() {
   using F = records::Fields<EtfHolding>;
   using H = EtfHolding;
   static const records::Table<H> table(
@@ -29,7 +29,7 @@ const records::Table<EtfHolding> &table() {
 }
 }  // namespace
 
-EtfHolding EtfHolding::fromJson(const Json &json) { return table().read(json); }
-EtfHolding EtfHolding::fromJson(const JsonView &json) { return table().read(json); }
+EtfHolding EtfHolding::fromJson(const Json &json) { return etfHoldingTable().read(json); }
+EtfHolding EtfHolding::fromJson(const JsonView &json) { return etfHoldingTable().read(json); }
 
 }  // namespace tarvolo

@@ -5,7 +5,7 @@
 namespace tarvolo {
 
 namespace {
-const records::Table<ExposureItem> &table() {
+const records::Table<ExposureItem> &exposureItemTable() {
   using F = records::Fields<ExposureItem>;
   using E = ExposureItem;
   static const records::Table<E> table(
@@ -27,7 +27,7 @@ const records::Table<ExposureItem> &table() {
 }
 }  // namespace
 
-ExposureItem ExposureItem::fromJson(const Json &json) { return table().read(json); }
-ExposureItem ExposureItem::fromJson(const JsonView &json) { return table().read(json); }
+ExposureItem ExposureItem::fromJson(const Json &json) { return exposureItemTable().read(json); }
+ExposureItem ExposureItem::fromJson(const JsonView &json) { return exposureItemTable().read(json); }
 
 }  // namespace tarvolo

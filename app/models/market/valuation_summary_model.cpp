@@ -7,7 +7,7 @@
 namespace tarvolo {
 
 namespace {
-const records::Table<ValuationSummary> &table() {
+const records::Table<ValuationSummary> &valuationSummaryTable() {
   using F = records::Fields<ValuationSummary>;
   static const records::Table<ValuationSummary> table(
       "ValuationSummary", {
@@ -19,8 +19,8 @@ const records::Table<ValuationSummary> &table() {
 QString normalizedStatus(const QString &status) { return status.trimmed().toUpper(); }
 }  // namespace
 
-ValuationSummary ValuationSummary::fromJson(const Json &json) { return table().read(json); }
-ValuationSummary ValuationSummary::fromJson(const JsonView &json) { return table().read(json); }
+ValuationSummary ValuationSummary::fromJson(const Json &json) { return valuationSummaryTable().read(json); }
+ValuationSummary ValuationSummary::fromJson(const JsonView &json) { return valuationSummaryTable().read(json); }
 
 QString ValuationSummary::label() const {
   const QString s = normalizedStatus(status);

@@ -44,16 +44,16 @@ std::int64_t parseIntOrZero(const JsonView &value) {
 
 namespace {
 
-using F = records::Fields<Option>;
+using OptionFields = records::Fields<Option>;
 
 records::Field<Option> real(std::string_view key, double Option::*member) {
-  return F::custom(
+  return OptionFields::custom(
       {key}, [member](Option &o, const records::FieldValues &v) { o.*member = parseDoubleOrZero(v[0]); }, key,
       [member](const Option &o) -> Json { return o.*member; });
 }
 
 records::Field<Option> integer(std::string_view key, std::int64_t Option::*member) {
-  return F::custom(
+  return OptionFields::custom(
       {key}, [member](Option &o, const records::FieldValues &v) { o.*member = parseIntOrZero(v[0]); }, key,
       [member](const Option &o) -> Json { return o.*member; });
 }
@@ -63,15 +63,15 @@ records::Field<Option> integer(std::string_view key, std::int64_t Option::*membe
 const records::Table<Option> &Option::table() {
   static const records::Table<Option> table(
       "Option", {
-                    F::text({"optionId"}, &Option::optionId),
-                    F::integer({"expiration"}, &Option::expiration),
+                    OptionFields::text({"optionId"}, &Option::optionId),
+                    OptionFields::integer({"expiration"}, &Option::expiration),
                     real("strike", &Option::strike),
-                    F::text({"side"}, &Option::side),
+                    OptionFields::text({"side"}, &Option::side),
                     integer("dte", &Option::dte),
                     real("bid", &Option::bid),
                     real("ask", &Option::ask),
                     real("mid", &Option::mid),
-                    F::custom(
+                    OptionFields::custom(
                         {"last"}, [](Option &o, const records::FieldValues &v) { o.last = parseDoubleOrZero(v[0]); },
                         "last", [](const Option &o) -> Json { return o.last ? Json(*o.last) : Json(nullptr); }),
                     integer("volume", &Option::volume),
@@ -85,7 +85,7 @@ const records::Table<Option> &Option::table() {
                     real("underlyingPrice", &Option::underlyingPrice),
                     real("extrinsicValue", &Option::extrinsicValue),
                     real("intrinsicValue", &Option::intrinsicValue),
-                    F::boolean({"inTheMoney"}, &Option::inTheMoney),
+                    OptionFields::boolean({"inTheMoney"}, &Option::inTheMoney),
                     integer("bidSize", &Option::bidSize),
                     integer("askSize", &Option::askSize),
                 });

@@ -4,13 +4,12 @@ namespace tarvolo {
 
 namespace {
 
-using F = records::Fields<UserPost>;
+using UserPostFields = records::Fields<UserPost>;
 
 records::Field<UserPost> count(std::string_view key, std::string_view alias, std::int64_t UserPost::*member) {
-  return F::integer({key, alias}, member).firstPresent().orDefault(std::int64_t{0});
+  return UserPostFields::integer({key, alias}, member).firstPresent().orDefault(std::int64_t{0});
 }
 
-const Json kDiscarded = Json(Json::value_t::discarded);
 
 }  // namespace
 
@@ -19,11 +18,11 @@ const records::Table<UserPost> &UserPost::table() {
   static const records::Table<R> table(
       "UserPost",
       {
-          F::base(),
+          UserPostFields::base(),
           {
-              F::text({"userId"}, &R::userId),
-              F::text({"content"}, &R::content),
-              F::custom(
+              UserPostFields::text({"userId"}, &R::userId),
+              UserPostFields::text({"content"}, &R::content),
+              UserPostFields::custom(
                   {"imageUrls"},
                   [](R &p, const records::FieldValues &v) {
                     const JsonView list = jsonread::optionalList(v[0], "imageUrls");
@@ -40,22 +39,22 @@ const records::Table<UserPost> &UserPost::table() {
               count("commentsCount", "comments", &R::commentsCount),
               count("sharesCount", "shares", &R::sharesCount),
               count("viewsCount", "views", &R::viewsCount),
-              F::boolean({"isLikedByUser"}, &R::isLikedByUser).orDefault(false),
-              F::custom(
+              UserPostFields::boolean({"isLikedByUser"}, &R::isLikedByUser).orDefault(false),
+              UserPostFields::custom(
                   {"user"},
                   [](R &p, const records::FieldValues &v) {
                     const JsonView user = jsonread::optionalObject(v[0], "user");
                     if (user.isObject()) p.user = User::fromJson(user.toJson());
                   },
-                  "user", [](const R &p) -> Json { return p.user ? p.user->toJson() : kDiscarded; }),
-              F::custom(
+                  "user", [](const R &p) -> Json { return p.user ? p.user->toJson() : records::omitted(); }),
+              UserPostFields::custom(
                   {"trade"},
                   [](R &p, const records::FieldValues &v) {
                     const JsonView trade = jsonread::optionalObject(v[0], "trade");
                     if (trade.isObject()) p.trade = Trade::fromJson(trade);
                   },
-                  "trade", [](const R &p) -> Json { return p.trade ? p.trade->toJson() : kDiscarded; }),
-              F::text({"sharedTradeId"}, &R::sharedTradeId).omitWhenEmpty(),
+                  "trade", [](const R &p) -> Json { return p.trade ? p.trade->toJson() : records::omitted(); }),
+              UserPostFields::text({"sharedTradeId"}, &R::sharedTradeId).omitWhenEmpty(),
           },
       });
   return table;

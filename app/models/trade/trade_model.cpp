@@ -6,23 +6,22 @@ namespace tarvolo {
 
 namespace {
 
-using F = records::Fields<Trade>;
-using RF = RuleFields<Trade>;
-using Field = records::Field<Trade>;
+using TradeFields = records::Fields<Trade>;
+using TradeRuleFields = RuleFields<Trade>;
+using TradeField = records::Field<Trade>;
 
-Field optText(std::string_view key, std::optional<QString> Trade::*m) { return F::text({key}, m).omitWhenEmpty(); }
-Field optNumber(std::string_view key, std::optional<double> Trade::*m) { return F::number({key}, m).omitWhenEmpty(); }
-Field optInteger(std::string_view key, std::optional<std::int64_t> Trade::*m) { return F::integer({key}, m).omitWhenEmpty(); }
-Field optBoolean(std::string_view key, std::optional<bool> Trade::*m) { return F::boolean({key}, m).omitWhenEmpty(); }
+TradeField optText(std::string_view key, std::optional<QString> Trade::*m) { return TradeFields::text({key}, m).omitWhenEmpty(); }
+TradeField optNumber(std::string_view key, std::optional<double> Trade::*m) { return TradeFields::number({key}, m).omitWhenEmpty(); }
+TradeField optInteger(std::string_view key, std::optional<std::int64_t> Trade::*m) { return TradeFields::integer({key}, m).omitWhenEmpty(); }
+TradeField optBoolean(std::string_view key, std::optional<bool> Trade::*m) { return TradeFields::boolean({key}, m).omitWhenEmpty(); }
 
-const Json kDiscarded = Json(Json::value_t::discarded);
 
 // A rating input: the top-level key, else the same key inside a "customFields"
 // object when the top level has nothing. A top-level value (even 0 or false)
 // wins. Always written at the top level.
 template <class V>
-Field ratingInput(std::string_view key, std::optional<V> Trade::*member) {
-  return F::custom(
+TradeField ratingInput(std::string_view key, std::optional<V> Trade::*member) {
+  return TradeFields::custom(
       {key, "customFields"},
       [member, key](Trade &t, const records::FieldValues &v) {
         const auto read = [key](const JsonView &value) -> std::optional<V> {
@@ -41,13 +40,13 @@ Field ratingInput(std::string_view key, std::optional<V> Trade::*member) {
         if (!custom.isObject()) throw JsonTypeError("customFields", "an object");
         t.*member = read(custom.member(key));
       },
-      key, [member](const Trade &t) -> Json { return t.*member ? Json(*(t.*member)) : kDiscarded; });
+      key, [member](const Trade &t) -> Json { return t.*member ? Json(*(t.*member)) : records::omitted(); });
 }
 
 // An array whose elements are read by `element`; `required` fails a missing key.
 template <class T, class ReadElement, class WriteElement>
-Field list(std::string_view key, T Trade::*member, bool required, ReadElement element, WriteElement write) {
-  return F::custom(
+TradeField list(std::string_view key, T Trade::*member, bool required, ReadElement element, WriteElement write) {
+  return TradeFields::custom(
       {key},
       [=](Trade &t, const records::FieldValues &v) {
         const JsonView &value = v[0];
@@ -72,7 +71,7 @@ Field list(std::string_view key, T Trade::*member, bool required, ReadElement el
         if constexpr (std::is_same_v<T, std::vector<TradeLegV2>>) {
           return writeAll(t.*member);
         } else {
-          if (!(t.*member)) return kDiscarded;
+          if (!(t.*member)) return records::omitted();
           return writeAll(*(t.*member));
         }
       });
@@ -98,31 +97,31 @@ const records::Table<Trade> &Trade::table() {
   static const records::Table<Trade> table(
       "Trade",
       {
-          F::text({"id"}, &Trade::id),
-          RF::strictDate("createdAt", &Trade::createdAt),
-          RF::strictDate("updatedAt", &Trade::updatedAt),
-          F::text({"userId"}, &Trade::userId),
+          TradeFields::text({"id"}, &Trade::id),
+          TradeRuleFields::strictDate("createdAt", &Trade::createdAt),
+          TradeRuleFields::strictDate("updatedAt", &Trade::updatedAt),
+          TradeFields::text({"userId"}, &Trade::userId),
           optText("userName", &Trade::userName),
           optText("userPhotoUrl", &Trade::userPhotoUrl),
-          F::text({"ticker"}, &Trade::ticker),
+          TradeFields::text({"ticker"}, &Trade::ticker),
           tradeEnumField("type", &Trade::type),
           tradeEnumField("status", &Trade::status),
           tradeEnumField("privacy", &Trade::privacy),
-          F::custom(
+          TradeFields::custom(
               {"company"},
               [](Trade &t, const records::FieldValues &v) {
                 if (v[0].isMissing()) return;
                 if (!v[0].isObject()) throw JsonTypeError("company", "an object");
                 t.company = Company::fromJson(v[0]);
               },
-              "company", [](const Trade &t) -> Json { return t.company ? t.company->toJson() : kDiscarded; }),
+              "company", [](const Trade &t) -> Json { return t.company ? t.company->toJson() : records::omitted(); }),
           list("legs", &Trade::legs, true, kLegElement, kWriteRecord),
-          RF::strictDate("entryDate", &Trade::entryDate),
-          F::number({"entryPrice"}, &Trade::entryPrice),
+          TradeRuleFields::strictDate("entryDate", &Trade::entryDate),
+          TradeFields::number({"entryPrice"}, &Trade::entryPrice),
           optNumber("entryCommission", &Trade::entryCommission),
           optNumber("entryFees", &Trade::entryFees),
           optText("entryNotes", &Trade::entryNotes),
-          RF::strictDate("exitDate", &Trade::exitDate, true),
+          TradeRuleFields::strictDate("exitDate", &Trade::exitDate, true),
           optNumber("exitPrice", &Trade::exitPrice),
           optNumber("exitCommission", &Trade::exitCommission),
           optNumber("exitFees", &Trade::exitFees),
@@ -148,7 +147,7 @@ const records::Table<Trade> &Trade::table() {
           optNumber("portfolioPercent", &Trade::portfolioPercent),
           optText("strategyName", &Trade::strategyName),
           optText("strategyType", &Trade::strategyType),
-          RF::object("strategyParams", &Trade::strategyParams, true),
+          TradeRuleFields::object("strategyParams", &Trade::strategyParams, true),
           optNumber("underlyingPriceAtEntry", &Trade::underlyingPriceAtEntry),
           optNumber("impliedVolatilityAtEntry", &Trade::impliedVolatilityAtEntry),
           optNumber("historicalVolatilityAtEntry", &Trade::historicalVolatilityAtEntry),
