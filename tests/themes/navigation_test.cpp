@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -114,8 +115,12 @@ TEST(SelectionRows, SegmentChangeAnimatesThenSettles) {
   row.setSelected(Dim::countries);
   EXPECT_TRUE(row.isAnimating());
   EXPECT_EQ(row.rowStyle().animationMs, 180);
-  // Mid-way both the old and the new segment are partly selected.
-  QTest::qWait(90);
+  // Mid-way both the old and the new segment are partly selected. The
+  // animation is moved to its middle rather than waited for: on a busy
+  // machine a wall-clock wait may see it not started or already done.
+  auto *animation = row.findChild<QVariantAnimation *>();
+  ASSERT_NE(animation, nullptr);
+  animation->setCurrentTime(90);
   const double incoming = row.selectedness(2), outgoing = row.selectedness(0);
   EXPECT_GT(incoming, 0.0);
   EXPECT_LT(outgoing, 1.0);
