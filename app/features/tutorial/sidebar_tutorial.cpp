@@ -4,9 +4,9 @@
 #include "utils/core/async.h"
 #include "utils/helpers/environment.h"
 
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
 #include <QEasingCurve>
-#include <QScreen>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -74,10 +74,9 @@ void SidebarTutorial::start() {
 }
 
 bool SidebarTutorial::contentToTheRight() const {
-  if (!isSidebarExpanded_ || !context_) return false;
-  const QScreen *screen = context_->window() ? context_->window()->screen() : nullptr;
-  if (!screen) return false;
-  const QSize size = screen->geometry().size();
+  // The window is the app's screen: landscape when wider than tall.
+  if (!isSidebarExpanded_ || !context_ || !context_->window()) return false;
+  const QSize size = context_->window()->size();
   return size.width() > size.height();
 }
 
@@ -180,7 +179,9 @@ QCoro::Task<> scrollIntoView(QWidget *element, double alignment, int durationMs)
   QObject::connect(animation, &QVariantAnimation::valueChanged, bar,
                    [bar](const QVariant &value) { bar->setValue(value.toInt()); });
   animation->start(QAbstractAnimation::DeleteWhenStopped);
-  co_await qCoro(animation, &QAbstractAnimation::finished);
+  QPointer<QScrollBar> guardedBar(bar);
+  co_await QCoro::sleepFor(std::chrono::milliseconds(animation->duration()));
+  if (guardedBar) guardedBar->setValue(goal);
 }
 
 }  // namespace tarvolo

@@ -46,7 +46,8 @@ class SidebarTutorial : public QObject {
   // before it is highlighted.
   QCoro::Task<> scrollBeforeFocus(const CoachMarkTarget &target);
 
-  CoachMarkOverlay *coachMark() const { return coachMark_.data(); }
+  // The open overlay, or nullptr.
+  CoachMarkOverlay *coachMark() const { return coachMark_ && !coachMark_->isClosed() ? coachMark_.data() : nullptr; }
   bool isDisposed() const { return disposed_; }
   const QSet<QString> &shownSlides() const { return shownSlides_; }
 

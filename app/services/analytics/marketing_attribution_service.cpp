@@ -15,15 +15,16 @@ MarketingAttributionService &MarketingAttributionService::instance() {
 QCoro::Task<> MarketingAttributionService::initialize() { co_return; }
 
 QCoro::Task<std::optional<Json>> MarketingAttributionService::loadStoredAttribution() {
-  if (cached_) co_return cached_;
+  // Copies: co_return moves from what it is given.
+  if (cached_) co_return std::optional<Json>(*cached_);
   auto &env = Environment::instance();
   const std::optional<QString> stored = env.prefs().getString(QString::fromLatin1(kStorageKey));
   if (!stored || stored->isEmpty()) co_return std::nullopt;
   try {
     Json decoded = Json::parse(stored->toStdString());
     if (!decoded.is_object()) throw std::invalid_argument("stored attribution is not a JSON object");
-    cached_ = std::move(decoded);
-    co_return cached_;
+    cached_ = decoded;
+    co_return std::optional<Json>(std::move(decoded));
   } catch (const std::exception &e) {
     env.logger().warning(QStringLiteral("Failed to decode stored attribution: "), QString::fromUtf8(e.what()));
   }
