@@ -20,6 +20,8 @@ struct NotificationAction {
 struct NotificationCategory {
   QString id;
   QList<NotificationAction> actions;
+  // When the system hides notification previews, the title still shows.
+  bool showTitleWhenPreviewsHidden = false;
 };
 
 struct LocalNotificationSettings {
@@ -27,10 +29,14 @@ struct LocalNotificationSettings {
   bool requestAlertPermission = false;
   bool requestSoundPermission = false;
   bool requestBadgePermission = false;
+  bool requestProvisionalPermission = false;
+  bool requestCriticalPermission = false;
   // How notifications show while the app is in the foreground.
   bool presentAlert = true;
   bool presentSound = true;
   bool presentBadge = true;
+  bool presentBanner = true;
+  bool presentList = true;
   QList<NotificationCategory> categories;
 };
 

@@ -3,6 +3,7 @@
 #include "core/constants/platform_values.h"
 #include "platform/crash_reporter.h"
 #include "platform/platform_registry.h"
+#include "services/analytics/activity_event_reporter.h"
 #include "utils/core/stack_trace.h"
 
 #include <QApplication>
@@ -15,9 +16,9 @@
 namespace tarvolo {
 
 namespace {
-void defaultReporter(const QString &name, const Json &) {
-  // Until a session exists nothing can be sent.
-  debugConsole(QStringLiteral("Skipping analytics event \"%1\" because no auth token is present.").arg(name));
+// Every usage event goes to the backend's activity log.
+void defaultReporter(const QString &name, const Json &properties) {
+  ActivityEventReporter::instance().reportInBackground(name, properties);
 }
 }  // namespace
 

@@ -59,6 +59,7 @@ class Environment {
 
   // Usage events: returns at once; the reporter runs in the background.
   void trackEvent(const QString &name, const std::optional<Json> &properties = std::nullopt);
+  // Replaces the sink (tests); empty restores ActivityEventReporter.
   void setEventReporter(EventReporter reporter);
 
   // Hands an error and its stack to the crash reporter without waiting.

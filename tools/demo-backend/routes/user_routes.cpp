@@ -121,7 +121,6 @@ struct DemoUsers {
   std::map<QString, Json> profiles;
   std::vector<Json> devices;
   std::vector<Json> pushOpens;
-  std::vector<Json> events;
 };
 
 QString bearerToken(const QHttpServerRequest &request) {
@@ -238,21 +237,6 @@ TARVOLO_DEMO_ROUTES(users) {
     body["userId"] = user.toStdString();
     backend.state<DemoUsers>().pushOpens.push_back(body);
     return DemoBackend::ok(Json{{"recorded", true}});
-  });
-
-  // Usage events.
-  backend.route(QStringLiteral("/activity/events"), Method::Post, [&backend](const QHttpServerRequest &request) {
-    const QString user = backend.requireUser(request);
-    Json body = objectBody(request);
-    textMember(body, "event");
-    if (!body.contains("occurredAt") || !body["occurredAt"].is_number_integer())
-      badRequest(QStringLiteral("\"occurredAt\" must be milliseconds since the epoch"));
-    if (body.contains("properties") && !body["properties"].is_object())
-      badRequest(QStringLiteral("\"properties\" must be an object"));
-    body["userId"] = user.toStdString();
-    auto &events = backend.state<DemoUsers>().events;
-    events.push_back(body);
-    return DemoBackend::ok(Json{{"accepted", true}, {"count", events.size()}});
   });
 }
 

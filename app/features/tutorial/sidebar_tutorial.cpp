@@ -1,0 +1,187 @@
+#include "features/tutorial/sidebar_tutorial.h"
+
+#include "features/tutorial/tutorial_keys.h"
+#include "utils/core/async.h"
+#include "utils/helpers/environment.h"
+
+#include <QCoro/QCoroTimer>
+#include <QEasingCurve>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace tarvolo {
+
+namespace {
+
+void sidebarDebug(const QString &line) { Environment::instance().logger().debug(line); }
+
+struct SidebarSlide {
+  const char *identify;
+  TutorialAnchor TutorialKeys::*anchor;
+  const char *title;
+  const char *description;
+};
+
+const SidebarSlide kSidebarSlides[] = {
+    {"menu_company_fundamentals", &TutorialKeys::menuCompanyFundamentals, "Visualise Financials",
+     "See any company's financial health instantly. Compare vs peers, sector & market"},
+    {"menu_etf_explorer", &TutorialKeys::menuEtfExplorer, "What's Inside ETFs?", "Reveal holdings, sectors, and exposure"},
+    {"menu_portfolio", &TutorialKeys::menuPortfolio, "Your Real Exposure", "Understand your holdings and hidden risks"},
+    {"menu_advanced_features", &TutorialKeys::menuAdvancedFeatures, "Deeper Insights",
+     "Spot opportunities across markets, options, seasons."},
+};
+
+}  // namespace
+
+SidebarTutorial::SidebarTutorial(QWidget *context, TutorialService tutorialService, bool isSidebarExpanded,
+                                 std::function<void()> onHideNavbar, std::function<void()> onShowNavbar,
+                                 std::function<void()> onTutorialDone, QObject *parent)
+    : QObject(parent),
+      context_(context),
+      tutorialService_(std::move(tutorialService)),
+      isSidebarExpanded_(isSidebarExpanded),
+      onHideNavbar_(std::move(onHideNavbar)),
+      onShowNavbar_(std::move(onShowNavbar)),
+      onTutorialDone_(std::move(onTutorialDone)),
+      tracker_(QString::fromLatin1(kKey)) {}
+
+SidebarTutorial::~SidebarTutorial() {
+  if (coachMark_) coachMark_->remove();
+}
+
+void SidebarTutorial::start() {
+  if (tutorialService_.isCompleted(QString::fromLatin1(kKey))) {
+    sidebarDebug(QStringLiteral("SidebarTutorial: already completed, skipping"));
+    return;
+  }
+  sidebarDebug(QStringLiteral("SidebarTutorial: starting"));
+  // After the current frame, then a moment for the sidebar to settle.
+  QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(kStartDelayMs, this, [this] {
+      if (disposed_) {
+        sidebarDebug(QStringLiteral("SidebarTutorial: disposed before starting"));
+        return;
+      }
+      showTutorial();
+    });
+  });
+}
+
+bool SidebarTutorial::contentToTheRight() const {
+  // The window is the app's screen: landscape when wider than tall.
+  if (!isSidebarExpanded_ || !context_ || !context_->window()) return false;
+  const QSize size = context_->window()->size();
+  return size.width() > size.height();
+}
+
+QList<CoachMarkTarget> SidebarTutorial::buildTargets() const {
+  auto &keys = TutorialKeys::instance();
+  const bool right = contentToTheRight();
+  QList<CoachMarkTarget> targets;
+  for (const SidebarSlide &slide : kSidebarSlides) {
+    CoachMarkTarget target;
+    target.identify = QString::fromLatin1(slide.identify);
+    target.anchor = &(keys.*slide.anchor);
+    target.radius = 8;
+    target.align = right ? CoachMarkContentAlign::right : CoachMarkContentAlign::bottom;
+    target.content = {QString::fromUtf8(slide.title), QString::fromUtf8(slide.description),
+                      CoachMarkContent::Kind::scrollableText};
+    targets.append(target);
+  }
+  return targets;
+}
+
+void SidebarTutorial::showTutorial() {
+  sidebarDebug(QStringLiteral("SidebarTutorial: _showTutorial called"));
+  if (!context_) return;
+  const QList<CoachMarkTarget> targets = buildTargets();
+  if (targets.isEmpty()) {
+    sidebarDebug(QStringLiteral("SidebarTutorial: no targets found, aborting"));
+    return;
+  }
+  sidebarDebug(QStringLiteral("SidebarTutorial: showing with %1 targets").arg(targets.size()));
+  tracker_.trackStart(int(targets.size()));
+  if (onHideNavbar_) onHideNavbar_();
+
+  shownTargets_ = targets;
+  CoachMarkOverlay::Handlers handlers;
+  handlers.onClickTarget = [this](const CoachMarkTarget &target) { recordSlide(target); };
+  handlers.onClickOverlay = [this](const CoachMarkTarget &target) { recordSlide(target); };
+  handlers.beforeFocus = [this](const CoachMarkTarget &target) { return scrollBeforeFocus(target); };
+  handlers.onFinish = [this] { complete(); };
+  handlers.onSkip = [this] {
+    complete();
+    return true;
+  };
+  CoachMarkSettings settings;
+  settings.focusMs = 200;
+  settings.unfocusMs = 50;
+  settings.padding = 10;
+  coachMark_ = new CoachMarkOverlay(targets, std::move(handlers), settings);
+  coachMark_->showIn(context_);
+}
+
+void SidebarTutorial::complete() {
+  if (disposed_) return;
+  fireAndForget(tutorialService_.markCompleted(QString::fromLatin1(kKey)));
+  if (onShowNavbar_) onShowNavbar_();
+  if (onTutorialDone_) onTutorialDone_();
+}
+
+void SidebarTutorial::recordSlide(const CoachMarkTarget &target) {
+  for (int i = 0; i < shownTargets_.size(); ++i) {
+    if (shownTargets_[i].identify != target.identify) continue;
+    const QString slide = QString::number(i + 1);
+    if (shownSlides_.contains(slide)) return;
+    shownSlides_.insert(slide);
+    tracker_.trackSlide(i + 1);
+    return;
+  }
+}
+
+QCoro::Task<> SidebarTutorial::scrollBeforeFocus(const CoachMarkTarget &target) {
+  if (disposed_ || target.identify != QLatin1String("menu_advanced_features") || !target.anchor) co_return;
+  QWidget *element = target.anchor->widget();
+  if (!element) co_return;
+  co_await scrollIntoView(element, 0.0, 250);
+}
+
+void SidebarTutorial::dispose() {
+  disposed_ = true;
+  if (onShowNavbar_) onShowNavbar_();
+  if (coachMark_) coachMark_->finish();  // its handler does nothing now
+  coachMark_.clear();
+}
+
+QCoro::Task<> scrollIntoView(QWidget *element, double alignment, int durationMs) {
+  QScrollArea *area = nullptr;
+  for (QWidget *w = element ? element->parentWidget() : nullptr; w; w = w->parentWidget()) {
+    if ((area = qobject_cast<QScrollArea *>(w))) break;
+  }
+  if (!area || !area->widget()) co_return;
+  QScrollBar *bar = area->verticalScrollBar();
+  const int elementTop = element->mapTo(area->widget(), QPoint(0, 0)).y();
+  const int viewport = area->viewport()->height();
+  const int wanted = int(elementTop - alignment * (viewport - element->height()));
+  const int goal = std::clamp(wanted, bar->minimum(), bar->maximum());
+  if (goal == bar->value()) co_return;
+  auto *animation = new QVariantAnimation(bar);
+  animation->setStartValue(bar->value());
+  animation->setEndValue(goal);
+  animation->setDuration(std::max(1, durationMs));
+  animation->setEasingCurve(QEasingCurve::InOutCubic);
+  QObject::connect(animation, &QVariantAnimation::valueChanged, bar,
+                   [bar](const QVariant &value) { bar->setValue(value.toInt()); });
+  animation->start(QAbstractAnimation::DeleteWhenStopped);
+  QPointer<QScrollBar> guardedBar(bar);
+  co_await QCoro::sleepFor(std::chrono::milliseconds(animation->duration()));
+  if (guardedBar) guardedBar->setValue(goal);
+}
+
+}  // namespace tarvolo

@@ -1,0 +1,333 @@
+#include "features/tutorial/widgets/coach_mark_overlay.h"
+
+#include "core/themes/theme_context.h"
+#include "core/themes/theme_painter.h"
+#include "features/tutorial/tutorial_keys.h"
+#include "features/tutorial/widgets/coach_mark_style.h"
+#include "utils/core/async.h"
+
+#include <QCoro/QCoroSignal>
+#include <QEasingCurve>
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVariantAnimation>
+#include <QVBoxLayout>
+
+namespace tarvolo {
+
+namespace {
+
+const style::CoachMark &coachStyle() { return style::kCoachMark; }
+
+QLabel *coachLabel(const QString &text, const style::TextStyle &textStyle, QWidget *context, QWidget *parent) {
+  auto *label = new QLabel(text, parent);
+  label->setWordWrap(true);
+  label->setFont(toQFont(textStyle, themeOf(context)));
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, textStyle.color.value_or(coachStyle().textColor).toQColor());
+  label->setPalette(palette);
+  return label;
+}
+
+style::TextStyle coachTitleStyle(QWidget *context) {
+  return themeOf(context).text(coachStyle().titleRole).withWeight(coachStyle().titleWeight).withColor(coachStyle().textColor);
+}
+
+style::TextStyle coachDescriptionStyle(QWidget *context) {
+  return themeOf(context)
+      .text(coachStyle().descriptionRole)
+      .withWeight(coachStyle().descriptionWeight)
+      .withColor(coachStyle().textColor);
+}
+
+QWidget *coachColumn(const QString &title, const QString &description, const style::TextStyle &titleStyle,
+                     const style::TextStyle &descriptionStyle, double gap, double padH, double padV, QWidget *parent) {
+  auto *block = new QWidget(parent);
+  auto *layout = new QVBoxLayout(block);
+  layout->setContentsMargins(int(padH), int(padV), int(padH), int(padV));
+  layout->setSpacing(int(gap));
+  auto *titleLabel = coachLabel(title, titleStyle, parent, block);
+  titleLabel->setObjectName(QStringLiteral("coach-mark-title"));
+  auto *descriptionLabel = coachLabel(description, descriptionStyle, parent, block);
+  descriptionLabel->setObjectName(QStringLiteral("coach-mark-description"));
+  layout->addWidget(titleLabel);
+  layout->addWidget(descriptionLabel);
+  return block;
+}
+
+// A card: rounded dark fill behind the column.
+class CoachMarkCard : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(coachStyle().cardFill.toQColor());
+    painter.drawRoundedRect(rect(), coachStyle().cardRadius, coachStyle().cardRadius);
+  }
+};
+
+QWidget *coachCard(const QString &title, const QString &description, const style::TextStyle &titleStyle,
+                   const style::TextStyle &descriptionStyle, QWidget *parent) {
+  auto *card = new CoachMarkCard(parent);
+  auto *layout = new QVBoxLayout(card);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(coachColumn(title, description, titleStyle, descriptionStyle, coachStyle().cardGap,
+                                coachStyle().cardPadding, coachStyle().cardPadding, card));
+  return card;
+}
+
+}  // namespace
+
+QWidget *buildTutorialText(const QString &title, const QString &description, QWidget *parent) {
+  QWidget *block = coachColumn(title, description, coachTitleStyle(parent), coachDescriptionStyle(parent),
+                               coachStyle().textGap, coachStyle().textPaddingH, coachStyle().textPaddingV, parent);
+  block->setAttribute(Qt::WA_TransparentForMouseEvents);
+  for (QWidget *child : block->findChildren<QWidget *>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
+  return block;
+}
+
+QWidget *buildScrollableTutorialText(const QString &title, const QString &description, QWidget *parent) {
+  auto *scroll = new QScrollArea(parent);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setWidgetResizable(true);
+  scroll->setAttribute(Qt::WA_TranslucentBackground);
+  scroll->viewport()->setAutoFillBackground(false);
+  QWidget *text = buildTutorialText(title, description, scroll);
+  text->setAutoFillBackground(false);
+  scroll->setWidget(text);
+  scroll->setAttribute(Qt::WA_TransparentForMouseEvents);
+  scroll->viewport()->setAttribute(Qt::WA_TransparentForMouseEvents);
+  return scroll;
+}
+
+QWidget *buildTutorialCard(const QString &title, const QString &description, QWidget *parent) {
+  return coachCard(title, description, coachTitleStyle(parent), coachDescriptionStyle(parent), parent);
+}
+
+QWidget *buildTradeTutorialCard(const QString &title, const QString &description, QWidget *parent) {
+  const style::TextStyle titleStyle = style::TextStyle{}
+                                          .withSize(coachStyle().tradeTitleSize)
+                                          .withWeight(style::weight::bold)
+                                          .withColor(coachStyle().textColor);
+  const style::TextStyle descriptionStyle =
+      style::TextStyle{}
+          .withSize(coachStyle().tradeDescriptionSize)
+          .withWeight(style::weight::regular)
+          .withColor(coachStyle().textColor.withAlpha(coachStyle().tradeDescriptionOpacity));
+  return coachCard(title, description, titleStyle, descriptionStyle, parent);
+}
+
+// --- overlay -----------------------------------------------------------------
+
+CoachMarkOverlay::CoachMarkOverlay(QList<CoachMarkTarget> targets, Handlers handlers, CoachMarkSettings settings)
+    : targets_(std::move(targets)), handlers_(std::move(handlers)), settings_(settings) {
+  setObjectName(QStringLiteral("coach-mark-overlay"));
+  setAttribute(Qt::WA_NoSystemBackground);
+  setAttribute(Qt::WA_TranslucentBackground);
+  hide();
+  animation_ = new QVariantAnimation(this);
+  animation_->setStartValue(0.0);
+  animation_->setEndValue(1.0);
+  animation_->setEasingCurve(QEasingCurve::InOutCubic);
+  connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+    const double t = value.toDouble();
+    highlight_ = QRectF(from_.topLeft() + (to_.topLeft() - from_.topLeft()) * t,
+                        from_.size() + (to_.size() - from_.size()) * t);
+    update();
+  });
+}
+
+CoachMarkOverlay::~CoachMarkOverlay() {
+  if (parentWidget() && parentWidget()->window()) parentWidget()->window()->removeEventFilter(this);
+}
+
+void CoachMarkOverlay::showIn(QWidget *context) {
+  if (closed_ || !context) return;
+  QWidget *window = context->window();
+  setParent(window);
+  hide();
+  QTimer::singleShot(0, this, [this, window] {
+    if (closed_) return;
+    window->installEventFilter(this);
+    setGeometry(window->rect());
+    highlight_ = QRectF(rect());
+    raise();
+    show();
+    fireAndForget(focusTarget(0));
+  });
+}
+
+std::optional<QRectF> CoachMarkOverlay::targetRect(const CoachMarkTarget &target) const {
+  if (target.rect) return QRectF(*target.rect).adjusted(-settings_.padding, -settings_.padding, settings_.padding, settings_.padding);
+  if (!target.anchor) return std::nullopt;
+  QWidget *element = target.anchor->widget();
+  if (!element || !element->isVisible() || !parentWidget()) return std::nullopt;
+  const QPoint topLeft = element->mapTo(parentWidget()->window(), QPoint(0, 0));
+  return QRectF(QRect(topLeft, element->size()))
+      .adjusted(-settings_.padding, -settings_.padding, settings_.padding, settings_.padding);
+}
+
+QCoro::Task<> CoachMarkOverlay::focusTarget(int index) {
+  QPointer<CoachMarkOverlay> self(this);
+  const CoachMarkTarget target = targets_.value(index);
+  if (index >= targets_.size()) {
+    finish();
+    co_return;
+  }
+  if (handlers_.beforeFocus) {
+    auto beforeFocus = handlers_.beforeFocus;
+    co_await beforeFocus(target);
+    if (!self || closed_) co_return;
+  }
+  const std::optional<QRectF> rect = targetRect(target);
+  if (!rect) {
+    // The element of the next target cannot be found: as if the tutorial ended.
+    finish();
+    co_return;
+  }
+  index_ = index;
+  moving_ = false;
+  watchedElement_ = target.anchor ? target.anchor->widget() : nullptr;
+  if (watchedElement_) {
+    connect(watchedElement_, &QObject::destroyed, this, [this, index] {
+      if (index_ == index && !closed_) skip();
+    });
+  }
+  buildContent(target);
+  from_ = highlight_.isEmpty() ? QRectF(this->rect()) : highlight_;
+  to_ = *rect;
+  animation_->stop();
+  animation_->setDuration(std::max(1, settings_.focusMs));
+  animation_->start();
+  layoutContent();
+}
+
+void CoachMarkOverlay::buildContent(const CoachMarkTarget &target) {
+  delete content_;
+  using Kind = CoachMarkContent::Kind;
+  switch (target.content.kind) {
+    case Kind::text: content_ = buildTutorialText(target.content.title, target.content.description, this); break;
+    case Kind::scrollableText:
+      content_ = buildScrollableTutorialText(target.content.title, target.content.description, this);
+      break;
+    case Kind::card: content_ = buildTutorialCard(target.content.title, target.content.description, this); break;
+    case Kind::tradeCard:
+      content_ = buildTradeTutorialCard(target.content.title, target.content.description, this);
+      break;
+  }
+  content_->setObjectName(QStringLiteral("coach-mark-content"));
+  content_->show();
+}
+
+void CoachMarkOverlay::layoutContent() {
+  if (!content_ || index_ < 0) return;
+  const CoachMarkTarget &target = targets_[index_];
+  const double margin = coachStyle().contentMargin;
+  const QRectF anchorRect = to_;
+  QRectF area;
+  if (target.align == CoachMarkContentAlign::right) {
+    area = QRectF(anchorRect.right() + margin, anchorRect.top(), width() - anchorRect.right() - 2 * margin,
+                  height() - anchorRect.top() - margin);
+  } else {
+    area = QRectF(std::max(margin, anchorRect.left()), anchorRect.bottom() + margin, 0,
+                  height() - anchorRect.bottom() - 2 * margin);
+    area.setWidth(width() - area.left() - margin);
+  }
+  const int blockWidth = int(std::max(0.0, std::min(coachStyle().contentMaxWidth, area.width())));
+  const int wanted = content_->hasHeightForWidth() ? content_->heightForWidth(blockWidth) : content_->sizeHint().height();
+  const int blockHeight = std::max(0, std::min(wanted, int(area.height())));
+  content_->setGeometry(int(area.left()), int(area.top()), blockWidth, blockHeight);
+}
+
+void CoachMarkOverlay::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath dim;
+  dim.addRect(QRectF(rect()));
+  if (index_ >= 0) {
+    const double radius = targets_[index_].radius;
+    QPainterPath hole;
+    hole.addRoundedRect(highlight_, radius, radius);
+    dim = dim.subtracted(hole);
+  }
+  painter.fillPath(dim, coachStyle().shadow.withAlpha(coachStyle().shadowOpacity).toQColor());
+}
+
+void CoachMarkOverlay::mouseReleaseEvent(QMouseEvent *event) {
+  if (closed_ || moving_ || index_ < 0 || event->button() != Qt::LeftButton) return;
+  const CoachMarkTarget target = targets_[index_];
+  if (to_.contains(event->position())) {
+    if (!target.advanceOnTargetTap) return;
+    if (handlers_.onClickTarget) handlers_.onClickTarget(target);
+  } else {
+    if (!target.advanceOnOverlayTap) return;
+    if (handlers_.onClickOverlay) handlers_.onClickOverlay(target);
+  }
+  if (!closed_) next();
+}
+
+void CoachMarkOverlay::next() {
+  if (closed_ || moving_) return;
+  if (index_ + 1 >= targets_.size()) {
+    finish();
+    return;
+  }
+  moving_ = true;
+  const int following = index_ + 1;
+  QTimer::singleShot(std::max(0, settings_.unfocusMs), this, [this, following] {
+    if (closed_) return;
+    fireAndForget(focusTarget(following));
+  });
+}
+
+void CoachMarkOverlay::finish() {
+  if (closed_) return;
+  closed_ = true;
+  if (handlers_.onFinish) handlers_.onFinish();
+  close();
+}
+
+void CoachMarkOverlay::remove() {
+  if (closed_) return;
+  closed_ = true;
+  close();
+}
+
+void CoachMarkOverlay::skip() {
+  if (closed_) return;
+  const bool shouldClose = handlers_.onSkip ? handlers_.onSkip() : true;
+  if (shouldClose) remove();
+}
+
+void CoachMarkOverlay::close() {
+  closed_ = true;
+  animation_->stop();
+  hide();
+  deleteLater();
+}
+
+bool CoachMarkOverlay::eventFilter(QObject *watched, QEvent *event) {
+  if (!closed_ && event->type() == QEvent::Resize && parentWidget() && watched == parentWidget()->window()) {
+    setGeometry(parentWidget()->window()->rect());
+    if (index_ >= 0) {
+      if (auto rect = targetRect(targets_[index_])) {
+        to_ = *rect;
+        if (animation_->state() != QAbstractAnimation::Running) highlight_ = to_;
+      }
+      layoutContent();
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace tarvolo
