@@ -6,6 +6,9 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <QElapsedTimer>
+
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -29,6 +32,10 @@ struct AppInitializationSteps {
   std::function<void()> initAnalyticsLibrary;
   // Loads the time-zone database; run as a deferred task of the event loop.
   std::function<void()> initTimeZones;
+  // The steps take milliseconds here (no cloud SDK to start), which would
+  // flash the splash screen for a single frame: completion waits until this
+  // long after the holder was created (two status texts of the splash).
+  std::chrono::milliseconds minimumSplashTime{1600};
 
   static AppInitializationSteps defaults();
 };
@@ -60,6 +67,7 @@ class AppInitializationCubit : public SafeCubit<AppInitializationState> {
   QCoro::Task<> initTimeZones();
 
   AppInitializationSteps steps_;
+  QElapsedTimer sinceCreated_;
 };
 
 }  // namespace tarvolo
