@@ -1,6 +1,5 @@
 #include "features/auth/splash/screens/splash_screen.h"
 
-
 #include <QEasingCurve>
 #include <QEvent>
 #include <QFontMetricsF>
