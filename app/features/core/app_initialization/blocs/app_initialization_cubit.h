@@ -34,8 +34,9 @@ struct AppInitializationSteps {
   std::function<void()> initTimeZones;
   // The steps take milliseconds here (no cloud SDK to start), which would
   // flash the splash screen for a single frame: completion waits until this
-  // long after the holder was created (two status texts of the splash).
-  std::chrono::milliseconds minimumSplashTime{1600};
+  // long after the holder was created, so that "Waking up..." is read and the
+  // next status text has come in.
+  std::chrono::milliseconds minimumSplashTime{2400};
 
   static AppInitializationSteps defaults();
 };
