@@ -27,6 +27,8 @@ class KeychainSecureStore : public SecureStore {
   QCoro::Task<> remove(const QString &key) override;
 
   bool usingMemoryFallback() const { return fallback_; }
+  // False once no secret service answered and values went to memory.
+  bool keepsValuesAcrossRuns() const override { return !fallback_; }
 
  private:
   // Runs a job to its end; true when it succeeded. A missing backend switches

@@ -19,8 +19,14 @@ class MemorySecureStore : public SecureStore {
   void removeValue(const QString &key) { values_.remove(key); }
   int size() const { return static_cast<int>(values_.size()); }
 
+  // Values live for the run only; a test that lets this store stand in for
+  // the desktop's key store says so here.
+  bool keepsValuesAcrossRuns() const override { return keepsValuesAcrossRuns_; }
+  void setKeepsValuesAcrossRuns(bool keeps) { keepsValuesAcrossRuns_ = keeps; }
+
  private:
   QHash<QString, QString> values_;
+  bool keepsValuesAcrossRuns_ = false;
 };
 
 }  // namespace tarvolo::platform

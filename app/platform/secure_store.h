@@ -15,6 +15,11 @@ class SecureStore {
   virtual QCoro::Task<std::optional<QString>> read(const QString &key) = 0;
   virtual QCoro::Task<> write(const QString &key, const QString &value) = 0;
   virtual QCoro::Task<> remove(const QString &key) = 0;
+
+  // Whether what is written now is still there at the next start. A store
+  // that keeps secrets in memory only answers false; callers that move a
+  // secret out of a file use this to avoid losing it.
+  virtual bool keepsValuesAcrossRuns() const { return true; }
 };
 
 }  // namespace tarvolo::platform

@@ -297,6 +297,30 @@ TEST_F(ApiClientTest, PathSegmentEncodesOutsideValuesAsOneSegment) {
   EXPECT_TRUE(server.requests().first().query.isEmpty());
 }
 
+TEST_F(ApiClientTest, RedirectsAreFollowedOnlyWithinTheSameOrigin) {
+  // A redirect carries the request's headers along, bearer token included.
+  storeSessionToken(QStringLiteral("tok-123"));
+  HttpTestServer elsewhere;
+  ASSERT_TRUE(elsewhere.start());
+  elsewhere.on("GET", QStringLiteral("*"), CannedResponse::envelope(Json::object()));
+  CannedResponse away = CannedResponse::empty(302);
+  away.headers = {{"Location", (elsewhere.baseUrl() + QStringLiteral("/collect")).toUtf8()}};
+  CannedResponse here = CannedResponse::empty(302);
+  here.headers = {{"Location", (server.baseUrl() + api("/new-home")).toUtf8()}};
+  server.on("GET", api("/moved-away"), away);
+  server.on("GET", api("/moved-here"), here);
+  server.on("GET", api("/new-home"), CannedResponse::envelope(Json{{"v", 1}}));
+  auto &client = ApiClient::instance();
+
+  EXPECT_EQ(runTask(client.get(QStringLiteral("/moved-here"), identity)), Json({{"v", 1}}));
+  ASSERT_EQ(server.count("GET", api("/new-home")), 1);
+  EXPECT_EQ(server.requestsTo("GET", api("/new-home")).first().header("Authorization"), "Bearer tok-123");
+
+  ApiException error = expectApiFailure(client.get(QStringLiteral("/moved-away"), identity));
+  EXPECT_EQ(error.statusCode(), 302);
+  EXPECT_EQ(elsewhere.requests().size(), 0);
+}
+
 // --- realtime token ----------------------------------------------------------
 
 class RealtimeTokenTest : public ApiClientTest {

@@ -41,8 +41,10 @@ class RecordingPreferences : public platform::MemoryPreferences {
 };
 
 // A secure store whose calls can be made to fail and whose removals are seen.
+// It stands in for the desktop's key store, so it counts as lasting.
 class RecordingSecureStore : public platform::MemorySecureStore {
  public:
+  RecordingSecureStore() { setKeepsValuesAcrossRuns(true); }
   std::function<void(const QString &)> onRemove;
   bool failReads = false;
   bool failWrites = false;

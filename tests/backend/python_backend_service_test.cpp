@@ -52,13 +52,28 @@ TEST_F(PythonBackendServiceTest, KeyInThePreferencesMovesToTheSecureStoreOnce) {
   EXPECT_FALSE(logsContain(QStringLiteral("key-1")));
 }
 
-TEST_F(PythonBackendServiceTest, KeyStaysInThePreferencesWhenTheSecureStoreRefusesIt) {
+TEST_F(PythonBackendServiceTest, KeyStaysInThePreferencesUnlessALastingSecureStoreTookIt) {
+  // A store that refuses the write, and one that keeps it for this run only
+  // (no secret service): moving the key out of the file would lose it.
+  struct KeyMoveCase {
+    const char *name;
+    bool failWrites;
+    bool lasting;
+  };
+  const std::vector<KeyMoveCase> cases = {{"store refuses", true, true}, {"memory only", false, false}};
   server.on("POST", kPath, CannedResponse::json(200, Json::object()));
-  prefs->setString(QStringLiteral("python_api_key"), QStringLiteral("key-1"));
-  secure->failWrites = true;
-  runTask(service.getCompanyData(QStringLiteral("AAPL")));
-  EXPECT_EQ(prefs->getString(QStringLiteral("python_api_key")), QStringLiteral("key-1"));
-  EXPECT_EQ(server.requests().first().header("X-API-Key"), "key-1");
+  for (const KeyMoveCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    server.clearRequests();
+    prefs->setString(QStringLiteral("python_api_key"), QStringLiteral("key-1"));
+    secure->failWrites = c.failWrites;
+    secure->setKeepsValuesAcrossRuns(c.lasting);
+    runTask(service.getCompanyData(QStringLiteral("AAPL")));
+    runTask(service.getCompanyData(QStringLiteral("AAPL")));
+    EXPECT_EQ(prefs->getString(QStringLiteral("python_api_key")), QStringLiteral("key-1"));
+    ASSERT_EQ(server.requests().size(), 2);
+    EXPECT_EQ(server.requests()[1].header("X-API-Key"), "key-1");
+  }
 }
 
 TEST_F(PythonBackendServiceTest, AnyStatusButExactly200FailsWithItsStatusAndBody) {
@@ -79,6 +94,23 @@ TEST_F(PythonBackendServiceTest, AnyStatusButExactly200FailsWithItsStatusAndBody
   EXPECT_EQ(server.requests().size(), 3);
   EXPECT_EQ(PythonBackendException(503, QStringLiteral("Service Unavailable")).toString(),
             QStringLiteral("PythonBackendException: Failed to get company data (Status: 503)\nBody: Service Unavailable"));
+}
+
+TEST_F(PythonBackendServiceTest, TheKeyNeverFollowsARedirectToAnotherOrigin) {
+  secure->setValue(QStringLiteral("python_api_key"), QStringLiteral("key-1"));
+  HttpTestServer elsewhere;
+  ASSERT_TRUE(elsewhere.start());
+  elsewhere.on("POST", QStringLiteral("*"), CannedResponse::json(200, Json::object()));
+  CannedResponse away = CannedResponse::empty(307);
+  away.headers = {{"Location", (elsewhere.baseUrl() + kPath).toUtf8()}};
+  server.on("POST", kPath, away);
+  try {
+    runTask(service.getCompanyData(QStringLiteral("AAPL")));
+    ADD_FAILURE() << "expected a failure";
+  } catch (const PythonBackendException &e) {
+    EXPECT_EQ(e.statusCode(), 307);
+  }
+  EXPECT_EQ(elsewhere.requests().size(), 0);
 }
 
 TEST_F(PythonBackendServiceTest, TransportAndDecodingFailuresPassThrough) {

@@ -2,12 +2,14 @@
 #include "platform/package_info.h"
 #include "platform/platform_registry.h"
 #include "platform/preferences_store.h"
+#include "services/api/api_exception.h"
 #include "utils/core/async.h"
 #include "utils/core/stack_trace.h"
 #include "utils/helpers/environment.h"
 #include "support/async_test.h"
 
 #include <QElapsedTimer>
+#include <QWidget>
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>
 #include <gtest/gtest.h>
@@ -70,11 +72,15 @@ class CountingPackageInfo : public platform::PackageInfoProvider {
 class RecordingCrashReporter : public platform::CrashReporter {
  public:
   std::vector<QString> messages;
+  std::vector<QString> types;
+  std::vector<QString> stacks;
   std::optional<platform::CrashUser> scopeUser;
   void init(const platform::CrashReporterOptions &) override {}
   platform::CrashReporterOptions options() const override { return {}; }
-  void captureException(const QString &, const QString &message, const QString &) override {
+  void captureException(const QString &type, const QString &message, const QString &stack) override {
+    types.push_back(type);
     messages.push_back(message);
+    stacks.push_back(stack);
   }
   void setUser(const std::optional<platform::CrashUser> &u) override { scopeUser = u; }
   std::optional<platform::CrashUser> user() const override { return scopeUser; }
@@ -309,4 +315,24 @@ TEST(CacheFreshness, AtMostThreeHundredSeconds) {
 TEST(WideLayout, StrictlyWiderThan800) {
   EXPECT_FALSE(Environment::isWideLayoutWidth(800.0));
   EXPECT_TRUE(Environment::isWideLayoutWidth(800.5));
+}
+
+TEST_F(EnvironmentTest, CaptureExceptionKeepsTheErrorsOwnTypeAndAStack) {
+  const ApiException failure(QStringLiteral("TIMEOUT"), QStringLiteral("Request timed out"));
+  env().captureException(failure);
+  env().captureException(std::make_exception_ptr(failure), QStringLiteral("#0 given"));
+  ASSERT_EQ(crash->types.size(), 2u);
+  for (const QString &type : crash->types) EXPECT_EQ(type, QStringLiteral("tarvolo::ApiException"));
+  EXPECT_EQ(crash->messages[0], QStringLiteral("ApiException: [TIMEOUT] Request timed out"));
+  EXPECT_FALSE(crash->stacks[0].isEmpty());  // taken here when none is given
+  EXPECT_EQ(crash->stacks[1], QStringLiteral("#0 given"));
+}
+
+TEST(WideLayout, FollowsTheWindowNotTheMonitor) {
+  QWidget window;
+  QWidget *child = new QWidget(&window);
+  window.resize(800, 600);
+  EXPECT_FALSE(Environment::isWideLayout(child));
+  window.resize(801, 600);
+  EXPECT_TRUE(Environment::isWideLayout(child));
 }

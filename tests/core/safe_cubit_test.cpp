@@ -65,11 +65,14 @@ TEST(SafeCubit, EmissionRules) {
 }
 
 TEST(SafeCubit, ClosedWhileACoroutineIsSuspended) {
-  CounterCubit cubit;
-  auto task = cubit.delayedSet(7);
-  cubit.closeNow();
+  CounterCubit open;
+  CounterCubit closed;
+  auto openTask = open.delayedSet(7);
+  auto closedTask = closed.delayedSet(7);
+  closed.closeNow();
   spin(30);
-  EXPECT_EQ(cubit.state().value, 0);
+  EXPECT_EQ(open.state().value, 7);  // the late emit does arrive at a holder still open
+  EXPECT_EQ(closed.state().value, 0);
 }
 
 TEST(SafeCubit, DestroyedWhileACoroutineIsSuspended) {

@@ -26,8 +26,11 @@ struct StepScript {
   QString failAnalyticsLibrary;
   QString failTimeZones;
 
+  std::chrono::milliseconds minimumSplashTime{0};
+
   AppInitializationSteps build() {
     auto steps = AppInitializationSteps::defaults();
+    steps.minimumSplashTime = minimumSplashTime;
     auto base = steps;
     steps.initEnvironment = [this, base]() -> QCoro::Task<> {
       co_await QCoro::sleepFor(0ms);
@@ -222,6 +225,30 @@ TEST_F(AppInitializationCubitTest, AFailedAnalyticsUserIdIsAWarningAndStartUpGoe
   EXPECT_EQ(run(script), (QStringList{kEnv, kFirebase, kLibraries, QStringLiteral("Completed")}));
   EXPECT_TRUE(log.contains(QStringLiteral("WARNING Analytics user_id set failed: analytics offline"))) << log.join(u'\n').toStdString();
   EXPECT_EQ(crashReporter->reports.size(), 1u);
+}
+
+TEST_F(AppInitializationCubitTest, CompletionWaitsForTheSplashsMinimumTime) {
+  StepScript script;
+  // Long enough that the steps finish well within it, even on a loaded machine.
+  script.minimumSplashTime = 1500ms;
+  AppInitializationCubit cubit(script.build());
+  Recorder recorder;
+  recorder.attach(cubit);
+  // Every step has run, yet the splash keeps the screen for its minimum time.
+  ASSERT_TRUE(spinUntil([&] { return script.calls.contains(QStringLiteral("timeZones")); }));
+  spinFor(50);
+  EXPECT_EQ(recorder.states.last(), kLibraries);
+  ASSERT_TRUE(spinUntil([&] { return recorder.finished(); }));
+  EXPECT_EQ(recorder.states, (QStringList{kEnv, kFirebase, kLibraries, QStringLiteral("Completed")}));
+
+  // A holder closed during that wait completes nothing.
+  auto late = std::make_unique<AppInitializationCubit>(script.build());
+  Recorder lateRecorder;
+  lateRecorder.attach(*late);
+  ASSERT_TRUE(spinUntil([&] { return lateRecorder.states.last() == kLibraries; }));
+  late->closeNow();
+  spinFor(1600);
+  EXPECT_EQ(lateRecorder.states.last(), kLibraries);
 }
 
 TEST_F(AppInitializationCubitTest, ADestroyedHolderIgnoresTheStepsStillRunning) {

@@ -80,8 +80,8 @@ TEST_F(SplashScreenTest, BuildsBeforeTheEnvironmentAndShowsItsFixedParts) {
   auto *icon = splash.findChild<QWidget *>(QStringLiteral("splash-icon"));
   EXPECT_EQ(icon->width(), 100);
 
-  // Under a light theme (the start-up app sets none) the light image shows,
-  // under a dark one the dark image; both cover the top-right corner.
+  // Its texts are white, so under a light theme (the start-up app sets none)
+  // as under a dark one the dark image covers the top-right corner.
   auto cornerLightness = [&splash](const QColor &window) {
     QPalette palette = splash.palette();
     palette.setColor(QPalette::Window, window);
@@ -89,7 +89,7 @@ TEST_F(SplashScreenTest, BuildsBeforeTheEnvironmentAndShowsItsFixedParts) {
     const QImage shot = splash.grab().toImage();
     return shot.pixelColor(shot.width() - 2, 2).lightness();
   };
-  EXPECT_GT(cornerLightness(Qt::white), 200);
+  EXPECT_LT(cornerLightness(Qt::white), 100);
   EXPECT_LT(cornerLightness(QColor(0x12, 0x12, 0x12)), 100);
 }
 

@@ -1,4 +1,5 @@
 #include "utils/core/guarded_application.h"
+#include "utils/helpers/environment.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,8 @@
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   tarvolo::GuardedApplication app(argc, argv);
+  // Tests read log lines in every build type, release included.
+  tarvolo::Environment::instance().logger().setEnabled(true);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

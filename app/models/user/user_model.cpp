@@ -8,7 +8,8 @@ namespace tarvolo {
 
 namespace {
 
-[[noreturn]] void typeError(const std::string &what) { throw std::invalid_argument("type error: " + what); }
+// The records' own type error, so callers catch every reader's failure alike.
+[[noreturn]] void typeError(const char *key, const char *expected) { throw JsonTypeError(key, expected); }
 
 // Absent and null are the same: no value.
 const Json *member(const Json &json, const char *key) {
@@ -19,30 +20,30 @@ const Json *member(const Json &json, const char *key) {
 
 QString requiredText(const Json &json, const char *key) {
   const Json *v = member(json, key);
-  if (!v || !v->is_string()) typeError(std::string("\"") + key + "\" is not text");
+  if (!v || !v->is_string()) typeError(key, "text");
   return QString::fromStdString(v->get<std::string>());
 }
 
 std::optional<QString> optText(const Json &json, const char *key) {
   const Json *v = member(json, key);
   if (!v) return std::nullopt;
-  if (!v->is_string()) typeError(std::string("\"") + key + "\" is not text");
+  if (!v->is_string()) typeError(key, "text");
   return QString::fromStdString(v->get<std::string>());
 }
 
 std::optional<qint64> optInt(const Json &json, const char *key) {
   const Json *v = member(json, key);
   if (!v) return std::nullopt;
-  if (!v->is_number_integer()) typeError(std::string("\"") + key + "\" is not an integer");
+  if (!v->is_number_integer()) typeError(key, "an integer");
   if (v->is_number_unsigned() && v->get<std::uint64_t>() > std::uint64_t(std::numeric_limits<qint64>::max()))
-    typeError(std::string("\"") + key + "\" is out of range");
+    typeError(key, "a 64-bit integer");
   return v->get<qint64>();
 }
 
 std::optional<bool> optFlag(const Json &json, const char *key) {
   const Json *v = member(json, key);
   if (!v) return std::nullopt;
-  if (!v->is_boolean()) typeError(std::string("\"") + key + "\" is not a boolean");
+  if (!v->is_boolean()) typeError(key, "a boolean");
   return v->get<bool>();
 }
 
@@ -67,7 +68,7 @@ QString accountTypeName(AccountType type) {
 }
 
 User User::fromJson(const Json &json) {
-  if (!json.is_object()) typeError("user is not an object");
+  if (!json.is_object()) typeError("user", "an object");
   User u;
   u.id = requiredText(json, "id");
   u.createdAt = dateOrNow(json, "createdAt");
@@ -90,14 +91,14 @@ User User::fromJson(const Json &json) {
   u.website = optText(json, "website");
   u.isAdmin = optFlag(json, "isAdmin").value_or(false);
   if (const Json *w = member(json, "watchlist")) {
-    if (!w->is_array()) typeError("\"watchlist\" is not a list");
+    if (!w->is_array()) typeError("watchlist", "a list");
     for (const Json &t : *w) {
-      if (!t.is_string()) typeError("a \"watchlist\" entry is not text");
+      if (!t.is_string()) typeError("watchlist", "a list of texts");
       u.watchlist.append(QString::fromStdString(t.get<std::string>()));
     }
   }
   if (const Json *f = member(json, "strategyFilters")) {
-    if (!f->is_object()) typeError("\"strategyFilters\" is not an object");
+    if (!f->is_object()) typeError("strategyFilters", "an object");
     u.strategyFilters = *f;
   }
   u.followersCount = optInt(json, "followersCount");
@@ -169,7 +170,7 @@ QCoro::Task<bool> User::isLoggedIn() {
 }
 
 UserFollow UserFollow::fromJson(const Json &json) {
-  if (!json.is_object()) typeError("follow is not an object");
+  if (!json.is_object()) typeError("follow", "an object");
   UserFollow f;
   f.id = requiredText(json, "id");
   f.followerId = requiredText(json, "followerId");

@@ -44,7 +44,7 @@ struct User : BaseModel {
   std::optional<qint64> postsCount;
   std::optional<bool> isFollowing;  // whether the signed-in user follows this one
 
-  // Throws std::invalid_argument ("type error: ...") when "id" is not text or
+  // Throws JsonTypeError ("type error: ...") when "id" is not text or
   // a member has the wrong kind. Missing or unreadable dates read as now.
   static User fromJson(const Json &json);
   // Keys in record order; the always-written ones as null when empty, the

@@ -1,6 +1,8 @@
 #include "services/api/api_client.h"
 
 #include "core/config/api_config.h"
+#include "core/constants/platform_values.h"
+#include "models/common/date_time.h"
 #include "services/api/transport_errors.h"
 #include "utils/auth/secure_storage_token_storage.h"
 #include "utils/helpers/environment.h"
@@ -187,7 +189,7 @@ ApiClient::Headers ApiClient::publicHeaders() {
       {"Accept", "application/json"},
       {"Content-Type", "application/json"},
       {"X-App-Version", version.toUtf8()},
-      {"X-Platform", "macOS"},
+      {"X-Platform", platform_values::kHeaderPlatform},
   };
 }
 
@@ -241,6 +243,9 @@ QCoro::Task<> ApiClient::attempt(const Request &request, const Consumer &consume
   for (const auto &[name, value] : headers) networkRequest.setRawHeader(name, value);
   // The attempt's deadline is ours (below); Qt's inactivity timeout stays off.
   networkRequest.setTransferTimeout(0);
+  // A redirect keeps the request's headers, bearer token included: follow it
+  // only within the same scheme, host and port.
+  networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
 
   QNetworkReply *reply = nullptr;
   if (request.body) {
@@ -451,8 +456,8 @@ QCoro::Task<std::optional<QString>> ApiClient::getRealtimeToken() {
     });
     token = optionalText(data, "token");
     if (auto expiresAt = optionalText(data, "expiresAt")) {
-      const QDateTime parsed = QDateTime::fromString(*expiresAt, Qt::ISODateWithMs);
-      if (parsed.isValid()) expiry = parsed;
+      // Read like every other date of the backend; unreadable leaves no expiry.
+      if (auto parsed = DateTime::parseIso8601(expiresAt->toStdString())) expiry = parsed->toQDateTime();
     } else {
       expiry = now.addSecs(kRealtimeDefaultLifetimeSecs);
     }

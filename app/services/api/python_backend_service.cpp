@@ -63,22 +63,26 @@ QCoro::Task<QString> PythonBackendService::apiKey() {
   auto store = platform::PlatformRegistry::instance().get<platform::SecureStore>();
 
   // A key placed in the preferences file is moved to the secure store once;
-  // it leaves the file only after the secure store has taken it.
+  // it leaves the file only after a secure store that outlives the run has
+  // taken it (without a secret service it would be gone at the next start).
   if (auto legacy = prefs.getString(keyName)) {
     bool moved = false;
     if (store) {
       try {
         co_await store->write(keyName, *legacy);
-        moved = true;
+        moved = store->keepsValuesAcrossRuns();
       } catch (...) {
         moved = false;
       }
     }
+    static bool warned = false;  // once a run, not on every request
     if (moved) {
       prefs.remove(keyName);
-    } else {
+    } else if (!warned) {
+      warned = true;
       Environment::instance().logger().warning(
-          QStringLiteral("The analysis API key could not be moved to the secure store; it stays in the preferences."));
+          QStringLiteral("The analysis API key could not be moved to a lasting secure store; it stays in the "
+                         "preferences."));
     }
     co_return *legacy;
   }
@@ -102,6 +106,8 @@ QCoro::Task<Json> PythonBackendService::getCompanyData(QString ticker) {
   if (keyValue.isNull()) keyValue = QByteArray("", 0);
   request.setRawHeader("X-API-Key", keyValue);
   request.setTransferTimeout(0);
+  // The key header goes along on a redirect: stay on the same origin.
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
   Json body = Json::object();
   body["ticker"] = ticker.toStdString();
 

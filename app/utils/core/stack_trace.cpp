@@ -42,6 +42,8 @@ QString exceptionTypeName(const std::exception_ptr &error) {
   }
 }
 
+QString exceptionTypeName(const std::exception &error) { return demangle(typeid(error).name()); }
+
 QString exceptionMessage(const std::exception_ptr &error) {
   if (!error) return {};
   try {

@@ -55,7 +55,7 @@ platform::PackageInfo Environment::packageInfo() const {
   return *packageInfo_;
 }
 
-QCoro::Task<> Environment::saveUser(const User &user) {
+QCoro::Task<> Environment::saveUser(User user) {
   try {
     auto &store = prefs();
     auto write = [&](const char *key, const QString &value) {
@@ -141,8 +141,7 @@ void Environment::captureException(const std::exception_ptr &error, const QStrin
 void Environment::captureException(const std::exception &error, const QString &stackTrace) {
   auto reporter = platform::PlatformRegistry::instance().get<platform::CrashReporter>();
   if (!reporter) return;
-  reporter->captureException(exceptionTypeName(std::make_exception_ptr(std::runtime_error(error.what()))),
-                             QString::fromUtf8(error.what()),
+  reporter->captureException(exceptionTypeName(error), QString::fromUtf8(error.what()),
                              stackTrace.isEmpty() ? currentStackTrace(2) : stackTrace);
 }
 
@@ -157,11 +156,13 @@ QString Environment::backgroundImagePath(const QWidget *context) {
 }
 
 bool Environment::isWideLayout(const QWidget *context) {
+  // The space the app has is its window's, not the monitor's: a narrow window
+  // on a wide screen lays out narrow. Without a view, the primary screen.
   double width = 0;
-  if (context && context->window() && context->window()->screen()) {
-    width = context->window()->screen()->geometry().width();
+  if (context && context->window()) {
+    width = context->window()->width();
   } else if (QGuiApplication::primaryScreen()) {
-    width = QGuiApplication::primaryScreen()->geometry().width();
+    width = QGuiApplication::primaryScreen()->availableGeometry().width();
   }
   return isWideLayoutWidth(width);
 }

@@ -51,7 +51,7 @@ class Environment {
   EnvironmentEvents &events() { return *events_; }
 
   // Stored copy of the signed-in user.
-  QCoro::Task<> saveUser(const User &user);
+  QCoro::Task<> saveUser(User user);  // by value: the task may outlive the caller's copy
   std::optional<User> getLocalUser();
   std::optional<Json> getStoredUserJson() const;  // throws on bad data
   std::optional<QString> userId() const;          // throws when not initialised

@@ -1,6 +1,7 @@
 #include "utils/helpers/logger.h"
 
 #include <QDateTime>
+#include <QtGlobal>
 
 #include <cstdio>
 
@@ -15,6 +16,19 @@ const char *logLevelName(LogLevel level) {
   }
   return "INFO";
 }
+
+namespace {
+bool loggerEnabledByDefault() {
+  if (qEnvironmentVariableIntValue("TARVOLO_LOG") != 0) return true;
+#ifdef TARVOLO_RELEASE
+  return false;
+#else
+  return true;
+#endif
+}
+}  // namespace
+
+Logger::Logger() : enabled_(loggerEnabledByDefault()) {}
 
 void Logger::log(LogLevel level, const QString &message, const QString &error) {
   if (!enabled_) return;

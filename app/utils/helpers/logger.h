@@ -11,10 +11,13 @@ enum class LogLevel { debug, info, warning, error };
 
 const char *logLevelName(LogLevel level);
 
-// The app's logger. In release builds its filter lets nothing through.
+// The app's logger. In release builds its filter lets nothing through
+// (setting TARVOLO_LOG=1 in the environment lets every line through again).
 // Never hand it a token, a key or a code.
 class Logger {
  public:
+  Logger();
+
   using Sink = std::function<void(LogLevel, const QString &line)>;
 
   void debug(const QString &message, const QString &error = {}) { log(LogLevel::debug, message, error); }
@@ -32,11 +35,7 @@ class Logger {
  private:
   std::mutex mutex_;
   Sink sink_;
-#ifdef TARVOLO_RELEASE
-  bool enabled_ = false;
-#else
-  bool enabled_ = true;
-#endif
+  bool enabled_;
 };
 
 // Lines that must reach the console in every build.

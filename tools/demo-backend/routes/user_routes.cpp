@@ -1,6 +1,8 @@
 #include "demo_backend.h"
 #include "route_registry.h"
 
+#include "models/user/user_model.h"
+
 #include <QDateTime>
 
 #include <algorithm>
@@ -68,43 +70,32 @@ struct DemoUsers {
     const auto created = QDateTime::currentDateTimeUtc().addDays(
         -std::uniform_int_distribution<int>(30, 900)(random));
 
-    Json watchlist = Json::array();
+    User user;
+    user.id = userId;
+    user.createdAt = DateTime::fromQDateTime(created);
+    user.updatedAt = DateTime::fromQDateTime(created.addDays(7));
     for (const char *ticker : kTickers) {
-      if (std::uniform_int_distribution<int>(0, 2)(random) == 0) watchlist.push_back(ticker);
+      if (std::uniform_int_distribution<int>(0, 2)(random) == 0) user.watchlist.append(QString::fromLatin1(ticker));
     }
-    Json filters = Json::object();
     for (const char *strategy : kStrategies) {
-      if (std::uniform_int_distribution<int>(0, 1)(random) == 0) filters[strategy] = Json{{"enabled", true}};
+      if (std::uniform_int_distribution<int>(0, 1)(random) == 0) user.strategyFilters[strategy] = Json{{"enabled", true}};
     }
     const int phoneTail = std::uniform_int_distribution<int>(1000000, 9999999)(random);
-
-    Json user = Json::object();
-    user["id"] = userId.toStdString();
-    user["createdAt"] = created.toString(Qt::ISODateWithMs).toStdString();
-    user["updatedAt"] = created.addDays(7).toString(Qt::ISODateWithMs).toStdString();
-    user["email"] = handle + "@example.com";
-    user["phoneNumber"] = "+1555" + std::to_string(phoneTail);
-    user["firstName"] = first;
-    user["lastName"] = last;
-    user["displayName"] = first + " " + last;
-    user["photoUrl"] = nullptr;
-    user["accountType"] = "free";
-    user["isEmailVerified"] = true;
-    user["isPhoneVerified"] = true;
-    user["googleId"] = nullptr;
-    user["appleId"] = nullptr;
-    user["facebookId"] = nullptr;
-    user["username"] = handle;
-    user["bio"] = pick(random, kBios);
-    user["location"] = pick(random, kCities);
-    user["website"] = nullptr;
-    user["isAdmin"] = false;
-    user["watchlist"] = watchlist;
-    user["strategyFilters"] = filters;
-    user["followersCount"] = std::uniform_int_distribution<int>(0, 2500)(random);
-    user["followingCount"] = std::uniform_int_distribution<int>(0, 400)(random);
-    user["postsCount"] = std::uniform_int_distribution<int>(0, 120)(random);
-    return user;
+    user.email = QString::fromStdString(handle + "@example.com");
+    user.phoneNumber = QStringLiteral("+1555") + QString::number(phoneTail);
+    user.firstName = QString::fromStdString(first);
+    user.lastName = QString::fromStdString(last);
+    user.displayName = QString::fromStdString(first + " " + last);
+    user.isEmailVerified = true;
+    user.isPhoneVerified = true;
+    user.username = QString::fromStdString(handle);
+    user.bio = QString::fromLatin1(pick(random, kBios));
+    user.location = QString::fromLatin1(pick(random, kCities));
+    user.followersCount = std::uniform_int_distribution<int>(0, 2500)(random);
+    user.followingCount = std::uniform_int_distribution<int>(0, 400)(random);
+    user.postsCount = std::uniform_int_distribution<int>(0, 120)(random);
+    // Written by the app's own writer, so the demo answers what the app reads.
+    return user.toJson();
   }
 
   static Json enabledStrategies(const Json &user) {

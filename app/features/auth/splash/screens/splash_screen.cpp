@@ -1,7 +1,5 @@
 #include "features/auth/splash/screens/splash_screen.h"
 
-#include "utils/helpers/environment.h"
-
 #include <QEasingCurve>
 #include <QEvent>
 #include <QFontMetricsF>
@@ -347,7 +345,10 @@ void SplashScreen::refreshStatusText() {
 }
 
 const QPixmap &SplashScreen::backgroundFor(const QSize &size) {
-  const QString path = QStringLiteral(":/") + Environment::backgroundImagePath(this);
+  // Always the dark picture: the splash's texts and spinner are white, and on
+  // the light picture (which the start-up app's default light theme would
+  // choose) they cannot be read.
+  static const QString path = QStringLiteral(":/assets/screen_background4.png");  // the dark theme's picture
   if (path != backgroundPath_) {
     backgroundPath_ = path;
     backgroundSource_ = QPixmap(path);

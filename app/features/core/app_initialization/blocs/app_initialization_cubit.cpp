@@ -60,6 +60,7 @@ AppInitializationCubit::AppInitializationCubit(QObject *parent)
 
 AppInitializationCubit::AppInitializationCubit(AppInitializationSteps steps, QObject *parent)
     : SafeCubit(AppInitializationInitial{}, parent), steps_(std::move(steps)) {
+  sinceCreated_.start();
   fireAndForget(initialize());
 }
 
@@ -80,6 +81,11 @@ QCoro::Task<> AppInitializationCubit::initialize() {
     co_await initLibraries();
     if (!guard.alive()) co_return;
 
+    const auto shown = std::chrono::milliseconds(sinceCreated_.elapsed());
+    if (shown < steps_.minimumSplashTime) {
+      co_await QCoro::sleepFor(steps_.minimumSplashTime - shown);
+      if (!guard.alive()) co_return;
+    }
     emit(AppInitializationCompleted{});
   } catch (...) {
     const auto error = std::current_exception();

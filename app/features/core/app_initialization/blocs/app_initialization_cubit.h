@@ -6,6 +6,9 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <QElapsedTimer>
+
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -29,6 +32,11 @@ struct AppInitializationSteps {
   std::function<void()> initAnalyticsLibrary;
   // Loads the time-zone database; run as a deferred task of the event loop.
   std::function<void()> initTimeZones;
+  // The steps take milliseconds here (no cloud SDK to start), which would
+  // flash the splash screen for a single frame: completion waits until this
+  // long after the holder was created, so that "Waking up..." is read and the
+  // next status text has come in.
+  std::chrono::milliseconds minimumSplashTime{2400};
 
   static AppInitializationSteps defaults();
 };
@@ -60,6 +68,7 @@ class AppInitializationCubit : public SafeCubit<AppInitializationState> {
   QCoro::Task<> initTimeZones();
 
   AppInitializationSteps steps_;
+  QElapsedTimer sinceCreated_;
 };
 
 }  // namespace tarvolo
