@@ -64,7 +64,7 @@ TEST(UserModelTest, AccountTypeAndStrictReads) {
   };
   for (const auto &[name, json] : failing) {
     SCOPED_TRACE(name);
-    EXPECT_THROW(User::fromJson(json), std::invalid_argument);
+    EXPECT_THROW(User::fromJson(json), JsonTypeError);
   }
 }
 
@@ -95,7 +95,7 @@ TEST(UserModelTest, FollowsCompareByTheirIdsOnly) {
   EXPECT_EQ(a, b);
   EXPECT_EQ(std::hash<UserFollow>{}(a), std::hash<UserFollow>{}(b));
   EXPECT_EQ(keysOf(a.toJson()), (std::vector<std::string>{"id", "followerId", "followingId", "createdAt"}));
-  EXPECT_THROW(UserFollow::fromJson(Json{{"id", "f1"}, {"followerId", "u1"}}), std::invalid_argument);
+  EXPECT_THROW(UserFollow::fromJson(Json{{"id", "f1"}, {"followerId", "u1"}}), JsonTypeError);
 }
 
 }  // namespace

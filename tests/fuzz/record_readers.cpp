@@ -45,6 +45,12 @@ FuzzReader readOnly(std::string name, std::function<std::vector<Json>(Generator 
   return FuzzReader{std::move(name), [](const Json &j) { R::fromJson(j); }, std::move(seeds), {}, {}};
 }
 
+std::vector<Json> elements(const Json &list) {
+  std::vector<Json> out;
+  for (const Json &j : list) out.push_back(j);
+  return out;
+}
+
 std::string listText(const std::vector<Json> &items) {
   Json list = Json::array();
   for (const Json &j : items) list.push_back(j);
@@ -83,15 +89,14 @@ const RegisterReader kReaders[] = {
       return seeds;
     })},
     RegisterReader{withWriter<EarningsEstimate>("EarningsEstimate", [](Generator &) {
-      return parsed({R"({"id":"e","ticker":"A","fiscalYear":2025,"periodType":"QUARTER","epsEstimateAvg":1.5,"epsRevisionsUp":3,
-                         "revenueEstimateAvg":"1.2e9","netIncomeEstimateLow":5e8,"periodEndDate":"2025-12-31"})"});
+      auto seeds = written(market().earningsEstimates("AAA", 3, 2024));
+      seeds.push_back(Json::parse(R"({"id":"e","ticker":"A","fiscalYear":2025,"periodType":"QUARTER","epsEstimateAvg":1.5,
+                                      "revenueEstimateAvg":"1.2e9","periodEndDate":"2025-12-31"})"));
+      return seeds;
     })},
-    RegisterReader{withWriter<GrowthEstimate>("GrowthEstimate", [](Generator &) {
-      return parsed({R"({"id":"g","ticker":"A","periodYear":2026,"epsGrowthYoY":0.1,"pegRatio":1.2,"analystCount":14,"longTermGrowthPeriodYears":5})"});
-    })},
+    RegisterReader{withWriter<GrowthEstimate>("GrowthEstimate", [](Generator &) { return written(market().growthEstimates("AAA", 3, 2024)); })},
     RegisterReader{readOnly<EarningsSurpriseTrend>("EarningsSurpriseTrend", [](Generator &) {
-      return parsed({R"({"ticker":"A","streak":{"type":"beat","length":4},"records":[{"date":"2024-01-30","epsActual":1.2,"epsEstimate":1.1,
-                         "epsSurprisePercent":9.1,"status":"beat"},{"fiscalDateEnding":"2023-12-31"}]})"});
+      return std::vector<Json>{demo::MarketGenerator::earningsSurpriseTrend("AAA", market().earnings("AAA", 8, 2024))};
     })},
     RegisterReader{withWriter<Executive>("Executive", [](Generator &) {
       auto seeds = written(market().executives("AAA", 4));
@@ -99,51 +104,46 @@ const RegisterReader kReaders[] = {
       return seeds;
     })},
     RegisterReader{withWriter<ExecutiveCompensation>("ExecutiveCompensation", [](Generator &) {
-      return parsed({R"({"id":"c","ticker":"X","executiveName":"N","executiveTitle":"CEO","fiscalYear":2023,"salary":"1000000",
-                         "bonus":2.5e5,"totalCompensation":3000000,"compensationCurrency":"USD","isNamedExecutive":true})"});
+      return written(market().executiveCompensation(market().executives("AAA", 4), 2023));
     })},
     RegisterReader{withWriter<EmployeeCount>("EmployeeCount", [](Generator &) {
       auto seeds = written(market().employeeCounts("AAA", 3, 2023));
       seeds.push_back(Json::parse(R"({"id":"e","ticker":"X","employeeCount":10,"segmentBreakdown":{"US":6,"EU":4},"fullTimeEmployees":9})"));
       return seeds;
     })},
-    RegisterReader{withWriter<ShareMetrics>("ShareMetrics", [](Generator &) {
-      return parsed({R"({"id":"s","ticker":"A","date":"2024-03-31","periodType":"Q","outstanding":"15204137000","float":1.5e9,
-                         "sharesShort":12000000,"shortRatio":"2.5","dataSource":"sec"})"});
-    })},
-    RegisterReader{readOnly<OwnerEarnings>("OwnerEarnings", [](Generator &) {
-      return parsed({R"({"date":"2024-12-31","periodType":"FY","ownerEarnings":"1.5e9","components":{"netIncome":1}})"});
-    })},
+    RegisterReader{withWriter<ShareMetrics>("ShareMetrics", [](Generator &) { return written(market().shareMetrics("AAA", 6, 2024)); })},
+    RegisterReader{readOnly<OwnerEarnings>("OwnerEarnings", [](Generator &) { return elements(market().ownerEarnings("AAA", 4, 2024)); })},
     RegisterReader{readOnly<DividendInsights>("DividendInsights", [](Generator &) {
-      return parsed({R"({"ticker":"A","nextDividend":{"exDividendDate":"2024-05-10","amount":0.24},"growthStreakYears":12,
-                         "dividendCagr5y":5.5,"safetyMetrics":{"dividendCoverage":3.1},"annualTotals":[{"year":2023,"totalDividend":0.96}]})"});
+      return std::vector<Json>{market().dividendInsights("AAA", DateTime::utc(2024, 6, 3))};
     })},
     RegisterReader{readOnly<RiskMetrics>("RiskMetrics", [](Generator &) {
-      return parsed({R"({"ticker":"A","series":[{"date":"2024-01-02","rollingVolatility":0.2,"drawdown":-0.05,"close":100}],
-                         "summary":{"maxDrawdown":-0.3,"currentVolatility":0.25}})"});
+      return std::vector<Json>{
+          demo::MarketGenerator::riskMetrics("AAA", market().dailyCandles("AAA", 40, DateTime::utc(2024, 3, 1), 100), 20)};
     })},
-    RegisterReader{readOnly<ForwardValuation>("ForwardValuation", [](Generator &) {
-      return parsed({R"({"ticker":"A","forwardEps":6.1,"forwardPe":"28.5","forwardPeg":1.9,"growthRatePercent":12})"});
-    })},
+    RegisterReader{readOnly<ForwardValuation>("ForwardValuation", [](Generator &) { return std::vector<Json>{market().forwardValuation("AAA")}; })},
     RegisterReader{readOnly<ExposureItem>("ExposureItem", [](Generator &) {
-      return parsed({R"({"key":"AAPL","label":"Apple","value":7.5,"percentage":7.5,"ticker":"AAPL","valuation":{"status":"FAIR","upsidePct":1}})"});
+      auto seeds = elements(market().etfExposure("SPYX")["countries"]);
+      seeds.push_back(Json::parse(R"({"key":"AAPL","label":"Apple","value":7.5,"percentage":7.5,"ticker":"AAPL","valuation":{"status":"FAIR","upsidePct":1}})"));
+      return seeds;
     })},
     RegisterReader{readOnly<ValuationSummary>("ValuationSummary", [](Generator &) {
-      return parsed({R"({"status":"UNDERVALUED","upsidePct":12.3})"});
+      std::vector<Json> seeds;
+      for (const Json &h : market().etfHoldings("SPYX", 12)) {
+        if (h["valuation"].is_object()) seeds.push_back(h["valuation"]);
+      }
+      return seeds;
     })},
-    RegisterReader{readOnly<EtfHolding>("EtfHolding", [](Generator &) {
-      return parsed({R"({"ticker":"AAPL","matchedTicker":"AAPL","matchedIsEtf":false,"name":"Apple","weightPercentage":7.5,"marketValue":"1e9"})"});
-    })},
+    RegisterReader{readOnly<EtfHolding>("EtfHolding", [](Generator &) { return elements(market().etfHoldings("SPYX", 12)); })},
     RegisterReader{FuzzReader{"EtfExposure",
                               [](const Json &j) {
-                                const std::vector<EtfHolding> holdings = {EtfHolding::fromJson(Json::parse(R"({"ticker":"A","name":"A","weightPercentage":2})"))};
+                                static const std::vector<EtfHolding> holdings = [] {
+                                  std::vector<EtfHolding> out;
+                                  for (const Json &h : market().etfHoldings("SPYX", 12)) out.push_back(EtfHolding::fromJson(h));
+                                  return out;
+                                }();
                                 EtfExposure::fromJson(j, holdings);
                               },
-                              [](Generator &) {
-                                return parsed({R"({"companies":[],"sectors":[{"label":"Tech","percentage":31.2}],"countries":[{"key":"US","label":"US",
-                                                   "value":60,"percentage":60}],"industries":[]})"});
-                              },
-                              {}, {}}},
+                              [](Generator &) { return std::vector<Json>{market().etfExposure("SPYX")}; }, {}, {}}},
     RegisterReader{FuzzReader{"Candle list text", {},
                               [](Generator &) { return std::vector<Json>{Json(listText(written(market().dailyCandles("AAC", 20, DateTime::utc(2024, 3, 1), 50))))}; },
                               {}, [](const std::string &text) { Candle::listFromJsonText(text); }}},

@@ -283,6 +283,22 @@ std::vector<Trade> generateTrades(std::uint64_t seed, const QString &userId, con
       t.unrealizedPnlPercent = round4(*t.unrealizedPnl / basis * 100.0);
       t.daysInTrade = ageDays;
     }
+    // Open option trades carry the user's alerts and tags.
+    if (t.status == TradeStatus::OPEN && info.shape != Shape::Stock && chance(random, 0.5)) {
+      TradeAlertV2 alert;
+      alert.id = id + QStringLiteral("-alert-0");
+      const bool stop = chance(random, 0.5);
+      alert.type = stop ? AlertType::STOP_LOSS : AlertType::PROFIT_TARGET;
+      alert.message = stop ? QStringLiteral("Stop loss reached") : QStringLiteral("Profit target reached");
+      alert.triggeredAt = entry;
+      alert.isActive = true;
+      alert.isAcknowledged = false;
+      if (stop) alert.stopLoss = cents(t.entryPrice * 2.0);
+      else alert.profitTarget = cents(t.entryPrice * 0.5);
+      alert.data = Json{{"source", "demo"}};
+      t.alerts = std::vector<TradeAlertV2>{alert};
+      t.tags = QStringList{QString::fromLatin1(info.strategyType).toLower(), QStringLiteral("income")};
+    }
     t.likesCount = uniformInt(random, 0, 40);
     t.commentsCount = uniformInt(random, 0, 12);
     t.sharesCount = uniformInt(random, 0, 6);
