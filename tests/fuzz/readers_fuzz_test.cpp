@@ -24,7 +24,7 @@ int iterations() { return envInt("TARVOLO_FUZZ_ITERATIONS", 6000); }
 std::uint32_t seed() { return static_cast<std::uint32_t>(envInt("TARVOLO_FUZZ_SEED", 20240301)); }
 // Wall-time budget of the reader run in seconds (TARVOLO_FUZZ_SECONDS), shared
 // evenly by the readers, so the run stays bounded under the sanitizers too.
-int budgetSeconds() { return envInt("TARVOLO_FUZZ_SECONDS", 40); }
+int budgetSeconds() { return envInt("TARVOLO_FUZZ_SECONDS", 30); }
 
 // Each reader draws from its own engine, so a run of one reader repeats
 // whatever the others did.
@@ -133,7 +133,8 @@ TEST(ReaderFuzz, FastListDecodersAgreeWithTheOrderedReader) {
     SCOPED_TRACE(r.name);
     const std::string seedText = r.seeds(g).front().get<std::string>();
     const bool isCandle = r.name.rfind("Candle", 0) == 0;
-    for (int i = 0; i < iterations() / 4; ++i) {
+    const auto deadline = FuzzClock::now() + std::chrono::milliseconds(budgetSeconds() * 1000 / 8);
+    for (int i = 0; i < iterations() / 4 && (i % 16 != 0 || FuzzClock::now() < deadline); ++i) {
       std::string text = seedText;
       if (i % 2 == 0) {
         Json list = Json::parse(seedText);

@@ -17,24 +17,6 @@ const DateTime &tradeFuzzNow() {
   return now;
 }
 
-template <class R>
-std::vector<Json> tradeFuzzWritten(const std::vector<R> &records) {
-  std::vector<Json> out;
-  for (const R &r : records) out.push_back(r.toJson());
-  return out;
-}
-
-template <class R>
-FuzzReader tradeFuzzWithWriter(std::string name, std::function<std::vector<Json>(Generator &)> seeds) {
-  return FuzzReader{std::move(name), [](const Json &j) { R::fromJson(j); }, std::move(seeds),
-                    [](const Json &j) { return R::fromJson(j).toJson(); }, {}};
-}
-
-template <class R>
-FuzzReader tradeFuzzReadOnly(std::string name, std::function<std::vector<Json>(Generator &)> seeds) {
-  return FuzzReader{std::move(name), [](const Json &j) { R::fromJson(j); }, std::move(seeds), {}, {}};
-}
-
 const std::vector<Trade> &fuzzTrades() {
   static const std::vector<Trade> trades = [] {
     std::vector<Trade> t = demo::generateTrades(11, "u1", {"AAPL", "MSFT"}, 24, tradeFuzzNow());
@@ -52,7 +34,7 @@ const std::vector<Trade> &fuzzTrades() {
 }
 
 std::vector<Json> tradeSeeds() {
-  std::vector<Json> seeds = tradeFuzzWritten(fuzzTrades());
+  std::vector<Json> seeds = writtenSeeds(fuzzTrades());
   Json custom = seeds.front();
   Json fields = Json::object();
   for (const char *key : {"tradeRating", "isOK", "expectedMoveUp", "marginToPremiumRatio"}) {
@@ -102,7 +84,7 @@ std::vector<Json> profileSeeds() {
   return seeds;
 }
 
-std::vector<Json> members(const std::vector<Json> &documents, const char *key) {
+std::vector<Json> seedMembers(const std::vector<Json> &documents, const char *key) {
   std::vector<Json> out;
   for (const Json &d : documents) {
     if (!d.is_object() || !d.contains(key)) continue;
@@ -122,71 +104,71 @@ std::vector<Json> sensitivitySeeds() {
 std::vector<Json> congressTrendSeeds() { return {demo::congressionalTrend("AAPL", fuzzCongressTrades(), 30, tradeFuzzNow())}; }
 std::vector<Json> insiderTrendSeeds() { return {demo::insiderTrend("AAPL", fuzzInsiderTrades(), 30, tradeFuzzNow())}; }
 
-std::vector<Json> postSeeds() { return tradeFuzzWritten(demo::generatePosts(11, 6, tradeFuzzNow())); }
+std::vector<Json> postSeeds() { return writtenSeeds(demo::generatePosts(11, 6, tradeFuzzNow())); }
 
 const RegisterReader kTradeReaders[] = {
-    RegisterReader{tradeFuzzWithWriter<Trade>("Trade", [](Generator &) { return tradeSeeds(); })},
-    RegisterReader{tradeFuzzWithWriter<TradeLegV2>("TradeLegV2", [](Generator &) { return legSeeds(); })},
-    RegisterReader{tradeFuzzWithWriter<TradeAlertV2>("TradeAlertV2", [](Generator &) { return alertSeeds(); })},
-    RegisterReader{tradeFuzzWithWriter<SharedTrade>("SharedTrade", [](Generator &) {
-      return tradeFuzzWritten(demo::generateSharedTrades(11, demo::generateTrades(12, "u2", {}, 4, tradeFuzzNow()), tradeFuzzNow()));
+    RegisterReader{readerWithWriter<Trade>("Trade", [](Generator &) { return tradeSeeds(); })},
+    RegisterReader{readerWithWriter<TradeLegV2>("TradeLegV2", [](Generator &) { return legSeeds(); })},
+    RegisterReader{readerWithWriter<TradeAlertV2>("TradeAlertV2", [](Generator &) { return alertSeeds(); })},
+    RegisterReader{readerWithWriter<SharedTrade>("SharedTrade", [](Generator &) {
+      return writtenSeeds(demo::generateSharedTrades(11, demo::generateTrades(12, "u2", {}, 4, tradeFuzzNow()), tradeFuzzNow()));
     })},
-    RegisterReader{tradeFuzzWithWriter<TradeLog>("TradeLog", [](Generator &) {
-      return tradeFuzzWritten(demo::generateTradeLog(11, "u1", {}, 12, tradeFuzzNow()));
+    RegisterReader{readerWithWriter<TradeLog>("TradeLog", [](Generator &) {
+      return writtenSeeds(demo::generateTradeLog(11, "u1", {}, 12, tradeFuzzNow()));
     })},
-    RegisterReader{tradeFuzzWithWriter<CongressionalTrading>("CongressionalTrading",
-                                                             [](Generator &) { return tradeFuzzWritten(fuzzCongressTrades()); })},
-    RegisterReader{tradeFuzzWithWriter<InsiderTrading>("InsiderTrading", [](Generator &) { return tradeFuzzWritten(fuzzInsiderTrades()); })},
-    RegisterReader{tradeFuzzReadOnly<TradeActorProfile>("TradeActorProfile", [](Generator &) { return profileSeeds(); })},
-    RegisterReader{tradeFuzzReadOnly<TradeActorSummary>("TradeActorSummary", [](Generator &) { return members(profileSeeds(), "summary"); })},
-    RegisterReader{tradeFuzzReadOnly<TradeActorHoldingEstimate>("TradeActorHoldingEstimate",
-                                                                [](Generator &) { return members(profileSeeds(), "holdings"); })},
-    RegisterReader{tradeFuzzWithWriter<AnalystCoverage>("AnalystCoverage", [](Generator &) {
-      return tradeFuzzWritten(demo::generateAnalystCoverage(11, "AAPL", 10, tradeFuzzNow()));
+    RegisterReader{readerWithWriter<CongressionalTrading>("CongressionalTrading",
+                                                             [](Generator &) { return writtenSeeds(fuzzCongressTrades()); })},
+    RegisterReader{readerWithWriter<InsiderTrading>("InsiderTrading", [](Generator &) { return writtenSeeds(fuzzInsiderTrades()); })},
+    RegisterReader{readerWithoutWriter<TradeActorProfile>("TradeActorProfile", [](Generator &) { return profileSeeds(); })},
+    RegisterReader{readerWithoutWriter<TradeActorSummary>("TradeActorSummary", [](Generator &) { return seedMembers(profileSeeds(), "summary"); })},
+    RegisterReader{readerWithoutWriter<TradeActorHoldingEstimate>("TradeActorHoldingEstimate",
+                                                                [](Generator &) { return seedMembers(profileSeeds(), "holdings"); })},
+    RegisterReader{readerWithWriter<AnalystCoverage>("AnalystCoverage", [](Generator &) {
+      return writtenSeeds(demo::generateAnalystCoverage(11, "AAPL", 10, tradeFuzzNow()));
     })},
-    RegisterReader{tradeFuzzWithWriter<AnalystEstimate>("AnalystEstimate", [](Generator &) {
-      return tradeFuzzWritten(demo::generateAnalystEstimates(11, "AAPL", 8, tradeFuzzNow()));
+    RegisterReader{readerWithWriter<AnalystEstimate>("AnalystEstimate", [](Generator &) {
+      return writtenSeeds(demo::generateAnalystEstimates(11, "AAPL", 8, tradeFuzzNow()));
     })},
-    RegisterReader{tradeFuzzReadOnly<AnalystRatingTrend>("AnalystRatingTrend", [](Generator &) {
+    RegisterReader{readerWithoutWriter<AnalystRatingTrend>("AnalystRatingTrend", [](Generator &) {
       Json weekly = demo::generateAnalystRatingTrend(11, "AAPL", 6, tradeFuzzNow());
       weekly["interval"] = "week";
       for (Json &e : weekly["series"]) e["period"] = "2024-W" + std::to_string(e["upgrades"].get<int>() + 1);
       return std::vector<Json>{demo::generateAnalystRatingTrend(11, "AAPL", 12, tradeFuzzNow()), weekly};
     })},
-    RegisterReader{tradeFuzzWithWriter<DCFAnalysis>("DCFAnalysis", [](Generator &) {
+    RegisterReader{readerWithWriter<DCFAnalysis>("DCFAnalysis", [](Generator &) {
       return std::vector<Json>{demo::generateDcfAnalysis(11, "AAPL", tradeFuzzNow()).toJson(),
                                demo::generateDcfAnalysis(12, "MSFT", tradeFuzzNow()).toJson()};
     })},
-    RegisterReader{tradeFuzzReadOnly<DcfSensitivity>("DcfSensitivity", [](Generator &) { return sensitivitySeeds(); })},
-    RegisterReader{tradeFuzzReadOnly<DcfSensitivityCell>("DcfSensitivityCell", [](Generator &) { return members(sensitivitySeeds(), "grid"); })},
-    RegisterReader{tradeFuzzWithWriter<MajorShareholder>("MajorShareholder", [](Generator &) {
-      return tradeFuzzWritten(demo::generateMajorShareholders(11, "AAPL", 10, tradeFuzzNow()));
+    RegisterReader{readerWithoutWriter<DcfSensitivity>("DcfSensitivity", [](Generator &) { return sensitivitySeeds(); })},
+    RegisterReader{readerWithoutWriter<DcfSensitivityCell>("DcfSensitivityCell", [](Generator &) { return seedMembers(sensitivitySeeds(), "grid"); })},
+    RegisterReader{readerWithWriter<MajorShareholder>("MajorShareholder", [](Generator &) {
+      return writtenSeeds(demo::generateMajorShareholders(11, "AAPL", 10, tradeFuzzNow()));
     })},
-    RegisterReader{tradeFuzzWithWriter<InstitutionalHoldingV2>("InstitutionalHoldingV2", [](Generator &) {
-      return tradeFuzzWritten(demo::generateInstitutionalHoldings(11, "AAPL", 10, tradeFuzzNow()));
+    RegisterReader{readerWithWriter<InstitutionalHoldingV2>("InstitutionalHoldingV2", [](Generator &) {
+      return writtenSeeds(demo::generateInstitutionalHoldings(11, "AAPL", 10, tradeFuzzNow()));
     })},
-    RegisterReader{tradeFuzzReadOnly<TradingRatioPoint>("TradingRatioPoint", [](Generator &) {
-      return members({demo::tradingRatioSeries(11, "AAPL", 10, tradeFuzzNow())}, "series");
+    RegisterReader{readerWithoutWriter<TradingRatioPoint>("TradingRatioPoint", [](Generator &) {
+      return seedMembers({demo::tradingRatioSeries(11, "AAPL", 10, tradeFuzzNow())}, "series");
     })},
-    RegisterReader{tradeFuzzReadOnly<TradingSummaryData>("TradingSummaryData",
+    RegisterReader{readerWithoutWriter<TradingSummaryData>("TradingSummaryData",
                                                          [](Generator &) { return std::vector<Json>{demo::tradingSummary(fuzzInsiderTrades())}; })},
-    RegisterReader{tradeFuzzReadOnly<CongressionalTrend>("CongressionalTrend", [](Generator &) { return congressTrendSeeds(); })},
-    RegisterReader{tradeFuzzReadOnly<CongressionalTrendEntry>("CongressionalTrendEntry",
-                                                              [](Generator &) { return members(congressTrendSeeds(), "series"); })},
-    RegisterReader{tradeFuzzReadOnly<InsiderTrend>("InsiderTrend", [](Generator &) { return insiderTrendSeeds(); })},
-    RegisterReader{tradeFuzzReadOnly<InsiderTrendEntry>("InsiderTrendEntry", [](Generator &) { return members(insiderTrendSeeds(), "series"); })},
-    RegisterReader{tradeFuzzWithWriter<Correlation>("Correlation", [](Generator &) {
-      auto seeds = tradeFuzzWritten(demo::generateCorrelations(11, "AAPL", 8, tradeFuzzNow()));
+    RegisterReader{readerWithoutWriter<CongressionalTrend>("CongressionalTrend", [](Generator &) { return congressTrendSeeds(); })},
+    RegisterReader{readerWithoutWriter<CongressionalTrendEntry>("CongressionalTrendEntry",
+                                                              [](Generator &) { return seedMembers(congressTrendSeeds(), "series"); })},
+    RegisterReader{readerWithoutWriter<InsiderTrend>("InsiderTrend", [](Generator &) { return insiderTrendSeeds(); })},
+    RegisterReader{readerWithoutWriter<InsiderTrendEntry>("InsiderTrendEntry", [](Generator &) { return seedMembers(insiderTrendSeeds(), "series"); })},
+    RegisterReader{readerWithWriter<Correlation>("Correlation", [](Generator &) {
+      auto seeds = writtenSeeds(demo::generateCorrelations(11, "AAPL", 8, tradeFuzzNow()));
       Json derived = seeds.front();
       derived.erase("id");
       seeds.push_back(derived);
       return seeds;
     })},
-    RegisterReader{tradeFuzzWithWriter<User>("User", [](Generator &) { return members(postSeeds(), "user"); })},
-    RegisterReader{tradeFuzzWithWriter<UserFollow>("UserFollow", [](Generator &) {
-      return tradeFuzzWritten(demo::generateFollows(11, "u1", {"u2", "u3", "u4"}, tradeFuzzNow()));
+    RegisterReader{readerWithWriter<User>("User", [](Generator &) { return seedMembers(postSeeds(), "user"); })},
+    RegisterReader{readerWithWriter<UserFollow>("UserFollow", [](Generator &) {
+      return writtenSeeds(demo::generateFollows(11, "u1", {"u2", "u3", "u4"}, tradeFuzzNow()));
     })},
-    RegisterReader{tradeFuzzWithWriter<UserPost>("UserPost", [](Generator &) { return postSeeds(); })},
+    RegisterReader{readerWithWriter<UserPost>("UserPost", [](Generator &) { return postSeeds(); })},
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "generators/activity_generators.h"
 
+#include "generators/generator_random.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -10,26 +12,6 @@
 namespace tarvolo::demo {
 
 namespace {
-
-std::mt19937 activityRandom(std::uint64_t seed, std::uint32_t purpose) {
-  std::seed_seq seq{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32), purpose, 0x5eedu};
-  return std::mt19937(seq);
-}
-double activityUniform(std::mt19937 &random, double low, double high) {
-  return std::uniform_real_distribution<double>(low, high)(random);
-}
-int activityInt(std::mt19937 &random, int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
-double activityCents(double v) { return std::round(v * 100.0) / 100.0; }
-double activityRound4(double v) { return std::round(v * 10000.0) / 10000.0; }
-QString activityId(const char *prefix, std::uint64_t seed, int n) {
-  return QStringLiteral("%1-%2-%3").arg(QLatin1String(prefix)).arg(seed).arg(n);
-}
-// UTC midnight `days` before `now`.
-DateTime activityDay(const DateTime &now, int days) {
-  DateTimeFields f = now.toUtc().fields();
-  f.hour = f.minute = f.second = f.microsecond = 0;
-  return DateTime::fromUtcFields(f).addDays(-days);
-}
 
 constexpr std::array<const char *, 6> kActivityTickers{"AAPL", "MSFT", "NVDA", "AMZN", "TSLA", "AMD"};
 
@@ -45,7 +27,7 @@ Json actorHoldings(const std::map<QString, ActorPosition> &positions, const Date
     holdings.push_back(Json{{"ticker", ticker.toStdString()},
                             {"shares", p.shares},
                             {"value", std::to_string(static_cast<std::int64_t>(std::llround(std::fabs(p.net))))},
-                            {"netValue", activityCents(p.net)},
+                            {"netValue", gen::cents(p.net)},
                             {"asOf", asOf.toIso8601()},
                             {"method", method}});
   }
@@ -55,8 +37,8 @@ Json actorHoldings(const std::map<QString, ActorPosition> &positions, const Date
 Json actorSummary(std::int64_t buys, std::int64_t sells, double net, double total, std::size_t tickers) {
   return Json{{"totalBuys", buys},
               {"totalSells", sells},
-              {"netValue", activityCents(net)},
-              {"totalValue", activityCents(total)},
+              {"netValue", gen::cents(net)},
+              {"totalValue", gen::cents(total)},
               {"uniqueTickers", static_cast<std::int64_t>(tickers)}};
 }
 
@@ -70,19 +52,19 @@ bool congressionalSell(CongressionalTransactionType t) {
 }  // namespace
 
 std::vector<SharedTrade> generateSharedTrades(std::uint64_t seed, const std::vector<Trade> &trades, const DateTime &now) {
-  std::mt19937 random = activityRandom(seed, 1);
+  std::mt19937 random = gen::seededRandom(seed, 101);
   std::vector<SharedTrade> out;
   for (std::size_t n = 0; n < trades.size(); ++n) {
     const Trade &t = trades[n];
     SharedTrade s;
-    s.id = activityId("shared", seed, static_cast<int>(n));
-    s.createdAt = now.addSeconds(-activityInt(random, 60, 86400 * 20));
+    s.id = gen::indexedId("shared", seed, static_cast<int>(n));
+    s.createdAt = now.addSeconds(-gen::uniformInt(random, 60, 86400 * 20));
     s.updatedAt = s.createdAt;
     s.userId = t.userId;
     s.ticker = t.ticker;
     s.strategy = t.strategyType.value_or(QStringLiteral("custom"));
     s.tradeData = t.toJson();
-    s.isPublic = activityInt(random, 0, 3) > 0;
+    s.isPublic = gen::uniformInt(random, 0, 3) > 0;
     out.push_back(std::move(s));
   }
   return out;
@@ -90,27 +72,27 @@ std::vector<SharedTrade> generateSharedTrades(std::uint64_t seed, const std::vec
 
 std::vector<TradeLog> generateTradeLog(std::uint64_t seed, const QString &userId, const QStringList &tickers, int count,
                                        const DateTime &now) {
-  std::mt19937 random = activityRandom(seed, 2);
+  std::mt19937 random = gen::seededRandom(seed, 102);
   static const std::array<const char *, 4> kActions{"BUY", "SELL", "BUY_TO_OPEN", "SELL_TO_CLOSE"};
   std::vector<TradeLog> out;
   std::int64_t minutesAgo = 0;
   for (int n = 0; n < count; ++n) {
-    minutesAgo += activityInt(random, 30, 60 * 24 * 3);
+    minutesAgo += gen::uniformInt(random, 30, 60 * 24 * 3);
     TradeLog e;
-    e.id = activityId("log", seed, n);
+    e.id = gen::indexedId("log", seed, n);
     e.executedAt = now.addSeconds(-minutesAgo * 60);
     e.createdAt = e.executedAt;
     e.updatedAt = e.executedAt;
     e.userId = userId;
     e.ticker = tickers.isEmpty() ? QString::fromLatin1(kActivityTickers[static_cast<std::size_t>(n) % kActivityTickers.size()])
                                  : tickers[n % tickers.size()];
-    e.action = QString::fromLatin1(kActions[static_cast<std::size_t>(activityInt(random, 0, 3))]);
+    e.action = QString::fromLatin1(kActions[static_cast<std::size_t>(gen::uniformInt(random, 0, 3))]);
     const bool option = e.action.contains(QLatin1Char('_'));
-    e.quantity = option ? activityInt(random, 1, 10) : activityInt(random, 1, 40) * 5;
-    e.price = activityCents(option ? activityUniform(random, 0.5, 12.0) : activityUniform(random, 20.0, 500.0));
-    e.totalValue = activityCents(e.price * static_cast<double>(e.quantity) * (option ? 100.0 : 1.0));
-    if (activityInt(random, 0, 2) > 0) e.commission = option ? activityCents(0.65 * static_cast<double>(e.quantity)) : 0.0;
-    if (activityInt(random, 0, 3) == 0) e.notes = QStringLiteral("Entered on the pullback.");
+    e.quantity = option ? gen::uniformInt(random, 1, 10) : gen::uniformInt(random, 1, 40) * 5;
+    e.price = gen::cents(option ? gen::uniform(random, 0.5, 12.0) : gen::uniform(random, 20.0, 500.0));
+    e.totalValue = gen::cents(e.price * static_cast<double>(e.quantity) * (option ? 100.0 : 1.0));
+    if (gen::uniformInt(random, 0, 2) > 0) e.commission = option ? gen::cents(0.65 * static_cast<double>(e.quantity)) : 0.0;
+    if (gen::uniformInt(random, 0, 3) == 0) e.notes = QStringLiteral("Entered on the pullback.");
     out.push_back(std::move(e));
   }
   return out;
@@ -200,17 +182,17 @@ Json trendDocument(const QString &ticker, const std::vector<Rec> &trades, int pe
   }
   Json series = Json::array();
   for (auto it = buckets.rbegin(); it != buckets.rend(); ++it) {
-    series.push_back(Json{{"date", activityDay(now, static_cast<int>(it->first * periodDays)).toIso8601()},
+    series.push_back(Json{{"date", gen::utcMidnightBefore(now, static_cast<int>(it->first * periodDays)).toIso8601()},
                           {"buys", it->second.buys},
                           {"sells", it->second.sells},
-                          {netKey, activityCents(it->second.net)}});
+                          {netKey, gen::cents(it->second.net)}});
   }
   return Json{{"ticker", ticker.toStdString()},
               {"periodDays", periodDays},
               {"totalBuys", buys},
               {"totalSells", sells},
-              {"buySellRatio", sells > 0 ? Json(activityRound4(static_cast<double>(buys) / static_cast<double>(sells))) : Json(nullptr)},
-              {netKey, activityCents(net)},
+              {"buySellRatio", sells > 0 ? Json(gen::round4(static_cast<double>(buys) / static_cast<double>(sells))) : Json(nullptr)},
+              {netKey, gen::cents(net)},
               {"series", series}};
 }
 
@@ -237,12 +219,12 @@ Json insiderTrend(const QString &ticker, const std::vector<InsiderTrading> &trad
 }
 
 Json tradingRatioSeries(std::uint64_t seed, const QString &ticker, int days, const DateTime &now) {
-  std::mt19937 random = activityRandom(seed, 3);
+  std::mt19937 random = gen::seededRandom(seed, 103);
   Json series = Json::array();
-  double ratio = activityUniform(random, 0.3, 0.7);
+  double ratio = gen::uniform(random, 0.3, 0.7);
   for (int d = days - 1; d >= 0; --d) {
-    ratio = std::clamp(ratio + activityUniform(random, -0.06, 0.06), 0.0, 1.0);
-    series.push_back(Json{{"date", activityDay(now, d).toIso8601()}, {"ratio", activityRound4(ratio)}});
+    ratio = std::clamp(ratio + gen::uniform(random, -0.06, 0.06), 0.0, 1.0);
+    series.push_back(Json{{"date", gen::utcMidnightBefore(now, d).toIso8601()}, {"ratio", gen::round4(ratio)}});
   }
   return Json{{"ticker", ticker.toStdString()}, {"series", series}};
 }
@@ -253,64 +235,64 @@ Json tradingSummary(const std::vector<InsiderTrading> &trades) {
     if (t.transactionCode == TransactionCode::purchase) buying += t.value.value_or(0.0);
     if (t.transactionCode == TransactionCode::sale) selling += t.value.value_or(0.0);
   }
-  return Json{{"totalBuying", activityCents(buying)}, {"totalSelling", activityCents(selling)}, {"netValue", activityCents(buying - selling)}};
+  return Json{{"totalBuying", gen::cents(buying)}, {"totalSelling", gen::cents(selling)}, {"netValue", gen::cents(buying - selling)}};
 }
 
 std::vector<Correlation> generateCorrelations(std::uint64_t seed, const QString &ticker, int count, const DateTime &now) {
-  std::mt19937 random = activityRandom(seed, 4);
+  std::mt19937 random = gen::seededRandom(seed, 104);
   static const std::array<const char *, 3> kStrategies{"close_spearman", "close_pearson", "ohlc_spearman"};
   std::vector<Correlation> out;
-  double beta = activityUniform(random, 0.9, 0.98);
+  double beta = gen::uniform(random, 0.9, 0.98);
   for (int n = 0; n < count; ++n) {
     Correlation c;
     c.symbol = ticker;
     c.second_ticker = QString::fromLatin1(kActivityTickers[static_cast<std::size_t>(n) % kActivityTickers.size()]);
     c.length = 30;
-    c.end_date = activityDay(now, activityInt(random, 60, 3000));
+    c.end_date = gen::utcMidnightBefore(now, gen::uniformInt(random, 60, 3000));
     c.start_date = c.end_date.addDays(-c.length);
     c.target_date = c.end_date.addDays(20);
     c.id = QStringLiteral("%1_%2_%3").arg(c.symbol, c.second_ticker, c.target_date.toIso8601String());
-    c.createdAt = activityDay(now, 0);
+    c.createdAt = gen::utcMidnightBefore(now, 0);
     c.updatedAt = c.createdAt;
     c.strategy = QString::fromLatin1(kStrategies[static_cast<std::size_t>(n) % kStrategies.size()]);
     c.index = n;
-    c.beta = activityRound4(beta);
-    c.ohlc_beta = activityRound4(beta * activityUniform(random, 0.9, 1.0));
-    c.ta_beta = activityRound4(beta * activityUniform(random, 0.8, 1.0));
+    c.beta = gen::round4(beta);
+    c.ohlc_beta = gen::round4(beta * gen::uniform(random, 0.9, 1.0));
+    c.ta_beta = gen::round4(beta * gen::uniform(random, 0.8, 1.0));
     c.abs_beta = std::fabs(c.beta);
     c.abs_ohlc_beta = std::fabs(c.ohlc_beta);
     c.abs_ta_beta = std::fabs(c.ta_beta);
-    c.trend_real = activityInt(random, -1, 1);
-    c.trend_predicted = activityRound4(activityUniform(random, -1.0, 1.0));
-    c.prediction_growth_percent = activityRound4(activityUniform(random, -8.0, 12.0));
-    c.prediction_top_upside_percent = activityRound4(std::max(0.0, c.prediction_growth_percent) + activityUniform(random, 1.0, 6.0));
-    c.prediction_top_downside_percent = activityRound4(-activityUniform(random, 1.0, 6.0));
-    c.pred_trix = activityRound4(activityUniform(random, -0.5, 0.5));
+    c.trend_real = gen::uniformInt(random, -1, 1);
+    c.trend_predicted = gen::round4(gen::uniform(random, -1.0, 1.0));
+    c.prediction_growth_percent = gen::round4(gen::uniform(random, -8.0, 12.0));
+    c.prediction_top_upside_percent = gen::round4(std::max(0.0, c.prediction_growth_percent) + gen::uniform(random, 1.0, 6.0));
+    c.prediction_top_downside_percent = gen::round4(-gen::uniform(random, 1.0, 6.0));
+    c.pred_trix = gen::round4(gen::uniform(random, -0.5, 0.5));
     c.prediction_bullish = c.prediction_growth_percent > 0;
     c.prediction_bearish = !c.prediction_bullish;
     c.bull_trend = c.prediction_bullish ? 1 : 0;
     c.bear_trend = c.prediction_bearish ? 1 : 0;
-    c.points_bull = activityInt(random, 0, 10);
-    c.points_bear = activityInt(random, 0, 10);
-    c.predictions_beta = activityInt(random, 0, 5);
-    c.new_trend_bull = c.prediction_bullish && activityInt(random, 0, 2) == 0;
-    c.new_trend_bear = c.prediction_bearish && activityInt(random, 0, 2) == 0;
+    c.points_bull = gen::uniformInt(random, 0, 10);
+    c.points_bear = gen::uniformInt(random, 0, 10);
+    c.predictions_beta = gen::uniformInt(random, 0, 5);
+    c.new_trend_bull = c.prediction_bullish && gen::uniformInt(random, 0, 2) == 0;
+    c.new_trend_bear = c.prediction_bearish && gen::uniformInt(random, 0, 2) == 0;
     out.push_back(std::move(c));
-    beta *= activityUniform(random, 0.97, 0.995);
+    beta *= gen::uniform(random, 0.97, 0.995);
   }
   return out;
 }
 
 std::vector<UserFollow> generateFollows(std::uint64_t seed, const QString &followerId, const QStringList &followingIds,
                                         const DateTime &now) {
-  std::mt19937 random = activityRandom(seed, 5);
+  std::mt19937 random = gen::seededRandom(seed, 105);
   std::vector<UserFollow> out;
   for (int n = 0; n < followingIds.size(); ++n) {
     UserFollow f;
-    f.id = activityId("follow", seed, n);
+    f.id = gen::indexedId("follow", seed, n);
     f.followerId = followerId;
     f.followingId = followingIds[n];
-    f.createdAt = now.addSeconds(-activityInt(random, 3600, 86400 * 200));
+    f.createdAt = now.addSeconds(-gen::uniformInt(random, 3600, 86400 * 200));
     out.push_back(std::move(f));
   }
   return out;
