@@ -647,10 +647,11 @@ CompanyVolatilityData MarketGenerator::volatilityData(const QString &ticker) con
   const double scale = between(rng, 0.5, 2);
   for (int p = 5; p <= 95; p += 5) {
     const double base = 0.01 + 0.002 * p * scale;
-    d.priceJumps50Positive.set(p, round2(base * 100) / 100);
-    d.priceJumps50Negative.set(p, round2(base * 95) / 100);
-    d.priceJumps100Positive.set(p, round2(base * 140) / 100);
-    d.priceJumps100Negative.set(p, round2(base * 135) / 100);
+    const auto jump = [](double v) { return std::round(v * 10000) / 10000; };
+    d.priceJumps50Positive.set(p, jump(base));
+    d.priceJumps50Negative.set(p, jump(base * 0.95));
+    d.priceJumps100Positive.set(p, jump(base * 1.4));
+    d.priceJumps100Negative.set(p, jump(base * 1.35));
   }
   d.currentBollingerUpper = round2(between(rng, 100, 120));
   d.currentBollingerMiddle = round2(*d.currentBollingerUpper * 0.95);
