@@ -173,7 +173,13 @@ TEST(ReaderFuzz, FastListDecodersAgreeWithTheOrderedReader) {
       run(Fast{}, fast, fastError);
       run(orderedDecoder, ordered, orderedError);
       ASSERT_EQ(fastError, orderedError) << text.substr(0, 2000);
-      ASSERT_EQ(fast, ordered) << text.substr(0, 2000);
+      // Compared as sent: a NaN read from text ("NaN") equals nothing, not even itself.
+      const auto wire = [](const std::vector<Json> &records) {
+        std::string out;
+        for (const Json &j : records) out += j.dump() + '\n';
+        return out;
+      };
+      ASSERT_EQ(wire(fast), wire(ordered)) << text.substr(0, 2000);
       ++runs;
     }
   }
