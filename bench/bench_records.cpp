@@ -8,16 +8,21 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
 #include <random>
 
-// Heap accounting for the peak-memory counters (this program only).
+// Heap accounting for the peak-memory counters (this program only). It is
+// switched on for one extra, untimed decode, so the timed runs pay nothing
+// for it.
 namespace {
+std::atomic<bool> gTracking{false};
 std::atomic<std::int64_t> gLive{0};
 std::atomic<std::int64_t> gPeak{0};
 void noteAlloc(std::size_t n) {
+  if (!gTracking.load(std::memory_order_relaxed)) return;
   const std::int64_t live = gLive.fetch_add(static_cast<std::int64_t>(n)) + static_cast<std::int64_t>(n);
   std::int64_t peak = gPeak.load();
   while (live > peak && !gPeak.compare_exchange_weak(peak, live)) {
@@ -35,7 +40,7 @@ void *operator new(std::size_t n) {
 void operator delete(void *p) noexcept {
   if (!p) return;
   char *base = static_cast<char *>(p) - 16;
-  gLive.fetch_sub(static_cast<std::int64_t>(*reinterpret_cast<std::size_t *>(base)));
+  if (gTracking.load(std::memory_order_relaxed)) gLive.fetch_sub(static_cast<std::int64_t>(*reinterpret_cast<std::size_t *>(base)));
   std::free(base);
 }
 void operator delete(void *p, std::size_t) noexcept { operator delete(p); }
@@ -116,14 +121,21 @@ const std::string &candles() {
 
 template <class F>
 void measure(benchmark::State &state, const std::string &text, F decode) {
-  std::int64_t peak = 0;
   for (auto _ : state) {
-    const std::int64_t base = gLive.load();
-    gPeak.store(base);
     auto result = decode(text);
     benchmark::DoNotOptimize(result);
-    peak = std::max(peak, gPeak.load() - base);
   }
+  // Peak heap of one more decode, with the accounting on (allocations made
+  // before it and freed during it count negative, hence the clamp).
+  gLive.store(0);
+  gPeak.store(0);
+  gTracking.store(true);
+  {
+    auto result = decode(text);
+    benchmark::DoNotOptimize(result);
+  }
+  gTracking.store(false);
+  const std::int64_t peak = std::max<std::int64_t>(0, gPeak.load());
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));

@@ -42,6 +42,25 @@ struct RegisterReader {
   explicit RegisterReader(FuzzReader r) { readers().push_back(std::move(r)); }
 };
 
+// The writer's output of each record, as seeds.
+template <class R>
+std::vector<Json> writtenSeeds(const std::vector<R> &records) {
+  std::vector<Json> out;
+  for (const R &r : records) out.push_back(r.toJson());
+  return out;
+}
+
+// A record's reader, with or without the write-read-write check.
+template <class R>
+FuzzReader readerWithWriter(std::string name, std::function<std::vector<Json>(Generator &)> seeds) {
+  return FuzzReader{std::move(name), [](const Json &j) { R::fromJson(j); }, std::move(seeds),
+                    [](const Json &j) { return R::fromJson(j).toJson(); }, {}};
+}
+template <class R>
+FuzzReader readerWithoutWriter(std::string name, std::function<std::vector<Json>(Generator &)> seeds) {
+  return FuzzReader{std::move(name), [](const Json &j) { R::fromJson(j); }, std::move(seeds), {}, {}};
+}
+
 // Random JSON values and mutations, from one seeded engine.
 class Generator {
  public:

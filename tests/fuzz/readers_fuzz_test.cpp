@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 namespace tarvolo::fuzz {
@@ -16,9 +19,22 @@ int envInt(const char *name, int fallback) {
   const char *v = std::getenv(name);
   return v && *v ? std::atoi(v) : fallback;
 }
-// Iterations per reader; TARVOLO_FUZZ_ITERATIONS changes it, TARVOLO_FUZZ_SEED the seed.
+// Most documents per reader; TARVOLO_FUZZ_ITERATIONS changes it, TARVOLO_FUZZ_SEED the seed.
 int iterations() { return envInt("TARVOLO_FUZZ_ITERATIONS", 6000); }
 std::uint32_t seed() { return static_cast<std::uint32_t>(envInt("TARVOLO_FUZZ_SEED", 20240301)); }
+// Wall-time budget of the reader run in seconds (TARVOLO_FUZZ_SECONDS), shared
+// evenly by the readers, so the run stays bounded under the sanitizers too.
+int budgetSeconds() { return envInt("TARVOLO_FUZZ_SECONDS", 30); }
+
+// Each reader draws from its own engine, so a run of one reader repeats
+// whatever the others did.
+std::uint32_t seedFor(const std::string &name, std::uint32_t base) {
+  std::uint32_t h = 2166136261u;
+  for (unsigned char c : name) h = (h ^ c) * 16777619u;
+  return base ^ h;
+}
+
+using FuzzClock = std::chrono::steady_clock;
 
 // Runs `f`; read errors are expected outcomes, anything else is a fault.
 template <class F>
@@ -36,17 +52,30 @@ bool readsOrFailsCleanly(F &&f, const std::string &what, const std::string &inpu
 
 TEST(ReaderFuzz, ReadersFailOnlyWithReadErrorsAndWritersAreStable) {
   ASSERT_FALSE(readers().empty());
-  Generator g(seed());
   const int n = iterations();
+  std::size_t documentReaders = 0;
+  for (const FuzzReader &r : readers()) documentReaders += r.read ? 1 : 0;
+  const auto perReader = std::chrono::milliseconds(budgetSeconds() * 1000 / static_cast<int>(std::max<std::size_t>(1, documentReaders)));
+  const auto started = FuzzClock::now();
+  long documents = 0;
   for (const FuzzReader &r : readers()) {
     if (!r.read) continue;
     SCOPED_TRACE(r.name);
+    Generator g(seedFor(r.name, seed()));
     const std::vector<Json> seeds = r.seeds(g);
     ASSERT_FALSE(seeds.empty());
-    // The seeds themselves must read.
-    for (const Json &s : seeds) EXPECT_TRUE(readsOrFailsCleanly([&] { r.read(s); }, r.name, s.dump())) << s.dump();
+    // The seeds are what the demo backend sends: they must read.
+    for (const Json &s : seeds) {
+      try {
+        r.read(s);
+      } catch (const std::exception &e) {
+        ADD_FAILURE() << "a seed does not read: " << e.what() << "\n" << s.dump();
+      }
+    }
+    const auto deadline = FuzzClock::now() + perReader;
     int failures = 0;
-    for (int i = 0; i < n && failures < 5; ++i) {
+    for (int i = 0; i < n && failures < 5 && (i % 64 != 0 || FuzzClock::now() < deadline); ++i) {
+      ++documents;
       const Json input = i % 7 == 0 ? g.value(3) : g.mutate(seeds[static_cast<std::size_t>(i) % seeds.size()]);
       const std::string text = input.dump(-1, ' ', false, Json::error_handler_t::replace);
       const bool ok = readsOrFailsCleanly([&] { r.read(input); }, r.name, text);
@@ -70,6 +99,8 @@ TEST(ReaderFuzz, ReadersFailOnlyWithReadErrorsAndWritersAreStable) {
       }
     }
   }
+  const double seconds = std::chrono::duration<double>(FuzzClock::now() - started).count();
+  std::printf("reader fuzz: %zu readers, %ld documents in %.1f s\n", documentReaders, documents, seconds);
 }
 
 // The lenient readers never fail, whatever the value.
@@ -102,7 +133,8 @@ TEST(ReaderFuzz, FastListDecodersAgreeWithTheOrderedReader) {
     SCOPED_TRACE(r.name);
     const std::string seedText = r.seeds(g).front().get<std::string>();
     const bool isCandle = r.name.rfind("Candle", 0) == 0;
-    for (int i = 0; i < iterations() / 4; ++i) {
+    const auto deadline = FuzzClock::now() + std::chrono::milliseconds(budgetSeconds() * 1000 / 8);
+    for (int i = 0; i < iterations() / 4 && (i % 16 != 0 || FuzzClock::now() < deadline); ++i) {
       std::string text = seedText;
       if (i % 2 == 0) {
         Json list = Json::parse(seedText);
@@ -141,7 +173,13 @@ TEST(ReaderFuzz, FastListDecodersAgreeWithTheOrderedReader) {
       run(Fast{}, fast, fastError);
       run(orderedDecoder, ordered, orderedError);
       ASSERT_EQ(fastError, orderedError) << text.substr(0, 2000);
-      ASSERT_EQ(fast, ordered) << text.substr(0, 2000);
+      // Compared as sent: a NaN read from text ("NaN") equals nothing, not even itself.
+      const auto wire = [](const std::vector<Json> &records) {
+        std::string out;
+        for (const Json &j : records) out += j.dump() + '\n';
+        return out;
+      };
+      ASSERT_EQ(wire(fast), wire(ordered)) << text.substr(0, 2000);
       ++runs;
     }
   }

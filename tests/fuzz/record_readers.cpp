@@ -21,28 +21,16 @@ const demo::MarketGenerator &market() {
   return g;
 }
 
-template <class R>
-std::vector<Json> written(const std::vector<R> &records) {
-  std::vector<Json> out;
-  for (const R &r : records) out.push_back(r.toJson());
-  return out;
-}
-
 std::vector<Json> parsed(std::initializer_list<const char *> texts) {
   std::vector<Json> out;
   for (const char *t : texts) out.push_back(Json::parse(t));
   return out;
 }
 
-template <class R>
-FuzzReader withWriter(std::string name, std::function<std::vector<Json>(Generator &)> seeds) {
-  return FuzzReader{std::move(name), [](const Json &j) { R::fromJson(j); }, std::move(seeds),
-                    [](const Json &j) { return R::fromJson(j).toJson(); }, {}};
-}
-
-template <class R>
-FuzzReader readOnly(std::string name, std::function<std::vector<Json>(Generator &)> seeds) {
-  return FuzzReader{std::move(name), [](const Json &j) { R::fromJson(j); }, std::move(seeds), {}, {}};
+std::vector<Json> seedElements(const Json &list) {
+  std::vector<Json> out;
+  for (const Json &j : list) out.push_back(j);
+  return out;
 }
 
 std::string listText(const std::vector<Json> &items) {
@@ -52,103 +40,97 @@ std::string listText(const std::vector<Json> &items) {
 }
 
 const RegisterReader kReaders[] = {
-    RegisterReader{withWriter<Candle>("Candle", [](Generator &) {
-      return written(market().dailyCandles("AAA", 12, DateTime::utc(2024, 3, 1), 100));
+    RegisterReader{readerWithWriter<Candle>("Candle", [](Generator &) {
+      return writtenSeeds(market().dailyCandles("AAA", 12, DateTime::utc(2024, 3, 1), 100));
     })},
-    RegisterReader{withWriter<Company>("Company", [](Generator &) { return written(market().companies(12)); })},
-    RegisterReader{readOnly<CompanyVolatilityData>("CompanyVolatilityData", [](Generator &) {
+    RegisterReader{readerWithWriter<Company>("Company", [](Generator &) { return writtenSeeds(market().companies(12)); })},
+    RegisterReader{readerWithoutWriter<CompanyVolatilityData>("CompanyVolatilityData", [](Generator &) {
       return std::vector<Json>{market().volatilityDocument("AAA"), market().volatilityData("AAB").toJson()};
     })},
-    RegisterReader{withWriter<IncomeStatement>("IncomeStatement", [](Generator &) { return written(market().incomeStatements("AAA", 4, 2023)); })},
-    RegisterReader{withWriter<BalanceSheet>("BalanceSheet", [](Generator &) {
-      auto seeds = written(market().balanceSheets("AAA", 4, 2023));
+    RegisterReader{readerWithWriter<IncomeStatement>("IncomeStatement", [](Generator &) { return writtenSeeds(market().incomeStatements("AAA", 4, 2023)); })},
+    RegisterReader{readerWithWriter<BalanceSheet>("BalanceSheet", [](Generator &) {
+      auto seeds = writtenSeeds(market().balanceSheets("AAA", 4, 2023));
       seeds.push_back(Json::parse(R"({"id":"b","financialStatementId":"f","period":"FY","fiscalPeriod":"Q1","fillingDate":"2024-01-01"})"));
       return seeds;
     })},
-    RegisterReader{withWriter<CashFlowStatement>("CashFlowStatement", [](Generator &) { return written(market().cashFlowStatements("AAA", 4, 2023)); })},
-    RegisterReader{withWriter<FinancialRatios>("FinancialRatios", [](Generator &) { return written(market().financialRatios("AAA", 4, 2023)); })},
-    RegisterReader{withWriter<FinancialMetrics>("FinancialMetrics", [](Generator &) { return written(market().financialMetrics("AAA", 4, 2023)); })},
+    RegisterReader{readerWithWriter<CashFlowStatement>("CashFlowStatement", [](Generator &) { return writtenSeeds(market().cashFlowStatements("AAA", 4, 2023)); })},
+    RegisterReader{readerWithWriter<FinancialRatios>("FinancialRatios", [](Generator &) { return writtenSeeds(market().financialRatios("AAA", 4, 2023)); })},
+    RegisterReader{readerWithWriter<FinancialMetrics>("FinancialMetrics", [](Generator &) { return writtenSeeds(market().financialMetrics("AAA", 4, 2023)); })},
     RegisterReader{FuzzReader{"FinancialRatios.fromAverages", [](const Json &j) { FinancialRatios::fromAverages(j); },
                               [](Generator &) { return std::vector<Json>{market().ratioAverages("market"), market().ratioAverages("Technology")["annual"]}; },
                               {}, {}}},
     RegisterReader{FuzzReader{"FinancialMetrics.fromAverages", [](const Json &j) { FinancialMetrics::fromAverages(j); },
                               [](Generator &) { return std::vector<Json>{market().metricAverages("market"), market().metricAverages("Energy")}; },
                               {}, {}}},
-    RegisterReader{withWriter<Earnings>("Earnings", [](Generator &) {
-      auto seeds = written(market().earnings("AAA", 6, 2024));
+    RegisterReader{readerWithWriter<Earnings>("Earnings", [](Generator &) {
+      auto seeds = writtenSeeds(market().earnings("AAA", 6, 2024));
       for (const Json &j : parsed({R"({"symbol":"MSFT","reportDate":"2024-04-25","eps":2.94,"epsEstimated":2.82,"revenue":"61858000000"})",
                                    R"({"ticker":"A","fiscalDateEnding":"2024-03-31","epsActual":"1.1","epsEstimate":"-1","fiscalQuarter":"Q1"})"})) {
         seeds.push_back(j);
       }
       return seeds;
     })},
-    RegisterReader{withWriter<EarningsEstimate>("EarningsEstimate", [](Generator &) {
-      return parsed({R"({"id":"e","ticker":"A","fiscalYear":2025,"periodType":"QUARTER","epsEstimateAvg":1.5,"epsRevisionsUp":3,
-                         "revenueEstimateAvg":"1.2e9","netIncomeEstimateLow":5e8,"periodEndDate":"2025-12-31"})"});
+    RegisterReader{readerWithWriter<EarningsEstimate>("EarningsEstimate", [](Generator &) {
+      auto seeds = writtenSeeds(market().earningsEstimates("AAA", 3, 2024));
+      seeds.push_back(Json::parse(R"({"id":"e","ticker":"A","fiscalYear":2025,"periodType":"QUARTER","epsEstimateAvg":1.5,
+                                      "revenueEstimateAvg":"1.2e9","periodEndDate":"2025-12-31"})"));
+      return seeds;
     })},
-    RegisterReader{withWriter<GrowthEstimate>("GrowthEstimate", [](Generator &) {
-      return parsed({R"({"id":"g","ticker":"A","periodYear":2026,"epsGrowthYoY":0.1,"pegRatio":1.2,"analystCount":14,"longTermGrowthPeriodYears":5})"});
+    RegisterReader{readerWithWriter<GrowthEstimate>("GrowthEstimate", [](Generator &) { return writtenSeeds(market().growthEstimates("AAA", 3, 2024)); })},
+    RegisterReader{readerWithoutWriter<EarningsSurpriseTrend>("EarningsSurpriseTrend", [](Generator &) {
+      return std::vector<Json>{demo::MarketGenerator::earningsSurpriseTrend("AAA", market().earnings("AAA", 8, 2024))};
     })},
-    RegisterReader{readOnly<EarningsSurpriseTrend>("EarningsSurpriseTrend", [](Generator &) {
-      return parsed({R"({"ticker":"A","streak":{"type":"beat","length":4},"records":[{"date":"2024-01-30","epsActual":1.2,"epsEstimate":1.1,
-                         "epsSurprisePercent":9.1,"status":"beat"},{"fiscalDateEnding":"2023-12-31"}]})"});
-    })},
-    RegisterReader{withWriter<Executive>("Executive", [](Generator &) {
-      auto seeds = written(market().executives("AAA", 4));
+    RegisterReader{readerWithWriter<Executive>("Executive", [](Generator &) {
+      auto seeds = writtenSeeds(market().executives("AAA", 4));
       seeds.push_back(Json::parse(R"({"executiveName":"N","ticker":"X","totalCompensation":"1234567890123456789012345","since":"2019-05-01"})"));
       return seeds;
     })},
-    RegisterReader{withWriter<ExecutiveCompensation>("ExecutiveCompensation", [](Generator &) {
-      return parsed({R"({"id":"c","ticker":"X","executiveName":"N","executiveTitle":"CEO","fiscalYear":2023,"salary":"1000000",
-                         "bonus":2.5e5,"totalCompensation":3000000,"compensationCurrency":"USD","isNamedExecutive":true})"});
+    RegisterReader{readerWithWriter<ExecutiveCompensation>("ExecutiveCompensation", [](Generator &) {
+      return writtenSeeds(market().executiveCompensation(market().executives("AAA", 4), 2023));
     })},
-    RegisterReader{withWriter<EmployeeCount>("EmployeeCount", [](Generator &) {
-      auto seeds = written(market().employeeCounts("AAA", 3, 2023));
+    RegisterReader{readerWithWriter<EmployeeCount>("EmployeeCount", [](Generator &) {
+      auto seeds = writtenSeeds(market().employeeCounts("AAA", 3, 2023));
       seeds.push_back(Json::parse(R"({"id":"e","ticker":"X","employeeCount":10,"segmentBreakdown":{"US":6,"EU":4},"fullTimeEmployees":9})"));
       return seeds;
     })},
-    RegisterReader{withWriter<ShareMetrics>("ShareMetrics", [](Generator &) {
-      return parsed({R"({"id":"s","ticker":"A","date":"2024-03-31","periodType":"Q","outstanding":"15204137000","float":1.5e9,
-                         "sharesShort":12000000,"shortRatio":"2.5","dataSource":"sec"})"});
+    RegisterReader{readerWithWriter<ShareMetrics>("ShareMetrics", [](Generator &) { return writtenSeeds(market().shareMetrics("AAA", 6, 2024)); })},
+    RegisterReader{readerWithoutWriter<OwnerEarnings>("OwnerEarnings", [](Generator &) { return seedElements(market().ownerEarnings("AAA", 4, 2024)); })},
+    RegisterReader{readerWithoutWriter<DividendInsights>("DividendInsights", [](Generator &) {
+      return std::vector<Json>{market().dividendInsights("AAA", DateTime::utc(2024, 6, 3))};
     })},
-    RegisterReader{readOnly<OwnerEarnings>("OwnerEarnings", [](Generator &) {
-      return parsed({R"({"date":"2024-12-31","periodType":"FY","ownerEarnings":"1.5e9","components":{"netIncome":1}})"});
+    RegisterReader{readerWithoutWriter<RiskMetrics>("RiskMetrics", [](Generator &) {
+      return std::vector<Json>{
+          demo::MarketGenerator::riskMetrics("AAA", market().dailyCandles("AAA", 40, DateTime::utc(2024, 3, 1), 100), 20)};
     })},
-    RegisterReader{readOnly<DividendInsights>("DividendInsights", [](Generator &) {
-      return parsed({R"({"ticker":"A","nextDividend":{"exDividendDate":"2024-05-10","amount":0.24},"growthStreakYears":12,
-                         "dividendCagr5y":5.5,"safetyMetrics":{"dividendCoverage":3.1},"annualTotals":[{"year":2023,"totalDividend":0.96}]})"});
+    RegisterReader{readerWithoutWriter<ForwardValuation>("ForwardValuation", [](Generator &) { return std::vector<Json>{market().forwardValuation("AAA")}; })},
+    RegisterReader{readerWithoutWriter<ExposureItem>("ExposureItem", [](Generator &) {
+      auto seeds = seedElements(market().etfExposure("SPYX")["countries"]);
+      seeds.push_back(Json::parse(R"({"key":"AAPL","label":"Apple","value":7.5,"percentage":7.5,"ticker":"AAPL","valuation":{"status":"FAIR","upsidePct":1}})"));
+      return seeds;
     })},
-    RegisterReader{readOnly<RiskMetrics>("RiskMetrics", [](Generator &) {
-      return parsed({R"({"ticker":"A","series":[{"date":"2024-01-02","rollingVolatility":0.2,"drawdown":-0.05,"close":100}],
-                         "summary":{"maxDrawdown":-0.3,"currentVolatility":0.25}})"});
+    RegisterReader{readerWithoutWriter<ValuationSummary>("ValuationSummary", [](Generator &) {
+      std::vector<Json> seeds;
+      for (const Json &h : market().etfHoldings("SPYX", 12)) {
+        if (h["valuation"].is_object()) seeds.push_back(h["valuation"]);
+      }
+      return seeds;
     })},
-    RegisterReader{readOnly<ForwardValuation>("ForwardValuation", [](Generator &) {
-      return parsed({R"({"ticker":"A","forwardEps":6.1,"forwardPe":"28.5","forwardPeg":1.9,"growthRatePercent":12})"});
-    })},
-    RegisterReader{readOnly<ExposureItem>("ExposureItem", [](Generator &) {
-      return parsed({R"({"key":"AAPL","label":"Apple","value":7.5,"percentage":7.5,"ticker":"AAPL","valuation":{"status":"FAIR","upsidePct":1}})"});
-    })},
-    RegisterReader{readOnly<ValuationSummary>("ValuationSummary", [](Generator &) {
-      return parsed({R"({"status":"UNDERVALUED","upsidePct":12.3})"});
-    })},
-    RegisterReader{readOnly<EtfHolding>("EtfHolding", [](Generator &) {
-      return parsed({R"({"ticker":"AAPL","matchedTicker":"AAPL","matchedIsEtf":false,"name":"Apple","weightPercentage":7.5,"marketValue":"1e9"})"});
-    })},
+    RegisterReader{readerWithoutWriter<EtfHolding>("EtfHolding", [](Generator &) { return seedElements(market().etfHoldings("SPYX", 12)); })},
     RegisterReader{FuzzReader{"EtfExposure",
                               [](const Json &j) {
-                                const std::vector<EtfHolding> holdings = {EtfHolding::fromJson(Json::parse(R"({"ticker":"A","name":"A","weightPercentage":2})"))};
+                                static const std::vector<EtfHolding> holdings = [] {
+                                  std::vector<EtfHolding> out;
+                                  for (const Json &h : market().etfHoldings("SPYX", 12)) out.push_back(EtfHolding::fromJson(h));
+                                  return out;
+                                }();
                                 EtfExposure::fromJson(j, holdings);
                               },
-                              [](Generator &) {
-                                return parsed({R"({"companies":[],"sectors":[{"label":"Tech","percentage":31.2}],"countries":[{"key":"US","label":"US",
-                                                   "value":60,"percentage":60}],"industries":[]})"});
-                              },
-                              {}, {}}},
+                              [](Generator &) { return std::vector<Json>{market().etfExposure("SPYX")}; }, {}, {}}},
     RegisterReader{FuzzReader{"Candle list text", {},
-                              [](Generator &) { return std::vector<Json>{Json(listText(written(market().dailyCandles("AAC", 20, DateTime::utc(2024, 3, 1), 50))))}; },
+                              [](Generator &) { return std::vector<Json>{Json(listText(writtenSeeds(market().dailyCandles("AAC", 20, DateTime::utc(2024, 3, 1), 50))))}; },
                               {}, [](const std::string &text) { Candle::listFromJsonText(text); }}},
     RegisterReader{FuzzReader{"Company list text", {},
-                              [](Generator &) { return std::vector<Json>{Json(listText(written(market().companies(8))))}; }, {},
+                              [](Generator &) { return std::vector<Json>{Json(listText(writtenSeeds(market().companies(8))))}; }, {},
                               [](const std::string &text) { Company::listFromJsonText(text); }}},
 };
 

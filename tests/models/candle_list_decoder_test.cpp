@@ -6,6 +6,8 @@
 namespace tarvolo {
 namespace {
 
+using testing::J;
+
 // Outcome of one decode: the records, or the failure's type and text.
 struct Outcome {
   std::vector<Candle> candles;
@@ -59,6 +61,25 @@ TEST(CandleListDecoder, FastPathReadsTheSameAsTheOrderedReader) {
   EXPECT_EQ(fast, ordered);
   EXPECT_EQ(ordered.candles[1].ticker, "Z");  // a repeated key: the last one counts
   EXPECT_EQ(ordered.candles[1].volume.toString(), "18446744073709551615");
+}
+
+// Elements of one list may order their keys differently, repeat keys or add
+// unknown ones: each reads as it would alone.
+TEST(CandleListDecoder, ElementsReadAsTheyWouldAlone) {
+  const Json list = J(R"([
+    {"id":"a","ticker":"X","date":"2024-01-02T00:00:00Z","createdAt":"2024-01-01T00:00:00Z","updatedAt":"2024-01-01T00:00:00Z",
+     "open":1,"high":2,"low":0.5,"close":2,"volume":1,"rsi":50},
+    {"ticker":"Y","id":"b","close":3,"extra":1,"open":2,"low":1,"high":4,"volume":"7","date":"2024-01-03T00:00:00Z",
+     "createdAt":"2024-01-01T00:00:00Z","updatedAt":"2024-01-01T00:00:00Z","rsi":40,"rsi":41},
+    {"id":"c","ticker":"Z","extra":2,"date":"2024-01-04T00:00:00Z","createdAt":"2024-01-01T00:00:00Z",
+     "updatedAt":"2024-01-01T00:00:00Z","open":5,"high":6,"low":4,"close":5.5,"volume":9}])");
+  std::vector<Candle> alone;
+  for (const Json &element : list) alone.push_back(Candle::fromJson(element));
+  EXPECT_EQ(Candle::listFromJson(list), alone);
+  EXPECT_EQ(Candle::listFromJsonText(list.dump()), alone);
+  EXPECT_EQ(alone[1].close, 3.0);
+  EXPECT_EQ(alone[1].rsi, 41.0);
+  EXPECT_EQ(alone[2].open, 5.0);
 }
 
 TEST(CandleListDecoder, FastPathFailsLikeTheOrderedReader) {

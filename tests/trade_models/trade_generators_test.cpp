@@ -1,6 +1,9 @@
+#include "generators/activity_generators.h"
 #include "generators/trade_generators.h"
 #include "models/actors/analyst_rating_trend_model.h"
 #include "models/actors/dcf_sensitivity_model.h"
+#include "models/actors/trade_actor_profile_model.h"
+#include "models/actors/trading_activity_model.h"
 #include "trade_test_support.h"
 
 #include <set>
@@ -35,6 +38,10 @@ TEST(TradeGenerators, RecordsReadBackAsWritten) {
   expectRoundTrip(generateAnalystEstimates(7, "AAPL", 8, kNow));
   expectRoundTrip(std::vector<DCFAnalysis>{generateDcfAnalysis(7, "AAPL", kNow)});
   expectRoundTrip(generatePosts(7, 6, kNow));
+  expectRoundTrip(generateSharedTrades(7, trades, kNow));
+  expectRoundTrip(generateTradeLog(7, "u1", {}, 12, kNow));
+  expectRoundTrip(generateCorrelations(7, "AAPL", 8, kNow));
+  expectRoundTrip(generateFollows(7, "u1", {"u2", "u3"}, kNow));
 
   // The trades cover every shape and both open and closed positions.
   std::set<TradeType> types;
@@ -73,6 +80,56 @@ TEST(TradeGenerators, TrendAndSensitivityObjectsReadBack) {
   // The centre cell is the analysis itself.
   ASSERT_NE(s.cellAt(2, 2), nullptr);
   EXPECT_NEAR(*s.cellAt(2, 2)->impliedUpside, *dcf.upsidePercent, 0.01);
+}
+
+// The read-only documents (profiles, trends, ratio series, summaries) read
+// with their readers into figures that agree with the trades they came from.
+TEST(TradeGenerators, ActorDocumentsAgreeWithTheirTrades) {
+  const std::vector<InsiderTrading> insider = generateInsiderTrades(5, "AAPL", 30, kNow);
+  int purchases = 0, sales = 0;
+  double bought = 0, sold = 0;
+  for (const InsiderTrading &t : insider) {
+    if (t.transactionCode == TransactionCode::purchase) ++purchases, bought += *t.value;
+    if (t.transactionCode == TransactionCode::sale) ++sales, sold += *t.value;
+  }
+  const TradeActorProfile profile = TradeActorProfile::fromJson(insiderActorProfile(insider));
+  EXPECT_EQ(profile.summary.totalBuys, purchases);
+  EXPECT_EQ(profile.summary.totalSells, sales);
+  ASSERT_EQ(profile.holdings.size(), 1u);
+  EXPECT_EQ(profile.holdings.front().ticker, "AAPL");
+
+  const InsiderTrend trend = InsiderTrend::fromJson(insiderTrend("AAPL", insider, 30, kNow));
+  std::int64_t buys = 0, sells = 0;
+  for (const InsiderTrendEntry &e : trend.series) {
+    buys += e.buys;
+    sells += e.sells;
+    EXPECT_TRUE(e.date);
+  }
+  EXPECT_EQ(buys, purchases);
+  EXPECT_EQ(sells, sales);
+  ASSERT_TRUE(trend.buySellRatio);
+  EXPECT_NEAR(*trend.buySellRatio, static_cast<double>(purchases) / sales, 1e-4);
+
+  const TradingSummaryData summary = TradingSummaryData::fromJson(tradingSummary(insider));
+  EXPECT_NEAR(summary.netValue, bought - sold, 0.01);
+
+  std::vector<CongressionalTrading> member;
+  for (const CongressionalTrading &t : generateCongressionalTrades(5, "", 40, kNow)) {
+    if (member.empty() || t.lastName == member.front().lastName) member.push_back(t);
+  }
+  const TradeActorProfile politician = TradeActorProfile::fromJson(congressionalActorProfile(member));
+  EXPECT_EQ(politician.displayName, member.front().fullName());
+  EXPECT_EQ(politician.chamber, member.front().chamber);
+  EXPECT_EQ(politician.party, member.front().party);
+  EXPECT_EQ(CongressionalTrend::fromJson(congressionalTrend("AAPL", member, 90, kNow)).series.empty(), member.empty());
+
+  const Json ratios = tradingRatioSeries(5, "AAPL", 10, kNow);
+  ASSERT_EQ(ratios["series"].size(), 10u);
+  for (const Json &point : ratios["series"]) {
+    const TradingRatioPoint p = TradingRatioPoint::fromJson(point);
+    EXPECT_GE(p.ratio, 0.0);
+    EXPECT_LE(p.ratio, 1.0);
+  }
 }
 
 }  // namespace

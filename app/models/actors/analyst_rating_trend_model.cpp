@@ -8,13 +8,13 @@
 namespace tarvolo {
 
 namespace {
-std::optional<std::int64_t> integerText(const QString &text) { return parseInt64Literal(text.toStdString()); }
+std::optional<std::int64_t> trendPeriodInteger(const QString &text) { return parseInt64Literal(text.toStdString()); }
 
-// Periods are kept within the years a date can hold; anything beyond has no period.
-constexpr std::int64_t kMaxYear = 275760;
-constexpr std::int64_t kMaxWeeks = 520000;   // ten thousand years
-constexpr std::int64_t kMaxMonths = 120000;  // ten thousand years
-bool within(std::int64_t v, std::int64_t limit) { return v >= -limit && v <= limit; }
+// Periods are kept trendPeriodWithin the years a date can hold; anything beyond has no period.
+constexpr std::int64_t kTrendMaxYear = 275760;
+constexpr std::int64_t kTrendMaxWeeks = 520000;   // ten thousand years
+constexpr std::int64_t kTrendMaxMonths = 120000;  // ten thousand years
+bool trendPeriodWithin(std::int64_t v, std::int64_t limit) { return v >= -limit && v <= limit; }
 }  // namespace
 
 std::optional<DateTime> AnalystRatingTrendEntry::periodFromText(const QString &p, const QString &interval) {
@@ -22,19 +22,19 @@ std::optional<DateTime> AnalystRatingTrendEntry::periodFromText(const QString &p
   if (interval == QLatin1String("week") && p.contains(QLatin1String("-W"))) {
     const QStringList parts = p.split(QStringLiteral("-W"));
     if (parts.size() != 2) return std::nullopt;
-    const auto year = integerText(parts[0]);
-    const auto week = integerText(parts[1]);
-    if (!year || !week || !within(*year, kMaxYear) || !within(*week, kMaxWeeks)) return std::nullopt;
+    const auto year = trendPeriodInteger(parts[0]);
+    const auto week = trendPeriodInteger(parts[1]);
+    if (!year || !week || !trendPeriodWithin(*year, kTrendMaxYear) || !trendPeriodWithin(*week, kTrendMaxWeeks)) return std::nullopt;
     // Whole weeks of elapsed time from local midnight of 1 January.
     return DateTime::local(*year, 1, 1).addDays((*week - 1) * 7);
   }
   if (p.contains(QLatin1Char('-'))) {
     const QStringList parts = p.split(QLatin1Char('-'));
     if (parts.size() >= 2) {
-      const auto year = integerText(parts[0]);
-      const auto month = integerText(parts[1]);
+      const auto year = trendPeriodInteger(parts[0]);
+      const auto month = trendPeriodInteger(parts[1]);
       if (year && month) {
-        if (!within(*year, kMaxYear) || !within(*month, kMaxMonths)) return std::nullopt;
+        if (!trendPeriodWithin(*year, kTrendMaxYear) || !trendPeriodWithin(*month, kTrendMaxMonths)) return std::nullopt;
         return DateTime::local(*year, static_cast<int>(*month), 1);
       }
     }

@@ -14,10 +14,9 @@ DcfSensitivityCell DcfSensitivityCell::fromJson(const JsonView &json) { return t
 
 namespace {
 
-using DcfSensitivityFields = records::Fields<DcfSensitivity>;
 
-records::Field<DcfSensitivity> rates(std::string_view key, std::vector<double> DcfSensitivity::*member) {
-  return DcfSensitivityFields::custom({key}, [member, key](DcfSensitivity &s, const records::FieldValues &v) {
+records::Field<DcfSensitivity> dcfRates(std::string_view key, std::vector<double> DcfSensitivity::*member) {
+  return records::Fields<DcfSensitivity>::custom({key}, [member, key](DcfSensitivity &s, const records::FieldValues &v) {
     const JsonView list = jsonread::optionalList(v[0], key);
     (s.*member).clear();
     if (!list.isList()) return;
@@ -29,12 +28,13 @@ records::Field<DcfSensitivity> rates(std::string_view key, std::vector<double> D
 
 const records::Table<DcfSensitivity> &DcfSensitivity::table() {
   using R = DcfSensitivity;
+  using F = records::Fields<DcfSensitivity>;
   static const records::Table<R> table(
       "DcfSensitivity",
       {
-          rates("discountRates", &R::discountRates),
-          rates("growthRates", &R::growthRates),
-          DcfSensitivityFields::custom({"grid"},
+          dcfRates("discountRates", &R::discountRates),
+          dcfRates("growthRates", &R::growthRates),
+          F::custom({"grid"},
                     [](R &s, const records::FieldValues &v) {
                       const JsonView list = jsonread::optionalList(v[0], "grid");
                       s.grid.clear();

@@ -319,26 +319,7 @@ class Table {
 
   R read(const Json &json) const { return read(JsonView::of(json)); }
 
-  R read(const JsonView &object) const {
-    if (!object.isObject()) throw JsonTypeError(name_, "an object");
-    constexpr std::size_t kInline = 80;
-    const std::size_t n = index_.size();
-    JsonView inlineSlots[kInline];
-    std::unique_ptr<JsonView[]> heapSlots;
-    JsonView *slots = inlineSlots;
-    if (n > kInline) {
-      heapSlots = std::make_unique<JsonView[]>(n);
-      slots = heapSlots.get();
-    }
-    object.forEachMember([&](std::string_view key, const JsonView &value) {
-      const int slot = index_.find(key);
-      if (slot >= 0) slots[slot] = value;
-    });
-    R record{};
-    for (const Field<R> &f : fields_) readField(f, record, slots);
-    if (finish_) finish_(record, Context{object, *this, slots});
-    return record;
-  }
+  R read(const JsonView &object) const { return readWithHints(object, nullptr); }
 
   Json write(const R &record) const {
     Json out = Json::object();
@@ -381,7 +362,8 @@ class Table {
     if (!list.isList()) throw JsonTypeError(name_, "a list");
     std::vector<R> out;
     out.reserve(list.size());
-    list.forEachElement([&](const JsonView &v) { out.push_back(read(v)); });
+    std::vector<int> hints;
+    list.forEachElement([&](const JsonView &v) { out.push_back(readWithHints(v, &hints)); });
     return out;
   }
   std::vector<R> readList(const Json &list) const { return readList(JsonView::of(list)); }
@@ -395,6 +377,43 @@ class Table {
     std::vector<Field<R>> all;
     for (const auto &g : groups) all.insert(all.end(), g.begin(), g.end());
     return all;
+  }
+
+  // Reads one object. `hints` (may be null) remembers, for each member
+  // position, the slot of the key found there: the objects of one list come
+  // from one writer in one key order, so the usual lookup is one comparison.
+  R readWithHints(const JsonView &object, std::vector<int> *hints) const {
+    if (!object.isObject()) throw JsonTypeError(name_, "an object");
+    constexpr std::size_t kInline = 80;
+    const std::size_t n = index_.size();
+    JsonView inlineSlots[kInline];
+    std::unique_ptr<JsonView[]> heapSlots;
+    JsonView *slots = inlineSlots;
+    if (n > kInline) {
+      heapSlots = std::make_unique<JsonView[]>(n);
+      slots = heapSlots.get();
+    }
+    std::size_t position = 0;
+    object.forEachMember([&](std::string_view key, const JsonView &value) {
+      int slot = -1;
+      if (hints && position < hints->size()) {
+        const int hinted = (*hints)[position];
+        if (hinted > 0 && index_.key(static_cast<std::size_t>(hinted - 1)) == key) slot = hinted - 1;
+      }
+      if (slot < 0) {
+        slot = index_.find(key);
+        if (hints) {
+          if (position >= hints->size()) hints->resize(position + 1, 0);
+          (*hints)[position] = slot + 1;
+        }
+      }
+      ++position;
+      if (slot >= 0) slots[slot] = value;
+    });
+    R record{};
+    for (const Field<R> &f : fields_) readField(f, record, slots);
+    if (finish_) finish_(record, Context{object, *this, slots});
+    return record;
   }
 
   static void readField(const Field<R> &f, R &record, const JsonView *slots) {

@@ -141,17 +141,17 @@ const Candle *newestCandle(const std::optional<std::vector<Candle>> &candles) {
   return newest;
 }
 
-bool above0(const std::optional<double> &v) { return v && *v > 0; }
+bool positiveQuote(const std::optional<double> &v) { return v && *v > 0; }
 
 }  // namespace
 
 double Company::underlyingPrice() const {
   if (const Candle *newest = newestCandle(candles)) return newest->close;
-  if (above0(currentPrice)) return *currentPrice;
-  if (above0(currentBid) && above0(currentAsk)) return (*currentBid + *currentAsk) / 2;
-  if (above0(currentMid)) return *currentMid;
-  if (above0(currentBid)) return *currentBid;
-  if (above0(currentAsk)) return *currentAsk;
+  if (positiveQuote(currentPrice)) return *currentPrice;
+  if (positiveQuote(currentBid) && positiveQuote(currentAsk)) return (*currentBid + *currentAsk) / 2;
+  if (positiveQuote(currentMid)) return *currentMid;
+  if (positiveQuote(currentBid)) return *currentBid;
+  if (positiveQuote(currentAsk)) return *currentAsk;
   return 0;
 }
 
@@ -203,12 +203,12 @@ std::optional<double> Company::latestCandleClose(const std::vector<Candle> *list
 }
 
 double Company::displayPrice(const std::vector<Candle> *candlesOverride) const {
-  if (above0(currentPrice)) return *currentPrice;
-  if (above0(currentMid)) return *currentMid;
-  if (above0(currentBid) && above0(currentAsk)) return (*currentBid + *currentAsk) / 2;
-  if (above0(currentBid)) return *currentBid;
-  if (above0(currentAsk)) return *currentAsk;
-  if (above0(price)) return *price;
+  if (positiveQuote(currentPrice)) return *currentPrice;
+  if (positiveQuote(currentMid)) return *currentMid;
+  if (positiveQuote(currentBid) && positiveQuote(currentAsk)) return (*currentBid + *currentAsk) / 2;
+  if (positiveQuote(currentBid)) return *currentBid;
+  if (positiveQuote(currentAsk)) return *currentAsk;
+  if (positiveQuote(price)) return *price;
   const std::vector<Candle> *list = candlesOverride ? candlesOverride : (candles ? &*candles : nullptr);
   if (const auto close = latestCandleClose(list)) return *close;
   return 0;

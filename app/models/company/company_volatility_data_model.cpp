@@ -28,10 +28,10 @@ void PercentileTable::set(std::int64_t percentile, double value) {
 
 namespace {
 
-constexpr const char *kTableKeys[] = {"price_jumps_50_positive", "price_jumps_50_negative", "price_jumps_100_positive",
+constexpr const char *kPercentileTableKeys[] = {"price_jumps_50_positive", "price_jumps_50_negative", "price_jumps_100_positive",
                                       "price_jumps_100_negative", "bb_50", "bb_100"};
 
-PercentileTable readTable(const JsonView &percentiles, const char *key) {
+PercentileTable readPercentileTable(const JsonView &percentiles, const char *key) {
   PercentileTable table;
   const JsonView v = jsonread::optionalObject(percentiles.member(key), key);
   v.forEachMember([&](std::string_view name, const JsonView &value) {
@@ -42,7 +42,7 @@ PercentileTable readTable(const JsonView &percentiles, const char *key) {
   return table;
 }
 
-Json writeTable(const PercentileTable &table) {
+Json writePercentileTable(const PercentileTable &table) {
   Json out = Json::object();
   for (const auto &[k, v] : table.entries) {
     const std::string name = std::to_string(k);
@@ -74,7 +74,7 @@ CompanyVolatilityData CompanyVolatilityData::fromJson(const JsonView &json) {
   d.updatedAt = DateTime::now();
   PercentileTable *tables[] = {&d.priceJumps50Positive, &d.priceJumps50Negative, &d.priceJumps100Positive,
                                &d.priceJumps100Negative, &d.bb50, &d.bb100};
-  for (std::size_t i = 0; i < 6; ++i) *tables[i] = readTable(percentiles, kTableKeys[i]);
+  for (std::size_t i = 0; i < 6; ++i) *tables[i] = readPercentileTable(percentiles, kPercentileTableKeys[i]);
   d.isMarketOpen = jsonread::optionalBoolean(json.member("is_market_open"), "is_market_open");
   return d;
 }
@@ -88,7 +88,7 @@ Json CompanyVolatilityData::toJson() const {
   Json percentiles = Json::object();
   const PercentileTable *tables[] = {&priceJumps50Positive, &priceJumps50Negative, &priceJumps100Positive,
                                      &priceJumps100Negative, &bb50, &bb100};
-  for (std::size_t i = 0; i < 6; ++i) jsonwrite::append(percentiles, kTableKeys[i], writeTable(*tables[i]));
+  for (std::size_t i = 0; i < 6; ++i) jsonwrite::append(percentiles, kPercentileTableKeys[i], writePercentileTable(*tables[i]));
   jsonwrite::append(out, "percentiles", std::move(percentiles));
   jsonwrite::append(out, "currentBollingerUpper", jsonwrite::value(currentBollingerUpper));
   jsonwrite::append(out, "currentBollingerMiddle", jsonwrite::value(currentBollingerMiddle));

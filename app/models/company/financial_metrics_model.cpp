@@ -9,7 +9,7 @@ namespace tarvolo {
 
 namespace {
 template <class F, class M>
-records::Field<FinancialMetrics> figure(std::string_view key, M member, bool asText) {
+records::Field<FinancialMetrics> metricsFigure(std::string_view key, M member, bool asText) {
   auto f = F::lenientNumber({key}, member);
   return asText ? f.asText() : f;
 }
@@ -24,7 +24,7 @@ const records::Table<FinancialMetrics> &FinancialMetrics::table() {
           {
               F::text({"financialStatementId"}, &FinancialMetrics::financialStatementId),
               F::date({"date", "periodEnd", "periodDate"}, &FinancialMetrics::date).firstPresent(),
-#define TARVOLO_FIGURE(name, form) figure<F>(#name, &FinancialMetrics::name, std::string_view(#form) == "Text"),
+#define TARVOLO_FIGURE(name, form) metricsFigure<F>(#name, &FinancialMetrics::name, std::string_view(#form) == "Text"),
               TARVOLO_FINANCIAL_METRICS_FIGURES_A(TARVOLO_FIGURE)  //
               F::integer({"piotroskiFScore"}, &FinancialMetrics::piotroskiFScore),
               TARVOLO_FINANCIAL_METRICS_FIGURES_B(TARVOLO_FIGURE)

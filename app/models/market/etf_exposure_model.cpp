@@ -10,7 +10,7 @@ namespace tarvolo {
 
 namespace {
 
-ExposureItem readElement(const JsonView &element, const char *list) {
+ExposureItem exposureElement(const JsonView &element, const char *list) {
   if (!element.isObject()) throw JsonTypeError(list, "a list of objects");
   bool hasKey = false;
   element.forEachMember([&](std::string_view k, const JsonView &) { hasKey = hasKey || k == "key"; });
@@ -22,14 +22,14 @@ ExposureItem readElement(const JsonView &element, const char *list) {
 }
 
 // A text that is present and not blank.
-std::optional<QString> nonBlank(const std::optional<QString> &text) {
+std::optional<QString> holdingKeyText(const std::optional<QString> &text) {
   if (text && !text->trimmed().isEmpty()) return text;
   return std::nullopt;
 }
 
-std::vector<ExposureItem> readList(const JsonView &json, const char *key) {
+std::vector<ExposureItem> exposureList(const JsonView &json, const char *key) {
   std::vector<ExposureItem> out;
-  jsonread::optionalList(json.member(key), key).forEachElement([&](const JsonView &e) { out.push_back(readElement(e, key)); });
+  jsonread::optionalList(json.member(key), key).forEachElement([&](const JsonView &e) { out.push_back(exposureElement(e, key)); });
   return out;
 }
 
@@ -42,11 +42,11 @@ EtfExposure EtfExposure::fromJson(const Json &json, const std::vector<EtfHolding
 EtfExposure EtfExposure::fromJson(const JsonView &json, const std::vector<EtfHolding> &holdings) {
   jsonread::requireObject(json, "EtfExposure");
   EtfExposure e;
-  e.companies = readList(json, "companies");
+  e.companies = exposureList(json, "companies");
   if (e.companies.empty()) e.companies = companiesFromHoldings(holdings);
-  e.sectors = readList(json, "sectors");
-  e.countries = readList(json, "countries");
-  e.industries = readList(json, "industries");
+  e.sectors = exposureList(json, "sectors");
+  e.countries = exposureList(json, "countries");
+  e.industries = exposureList(json, "industries");
   return e;
 }
 
@@ -55,8 +55,8 @@ std::vector<ExposureItem> EtfExposure::companiesFromHoldings(const std::vector<E
   QHash<QString, std::size_t> byKey;
   for (const EtfHolding &h : holdings) {
     if (!(h.weightPercentage > 0)) continue;
-    const auto matched = nonBlank(h.matchedTicker);
-    const auto ticker = nonBlank(h.ticker);
+    const auto matched = holdingKeyText(h.matchedTicker);
+    const auto ticker = holdingKeyText(h.ticker);
     const QString key = (matched ? *matched : ticker ? *ticker : h.name).trimmed();
     if (key.isEmpty()) continue;
     if (const auto it = byKey.constFind(key); it != byKey.constEnd()) {

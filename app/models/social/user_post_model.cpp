@@ -4,25 +4,23 @@ namespace tarvolo {
 
 namespace {
 
-using UserPostFields = records::Fields<UserPost>;
-
-records::Field<UserPost> count(std::string_view key, std::string_view alias, std::int64_t UserPost::*member) {
-  return UserPostFields::integer({key, alias}, member).firstPresent().orDefault(std::int64_t{0});
+records::Field<UserPost> userPostCount(std::string_view key, std::string_view alias, std::int64_t UserPost::*member) {
+  return records::Fields<UserPost>::integer({key, alias}, member).firstPresent().orDefault(std::int64_t{0});
 }
-
 
 }  // namespace
 
 const records::Table<UserPost> &UserPost::table() {
   using R = UserPost;
+  using F = records::Fields<UserPost>;
   static const records::Table<R> table(
       "UserPost",
       {
-          UserPostFields::base(),
+          F::base(),
           {
-              UserPostFields::text({"userId"}, &R::userId),
-              UserPostFields::text({"content"}, &R::content),
-              UserPostFields::custom(
+              F::text({"userId"}, &R::userId),
+              F::text({"content"}, &R::content),
+              F::custom(
                   {"imageUrls"},
                   [](R &p, const records::FieldValues &v) {
                     const JsonView list = jsonread::optionalList(v[0], "imageUrls");
@@ -35,26 +33,26 @@ const records::Table<UserPost> &UserPost::table() {
                     for (const QString &url : p.imageUrls) urls.push_back(url.toStdString());
                     return urls;
                   }),
-              count("likesCount", "likes", &R::likesCount),
-              count("commentsCount", "comments", &R::commentsCount),
-              count("sharesCount", "shares", &R::sharesCount),
-              count("viewsCount", "views", &R::viewsCount),
-              UserPostFields::boolean({"isLikedByUser"}, &R::isLikedByUser).orDefault(false),
-              UserPostFields::custom(
+              userPostCount("likesCount", "likes", &R::likesCount),
+              userPostCount("commentsCount", "comments", &R::commentsCount),
+              userPostCount("sharesCount", "shares", &R::sharesCount),
+              userPostCount("viewsCount", "views", &R::viewsCount),
+              F::boolean({"isLikedByUser"}, &R::isLikedByUser).orDefault(false),
+              F::custom(
                   {"user"},
                   [](R &p, const records::FieldValues &v) {
                     const JsonView user = jsonread::optionalObject(v[0], "user");
-                    if (user.isObject()) p.user = User::fromJson(user.toJson());
+                    if (user.isObject()) p.user = User::fromJson(user);
                   },
                   "user", [](const R &p) -> Json { return p.user ? p.user->toJson() : records::omitted(); }),
-              UserPostFields::custom(
+              F::custom(
                   {"trade"},
                   [](R &p, const records::FieldValues &v) {
                     const JsonView trade = jsonread::optionalObject(v[0], "trade");
                     if (trade.isObject()) p.trade = Trade::fromJson(trade);
                   },
                   "trade", [](const R &p) -> Json { return p.trade ? p.trade->toJson() : records::omitted(); }),
-              UserPostFields::text({"sharedTradeId"}, &R::sharedTradeId).omitWhenEmpty(),
+              F::text({"sharedTradeId"}, &R::sharedTradeId).omitWhenEmpty(),
           },
       });
   return table;

@@ -152,8 +152,10 @@ struct RuleFields {
         key, [member](const R &r) -> Json { return (r.*member).toIso8601(); });
   }
 
-  // Lenient integer clamped to 64 bits, written as decimal text. A plain
-  // member takes `fallback` when nothing is read.
+  // Lenient integer clamped to 64 bits, written as decimal text under the
+  // first key. Of alternative keys the first present (not null) one is read,
+  // even when it turns out unreadable. A plain member takes `fallback` when
+  // nothing is read.
   template <class M>
   static Field lenientInt64(Keys keys, M R::*member, std::int64_t fallback = 0) {
     const std::string_view writeKey = *keys.begin();
@@ -161,7 +163,11 @@ struct RuleFields {
         keys,
         [member, fallback](R &r, const records::FieldValues &v) {
           std::optional<std::int64_t> got;
-          for (std::size_t i = 0; i < v.size() && !got; ++i) got = rules::lenientInt64(v[i]);
+          for (std::size_t i = 0; i < v.size(); ++i) {
+            if (v[i].isMissing()) continue;
+            got = rules::lenientInt64(v[i]);
+            break;
+          }
           if constexpr (std::is_same_v<M, std::int64_t>) r.*member = got ? *got : fallback;
           else r.*member = got;
         },

@@ -6,22 +6,17 @@ namespace tarvolo {
 
 namespace {
 
-using TradeFields = records::Fields<Trade>;
-using TradeRuleFields = RuleFields<Trade>;
-using TradeField = records::Field<Trade>;
-
-TradeField optText(std::string_view key, std::optional<QString> Trade::*m) { return TradeFields::text({key}, m).omitWhenEmpty(); }
-TradeField optNumber(std::string_view key, std::optional<double> Trade::*m) { return TradeFields::number({key}, m).omitWhenEmpty(); }
-TradeField optInteger(std::string_view key, std::optional<std::int64_t> Trade::*m) { return TradeFields::integer({key}, m).omitWhenEmpty(); }
-TradeField optBoolean(std::string_view key, std::optional<bool> Trade::*m) { return TradeFields::boolean({key}, m).omitWhenEmpty(); }
-
+records::Field<Trade> tradeOptText(std::string_view key, std::optional<QString> Trade::*m) { return records::Fields<Trade>::text({key}, m).omitWhenEmpty(); }
+records::Field<Trade> tradeOptNumber(std::string_view key, std::optional<double> Trade::*m) { return records::Fields<Trade>::number({key}, m).omitWhenEmpty(); }
+records::Field<Trade> tradeOptInteger(std::string_view key, std::optional<std::int64_t> Trade::*m) { return records::Fields<Trade>::integer({key}, m).omitWhenEmpty(); }
+records::Field<Trade> tradeOptBoolean(std::string_view key, std::optional<bool> Trade::*m) { return records::Fields<Trade>::boolean({key}, m).omitWhenEmpty(); }
 
 // A rating input: the top-level key, else the same key inside a "customFields"
 // object when the top level has nothing. A top-level value (even 0 or false)
 // wins. Always written at the top level.
 template <class V>
-TradeField ratingInput(std::string_view key, std::optional<V> Trade::*member) {
-  return TradeFields::custom(
+records::Field<Trade> tradeRatingInput(std::string_view key, std::optional<V> Trade::*member) {
+  return records::Fields<Trade>::custom(
       {key, "customFields"},
       [member, key](Trade &t, const records::FieldValues &v) {
         const auto read = [key](const JsonView &value) -> std::optional<V> {
@@ -45,8 +40,8 @@ TradeField ratingInput(std::string_view key, std::optional<V> Trade::*member) {
 
 // An array whose elements are read by `element`; `required` fails a missing key.
 template <class T, class ReadElement, class WriteElement>
-TradeField list(std::string_view key, T Trade::*member, bool required, ReadElement element, WriteElement write) {
-  return TradeFields::custom(
+records::Field<Trade> tradeList(std::string_view key, T Trade::*member, bool required, ReadElement element, WriteElement write) {
+  return records::Fields<Trade>::custom(
       {key},
       [=](Trade &t, const records::FieldValues &v) {
         const JsonView &value = v[0];
@@ -77,19 +72,19 @@ TradeField list(std::string_view key, T Trade::*member, bool required, ReadEleme
       });
 }
 
-const auto kLegElement = [](const JsonView &e) {
+const auto kTradeLegElement = [](const JsonView &e) {
   if (!e.isObject()) throw JsonTypeError("legs", "a list of objects");
   return TradeLegV2::fromJson(e);
 };
-const auto kAlertElement = [](const JsonView &e) {
+const auto kTradeAlertElement = [](const JsonView &e) {
   if (!e.isObject()) throw JsonTypeError("alerts", "a list of objects");
   return TradeAlertV2::fromJson(e);
 };
-const auto kNumberElement = [](const JsonView &e) { return jsonread::number(e, "breakEvenPrices"); };
-const auto kTextElement = [](const JsonView &e) { return jsonread::text(e, "tags"); };
-const auto kWriteRecord = [](const auto &r) { return r.toJson(); };
-const auto kWriteNumber = [](double d) { return Json(d); };
-const auto kWriteText = [](const QString &s) { return Json(s.toStdString()); };
+const auto kTradeNumberElement = [](const JsonView &e) { return jsonread::number(e, "breakEvenPrices"); };
+const auto kTradeTextElement = [](const JsonView &e) { return jsonread::text(e, "tags"); };
+const auto kTradeWriteRecord = [](const auto &r) { return r.toJson(); };
+const auto kTradeWriteNumber = [](double d) { return Json(d); };
+const auto kTradeWriteText = [](const QString &s) { return Json(s.toStdString()); };
 
 }  // namespace
 
@@ -97,17 +92,17 @@ const records::Table<Trade> &Trade::table() {
   static const records::Table<Trade> table(
       "Trade",
       {
-          TradeFields::text({"id"}, &Trade::id),
-          TradeRuleFields::strictDate("createdAt", &Trade::createdAt),
-          TradeRuleFields::strictDate("updatedAt", &Trade::updatedAt),
-          TradeFields::text({"userId"}, &Trade::userId),
-          optText("userName", &Trade::userName),
-          optText("userPhotoUrl", &Trade::userPhotoUrl),
-          TradeFields::text({"ticker"}, &Trade::ticker),
+          records::Fields<Trade>::text({"id"}, &Trade::id),
+          RuleFields<Trade>::strictDate("createdAt", &Trade::createdAt),
+          RuleFields<Trade>::strictDate("updatedAt", &Trade::updatedAt),
+          records::Fields<Trade>::text({"userId"}, &Trade::userId),
+          tradeOptText("userName", &Trade::userName),
+          tradeOptText("userPhotoUrl", &Trade::userPhotoUrl),
+          records::Fields<Trade>::text({"ticker"}, &Trade::ticker),
           tradeEnumField("type", &Trade::type),
           tradeEnumField("status", &Trade::status),
           tradeEnumField("privacy", &Trade::privacy),
-          TradeFields::custom(
+          records::Fields<Trade>::custom(
               {"company"},
               [](Trade &t, const records::FieldValues &v) {
                 if (v[0].isMissing()) return;
@@ -115,67 +110,67 @@ const records::Table<Trade> &Trade::table() {
                 t.company = Company::fromJson(v[0]);
               },
               "company", [](const Trade &t) -> Json { return t.company ? t.company->toJson() : records::omitted(); }),
-          list("legs", &Trade::legs, true, kLegElement, kWriteRecord),
-          TradeRuleFields::strictDate("entryDate", &Trade::entryDate),
-          TradeFields::number({"entryPrice"}, &Trade::entryPrice),
-          optNumber("entryCommission", &Trade::entryCommission),
-          optNumber("entryFees", &Trade::entryFees),
-          optText("entryNotes", &Trade::entryNotes),
-          TradeRuleFields::strictDate("exitDate", &Trade::exitDate, true),
-          optNumber("exitPrice", &Trade::exitPrice),
-          optNumber("exitCommission", &Trade::exitCommission),
-          optNumber("exitFees", &Trade::exitFees),
-          optText("exitNotes", &Trade::exitNotes),
+          tradeList("legs", &Trade::legs, true, kTradeLegElement, kTradeWriteRecord),
+          RuleFields<Trade>::strictDate("entryDate", &Trade::entryDate),
+          records::Fields<Trade>::number({"entryPrice"}, &Trade::entryPrice),
+          tradeOptNumber("entryCommission", &Trade::entryCommission),
+          tradeOptNumber("entryFees", &Trade::entryFees),
+          tradeOptText("entryNotes", &Trade::entryNotes),
+          RuleFields<Trade>::strictDate("exitDate", &Trade::exitDate, true),
+          tradeOptNumber("exitPrice", &Trade::exitPrice),
+          tradeOptNumber("exitCommission", &Trade::exitCommission),
+          tradeOptNumber("exitFees", &Trade::exitFees),
+          tradeOptText("exitNotes", &Trade::exitNotes),
           optionalTradeEnumField("closeReason", &Trade::closeReason),
-          optNumber("realizedPnl", &Trade::realizedPnl),
-          optNumber("realizedPnlPercent", &Trade::realizedPnlPercent),
-          optNumber("unrealizedPnl", &Trade::unrealizedPnl),
-          optNumber("unrealizedPnlPercent", &Trade::unrealizedPnlPercent),
-          optNumber("maxProfit", &Trade::maxProfit),
-          optNumber("maxLoss", &Trade::maxLoss),
-          optNumber("breakEvenPrice", &Trade::breakEvenPrice),
-          list("breakEvenPrices", &Trade::breakEvenPrices, false, kNumberElement, kWriteNumber),
-          optNumber("probabilityOfProfit", &Trade::probabilityOfProfit),
-          optNumber("expectedReturn", &Trade::expectedReturn),
-          optNumber("delta", &Trade::delta),
-          optNumber("gamma", &Trade::gamma),
-          optNumber("theta", &Trade::theta),
-          optNumber("vega", &Trade::vega),
-          optNumber("rho", &Trade::rho),
-          optInteger("quantity", &Trade::quantity),
-          optNumber("positionSize", &Trade::positionSize),
-          optNumber("portfolioPercent", &Trade::portfolioPercent),
-          optText("strategyName", &Trade::strategyName),
-          optText("strategyType", &Trade::strategyType),
-          TradeRuleFields::object("strategyParams", &Trade::strategyParams, true),
-          optNumber("underlyingPriceAtEntry", &Trade::underlyingPriceAtEntry),
-          optNumber("impliedVolatilityAtEntry", &Trade::impliedVolatilityAtEntry),
-          optNumber("historicalVolatilityAtEntry", &Trade::historicalVolatilityAtEntry),
-          optNumber("underlyingPriceAtExit", &Trade::underlyingPriceAtExit),
-          optNumber("impliedVolatilityAtExit", &Trade::impliedVolatilityAtExit),
-          optInteger("daysInTrade", &Trade::daysInTrade),
-          optNumber("winRate", &Trade::winRate),
-          optNumber("sharpeRatio", &Trade::sharpeRatio),
-          optNumber("returnOnCapital", &Trade::returnOnCapital),
-          list("tags", &Trade::tags, false, kTextElement, kWriteText),
-          optText("category", &Trade::category),
-          optInteger("likesCount", &Trade::likesCount),
-          optInteger("commentsCount", &Trade::commentsCount),
-          optInteger("sharesCount", &Trade::sharesCount),
-          optBoolean("isLikedByUser", &Trade::isLikedByUser),
-          list("alerts", &Trade::alerts, false, kAlertElement, kWriteRecord),
-          optText("brokerName", &Trade::brokerName),
-          optText("accountType", &Trade::accountType),
-          ratingInput("tradeRating", &Trade::tradeRating),
-          ratingInput("isOK", &Trade::isOK),
-          ratingInput("expectedMoveUp", &Trade::expectedMoveUp),
-          ratingInput("expectedMoveDown", &Trade::expectedMoveDown),
-          ratingInput("targetPriceMovePercentileUp", &Trade::targetPriceMovePercentileUp),
-          ratingInput("targetPriceMovePercentileDown", &Trade::targetPriceMovePercentileDown),
-          ratingInput("marginRequirement", &Trade::marginRequirement),
-          ratingInput("marginToPremiumRatio", &Trade::marginToPremiumRatio),
-          ratingInput("profitToDebitRatio", &Trade::profitToDebitRatio),
-          ratingInput("premiumToUnderlyingRatio", &Trade::premiumToUnderlyingRatio),
+          tradeOptNumber("realizedPnl", &Trade::realizedPnl),
+          tradeOptNumber("realizedPnlPercent", &Trade::realizedPnlPercent),
+          tradeOptNumber("unrealizedPnl", &Trade::unrealizedPnl),
+          tradeOptNumber("unrealizedPnlPercent", &Trade::unrealizedPnlPercent),
+          tradeOptNumber("maxProfit", &Trade::maxProfit),
+          tradeOptNumber("maxLoss", &Trade::maxLoss),
+          tradeOptNumber("breakEvenPrice", &Trade::breakEvenPrice),
+          tradeList("breakEvenPrices", &Trade::breakEvenPrices, false, kTradeNumberElement, kTradeWriteNumber),
+          tradeOptNumber("probabilityOfProfit", &Trade::probabilityOfProfit),
+          tradeOptNumber("expectedReturn", &Trade::expectedReturn),
+          tradeOptNumber("delta", &Trade::delta),
+          tradeOptNumber("gamma", &Trade::gamma),
+          tradeOptNumber("theta", &Trade::theta),
+          tradeOptNumber("vega", &Trade::vega),
+          tradeOptNumber("rho", &Trade::rho),
+          tradeOptInteger("quantity", &Trade::quantity),
+          tradeOptNumber("positionSize", &Trade::positionSize),
+          tradeOptNumber("portfolioPercent", &Trade::portfolioPercent),
+          tradeOptText("strategyName", &Trade::strategyName),
+          tradeOptText("strategyType", &Trade::strategyType),
+          RuleFields<Trade>::object("strategyParams", &Trade::strategyParams, true),
+          tradeOptNumber("underlyingPriceAtEntry", &Trade::underlyingPriceAtEntry),
+          tradeOptNumber("impliedVolatilityAtEntry", &Trade::impliedVolatilityAtEntry),
+          tradeOptNumber("historicalVolatilityAtEntry", &Trade::historicalVolatilityAtEntry),
+          tradeOptNumber("underlyingPriceAtExit", &Trade::underlyingPriceAtExit),
+          tradeOptNumber("impliedVolatilityAtExit", &Trade::impliedVolatilityAtExit),
+          tradeOptInteger("daysInTrade", &Trade::daysInTrade),
+          tradeOptNumber("winRate", &Trade::winRate),
+          tradeOptNumber("sharpeRatio", &Trade::sharpeRatio),
+          tradeOptNumber("returnOnCapital", &Trade::returnOnCapital),
+          tradeList("tags", &Trade::tags, false, kTradeTextElement, kTradeWriteText),
+          tradeOptText("category", &Trade::category),
+          tradeOptInteger("likesCount", &Trade::likesCount),
+          tradeOptInteger("commentsCount", &Trade::commentsCount),
+          tradeOptInteger("sharesCount", &Trade::sharesCount),
+          tradeOptBoolean("isLikedByUser", &Trade::isLikedByUser),
+          tradeList("alerts", &Trade::alerts, false, kTradeAlertElement, kTradeWriteRecord),
+          tradeOptText("brokerName", &Trade::brokerName),
+          tradeOptText("accountType", &Trade::accountType),
+          tradeRatingInput("tradeRating", &Trade::tradeRating),
+          tradeRatingInput("isOK", &Trade::isOK),
+          tradeRatingInput("expectedMoveUp", &Trade::expectedMoveUp),
+          tradeRatingInput("expectedMoveDown", &Trade::expectedMoveDown),
+          tradeRatingInput("targetPriceMovePercentileUp", &Trade::targetPriceMovePercentileUp),
+          tradeRatingInput("targetPriceMovePercentileDown", &Trade::targetPriceMovePercentileDown),
+          tradeRatingInput("marginRequirement", &Trade::marginRequirement),
+          tradeRatingInput("marginToPremiumRatio", &Trade::marginToPremiumRatio),
+          tradeRatingInput("profitToDebitRatio", &Trade::profitToDebitRatio),
+          tradeRatingInput("premiumToUnderlyingRatio", &Trade::premiumToUnderlyingRatio),
       });
   return table;
 }

@@ -1,61 +1,95 @@
 #include "models/user/user_model.h"
 
+#include "models/common/record_table.h"
 #include "utils/auth/secure_storage_token_storage.h"
-
-#include <stdexcept>
 
 namespace tarvolo {
 
 namespace {
 
-// The records' own type error, so callers catch every reader's failure alike.
-[[noreturn]] void typeError(const char *key, const char *expected) { throw JsonTypeError(key, expected); }
-
-// Absent and null are the same: no value.
-const Json *member(const Json &json, const char *key) {
-  auto it = json.find(key);
-  if (it == json.end() || it->is_null()) return nullptr;
-  return &*it;
+// The follower counts are 64-bit integers of Qt's spelling; read strictly,
+// written only when present.
+records::Field<User> userCount(std::string_view key, std::optional<qint64> User::*member) {
+  return records::Fields<User>::custom(
+      {key},
+      [member, key](User &u, const records::FieldValues &v) {
+        const auto n = jsonread::optionalInteger(v[0], key);
+        u.*member = n ? std::optional<qint64>(*n) : std::nullopt;
+      },
+      key, [member](const User &u) -> Json { return u.*member ? Json(static_cast<std::int64_t>(*(u.*member))) : records::omitted(); });
 }
 
-QString requiredText(const Json &json, const char *key) {
-  const Json *v = member(json, key);
-  if (!v || !v->is_string()) typeError(key, "text");
-  return QString::fromStdString(v->get<std::string>());
+const records::Table<User> &userTable() {
+  using F = records::Fields<User>;
+  static const records::Table<User> table(
+      "User",
+      {
+          F::base(),
+          {
+              F::text({"email"}, &User::email),
+              F::text({"phoneNumber"}, &User::phoneNumber),
+              F::text({"firstName"}, &User::firstName),
+              F::text({"lastName"}, &User::lastName),
+              F::text({"displayName"}, &User::displayName),
+              F::text({"photoUrl"}, &User::photoUrl),
+              F::custom(
+                  {"accountType"},
+                  [](User &u, const records::FieldValues &v) {
+                    const auto name = jsonread::optionalText(v[0], "accountType");
+                    u.accountType = name ? accountTypeFromName(*name) : AccountType::free;
+                  },
+                  "accountType", [](const User &u) -> Json { return accountTypeName(u.accountType).toStdString(); }),
+              F::boolean({"isEmailVerified"}, &User::isEmailVerified).orDefault(false),
+              F::boolean({"isPhoneVerified"}, &User::isPhoneVerified).orDefault(false),
+              F::text({"googleId"}, &User::googleId),
+              F::text({"appleId"}, &User::appleId),
+              F::text({"facebookId"}, &User::facebookId),
+              F::text({"username"}, &User::username),
+              F::text({"bio"}, &User::bio),
+              F::text({"location"}, &User::location),
+              F::text({"website"}, &User::website),
+              F::boolean({"isAdmin"}, &User::isAdmin).orDefault(false),
+              F::custom(
+                  {"watchlist"},
+                  [](User &u, const records::FieldValues &v) {
+                    u.watchlist.clear();
+                    jsonread::optionalList(v[0], "watchlist").forEachElement([&](const JsonView &e) {
+                      u.watchlist.append(jsonread::text(e, "watchlist"));
+                    });
+                  },
+                  "watchlist",
+                  [](const User &u) -> Json {
+                    Json list = Json::array();
+                    for (const QString &ticker : u.watchlist) list.push_back(ticker.toStdString());
+                    return list;
+                  }),
+              F::custom(
+                  {"strategyFilters"},
+                  [](User &u, const records::FieldValues &v) {
+                    const JsonView filters = jsonread::optionalObject(v[0], "strategyFilters");
+                    u.strategyFilters = filters.isObject() ? filters.toJson() : Json::object();
+                  },
+                  "strategyFilters",
+                  [](const User &u) -> Json { return u.strategyFilters.is_object() ? u.strategyFilters : Json::object(); }),
+              userCount("followersCount", &User::followersCount),
+              userCount("followingCount", &User::followingCount),
+              userCount("postsCount", &User::postsCount),
+              F::boolean({"isFollowing"}, &User::isFollowing).omitWhenEmpty(),
+          },
+      });
+  return table;
 }
 
-std::optional<QString> optText(const Json &json, const char *key) {
-  const Json *v = member(json, key);
-  if (!v) return std::nullopt;
-  if (!v->is_string()) typeError(key, "text");
-  return QString::fromStdString(v->get<std::string>());
+const records::Table<UserFollow> &userFollowTable() {
+  using F = records::Fields<UserFollow>;
+  static const records::Table<UserFollow> table("UserFollow", {
+                                                                  F::text({"id"}, &UserFollow::id),
+                                                                  F::text({"followerId"}, &UserFollow::followerId),
+                                                                  F::text({"followingId"}, &UserFollow::followingId),
+                                                                  F::date({"createdAt"}, &UserFollow::createdAt).orNow(),
+                                                              });
+  return table;
 }
-
-std::optional<qint64> optInt(const Json &json, const char *key) {
-  const Json *v = member(json, key);
-  if (!v) return std::nullopt;
-  if (!v->is_number_integer()) typeError(key, "an integer");
-  if (v->is_number_unsigned() && v->get<std::uint64_t>() > std::uint64_t(std::numeric_limits<qint64>::max()))
-    typeError(key, "a 64-bit integer");
-  return v->get<qint64>();
-}
-
-std::optional<bool> optFlag(const Json &json, const char *key) {
-  const Json *v = member(json, key);
-  if (!v) return std::nullopt;
-  if (!v->is_boolean()) typeError(key, "a boolean");
-  return v->get<bool>();
-}
-
-// A date, or the time of reading when absent or unreadable.
-DateTime dateOrNow(const Json &json, const char *key) {
-  auto it = json.find(key);
-  if (it == json.end()) return DateTime::now();
-  return BaseModel::parseDateTime(*it).value_or(DateTime::now());
-}
-
-Json textOrNull(const std::optional<QString> &v) { return v ? Json(v->toStdString()) : Json(nullptr); }
-std::string isoText(const DateTime &d) { return d.toIso8601(); }
 
 }  // namespace
 
@@ -67,79 +101,9 @@ QString accountTypeName(AccountType type) {
   return type == AccountType::admin ? QStringLiteral("admin") : QStringLiteral("free");
 }
 
-User User::fromJson(const Json &json) {
-  if (!json.is_object()) typeError("user", "an object");
-  User u;
-  u.id = requiredText(json, "id");
-  u.createdAt = dateOrNow(json, "createdAt");
-  u.updatedAt = dateOrNow(json, "updatedAt");
-  u.email = optText(json, "email");
-  u.phoneNumber = optText(json, "phoneNumber");
-  u.firstName = optText(json, "firstName");
-  u.lastName = optText(json, "lastName");
-  u.displayName = optText(json, "displayName");
-  u.photoUrl = optText(json, "photoUrl");
-  if (auto type = optText(json, "accountType")) u.accountType = accountTypeFromName(*type);
-  u.isEmailVerified = optFlag(json, "isEmailVerified").value_or(false);
-  u.isPhoneVerified = optFlag(json, "isPhoneVerified").value_or(false);
-  u.googleId = optText(json, "googleId");
-  u.appleId = optText(json, "appleId");
-  u.facebookId = optText(json, "facebookId");
-  u.username = optText(json, "username");
-  u.bio = optText(json, "bio");
-  u.location = optText(json, "location");
-  u.website = optText(json, "website");
-  u.isAdmin = optFlag(json, "isAdmin").value_or(false);
-  if (const Json *w = member(json, "watchlist")) {
-    if (!w->is_array()) typeError("watchlist", "a list");
-    for (const Json &t : *w) {
-      if (!t.is_string()) typeError("watchlist", "a list of texts");
-      u.watchlist.append(QString::fromStdString(t.get<std::string>()));
-    }
-  }
-  if (const Json *f = member(json, "strategyFilters")) {
-    if (!f->is_object()) typeError("strategyFilters", "an object");
-    u.strategyFilters = *f;
-  }
-  u.followersCount = optInt(json, "followersCount");
-  u.followingCount = optInt(json, "followingCount");
-  u.postsCount = optInt(json, "postsCount");
-  u.isFollowing = optFlag(json, "isFollowing");
-  return u;
-}
-
-Json User::toJson() const {
-  Json j = Json::object();
-  j["id"] = id.toStdString();
-  j["createdAt"] = isoText(createdAt);
-  j["updatedAt"] = isoText(updatedAt);
-  j["email"] = textOrNull(email);
-  j["phoneNumber"] = textOrNull(phoneNumber);
-  j["firstName"] = textOrNull(firstName);
-  j["lastName"] = textOrNull(lastName);
-  j["displayName"] = textOrNull(displayName);
-  j["photoUrl"] = textOrNull(photoUrl);
-  j["accountType"] = accountTypeName(accountType).toStdString();
-  j["isEmailVerified"] = isEmailVerified;
-  j["isPhoneVerified"] = isPhoneVerified;
-  j["googleId"] = textOrNull(googleId);
-  j["appleId"] = textOrNull(appleId);
-  j["facebookId"] = textOrNull(facebookId);
-  j["username"] = textOrNull(username);
-  j["bio"] = textOrNull(bio);
-  j["location"] = textOrNull(location);
-  j["website"] = textOrNull(website);
-  j["isAdmin"] = isAdmin;
-  Json w = Json::array();
-  for (const QString &t : watchlist) w.push_back(t.toStdString());
-  j["watchlist"] = std::move(w);
-  j["strategyFilters"] = strategyFilters.is_object() ? strategyFilters : Json::object();
-  if (followersCount) j["followersCount"] = *followersCount;
-  if (followingCount) j["followingCount"] = *followingCount;
-  if (postsCount) j["postsCount"] = *postsCount;
-  if (isFollowing) j["isFollowing"] = *isFollowing;
-  return j;
-}
+User User::fromJson(const Json &json) { return userTable().read(json); }
+User User::fromJson(const JsonView &json) { return userTable().read(json); }
+Json User::toJson() const { return userTable().write(*this); }
 
 QStringList User::extractStrategies(const Json &filters) {
   QStringList ids;
@@ -169,23 +133,8 @@ QCoro::Task<bool> User::isLoggedIn() {
   co_return (co_await SecureStorageTokenStorage::instance().getToken()).has_value();
 }
 
-UserFollow UserFollow::fromJson(const Json &json) {
-  if (!json.is_object()) typeError("follow", "an object");
-  UserFollow f;
-  f.id = requiredText(json, "id");
-  f.followerId = requiredText(json, "followerId");
-  f.followingId = requiredText(json, "followingId");
-  f.createdAt = dateOrNow(json, "createdAt");
-  return f;
-}
-
-Json UserFollow::toJson() const {
-  Json j = Json::object();
-  j["id"] = id.toStdString();
-  j["followerId"] = followerId.toStdString();
-  j["followingId"] = followingId.toStdString();
-  j["createdAt"] = isoText(createdAt);
-  return j;
-}
+UserFollow UserFollow::fromJson(const Json &json) { return userFollowTable().read(json); }
+UserFollow UserFollow::fromJson(const JsonView &json) { return userFollowTable().read(json); }
+Json UserFollow::toJson() const { return userFollowTable().write(*this); }
 
 }  // namespace tarvolo

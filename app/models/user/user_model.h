@@ -44,9 +44,10 @@ struct User : BaseModel {
   std::optional<qint64> postsCount;
   std::optional<bool> isFollowing;  // whether the signed-in user follows this one
 
-  // Throws JsonTypeError ("type error: ...") when "id" is not text or
-  // a member has the wrong kind. Missing or unreadable dates read as now.
+  // Throws JsonTypeError when "id" is not text or a member has the wrong
+  // kind. Missing or unreadable dates read as now.
   static User fromJson(const Json &json);
+  static User fromJson(const JsonView &json);
   // Keys in record order; the always-written ones as null when empty, the
   // counts and "isFollowing" only when present.
   Json toJson() const;
@@ -73,7 +74,9 @@ struct UserFollow {
   QString followingId;
   DateTime createdAt;
 
+  // Throws JsonTypeError when one of the three ids is not text.
   static UserFollow fromJson(const Json &json);
+  static UserFollow fromJson(const JsonView &json);
   Json toJson() const;
 
   bool operator==(const UserFollow &other) const {

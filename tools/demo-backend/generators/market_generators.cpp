@@ -351,6 +351,294 @@ std::vector<EmployeeCount> MarketGenerator::employeeCounts(const QString &ticker
   return out;
 }
 
+std::vector<EarningsEstimate> MarketGenerator::earningsEstimates(const QString &ticker, int years, int lastYear) const {
+  std::mt19937 rng = rngFor(ticker, 14);
+  std::vector<EarningsEstimate> out;
+  double eps = between(rng, 0.5, 12);
+  double revenue = between(rng, 1e9, 4e11);
+  for (int y = 1; y <= years; ++y) {
+    EarningsEstimate e;
+    e.id = QStringLiteral("%1-estimate-FY%2").arg(ticker).arg(lastYear + y);
+    e.ticker = ticker;
+    e.createdAt = e.updatedAt = e.estimateDate = DateTime::utc(lastYear + 1, 2, 1);
+    e.fiscalYear = lastYear + y;
+    e.fiscalPeriod = QStringLiteral("FY");
+    e.periodEndDate = DateTime::utc(lastYear + y, 12, 31);
+    eps *= 1 + between(rng, -0.05, 0.2);
+    revenue *= 1 + between(rng, -0.03, 0.15);
+    e.epsEstimateAvg = round2(eps);
+    e.epsEstimateHigh = round2(eps * 1.12);
+    e.epsEstimateLow = round2(eps * 0.88);
+    e.epsRevisionsCount = 10 + pick(rng, 30);
+    e.epsRevisionsUp = pick(rng, static_cast<int>(*e.epsRevisionsCount));
+    e.epsRevisionsDown = *e.epsRevisionsCount - *e.epsRevisionsUp;
+    e.revenueEstimateAvg = std::round(revenue);
+    e.revenueEstimateHigh = std::round(revenue * 1.06);
+    e.revenueEstimateLow = std::round(revenue * 0.94);
+    e.revenueRevisionsCount = 10 + pick(rng, 30);
+    e.ebitdaEstimateAvg = std::round(revenue * between(rng, 0.15, 0.4));
+    e.netIncomeEstimateAvg = std::round(revenue * between(rng, 0.05, 0.25));
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
+std::vector<GrowthEstimate> MarketGenerator::growthEstimates(const QString &ticker, int years, int lastYear) const {
+  std::mt19937 rng = rngFor(ticker, 15);
+  std::vector<GrowthEstimate> out;
+  for (int y = 1; y <= years; ++y) {
+    GrowthEstimate g;
+    g.id = QStringLiteral("%1-growth-FY%2").arg(ticker).arg(lastYear + y);
+    g.ticker = ticker;
+    g.createdAt = g.updatedAt = g.estimateDate = DateTime::utc(lastYear + 1, 2, 1);
+    g.periodYear = lastYear + y;
+    g.epsGrowthYoY = round2(between(rng, -0.1, 0.35));
+    g.revenueGrowthYoY = round2(between(rng, -0.05, 0.25));
+    g.netIncomeGrowthYoY = round2(between(rng, -0.1, 0.35));
+    g.ebitdaGrowthYoY = round2(between(rng, -0.1, 0.3));
+    g.longTermGrowthRate = round2(between(rng, 0.02, 0.2));
+    g.longTermGrowthPeriodYears = 5;
+    g.pegRatio = round2(between(rng, 0.5, 3.5));
+    g.analystCount = 5 + pick(rng, 40);
+    out.push_back(std::move(g));
+  }
+  return out;
+}
+
+std::vector<ExecutiveCompensation> MarketGenerator::executiveCompensation(const std::vector<Executive> &executives,
+                                                                          int fiscalYear) const {
+  std::vector<ExecutiveCompensation> out;
+  for (std::size_t i = 0; i < executives.size(); ++i) {
+    const Executive &e = executives[i];
+    std::mt19937 rng = rngFor(e.ticker + e.name, 16);
+    ExecutiveCompensation c;
+    c.id = QStringLiteral("%1-comp-%2-%3").arg(e.ticker).arg(fiscalYear).arg(i);
+    c.createdAt = c.updatedAt = DateTime::utc(fiscalYear + 1, 4, 1);
+    c.ticker = e.ticker;
+    c.executiveName = e.name;
+    c.executiveTitle = e.title;
+    c.fiscalYear = fiscalYear;
+    const double total = static_cast<double>(e.pay.value_or(1000000));
+    c.salary = BigInt::fromDoubleTruncated(std::round(total * between(rng, 0.05, 0.2)));
+    c.bonus = BigInt::fromDoubleTruncated(std::round(total * between(rng, 0, 0.15)));
+    c.stockAwards = BigInt::fromDoubleTruncated(std::round(total * between(rng, 0.4, 0.7)));
+    if (unit(rng) < 0.5) c.optionAwards = BigInt::fromDoubleTruncated(std::round(total * 0.05));
+    c.otherCompensation = BigInt::fromDoubleTruncated(std::round(total * 0.01));
+    c.totalCompensation = BigInt::fromDoubleTruncated(total).value_or(BigInt(0));
+    c.compensationCurrency = e.currencyPay.value_or(QStringLiteral("USD"));
+    c.isNamedExecutive = i < 5;
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+std::vector<ShareMetrics> MarketGenerator::shareMetrics(const QString &ticker, int quarters, int lastYear) const {
+  std::mt19937 rng = rngFor(ticker, 17);
+  std::vector<ShareMetrics> out;
+  double outstanding = between(rng, 5e7, 1.6e10);
+  for (int q = 0; q < quarters; ++q) {
+    const int year = lastYear - q / 4;
+    const int quarter = 4 - q % 4;
+    ShareMetrics m;
+    m.ticker = ticker;
+    m.id = QStringLiteral("%1-shares-%2Q%3").arg(ticker).arg(year).arg(quarter);
+    m.date = DateTime::utc(year, quarter * 3, 1).addDays(29);
+    m.createdAt = m.updatedAt = m.date.addDays(30);
+    m.periodType = QStringLiteral("QUARTER");
+    m.outstanding = BigInt::fromDoubleTruncated(std::round(outstanding));
+    const double floatShares = std::round(outstanding * between(rng, 0.8, 0.99));
+    m.floatShares = BigInt::fromDoubleTruncated(floatShares);
+    m.basicAverage = BigInt::fromDoubleTruncated(std::round(outstanding * 1.002));
+    m.dilutedAverage = BigInt::fromDoubleTruncated(std::round(outstanding * 1.01));
+    const double shortShares = std::round(floatShares * between(rng, 0.005, 0.08));
+    m.sharesShort = BigInt::fromDoubleTruncated(shortShares);
+    m.shortRatio = round2(between(rng, 0.5, 6));
+    m.shortPercentOfFloat = round2(shortShares / floatShares * 100);
+    m.floatPercent = round2(floatShares / outstanding * 100);
+    m.dataSource = QStringLiteral("sec-filings");
+    out.push_back(std::move(m));
+    outstanding *= 1 + between(rng, -0.01, 0.02);
+  }
+  return out;
+}
+
+Json MarketGenerator::earningsSurpriseTrend(const QString &ticker, const std::vector<Earnings> &earnings) {
+  Json records = Json::array();
+  std::int64_t streak = 0;
+  std::optional<bool> beating;
+  for (const Earnings &e : earnings) {
+    const double surprise = e.epsSurprisePercent.value_or(0.0);
+    const bool beat = surprise >= 0;
+    if (!beating) beating = beat;
+    if (beat == *beating && streak == static_cast<std::int64_t>(records.size())) ++streak;
+    records.push_back(Json{{"date", e.reportDate.toIso8601()},
+                           {"fiscalDateEnding", e.date.addDays(-25).toIso8601()},
+                           {"epsActual", e.actualEPS ? Json(*e.actualEPS) : Json(nullptr)},
+                           {"epsEstimate", e.estimatedEPS ? Json(*e.estimatedEPS) : Json(nullptr)},
+                           {"epsSurprise", e.epsSurprise ? Json(*e.epsSurprise) : Json(nullptr)},
+                           {"epsSurprisePercent", e.epsSurprisePercent ? Json(round2(*e.epsSurprisePercent)) : Json(nullptr)},
+                           {"revenueActual", e.actualRevenue ? Json(*e.actualRevenue) : Json(nullptr)},
+                           {"revenueEstimate", e.estimatedRevenue ? Json(*e.estimatedRevenue) : Json(nullptr)},
+                           {"status", beat ? "beat" : "miss"}});
+  }
+  Json streakDoc = beating ? Json{{"type", *beating ? "beat" : "miss"}, {"length", streak}} : Json(nullptr);
+  return Json{{"ticker", ticker.toStdString()}, {"streak", streakDoc}, {"records", records}};
+}
+
+Json MarketGenerator::ownerEarnings(const QString &ticker, int years, int lastYear) const {
+  std::mt19937 rng = rngFor(ticker, 18);
+  Json list = Json::array();
+  for (int y = 0; y < years; ++y) {
+    const double netIncome = std::round(between(rng, -1e9, 9e10));
+    const double depreciation = std::round(std::fabs(netIncome) * between(rng, 0.05, 0.2));
+    const double capex = -std::round(std::fabs(netIncome) * between(rng, 0.05, 0.3));
+    const double workingCapital = std::round(netIncome * between(rng, -0.05, 0.05));
+    const double other = std::round(netIncome * between(rng, -0.02, 0.02));
+    list.push_back(Json{{"date", DateTime::utc(lastYear - y, 12, 31).toIso8601()},
+                        {"periodType", "FY"},
+                        {"fiscalYear", lastYear - y},
+                        {"fiscalPeriod", "FY"},
+                        {"ownerEarnings", netIncome + depreciation + other + capex - workingCapital},
+                        {"components",
+                         {{"netIncome", netIncome},
+                          {"depreciationAmortization", depreciation},
+                          {"otherNonCashItems", other},
+                          {"capitalExpenditures", capex},
+                          {"changeInWorkingCapital", workingCapital}}}});
+  }
+  return list;
+}
+
+Json MarketGenerator::dividendInsights(const QString &ticker, const DateTime &now) const {
+  std::mt19937 rng = rngFor(ticker, 19);
+  const double quarterly = round2(between(rng, 0.05, 1.5));
+  const DateTime exDate = now.toUtc().addDays(5 + pick(rng, 60));
+  Json totals = Json::array();
+  const int year = static_cast<int>(now.toUtc().fields().year);
+  double annual = quarterly * 4;
+  for (int y = 1; y <= 5; ++y) {
+    totals.push_back(Json{{"year", year - y}, {"totalDividend", round2(annual)}});
+    annual /= 1 + between(rng, 0, 0.1);
+  }
+  return Json{{"ticker", ticker.toStdString()},
+              {"nextDividend",
+               {{"exDividendDate", exDate.toIso8601()},
+                {"paymentDate", exDate.addDays(14).toIso8601()},
+                {"amount", quarterly},
+                {"recordDate", exDate.addDays(1).toIso8601()},
+                {"declarationDate", exDate.addDays(-30).toIso8601()}}},
+              {"growthStreakYears", pick(rng, 30)},
+              {"dividendCagr5y", round2(between(rng, -2, 12))},
+              {"safetyMetrics",
+               {{"dividendCoverage", round2(between(rng, 0.8, 5))},
+                {"fcfYield", round2(between(rng, 0.01, 0.08))},
+                {"dividendPayoutRatio", round2(between(rng, 0.1, 0.9))}}},
+              {"annualTotals", totals}};
+}
+
+Json MarketGenerator::riskMetrics(const QString &ticker, const std::vector<Candle> &candles, int window) {
+  window = std::max(2, window);
+  Json series = Json::array();
+  double peak = 0, maxDrawdown = 0, drawdown = 0, volatility = 0;
+  std::vector<double> returns;
+  for (std::size_t i = 0; i < candles.size(); ++i) {
+    const double close = candles[i].close;
+    peak = std::max(peak, close);
+    drawdown = peak > 0 ? close / peak - 1 : 0;
+    maxDrawdown = std::min(maxDrawdown, drawdown);
+    if (i > 0 && candles[i - 1].close > 0) returns.push_back(std::log(close / candles[i - 1].close));
+    Json point{{"date", candles[i].date.toIso8601()}, {"close", close}, {"drawdown", std::round(drawdown * 1e4) / 1e4}};
+    if (returns.size() >= static_cast<std::size_t>(window)) {
+      double mean = 0, squares = 0;
+      for (std::size_t k = returns.size() - static_cast<std::size_t>(window); k < returns.size(); ++k) mean += returns[k];
+      mean /= window;
+      for (std::size_t k = returns.size() - static_cast<std::size_t>(window); k < returns.size(); ++k) {
+        squares += (returns[k] - mean) * (returns[k] - mean);
+      }
+      volatility = std::sqrt(squares / (window - 1)) * std::sqrt(252.0);
+      point["rollingVolatility"] = std::round(volatility * 1e4) / 1e4;
+    } else {
+      point["rollingVolatility"] = nullptr;
+    }
+    series.push_back(point);
+  }
+  Json period = candles.empty() ? Json(nullptr)
+                                : Json{{"startDate", candles.front().date.toIso8601()}, {"endDate", candles.back().date.toIso8601()}};
+  return Json{{"ticker", ticker.toStdString()},
+              {"window", window},
+              {"period", period},
+              {"series", series},
+              {"summary",
+               {{"maxDrawdown", std::round(maxDrawdown * 1e4) / 1e4},
+                {"currentDrawdown", std::round(drawdown * 1e4) / 1e4},
+                {"currentVolatility", std::round(volatility * 1e4) / 1e4}}}};
+}
+
+Json MarketGenerator::forwardValuation(const QString &ticker) const {
+  std::mt19937 rng = rngFor(ticker, 20);
+  const double price = round2(between(rng, 5, 900));
+  const double eps = round2(between(rng, 0.2, 25));
+  const double growth = round2(between(rng, 1, 30));
+  const double pe = round2(price / eps);
+  return Json{{"ticker", ticker.toStdString()},
+              {"price", price},
+              {"priceDate", DateTime::utc(2024, 6, 3).toIso8601()},
+              {"forwardEps", eps},
+              {"forwardPe", pe},
+              {"forwardPeg", round2(pe / growth)},
+              {"growthRatePercent", growth},
+              {"estimate", {{"fiscalYear", 2025}, {"periodEndDate", "2025-12-31T00:00:00.000Z"}, {"estimateDate", "2024-06-01T00:00:00.000Z"}}},
+              {"growthEstimate", {{"periodYear", 2025}, {"estimateDate", "2024-06-01T00:00:00.000Z"}}}};
+}
+
+Json MarketGenerator::etfHoldings(const QString &etf, int count) const {
+  std::mt19937 rng = rngFor(etf, 21);
+  Json list = Json::array();
+  double weight = between(rng, 5, 9);
+  for (int i = 0; i < count; ++i) {
+    const Company c = company(i);
+    const bool matched = i < count * 3 / 4;
+    const double marketValue = std::round(weight * between(rng, 1e7, 5e7));
+    const double upside = round2(between(rng, -40, 60));
+    Json valuation{{"status", upside > 15 ? "UNDERVALUED" : upside < -15 ? "OVERVALUED" : "FAIR"}, {"upsidePct", upside}};
+    list.push_back(Json{{"ticker", c.ticker.toStdString()},
+                        {"matchedTicker", matched ? Json(c.ticker.toStdString()) : Json(nullptr)},
+                        {"matchedIsEtf", matched && c.isEtf},
+                        {"name", c.name.toStdString()},
+                        {"weightPercentage", round2(weight)},
+                        {"marketValue", marketValue},
+                        {"country", c.country ? Json(c.country->toStdString()) : Json(nullptr)},
+                        {"sector", c.sector ? Json(c.sector->toStdString()) : Json(nullptr)},
+                        {"industry", c.industry ? Json(c.industry->toStdString()) : Json(nullptr)},
+                        {"valuation", matched ? valuation : Json(nullptr)}});
+    weight *= between(rng, 0.75, 0.97);
+  }
+  return list;
+}
+
+Json MarketGenerator::etfExposure(const QString &etf) const {
+  std::mt19937 rng = rngFor(etf, 22);
+  const auto shares = [&](auto names, std::size_t n) {
+    std::vector<double> weights;
+    double sum = 0;
+    for (std::size_t i = 0; i < n; ++i) sum += weights.emplace_back(between(rng, 1, 10));
+    Json list = Json::array();
+    for (std::size_t i = 0; i < n; ++i) {
+      list.push_back(Json{{"label", names[i]}, {"percentage", round2(weights[i] / sum * 100)}});
+    }
+    return list;
+  };
+  Json countries = Json::array();
+  for (const char *code : {"US", "GB", "DE", "JP"}) {
+    const double p = round2(between(rng, 2, 60));
+    countries.push_back(Json{{"key", code}, {"label", code}, {"value", p}, {"percentage", p}, {"country", code}});
+  }
+  return Json{{"companies", Json::array()},
+              {"sectors", shares(kSectors, 6)},
+              {"countries", countries},
+              {"industries", shares(kIndustries, 5)}};
+}
+
 CompanyVolatilityData MarketGenerator::volatilityData(const QString &ticker) const {
   std::mt19937 rng = rngFor(ticker, 13);
   CompanyVolatilityData d;
@@ -359,10 +647,11 @@ CompanyVolatilityData MarketGenerator::volatilityData(const QString &ticker) con
   const double scale = between(rng, 0.5, 2);
   for (int p = 5; p <= 95; p += 5) {
     const double base = 0.01 + 0.002 * p * scale;
-    d.priceJumps50Positive.set(p, round2(base * 100) / 100);
-    d.priceJumps50Negative.set(p, round2(base * 95) / 100);
-    d.priceJumps100Positive.set(p, round2(base * 140) / 100);
-    d.priceJumps100Negative.set(p, round2(base * 135) / 100);
+    const auto jump = [](double v) { return std::round(v * 10000) / 10000; };
+    d.priceJumps50Positive.set(p, jump(base));
+    d.priceJumps50Negative.set(p, jump(base * 0.95));
+    d.priceJumps100Positive.set(p, jump(base * 1.4));
+    d.priceJumps100Negative.set(p, jump(base * 1.35));
   }
   d.currentBollingerUpper = round2(between(rng, 100, 120));
   d.currentBollingerMiddle = round2(*d.currentBollingerUpper * 0.95);
@@ -377,7 +666,15 @@ Json MarketGenerator::volatilityDocument(const QString &ticker) const {
   Json out = Json::object();
   out["ticker"] = doc["ticker"];
   out["percentiles"] = doc["percentiles"];
-  out["bb"] = Json::array({Json{{"upper", *d.currentBollingerUpper}, {"middle", *d.currentBollingerMiddle}, {"lower", *d.currentBollingerLower}}});
+  // The band history ends at the record's current values.
+  Json bands = Json::array();
+  for (int back = 2; back >= 0; --back) {
+    const double drift = 1 - 0.01 * back;
+    bands.push_back(Json{{"upper", round2(*d.currentBollingerUpper * drift)},
+                         {"middle", round2(*d.currentBollingerMiddle * drift)},
+                         {"lower", round2(*d.currentBollingerLower * drift)}});
+  }
+  out["bb"] = bands;
   out["is_market_open"] = *d.isMarketOpen;
   return out;
 }

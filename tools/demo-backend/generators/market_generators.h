@@ -9,12 +9,16 @@
 #include "models/company/cash_flow_statement_model.h"
 #include "models/company/company_model.h"
 #include "models/company/company_volatility_data_model.h"
+#include "models/company/earnings_estimate_model.h"
 #include "models/company/earnings_model.h"
 #include "models/company/employee_count_model.h"
+#include "models/company/executive_compensation_model.h"
 #include "models/company/executive_model.h"
 #include "models/company/financial_metrics_model.h"
 #include "models/company/financial_ratios_model.h"
+#include "models/company/growth_estimate_model.h"
 #include "models/company/income_statement_model.h"
+#include "models/company/share_metrics_model.h"
 #include "models/market/candle_model.h"
 
 #include <cstdint>
@@ -52,6 +56,29 @@ class MarketGenerator {
   std::vector<Earnings> earnings(const QString &ticker, int quarters, int lastYear) const;
   std::vector<Executive> executives(const QString &ticker, int count) const;
   std::vector<EmployeeCount> employeeCounts(const QString &ticker, int years, int lastYear) const;
+  // Annual consensus and growth estimates for the years after `lastYear`.
+  std::vector<EarningsEstimate> earningsEstimates(const QString &ticker, int years, int lastYear) const;
+  std::vector<GrowthEstimate> growthEstimates(const QString &ticker, int years, int lastYear) const;
+  // The pay of `executives` for one fiscal year.
+  std::vector<ExecutiveCompensation> executiveCompensation(const std::vector<Executive> &executives, int fiscalYear) const;
+  // Quarterly share counts and short interest, newest first.
+  std::vector<ShareMetrics> shareMetrics(const QString &ticker, int quarters, int lastYear) const;
+
+  // Documents of the read-only records, in the shape their readers take.
+  // The surprise history of `earnings` with its current streak.
+  static Json earningsSurpriseTrend(const QString &ticker, const std::vector<Earnings> &earnings);
+  // A list of yearly owner-earnings documents, newest first.
+  Json ownerEarnings(const QString &ticker, int years, int lastYear) const;
+  Json dividendInsights(const QString &ticker, const DateTime &now) const;
+  // A daily volatility and drawdown series of `candles` with its summary.
+  static Json riskMetrics(const QString &ticker, const std::vector<Candle> &candles, int window);
+  Json forwardValuation(const QString &ticker) const;
+  // An ETF's holdings list (weights falling off, the first ones matched to
+  // listed companies) and its exposure document (sectors and countries; the
+  // companies are left to the holdings).
+  Json etfHoldings(const QString &etf, int count) const;
+  Json etfExposure(const QString &etf) const;
+
   CompanyVolatilityData volatilityData(const QString &ticker) const;
   // The analysis backend's document for one company (the reader's keys:
   // "percentiles", "bb", "is_market_open").

@@ -1,5 +1,7 @@
 #include "generators/trade_generators.h"
 
+#include "generators/generator_random.h"
+
 #include <QDateTime>
 
 #include <algorithm>
@@ -11,33 +13,9 @@ namespace tarvolo::demo {
 
 namespace {
 
-std::mt19937 makeRandom(std::uint64_t seed, std::uint32_t purpose) {
-  std::seed_seq seq{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32), purpose};
-  return std::mt19937(seq);
-}
-
-double uniform(std::mt19937 &random, double low, double high) {
-  return std::uniform_real_distribution<double>(low, high)(random);
-}
-int uniformInt(std::mt19937 &random, int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
-bool chance(std::mt19937 &random, double p) { return std::bernoulli_distribution(p)(random); }
 template <class T, std::size_t N>
 const T &pick(std::mt19937 &random, const std::array<T, N> &items) {
-  return items[static_cast<std::size_t>(uniformInt(random, 0, static_cast<int>(N) - 1))];
-}
-
-double cents(double v) { return std::round(v * 100.0) / 100.0; }
-double round4(double v) { return std::round(v * 10000.0) / 10000.0; }
-
-QString indexed(const char *prefix, std::uint64_t seed, int n) {
-  return QStringLiteral("%1-%2-%3").arg(QLatin1String(prefix)).arg(seed).arg(n);
-}
-
-// Midnight (UTC) `days` before `now`, the time the backend stamps filings with.
-DateTime daysBefore(const DateTime &now, int days) {
-  DateTimeFields f = now.toUtc().fields();
-  f.hour = f.minute = f.second = f.microsecond = 0;
-  return DateTime::fromUtcFields(f).addDays(-days);
+  return items[static_cast<std::size_t>(gen::uniformInt(random, 0, static_cast<int>(N) - 1))];
 }
 
 // The third Friday-like expiry: whole weeks ahead of `now`, at 20:00 UTC.
@@ -77,28 +55,28 @@ Option quote(std::mt19937 &random, const QString &ticker, bool call, double stri
   o.side = call ? QStringLiteral("call") : QStringLiteral("put");
   o.optionId = QStringLiteral("%1-%2-%3-%4").arg(ticker).arg(expirySeconds).arg(o.side).arg(strike, 0, 'f', 1);
   o.dte = (expiry.microsecondsSinceEpoch() - now.microsecondsSinceEpoch()) / 86'400'000'000LL;
-  const double spread = std::max(0.01, cents(premium * 0.04));
+  const double spread = std::max(0.01, gen::cents(premium * 0.04));
   o.mid = premium;
-  o.bid = cents(premium - spread / 2);
-  o.ask = cents(premium + spread / 2);
-  o.last = cents(premium + uniform(random, -spread, spread));
-  o.volume = uniformInt(random, 10, 5000);
-  o.openInterest = uniformInt(random, 100, 40000);
-  o.iv = round4(uniform(random, 0.2, 0.7));
+  o.bid = gen::cents(premium - spread / 2);
+  o.ask = gen::cents(premium + spread / 2);
+  o.last = gen::cents(premium + gen::uniform(random, -spread, spread));
+  o.volume = gen::uniformInt(random, 10, 5000);
+  o.openInterest = gen::uniformInt(random, 100, 40000);
+  o.iv = gen::round4(gen::uniform(random, 0.2, 0.7));
   const double moneyness = (price - strike) / price;
   const double callDelta = std::clamp(0.5 + moneyness * 3.0, 0.03, 0.97);
-  o.delta = round4(call ? callDelta : callDelta - 1.0);
-  o.gamma = round4(uniform(random, 0.005, 0.06));
-  o.theta = round4(-uniform(random, 0.01, 0.25));
-  o.vega = round4(uniform(random, 0.02, 0.4));
-  o.rho = round4(uniform(random, -0.1, 0.1));
+  o.delta = gen::round4(call ? callDelta : callDelta - 1.0);
+  o.gamma = gen::round4(gen::uniform(random, 0.005, 0.06));
+  o.theta = gen::round4(-gen::uniform(random, 0.01, 0.25));
+  o.vega = gen::round4(gen::uniform(random, 0.02, 0.4));
+  o.rho = gen::round4(gen::uniform(random, -0.1, 0.1));
   o.underlyingPrice = price;
   const double intrinsic = std::max(0.0, call ? price - strike : strike - price);
-  o.intrinsicValue = cents(intrinsic);
-  o.extrinsicValue = cents(std::max(0.0, premium - intrinsic));
+  o.intrinsicValue = gen::cents(intrinsic);
+  o.extrinsicValue = gen::cents(std::max(0.0, premium - intrinsic));
   o.inTheMoney = intrinsic > 0;
-  o.bidSize = uniformInt(random, 1, 200);
-  o.askSize = uniformInt(random, 1, 200);
+  o.bidSize = gen::uniformInt(random, 1, 200);
+  o.askSize = gen::uniformInt(random, 1, 200);
   return o;
 }
 
@@ -106,7 +84,7 @@ TradeLegV2 optionLeg(std::mt19937 &random, const QString &id, const QString &tic
                      double strike, double price, const DateTime &expiry, const DateTime &now, const DateTime &entry,
                      std::int64_t quantity) {
   const double distance = std::abs(price - strike) / price;
-  const double premium = cents(std::max(0.05, price * (0.035 - distance * 0.25) + uniform(random, 0.0, 0.4)));
+  const double premium = gen::cents(std::max(0.05, price * (0.035 - distance * 0.25) + gen::uniform(random, 0.0, 0.4)));
   TradeLegV2 leg;
   leg.id = id;
   leg.action = action;
@@ -131,7 +109,7 @@ double strikeNear(double price, double offset) {
 
 std::vector<Trade> generateTrades(std::uint64_t seed, const QString &userId, const QStringList &tickers, int count,
                                   const DateTime &now) {
-  std::mt19937 random = makeRandom(seed, 1);
+  std::mt19937 random = gen::seededRandom(seed, 1);
   std::vector<Trade> trades;
   trades.reserve(static_cast<std::size_t>(std::max(0, count)));
   for (int n = 0; n < count; ++n) {
@@ -139,25 +117,25 @@ std::vector<Trade> generateTrades(std::uint64_t seed, const QString &userId, con
         tickers.isEmpty() ? QString::fromLatin1(kDefaultTickers[static_cast<std::size_t>(n) % kDefaultTickers.size()])
                           : tickers[n % tickers.size()];
     const ShapeInfo &info = pick(random, kShapes);
-    const double price = cents(uniform(random, 20.0, 600.0));
-    const int ageDays = uniformInt(random, 1, 120);
-    const DateTime entry = daysBefore(now, ageDays).addSeconds(uniformInt(random, 14 * 3600 + 1800, 20 * 3600));
-    const DateTime expiry = expiryWeeksAhead(entry, uniformInt(random, 2, 9));
-    const QString id = indexed("trade", seed, n);
+    const double price = gen::cents(gen::uniform(random, 20.0, 600.0));
+    const int ageDays = gen::uniformInt(random, 1, 120);
+    const DateTime entry = gen::utcMidnightBefore(now, ageDays).addSeconds(gen::uniformInt(random, 14 * 3600 + 1800, 20 * 3600));
+    const DateTime expiry = expiryWeeksAhead(entry, gen::uniformInt(random, 2, 9));
+    const QString id = gen::indexedId("trade", seed, n);
 
     Trade t;
     t.id = id;
     t.createdAt = entry;
-    t.updatedAt = entry.addSeconds(uniformInt(random, 0, 86400 * 3));
+    t.updatedAt = entry.addSeconds(gen::uniformInt(random, 0, 86400 * 3));
     t.userId = userId;
     t.ticker = ticker;
-    t.privacy = chance(random, 0.7) ? TradePrivacy::PUBLIC : TradePrivacy::PRIVATE;
+    t.privacy = gen::chance(random, 0.7) ? TradePrivacy::PUBLIC : TradePrivacy::PRIVATE;
     t.entryDate = entry;
     t.strategyType = QString::fromLatin1(info.strategyType);
     t.strategyName = QString::fromLatin1(info.strategyName);
     t.underlyingPriceAtEntry = price;
-    t.impliedVolatilityAtEntry = round4(uniform(random, 0.2, 0.7));
-    t.entryCommission = info.shape == Shape::Stock ? 0.0 : cents(0.65 * (info.shape == Shape::IronCondor ? 4 : 1));
+    t.impliedVolatilityAtEntry = gen::round4(gen::uniform(random, 0.2, 0.7));
+    t.entryCommission = info.shape == Shape::Stock ? 0.0 : gen::cents(0.65 * (info.shape == Shape::IronCondor ? 4 : 1));
     t.entryFees = 0.0;
     const QString legId = id + QStringLiteral("-leg-");
 
@@ -167,63 +145,63 @@ std::vector<Trade> generateTrades(std::uint64_t seed, const QString &userId, con
         TradeLegV2 leg;
         leg.id = legId + QLatin1Char('0');
         leg.action = LegAction::BUY;
-        leg.quantity = uniformInt(random, 1, 20) * 10;
+        leg.quantity = gen::uniformInt(random, 1, 20) * 10;
         leg.fillPrice = price;
         leg.fillTime = entry;
         t.legs.push_back(leg);
         t.quantity = leg.quantity;
         t.entryPrice = price;
         t.breakEvenPrice = price;
-        t.positionSize = cents(price * static_cast<double>(leg.quantity));
+        t.positionSize = gen::cents(price * static_cast<double>(leg.quantity));
         break;
       }
       case Shape::LongCall: {
         t.type = TradeType::OPTION;
         t.legs.push_back(optionLeg(random, legId + QLatin1Char('0'), ticker, LegAction::BUY, true, strikeNear(price, 0.05),
-                                   price, expiry, now, entry, uniformInt(random, 1, 5)));
+                                   price, expiry, now, entry, gen::uniformInt(random, 1, 5)));
         const TradeLegV2 &leg = t.legs.front();
         t.entryPrice = *leg.premium;
-        t.breakEvenPrice = cents(*leg.strike + *leg.premium);
-        t.maxLoss = cents(*leg.premium * 100.0 * static_cast<double>(leg.quantity));
-        t.profitToDebitRatio = round4(uniform(random, 0.5, 4.0));
-        t.targetPriceMovePercentileUp = round4(uniform(random, 20, 90));
+        t.breakEvenPrice = gen::cents(*leg.strike + *leg.premium);
+        t.maxLoss = gen::cents(*leg.premium * 100.0 * static_cast<double>(leg.quantity));
+        t.profitToDebitRatio = gen::round4(gen::uniform(random, 0.5, 4.0));
+        t.targetPriceMovePercentileUp = gen::round4(gen::uniform(random, 20, 90));
         break;
       }
       case Shape::ShortPut: {
         t.type = TradeType::OPTION;
         t.legs.push_back(optionLeg(random, legId + QLatin1Char('0'), ticker, LegAction::SELL, false, strikeNear(price, -0.08),
-                                   price, expiry, now, entry, uniformInt(random, 1, 3)));
+                                   price, expiry, now, entry, gen::uniformInt(random, 1, 3)));
         const TradeLegV2 &leg = t.legs.front();
         t.entryPrice = *leg.premium;
-        t.breakEvenPrice = cents(*leg.strike - *leg.premium);
-        t.maxProfit = cents(*leg.premium * 100.0 * static_cast<double>(leg.quantity));
-        t.marginRequirement = cents(*leg.strike * 100.0 * 0.2 * static_cast<double>(leg.quantity));
-        t.marginToPremiumRatio = round4(*t.marginRequirement / *t.maxProfit);
-        t.targetPriceMovePercentileDown = round4(uniform(random, 20, 90));
+        t.breakEvenPrice = gen::cents(*leg.strike - *leg.premium);
+        t.maxProfit = gen::cents(*leg.premium * 100.0 * static_cast<double>(leg.quantity));
+        t.marginRequirement = gen::cents(*leg.strike * 100.0 * 0.2 * static_cast<double>(leg.quantity));
+        t.marginToPremiumRatio = gen::round4(*t.marginRequirement / *t.maxProfit);
+        t.targetPriceMovePercentileDown = gen::round4(gen::uniform(random, 20, 90));
         break;
       }
       case Shape::BullPutSpread: {
         t.type = TradeType::MULTI_LEG;
-        const std::int64_t qty = uniformInt(random, 1, 5);
+        const std::int64_t qty = gen::uniformInt(random, 1, 5);
         const double shortStrike = strikeNear(price, -0.05);
         const double longStrike = strikeNear(price, -0.12);
         t.legs.push_back(optionLeg(random, legId + QLatin1Char('0'), ticker, LegAction::SELL, false, shortStrike, price, expiry,
                                    now, entry, qty));
         t.legs.push_back(optionLeg(random, legId + QLatin1Char('1'), ticker, LegAction::BUY, false, longStrike, price, expiry,
                                    now, entry, qty));
-        const double credit = std::max(0.05, cents(*t.legs[0].premium - *t.legs[1].premium));
+        const double credit = std::max(0.05, gen::cents(*t.legs[0].premium - *t.legs[1].premium));
         t.entryPrice = credit;
-        t.breakEvenPrice = cents(shortStrike - credit);
-        t.maxProfit = cents(credit * 100.0 * static_cast<double>(qty));
-        t.maxLoss = cents(((shortStrike - longStrike) - credit) * 100.0 * static_cast<double>(qty));
-        t.marginRequirement = cents((shortStrike - longStrike) * 100.0 * static_cast<double>(qty));
-        t.marginToPremiumRatio = round4(*t.marginRequirement / *t.maxProfit);
-        t.targetPriceMovePercentileDown = round4(uniform(random, 20, 90));
+        t.breakEvenPrice = gen::cents(shortStrike - credit);
+        t.maxProfit = gen::cents(credit * 100.0 * static_cast<double>(qty));
+        t.maxLoss = gen::cents(((shortStrike - longStrike) - credit) * 100.0 * static_cast<double>(qty));
+        t.marginRequirement = gen::cents((shortStrike - longStrike) * 100.0 * static_cast<double>(qty));
+        t.marginToPremiumRatio = gen::round4(*t.marginRequirement / *t.maxProfit);
+        t.targetPriceMovePercentileDown = gen::round4(gen::uniform(random, 20, 90));
         break;
       }
       case Shape::IronCondor: {
         t.type = TradeType::MULTI_LEG;
-        const std::int64_t qty = uniformInt(random, 1, 3);
+        const std::int64_t qty = gen::uniformInt(random, 1, 3);
         const std::array<std::pair<double, bool>, 4> strikes{
             {{strikeNear(price, -0.12), false}, {strikeNear(price, -0.06), false}, {strikeNear(price, 0.06), true},
              {strikeNear(price, 0.12), true}}};
@@ -233,59 +211,75 @@ std::vector<Trade> generateTrades(std::uint64_t seed, const QString &userId, con
                                      strikes[i].first, price, expiry, now, entry, qty));
         }
         const double credit = std::max(
-            0.05, cents(*t.legs[1].premium + *t.legs[2].premium - *t.legs[0].premium - *t.legs[3].premium));
+            0.05, gen::cents(*t.legs[1].premium + *t.legs[2].premium - *t.legs[0].premium - *t.legs[3].premium));
         const double width = strikes[1].first - strikes[0].first;
         t.entryPrice = credit;
-        t.breakEvenPrices = std::vector<double>{cents(strikes[1].first - credit), cents(strikes[2].first + credit)};
-        t.maxProfit = cents(credit * 100.0 * static_cast<double>(qty));
-        t.maxLoss = cents(std::max(0.0, width - credit) * 100.0 * static_cast<double>(qty));
-        t.marginRequirement = cents(width * 100.0 * static_cast<double>(qty));
-        t.marginToPremiumRatio = round4(*t.marginRequirement / *t.maxProfit);
-        t.targetPriceMovePercentileDown = round4(uniform(random, 20, 90));
+        t.breakEvenPrices = std::vector<double>{gen::cents(strikes[1].first - credit), gen::cents(strikes[2].first + credit)};
+        t.maxProfit = gen::cents(credit * 100.0 * static_cast<double>(qty));
+        t.maxLoss = gen::cents(std::max(0.0, width - credit) * 100.0 * static_cast<double>(qty));
+        t.marginRequirement = gen::cents(width * 100.0 * static_cast<double>(qty));
+        t.marginToPremiumRatio = gen::round4(*t.marginRequirement / *t.maxProfit);
+        t.targetPriceMovePercentileDown = gen::round4(gen::uniform(random, 20, 90));
         break;
       }
     }
 
     if (info.shape != Shape::Stock) {
-      t.probabilityOfProfit = round4(uniform(random, 25, 85));
-      t.premiumToUnderlyingRatio = round4(t.entryPrice / price);
-      t.expectedMoveUp = cents(price * uniform(random, 0.03, 0.12));
-      t.expectedMoveDown = cents(price * uniform(random, 0.03, 0.12));
-      t.isOK = chance(random, 0.6);
-      t.delta = round4(uniform(random, -0.6, 0.6));
-      t.theta = round4(uniform(random, -0.3, 0.3));
+      t.probabilityOfProfit = gen::round4(gen::uniform(random, 25, 85));
+      t.premiumToUnderlyingRatio = gen::round4(t.entryPrice / price);
+      t.expectedMoveUp = gen::cents(price * gen::uniform(random, 0.03, 0.12));
+      t.expectedMoveDown = gen::cents(price * gen::uniform(random, 0.03, 0.12));
+      t.isOK = gen::chance(random, 0.6);
+      t.delta = gen::round4(gen::uniform(random, -0.6, 0.6));
+      t.theta = gen::round4(gen::uniform(random, -0.3, 0.3));
     }
 
     // Older trades are mostly closed (or expired); the others stay open.
     const bool pastExpiry = t.latestExpiration() && t.latestExpiration()->isBefore(now);
-    const double roll = uniform(random, 0, 1);
+    const double roll = gen::uniform(random, 0, 1);
     if (pastExpiry || (ageDays > 30 && roll < 0.6)) {
       const bool expired = pastExpiry && roll < 0.4;
       t.status = expired ? TradeStatus::EXPIRED : TradeStatus::CLOSED;
-      const DateTime exit = expired ? *t.latestExpiration() : entry.addDays(uniformInt(random, 1, std::max(1, ageDays - 1)));
+      const DateTime exit = expired ? *t.latestExpiration() : entry.addDays(gen::uniformInt(random, 1, std::max(1, ageDays - 1)));
       t.exitDate = exit;
       t.closeReason = expired ? TradeCloseReason::EXPIRATION
                               : pick(random, std::array<TradeCloseReason, 3>{TradeCloseReason::MANUAL,
                                                                              TradeCloseReason::PROFIT_TARGET,
                                                                              TradeCloseReason::STOP_LOSS});
-      const double move = uniform(random, -0.6, 0.9);
-      t.exitPrice = expired ? 0.0 : cents(std::max(0.0, t.entryPrice * (1.0 - move)));
+      const double move = gen::uniform(random, -0.6, 0.9);
+      t.exitPrice = expired ? 0.0 : gen::cents(std::max(0.0, t.entryPrice * (1.0 - move)));
       t.exitCommission = t.entryCommission;
       t.exitFees = 0.0;
       const double basis = std::max(1.0, t.totalCost());
-      t.realizedPnl = cents(basis * move * 0.5);
-      t.realizedPnlPercent = round4(*t.realizedPnl / basis * 100.0);
+      t.realizedPnl = gen::cents(basis * move * 0.5);
+      t.realizedPnlPercent = gen::round4(*t.realizedPnl / basis * 100.0);
       t.daysInTrade = (exit.microsecondsSinceEpoch() - entry.microsecondsSinceEpoch()) / 86'400'000'000LL;
     } else {
       t.status = TradeStatus::OPEN;
       const double basis = std::max(1.0, t.totalCost());
-      t.unrealizedPnl = cents(basis * uniform(random, -0.4, 0.6));
-      t.unrealizedPnlPercent = round4(*t.unrealizedPnl / basis * 100.0);
+      t.unrealizedPnl = gen::cents(basis * gen::uniform(random, -0.4, 0.6));
+      t.unrealizedPnlPercent = gen::round4(*t.unrealizedPnl / basis * 100.0);
       t.daysInTrade = ageDays;
     }
-    t.likesCount = uniformInt(random, 0, 40);
-    t.commentsCount = uniformInt(random, 0, 12);
-    t.sharesCount = uniformInt(random, 0, 6);
+    // Open option trades carry the user's alerts and tags.
+    if (t.status == TradeStatus::OPEN && info.shape != Shape::Stock && gen::chance(random, 0.5)) {
+      TradeAlertV2 alert;
+      alert.id = id + QStringLiteral("-alert-0");
+      const bool stop = gen::chance(random, 0.5);
+      alert.type = stop ? AlertType::STOP_LOSS : AlertType::PROFIT_TARGET;
+      alert.message = stop ? QStringLiteral("Stop loss reached") : QStringLiteral("Profit target reached");
+      alert.triggeredAt = entry;
+      alert.isActive = true;
+      alert.isAcknowledged = false;
+      if (stop) alert.stopLoss = gen::cents(t.entryPrice * 2.0);
+      else alert.profitTarget = gen::cents(t.entryPrice * 0.5);
+      alert.data = Json{{"source", "demo"}};
+      t.alerts = std::vector<TradeAlertV2>{alert};
+      t.tags = QStringList{QString::fromLatin1(info.strategyType).toLower(), QStringLiteral("income")};
+    }
+    t.likesCount = gen::uniformInt(random, 0, 40);
+    t.commentsCount = gen::uniformInt(random, 0, 12);
+    t.sharesCount = gen::uniformInt(random, 0, 6);
     t.tradeRating = t.getBestTradeRating().points;
     trades.push_back(std::move(t));
   }
@@ -343,18 +337,18 @@ constexpr std::array<AmountBand, 5> kBands{{
 }  // namespace
 
 std::vector<InsiderTrading> generateInsiderTrades(std::uint64_t seed, const QString &ticker, int count, const DateTime &now) {
-  std::mt19937 random = makeRandom(seed, 2);
+  std::mt19937 random = gen::seededRandom(seed, 2);
   std::vector<InsiderTrading> out;
-  double price = cents(uniform(random, 20.0, 500.0));
+  double price = gen::cents(gen::uniform(random, 20.0, 500.0));
   int daysAgo = 0;
   for (int n = 0; n < count; ++n) {
-    daysAgo += uniformInt(random, 1, 9);
-    price = cents(price * (1.0 + uniform(random, -0.03, 0.03)));
+    daysAgo += gen::uniformInt(random, 1, 9);
+    price = gen::cents(price * (1.0 + gen::uniform(random, -0.03, 0.03)));
     const Insider &who = pick(random, kInsiders);
     InsiderTrading t;
-    t.id = indexed("insider", seed, n);
-    t.transactionDate = daysBefore(now, daysAgo);
-    t.reportedDate = t.transactionDate.addDays(uniformInt(random, 1, 3));
+    t.id = gen::indexedId("insider", seed, n);
+    t.transactionDate = gen::utcMidnightBefore(now, daysAgo);
+    t.reportedDate = t.transactionDate.addDays(gen::uniformInt(random, 1, 3));
     t.createdAt = t.reportedDate;
     t.updatedAt = t.reportedDate;
     t.companyId = ticker;
@@ -366,17 +360,17 @@ std::vector<InsiderTrading> generateInsiderTrades(std::uint64_t seed, const QStr
                                                                     TransactionCode::purchase, TransactionCode::grant,
                                                                     TransactionCode::exercise});
     const bool disposal = t.transactionCode == TransactionCode::sale;
-    const std::int64_t shares = static_cast<std::int64_t>(uniformInt(random, 1, 400)) * 250;
+    const std::int64_t shares = static_cast<std::int64_t>(gen::uniformInt(random, 1, 400)) * 250;
     t.shares = disposal ? -shares : shares;
     t.pricePerShare = t.transactionCode == TransactionCode::grant ? 0.0 : price;
-    t.value = cents(*t.pricePerShare * static_cast<double>(shares));
-    t.sharesOwned = static_cast<std::int64_t>(uniformInt(random, 50, 4000)) * 1000;
+    t.value = gen::cents(*t.pricePerShare * static_cast<double>(shares));
+    t.sharesOwned = static_cast<std::int64_t>(gen::uniformInt(random, 50, 4000)) * 1000;
     t.significance = *t.value > 5e6   ? InsiderSignificance::veryLarge
                      : *t.value > 1e6 ? InsiderSignificance::large
                      : *t.value > 1e5 ? InsiderSignificance::medium
                                       : InsiderSignificance::small;
     t.form = QStringLiteral("4");
-    t.isDirect = chance(random, 0.8);
+    t.isDirect = gen::chance(random, 0.8);
     out.push_back(std::move(t));
   }
   return out;
@@ -384,19 +378,19 @@ std::vector<InsiderTrading> generateInsiderTrades(std::uint64_t seed, const QStr
 
 std::vector<CongressionalTrading> generateCongressionalTrades(std::uint64_t seed, const QString &ticker, int count,
                                                               const DateTime &now) {
-  std::mt19937 random = makeRandom(seed, 3);
+  std::mt19937 random = gen::seededRandom(seed, 3);
   std::vector<CongressionalTrading> out;
   int daysAgo = 0;
   for (int n = 0; n < count; ++n) {
-    daysAgo += uniformInt(random, 1, 6);
+    daysAgo += gen::uniformInt(random, 1, 6);
     const Politician &who = pick(random, kPoliticians);
     const AmountBand &band = pick(random, kBands);
     CongressionalTrading t;
-    t.id = indexed("congress", seed, n);
+    t.id = gen::indexedId("congress", seed, n);
     t.ticker = ticker.isEmpty() ? QString::fromLatin1(pick(random, kDefaultTickers)) : ticker;
     t.companyId = t.ticker;
-    t.transactionDate = daysBefore(now, daysAgo + uniformInt(random, 5, 40));
-    t.disclosureDate = daysBefore(now, daysAgo);
+    t.transactionDate = gen::utcMidnightBefore(now, daysAgo + gen::uniformInt(random, 5, 40));
+    t.disclosureDate = gen::utcMidnightBefore(now, daysAgo);
     t.createdAt = t.disclosureDate;
     t.updatedAt = t.disclosureDate;
     t.firstName = QString::fromLatin1(who.first);
@@ -457,14 +451,14 @@ DateTime lastQuarterEnd(const DateTime &now) {
 
 std::vector<MajorShareholder> generateMajorShareholders(std::uint64_t seed, const QString &ticker, int count,
                                                         const DateTime &now) {
-  std::mt19937 random = makeRandom(seed, 4);
+  std::mt19937 random = gen::seededRandom(seed, 4);
   std::vector<MajorShareholder> out;
   const DateTime report = lastQuarterEnd(now);
-  const double price = uniform(random, 20.0, 500.0);
-  double percent = uniform(random, 6.0, 9.0);
+  const double price = gen::uniform(random, 20.0, 500.0);
+  double percent = gen::uniform(random, 6.0, 9.0);
   for (int n = 0; n < count; ++n) {
     MajorShareholder s;
-    s.id = indexed("holder", seed, n);
+    s.id = gen::indexedId("holder", seed, n);
     s.createdAt = report.addDays(30);
     s.updatedAt = s.createdAt;
     s.ticker = ticker;
@@ -478,13 +472,13 @@ std::vector<MajorShareholder> generateMajorShareholders(std::uint64_t seed, cons
       s.shareholderType = ShareholderType::insider;
     }
     s.reportDate = report;
-    s.percentOfShares = round4(percent);
+    s.percentOfShares = gen::round4(percent);
     s.shares = static_cast<std::int64_t>(std::round(percent / 100.0 * 2.5e9));
     s.value = static_cast<std::int64_t>(std::round(static_cast<double>(s.shares) * price));
-    const std::int64_t change = static_cast<std::int64_t>(static_cast<double>(s.shares) * uniform(random, -0.08, 0.08));
+    const std::int64_t change = static_cast<std::int64_t>(static_cast<double>(s.shares) * gen::uniform(random, -0.08, 0.08));
     s.previousShares = s.shares - change;
     s.changeInShares = change;
-    percent *= uniform(random, 0.55, 0.9);
+    percent *= gen::uniform(random, 0.55, 0.9);
     out.push_back(std::move(s));
   }
   return out;
@@ -492,17 +486,17 @@ std::vector<MajorShareholder> generateMajorShareholders(std::uint64_t seed, cons
 
 std::vector<InstitutionalHoldingV2> generateInstitutionalHoldings(std::uint64_t seed, const QString &ticker, int count,
                                                                   const DateTime &now) {
-  std::mt19937 random = makeRandom(seed, 5);
+  std::mt19937 random = gen::seededRandom(seed, 5);
   std::vector<InstitutionalHoldingV2> out;
   const DateTime report = lastQuarterEnd(now);
-  const double price = uniform(random, 20.0, 500.0);
-  double percent = uniform(random, 4.0, 8.0);
+  const double price = gen::uniform(random, 20.0, 500.0);
+  double percent = gen::uniform(random, 4.0, 8.0);
   for (int n = 0; n < count; ++n) {
     const Holder &who = kHolders[static_cast<std::size_t>(n) % kHolders.size()];
     InstitutionalHoldingV2 h;
-    h.id = indexed("holding", seed, n);
+    h.id = gen::indexedId("holding", seed, n);
     h.reportDate = report;
-    h.filingDate = report.addDays(uniformInt(random, 20, 45));
+    h.filingDate = report.addDays(gen::uniformInt(random, 20, 45));
     h.createdAt = h.filingDate;
     h.updatedAt = h.filingDate;
     h.ticker = ticker;
@@ -513,17 +507,17 @@ std::vector<InstitutionalHoldingV2> generateInstitutionalHoldings(std::uint64_t 
     const std::int64_t shares = static_cast<std::int64_t>(std::round(percent / 100.0 * 2.5e9));
     h.shares = BigInt(shares);
     h.value = BigInt(static_cast<std::int64_t>(std::round(static_cast<double>(shares) * price)));
-    h.percentOfShares = round4(percent);
-    h.percentOfPortfolio = round4(uniform(random, 0.1, 6.0));
-    const std::int64_t change = static_cast<std::int64_t>(static_cast<double>(shares) * uniform(random, -0.1, 0.1));
+    h.percentOfShares = gen::round4(percent);
+    h.percentOfPortfolio = gen::round4(gen::uniform(random, 0.1, 6.0));
+    const std::int64_t change = static_cast<std::int64_t>(static_cast<double>(shares) * gen::uniform(random, -0.1, 0.1));
     h.previousShares = BigInt(shares - change);
     h.changeInShares = BigInt(change);
-    h.changePercent = round4(static_cast<double>(change) / static_cast<double>(shares - change) * 100.0);
+    h.changePercent = gen::round4(static_cast<double>(change) / static_cast<double>(shares - change) * 100.0);
     if (who.type == InstitutionType::hedgeFund) {
       h.putShares = BigInt(shares / 20);
       h.callShares = BigInt(shares / 12);
     }
-    percent *= uniform(random, 0.6, 0.92);
+    percent *= gen::uniform(random, 0.6, 0.92);
     out.push_back(std::move(h));
   }
   return out;
@@ -549,16 +543,16 @@ constexpr std::array<Analyst, 6> kAnalysts{{
 }  // namespace
 
 std::vector<AnalystCoverage> generateAnalystCoverage(std::uint64_t seed, const QString &ticker, int count, const DateTime &now) {
-  std::mt19937 random = makeRandom(seed, 6);
+  std::mt19937 random = gen::seededRandom(seed, 6);
   std::vector<AnalystCoverage> out;
-  const double price = uniform(random, 20.0, 500.0);
+  const double price = gen::uniform(random, 20.0, 500.0);
   int daysAgo = 0;
   for (int n = 0; n < count; ++n) {
-    daysAgo += uniformInt(random, 2, 15);
+    daysAgo += gen::uniformInt(random, 2, 15);
     const Analyst &who = kAnalysts[static_cast<std::size_t>(n) % kAnalysts.size()];
     AnalystCoverage c;
-    c.id = indexed("coverage", seed, n);
-    c.date = daysBefore(now, daysAgo);
+    c.id = gen::indexedId("coverage", seed, n);
+    c.date = gen::utcMidnightBefore(now, daysAgo);
     c.createdAt = c.date;
     c.updatedAt = c.date;
     c.companyId = ticker;
@@ -567,10 +561,10 @@ std::vector<AnalystCoverage> generateAnalystCoverage(std::uint64_t seed, const Q
     c.analystCompany = QString::fromLatin1(who.firm);
     c.rating = pick(random, std::array<AnalystRating, 6>{AnalystRating::strongBuy, AnalystRating::buy, AnalystRating::buy,
                                                          AnalystRating::hold, AnalystRating::hold, AnalystRating::sell});
-    if (chance(random, 0.4)) c.previousRating = pick(random, std::array<AnalystRating, 3>{AnalystRating::buy, AnalystRating::hold,
+    if (gen::chance(random, 0.4)) c.previousRating = pick(random, std::array<AnalystRating, 3>{AnalystRating::buy, AnalystRating::hold,
                                                                                           AnalystRating::sell});
-    c.priceTarget = std::round(price * uniform(random, 0.85, 1.35));
-    if (chance(random, 0.5)) c.previousPriceTarget = std::round(*c.priceTarget * uniform(random, 0.85, 1.1));
+    c.priceTarget = std::round(price * gen::uniform(random, 0.85, 1.35));
+    if (gen::chance(random, 0.5)) c.previousPriceTarget = std::round(*c.priceTarget * gen::uniform(random, 0.85, 1.1));
     c.currency = QStringLiteral("USD");
     out.push_back(std::move(c));
   }
@@ -578,7 +572,7 @@ std::vector<AnalystCoverage> generateAnalystCoverage(std::uint64_t seed, const Q
 }
 
 std::vector<AnalystEstimate> generateAnalystEstimates(std::uint64_t seed, const QString &ticker, int count, const DateTime &now) {
-  std::mt19937 random = makeRandom(seed, 7);
+  std::mt19937 random = gen::seededRandom(seed, 7);
   std::vector<AnalystEstimate> out;
   const DateTimeFields today = now.toUtc().fields();
   // Quarters from the next one backwards.
@@ -588,37 +582,37 @@ std::vector<AnalystEstimate> generateAnalystEstimates(std::uint64_t seed, const 
     quarter = 1;
     ++year;
   }
-  double revenue = uniform(random, 2e9, 9e10);
-  double eps = uniform(random, 0.5, 5.0);
+  double revenue = gen::uniform(random, 2e9, 9e10);
+  double eps = gen::uniform(random, 0.5, 5.0);
   for (int n = 0; n < count; ++n) {
     AnalystEstimate e;
-    e.id = indexed("estimate", seed, n);
+    e.id = gen::indexedId("estimate", seed, n);
     e.ticker = ticker;
     e.fiscalYear = year;
     e.fiscalPeriod = QStringLiteral("Q%1").arg(quarter);
-    e.reportDate = DateTime::utc(year, quarter * 3, 1).addDays(uniformInt(random, 20, 40));
+    e.reportDate = DateTime::utc(year, quarter * 3, 1).addDays(gen::uniformInt(random, 20, 40));
     e.createdAt = e.reportDate.addDays(-90);
     e.updatedAt = e.createdAt;
     const bool reported = e.reportDate.isBefore(now);
     e.revenueEstimated = std::round(revenue);
     e.revenueHigh = std::round(revenue * 1.06);
     e.revenueLow = std::round(revenue * 0.94);
-    e.revenueAnalystCount = uniformInt(random, 8, 40);
-    e.epsEstimated = cents(eps);
-    e.epsHigh = cents(eps * 1.1);
-    e.epsLow = cents(eps * 0.9);
-    e.epsAnalystCount = uniformInt(random, 8, 40);
-    e.netIncomeEstimated = std::round(revenue * uniform(random, 0.08, 0.25));
-    e.ebitdaEstimated = std::round(revenue * uniform(random, 0.15, 0.4));
+    e.revenueAnalystCount = gen::uniformInt(random, 8, 40);
+    e.epsEstimated = gen::cents(eps);
+    e.epsHigh = gen::cents(eps * 1.1);
+    e.epsLow = gen::cents(eps * 0.9);
+    e.epsAnalystCount = gen::uniformInt(random, 8, 40);
+    e.netIncomeEstimated = std::round(revenue * gen::uniform(random, 0.08, 0.25));
+    e.ebitdaEstimated = std::round(revenue * gen::uniform(random, 0.15, 0.4));
     if (reported) {
-      e.revenueActual = std::round(revenue * uniform(random, 0.95, 1.07));
-      e.epsActual = cents(eps * uniform(random, 0.85, 1.2));
-      e.revenueSurprisePercent = round4((*e.revenueActual / *e.revenueEstimated - 1.0) * 100.0);
-      e.epsSurprisePercent = round4((*e.epsActual / *e.epsEstimated - 1.0) * 100.0);
+      e.revenueActual = std::round(revenue * gen::uniform(random, 0.95, 1.07));
+      e.epsActual = gen::cents(eps * gen::uniform(random, 0.85, 1.2));
+      e.revenueSurprisePercent = gen::round4((*e.revenueActual / *e.revenueEstimated - 1.0) * 100.0);
+      e.epsSurprisePercent = gen::round4((*e.epsActual / *e.epsEstimated - 1.0) * 100.0);
     }
     out.push_back(std::move(e));
-    revenue /= uniform(random, 1.0, 1.05);
-    eps /= uniform(random, 1.0, 1.05);
+    revenue /= gen::uniform(random, 1.0, 1.05);
+    eps /= gen::uniform(random, 1.0, 1.05);
     if (--quarter == 0) {
       quarter = 4;
       --year;
@@ -628,15 +622,15 @@ std::vector<AnalystEstimate> generateAnalystEstimates(std::uint64_t seed, const 
 }
 
 Json generateAnalystRatingTrend(std::uint64_t seed, const QString &ticker, int months, const DateTime &now) {
-  std::mt19937 random = makeRandom(seed, 8);
+  std::mt19937 random = gen::seededRandom(seed, 8);
   const DateTimeFields today = now.toUtc().fields();
   Json series = Json::array();
   for (int i = months - 1; i >= 0; --i) {
     const DateTime first = DateTime::utc(today.year, today.month - i, 1);
     const DateTimeFields f = first.fields();
-    const int upgrades = uniformInt(random, 0, 6);
-    const int downgrades = uniformInt(random, 0, 4);
-    const int unchanged = uniformInt(random, 0, 10);
+    const int upgrades = gen::uniformInt(random, 0, 6);
+    const int downgrades = gen::uniformInt(random, 0, 4);
+    const int unchanged = gen::uniformInt(random, 0, 10);
     series.push_back(Json{{"period", QStringLiteral("%1-%2").arg(f.year).arg(f.month, 2, 10, QLatin1Char('0')).toStdString()},
                           {"upgrades", upgrades},
                           {"downgrades", downgrades},
@@ -653,26 +647,26 @@ Json generateAnalystRatingTrend(std::uint64_t seed, const QString &ticker, int m
 // ---- DCF ---------------------------------------------------------------------------
 
 DCFAnalysis generateDcfAnalysis(std::uint64_t seed, const QString &ticker, const DateTime &now) {
-  std::mt19937 random = makeRandom(seed, 9);
+  std::mt19937 random = gen::seededRandom(seed, 9);
   DCFAnalysis d;
-  d.id = indexed("dcf", seed, 0);
-  d.date = daysBefore(now, uniformInt(random, 0, 6));
+  d.id = gen::indexedId("dcf", seed, 0);
+  d.date = gen::utcMidnightBefore(now, gen::uniformInt(random, 0, 6));
   d.createdAt = d.date;
   d.updatedAt = d.date;
   d.companyId = ticker;
   d.ticker = ticker;
-  d.stockPrice = cents(uniform(random, 20.0, 500.0));
-  d.dcfValue = cents(d.stockPrice * uniform(random, 0.7, 1.4));
-  d.upside = cents(d.dcfValue - d.stockPrice);
-  d.upsidePercent = round4((d.dcfValue / d.stockPrice - 1.0) * 100.0);
+  d.stockPrice = gen::cents(gen::uniform(random, 20.0, 500.0));
+  d.dcfValue = gen::cents(d.stockPrice * gen::uniform(random, 0.7, 1.4));
+  d.upside = gen::cents(d.dcfValue - d.stockPrice);
+  d.upsidePercent = gen::round4((d.dcfValue / d.stockPrice - 1.0) * 100.0);
   d.recommendation = *d.upsidePercent > 15 ? QStringLiteral("BUY") : *d.upsidePercent < -15 ? QStringLiteral("SELL") : QStringLiteral("HOLD");
-  const double shares = std::round(uniform(random, 2e8, 1.6e10));
+  const double shares = std::round(gen::uniform(random, 2e8, 1.6e10));
   d.sharesOutstanding = shares;
   d.equityValue = std::round(d.dcfValue * shares);
-  d.enterpriseValue = std::round(*d.equityValue * uniform(random, 1.0, 1.2));
-  d.freeCashFlow = std::round(*d.enterpriseValue * uniform(random, 0.03, 0.06));
-  d.wacc = round4(uniform(random, 0.07, 0.11));
-  d.growthRate = round4(uniform(random, 0.015, 0.035));
+  d.enterpriseValue = std::round(*d.equityValue * gen::uniform(random, 1.0, 1.2));
+  d.freeCashFlow = std::round(*d.enterpriseValue * gen::uniform(random, 0.03, 0.06));
+  d.wacc = gen::round4(gen::uniform(random, 0.07, 0.11));
+  d.growthRate = gen::round4(gen::uniform(random, 0.015, 0.035));
   d.discountRate = d.wacc;
   d.terminalValue = std::round(*d.freeCashFlow * (1 + *d.growthRate) / (*d.wacc - *d.growthRate));
   d.assumptions = Json{{"projectionYears", 5}, {"taxRate", 0.21}, {"riskFreeRate", 0.042}, {"equityRiskPremium", 0.055}};
@@ -687,19 +681,19 @@ Json generateDcfSensitivity(const DCFAnalysis &analysis, int steps) {
   Json discountRates = Json::array();
   Json growthRates = Json::array();
   for (int i = -steps; i <= steps; ++i) {
-    discountRates.push_back(round4(baseDiscount + i * discountRange));
-    growthRates.push_back(round4(baseGrowth + i * growthRange));
+    discountRates.push_back(gen::round4(baseDiscount + i * discountRange));
+    growthRates.push_back(gen::round4(baseGrowth + i * growthRange));
   }
   Json grid = Json::array();
   for (const Json &d : discountRates) {
     for (const Json &g : growthRates) {
       const double spread = std::max(0.005, d.get<double>() - g.get<double>());
       const double baseSpread = std::max(0.005, baseDiscount - baseGrowth);
-      const double value = cents(analysis.dcfValue * baseSpread / spread);
+      const double value = gen::cents(analysis.dcfValue * baseSpread / spread);
       grid.push_back(Json{{"discountRate", d},
                           {"terminalGrowthRate", g},
                           {"dcfValue", value},
-                          {"impliedUpside", analysis.stockPrice > 0 ? round4((value / analysis.stockPrice - 1.0) * 100.0) : 0.0}});
+                          {"impliedUpside", analysis.stockPrice > 0 ? gen::round4((value / analysis.stockPrice - 1.0) * 100.0) : 0.0}});
     }
   }
   return Json{{"ticker", analysis.ticker.toStdString()},
@@ -757,23 +751,23 @@ User author(const Author &a, const DateTime &now) {
 }  // namespace
 
 std::vector<UserPost> generatePosts(std::uint64_t seed, int count, const DateTime &now) {
-  std::mt19937 random = makeRandom(seed, 10);
+  std::mt19937 random = gen::seededRandom(seed, 10);
   std::vector<UserPost> out;
   std::int64_t minutesAgo = 0;
   for (int n = 0; n < count; ++n) {
-    minutesAgo += uniformInt(random, 20, 600);
+    minutesAgo += gen::uniformInt(random, 20, 600);
     const Author &a = pick(random, kAuthors);
     UserPost p;
-    p.id = indexed("post", seed, n);
+    p.id = gen::indexedId("post", seed, n);
     p.createdAt = now.addSeconds(-minutesAgo * 60);
     p.updatedAt = p.createdAt;
     p.userId = QString::fromLatin1(a.id);
     p.content = QString::fromLatin1(pick(random, kPostTexts));
-    p.likesCount = uniformInt(random, 0, 120);
-    p.commentsCount = uniformInt(random, 0, 30);
-    p.sharesCount = uniformInt(random, 0, 10);
-    p.viewsCount = p.likesCount * uniformInt(random, 5, 20);
-    p.isLikedByUser = chance(random, 0.2);
+    p.likesCount = gen::uniformInt(random, 0, 120);
+    p.commentsCount = gen::uniformInt(random, 0, 30);
+    p.sharesCount = gen::uniformInt(random, 0, 10);
+    p.viewsCount = p.likesCount * gen::uniformInt(random, 5, 20);
+    p.isLikedByUser = gen::chance(random, 0.2);
     p.user = author(a, now);
     if (n % 2 == 0) {
       const std::uint64_t tradeSeed = seed * 1000003u + static_cast<std::uint64_t>(n);
