@@ -19,7 +19,7 @@ QList<QWidget *> labelPages(int count) {
 }
 
 class PagerTest : public ElementsTest {
- protected:
+ public:  // the paging cases drive the fixture
   PaginatedHorizontalScrollWidget *makePager(int count, bool showIndicator = true) {
     pager = new PaginatedHorizontalScrollWidget(labelPages(count), 300, style::Insets::symmetric(8, 0), showIndicator);
     auto *column = new QWidget;

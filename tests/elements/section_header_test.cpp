@@ -28,7 +28,7 @@ TEST_F(SectionHeaderTest, OnlyAHeaderWithAnAskAiActionHasThePillAndItHandsBackEx
   EXPECT_NEAR(pill->geometry().right(), header->width() - 1, 1);
   QTest::mouseClick(pill, Qt::LeftButton);
   EXPECT_EQ(asked, QStringList{QStringLiteral("Cash Sources and Uses")});
-  EXPECT_EQ(header->height(), 60 + header->titleLabel()->height() + 8);
+  EXPECT_EQ(header->height(), 60 + std::max(header->titleLabel()->height(), pill->height()) + 8);
 }
 
 TEST_F(SectionHeaderTest, ALongTitleIsCutAfterTwoLinesAndThePillKeepsItsSize) {

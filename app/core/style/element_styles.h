@@ -214,7 +214,7 @@ struct UpdatePrompt {
   ColorRef label = ColorRef::ofRole(ColorRole::onPrimary);
   ColorRef fill = ColorRef::ofRole(ColorRole::onPrimary, 0.06);
   ColorRef hoverFill = ColorRef::ofRole(ColorRole::onPrimary, 0.12);
-  Argb availableIcon = palette::kLime;
+  Argb availableIcon = palette::kBrandViolet;
   Argb readyIcon = palette::kReadyGreen;
   ColorRef errorIcon = ColorRef::ofRole(ColorRole::error);
   double dialogIconSize = 22;

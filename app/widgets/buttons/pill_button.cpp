@@ -2,6 +2,7 @@
 
 #include "core/themes/theme_context.h"
 #include "core/themes/theme_painter.h"
+#include "widgets/buttons/focus_look.h"
 
 #include <QEnterEvent>
 #include <QFontMetricsF>
@@ -102,7 +103,7 @@ void PillButton::paintEvent(QPaintEvent *) {
   QPainterPath clip;
   const double radius = effectiveRadius(pill, st_.radius);
   clip.addRoundedRect(pill, radius, radius);
-  if (onTap_ && (hovered_ || hasFocus())) {
+  if (onTap_ && (underMouse() || showsFocus(this))) {
     p.fillPath(clip, resolveColor(st_.hover, t).toQColor());
   }
   if (onTap_ && ripple_->state() == QAbstractAnimation::Running) {
@@ -139,13 +140,11 @@ void PillButton::mousePressEvent(QMouseEvent *event) {
 }
 
 void PillButton::enterEvent(QEnterEvent *event) {
-  hovered_ = true;
   update();
   QAbstractButton::enterEvent(event);
 }
 
 void PillButton::leaveEvent(QEvent *event) {
-  hovered_ = false;
   update();
   QAbstractButton::leaveEvent(event);
 }

@@ -66,7 +66,6 @@ class PillButton : public QAbstractButton {
   std::optional<style::TextStyle> textStyle_;
   QVariantAnimation *ripple_ = nullptr;
   QPointF rippleCentre_;
-  bool hovered_ = false;
 };
 
 }  // namespace tarvolo

@@ -2,6 +2,7 @@
 
 #include "core/themes/theme_context.h"
 #include "core/themes/theme_painter.h"
+#include "widgets/buttons/focus_look.h"
 #include "widgets/icons/painted_icons.h"
 
 #include <QEnterEvent>
@@ -81,7 +82,7 @@ void ShowMoreButton::paintEvent(QPaintEvent *) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing, true);
   const AppTheme &t = themeOf(this);
-  if (hovered_ || isDown() || hasFocus()) {
+  if (underMouse() || isDown() || showsFocus(this)) {
     paintBox(p, buttonRect(), {.fill = resolveColor(st_.hover, t), .radius = style::metrics::pillRadius});
   }
   const QFont font = labelFont();
@@ -96,13 +97,11 @@ void ShowMoreButton::paintEvent(QPaintEvent *) {
 }
 
 void ShowMoreButton::enterEvent(QEnterEvent *event) {
-  hovered_ = true;
   update();
   QAbstractButton::enterEvent(event);
 }
 
 void ShowMoreButton::leaveEvent(QEvent *event) {
-  hovered_ = false;
   update();
   QAbstractButton::leaveEvent(event);
 }

@@ -49,7 +49,6 @@ class ShowMoreButton : public QAbstractButton {
   QString expandedLabel_;
   bool collapsed_;
   std::function<void()> onPressed_;
-  bool hovered_ = false;
 };
 
 }  // namespace tarvolo

@@ -2,6 +2,7 @@
 
 #include "core/themes/theme_context.h"
 #include "core/themes/theme_painter.h"
+#include "widgets/buttons/focus_look.h"
 #include "widgets/headers/blocs/company_detail_tab_header_cubit.h"
 #include "widgets/text/eliding_label.h"
 
@@ -50,7 +51,7 @@ void AskAiPill::paintEvent(QPaintEvent *) {
   p.setRenderHint(QPainter::SmoothPixmapTransform, true);
   const AppTheme &t = themeOf(this);
   style::LinearGradient fill = st_.pillFill;
-  if (hovered_ || isDown() || hasFocus()) fill = st_.pillHoverFill;
+  if (underMouse() || isDown() || showsFocus(this)) fill = st_.pillHoverFill;
   paintBox(p, QRectF(rect()),
            {.gradient = fill,
             .border = style::BorderSide{resolveColor(st_.pillBorder, t), st_.pillBorderWidth},
@@ -68,13 +69,11 @@ void AskAiPill::paintEvent(QPaintEvent *) {
 }
 
 void AskAiPill::enterEvent(QEnterEvent *event) {
-  hovered_ = true;
   update();
   QAbstractButton::enterEvent(event);
 }
 
 void AskAiPill::leaveEvent(QEvent *event) {
-  hovered_ = false;
   update();
   QAbstractButton::leaveEvent(event);
 }

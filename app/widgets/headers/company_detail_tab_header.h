@@ -34,7 +34,6 @@ class AskAiPill : public QAbstractButton {
   QFont labelFont() const;
 
   style::TabSectionHeader st_;
-  bool hovered_ = false;
 };
 
 // The heading that opens a section of a company tab (and of some other

@@ -99,9 +99,9 @@ void SkeletonAnimation::paintEvent(QPaintEvent *) {
   if (width() <= 0 || height() <= 0) return;
   if (stale_ || placeholder_.size() != (QSizeF(size()) * devicePixelRatioF()).toSize()) renderPlaceholder();
 
-  const double w = width();
-  const double h = height();
-  QLinearGradient band(0, 0, w, h);
+  // The band runs over the placeholder's own bounds.
+  const QRectF bounds = child_ ? QRectF(child_->geometry()) : QRectF(rect());
+  QLinearGradient band(bounds.topLeft(), bounds.bottomRight());
   const QColor base = baseColor().toQColor();
   const QColor highlight = highlightColor().toQColor();
   band.setColorAt(0.0, base);
@@ -111,7 +111,7 @@ void SkeletonAnimation::paintEvent(QPaintEvent *) {
   band.setColorAt(1.0, base);
   band.setSpread(QGradient::PadSpread);
   QBrush brush(band);
-  brush.setTransform(QTransform::fromTranslate(w * offset(), 0));
+  brush.setTransform(QTransform::fromTranslate(bounds.width() * offset(), 0));
 
   {
     QPainter fp(&frame_);
@@ -119,7 +119,7 @@ void SkeletonAnimation::paintEvent(QPaintEvent *) {
     fp.drawImage(QPointF(0, 0), placeholder_);
     // Source-atop: the band's colour where the placeholder painted, at its opacity.
     fp.setCompositionMode(QPainter::CompositionMode_SourceAtop);
-    fp.fillRect(QRectF(0, 0, w, h), brush);
+    fp.fillRect(QRectF(rect()), brush);
   }
   QPainter p(this);
   p.drawImage(QPointF(0, 0), frame_);

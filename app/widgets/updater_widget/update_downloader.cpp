@@ -90,13 +90,18 @@ QCoro::Task<DownloadedInstaller> UpdateDownloader::download(QUrl url, QString fi
   QCryptographicHash hash(QCryptographicHash::Sha256);
   qint64 written = 0;
   std::optional<std::string> failure;
+  // Stops the transfer once the current signal has been handled (aborting
+  // from inside the reply's own signal makes it report its error twice).
+  auto stop = [&reply] {
+    if (reply) QMetaObject::invokeMethod(reply.data(), &QNetworkReply::abort, Qt::QueuedConnection);
+  };
   auto drain = [&] {
     while (reply && reply->bytesAvailable() > 0) {
       const QByteArray chunk = reply->read(kChunkBytes);
       if (chunk.isEmpty()) break;
       if (file.write(chunk) != chunk.size()) {
         failure = "could not write the update file: " + file.errorString().toStdString();
-        reply->abort();
+        stop();
         return;
       }
       hash.addData(chunk);
@@ -111,7 +116,7 @@ QCoro::Task<DownloadedInstaller> UpdateDownloader::download(QUrl url, QString fi
     } else if (status != 0 && status != 200) {
       failure = "the update download answered with status " + std::to_string(status);
     }
-    if (failure) reply->abort();
+    if (failure) stop();
   };
 
   bool headersChecked = false;

@@ -102,7 +102,7 @@ void UpdatePromptButton::paintEvent(QPaintEvent *) {
   const AppTheme &t = themeOf(this);
   const QRectF r(rect());
   paintBox(p, r,
-           {.fill = resolveColor(hovered_ || isDown() ? st_.hoverFill : st_.fill, t), .radius = st_.radius});
+           {.fill = resolveColor(underMouse() || isDown() ? st_.hoverFill : st_.fill, t), .radius = st_.radius});
   const QRectF content = r.adjusted(st_.padding.left, st_.padding.top, -st_.padding.right, -st_.padding.bottom);
   const QRectF iconBox(content.left(), content.center().y() - st_.iconSize / 2, st_.iconSize, st_.iconSize);
   switch (icon_) {
@@ -127,13 +127,11 @@ void UpdatePromptButton::paintEvent(QPaintEvent *) {
 }
 
 void UpdatePromptButton::enterEvent(QEnterEvent *event) {
-  hovered_ = true;
   update();
   QAbstractButton::enterEvent(event);
 }
 
 void UpdatePromptButton::leaveEvent(QEvent *event) {
-  hovered_ = false;
   update();
   QAbstractButton::leaveEvent(event);
 }

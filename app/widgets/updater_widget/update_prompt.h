@@ -56,7 +56,6 @@ class UpdatePromptButton : public QAbstractButton {
   style::UpdatePrompt st_;
   Icon icon_ = Icon::none;
   QVariantAnimation *spin_ = nullptr;
-  bool hovered_ = false;
 };
 
 // Offers a newer version of the app. It compares the offered version with the
