@@ -30,9 +30,14 @@ SkeletonAnimation::SkeletonAnimation(const style::Skeleton &st, QWidget *child, 
 }
 
 SkeletonAnimation::~SkeletonAnimation() {
-  // Close the holder (which stops the clock) before the view goes.
+  // Close the holder (which stops the clock) before the view goes, and stop
+  // watching the placeholder, which goes after this object's own part.
   cubit_->stopAnimation();
   cubit_->closeNow();
+  if (child_) {
+    child_->removeEventFilter(this);
+    for (QWidget *w : child_->findChildren<QWidget *>()) w->removeEventFilter(this);
+  }
 }
 
 double SkeletonAnimation::offset() const { return cubit_->offset(); }

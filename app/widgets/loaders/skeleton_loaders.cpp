@@ -26,6 +26,16 @@ void fillRounded(QPainter &p, const QRectF &r, double radius, const QColor &c) {
   p.fillPath(path, c);
 }
 
+// The chart skeletons' frame: both axes and the four horizontal grid lines.
+void paintSkeletonFrame(QPainter &p, double w, double h, const QColor &axis, double axisWidth, const QColor &grid,
+                        double gridWidth) {
+  p.setPen(QPen(axis, axisWidth));
+  p.drawLine(QPointF(0, 0), QPointF(0, h));
+  p.drawLine(QPointF(0, h), QPointF(w, h));
+  p.setPen(QPen(grid, gridWidth));
+  for (int i = 1; i <= 4; ++i) p.drawLine(QPointF(0, h * i / 5.0), QPointF(w, h * i / 5.0));
+}
+
 // Rows of the table skeleton: header first.
 double tableHeight(const style::Skeleton &st, int rows) {
   const double header = st.tableRowPadding.vertical() + st.tableHeaderCellHeight;
@@ -144,11 +154,8 @@ SkeletonLineGraph::SkeletonLineGraph(const style::Skeleton &st, int lineCount, s
   setPainting(new SkeletonPainting(
       [st, lineCount](QPainter &p, double w, double h, bool dark) {
         const QColor axis = (dark ? st.axisDark : st.axisLight).toQColor();
-        p.setPen(QPen(axis, st.axisWidth));
-        p.drawLine(QPointF(0, 0), QPointF(0, h));
-        p.drawLine(QPointF(0, h), QPointF(w, h));
-        p.setPen(QPen((dark ? st.lineGridDark : st.lineGridLight).toQColor(), st.gridWidth));
-        for (int i = 1; i <= 4; ++i) p.drawLine(QPointF(0, h * i / 5.0), QPointF(w, h * i / 5.0));
+        paintSkeletonFrame(p, w, h, axis, st.axisWidth, (dark ? st.lineGridDark : st.lineGridLight).toQColor(),
+                           st.gridWidth);
         for (int i = 1; i <= 7; ++i) p.drawLine(QPointF(w * i / 8.0, 0), QPointF(w * i / 8.0, h));
         p.setPen(QPen((dark ? st.lineDark : st.lineLight).toQColor(), st.lineWidth));
         p.setBrush(Qt::NoBrush);
@@ -173,11 +180,8 @@ SkeletonBarGraph::SkeletonBarGraph(const style::Skeleton &st, int barCount, doub
   setPainting(new SkeletonPainting(
       [st, barCount, barWidth](QPainter &p, double w, double h, bool dark) {
         const QColor axis = (dark ? st.axisDark : st.axisLight).toQColor();
-        p.setPen(QPen(axis, st.axisWidth));
-        p.drawLine(QPointF(0, 0), QPointF(0, h));
-        p.drawLine(QPointF(0, h), QPointF(w, h));
-        p.setPen(QPen((dark ? st.barGridDark : st.barGridLight).toQColor(), st.gridWidth));
-        for (int i = 1; i <= 4; ++i) p.drawLine(QPointF(0, h * i / 5.0), QPointF(w, h * i / 5.0));
+        paintSkeletonFrame(p, w, h, axis, st.axisWidth, (dark ? st.barGridDark : st.barGridLight).toQColor(),
+                           st.gridWidth);
         p.setPen(Qt::NoPen);
         const QColor stub = (dark ? st.stubDark : st.stubLight).toQColor();
         const auto bars = skeleton::bars(w, h, barCount, barWidth);

@@ -255,6 +255,7 @@ QDialog *UpdatePrompt::makeDialog(const char *name, const QString &title, bool u
     applyTextStyle(label, theme.dialog.content, theme);
     bodyLayout->addWidget(label);
   }
+  bodyLayout->addStretch(1);
   scroll->setWidget(body);
   layout->addWidget(scroll, 1);
 
