@@ -3,6 +3,7 @@
 #include "platform/platform_registry.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 
 namespace tarvolo::platform {
 
@@ -22,5 +23,11 @@ bool DesktopUrlOpener::canOpen(const QUrl &url) const {
 }
 
 bool DesktopUrlOpener::open(const QUrl &url) { return canOpen(url) && launcher_(url); }
+
+bool DesktopUrlOpener::openLocalFile(const QString &absolutePath) {
+  const QFileInfo info(absolutePath);
+  if (absolutePath.isEmpty() || !info.isAbsolute() || !info.isFile()) return false;
+  return launcher_(QUrl::fromLocalFile(info.absoluteFilePath()));
+}
 
 }  // namespace tarvolo::platform

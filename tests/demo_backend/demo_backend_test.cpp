@@ -51,6 +51,8 @@ TEST_F(DemoBackendTest, AppVersionAnswersTheVersionRecordInTheEnvelope) {
   EXPECT_EQ(body["data"]["appVersion"], AppConfig::appVersion().toStdString());
   ASSERT_TRUE(body["data"]["mac"].is_string());
   EXPECT_TRUE(body["data"]["mac"].get<std::string>().starts_with("https://"));
+  ASSERT_TRUE(body["data"]["downloadPage"].is_string());
+  EXPECT_TRUE(body["data"]["downloadPage"].get<std::string>().starts_with("https://"));
 }
 
 TEST(DemoBackendOptions, AppVersionOfferedIsConfigurable) {

@@ -1,11 +1,11 @@
-// Draws Tarvolo's bitmap assets: the app icon and the two screen backgrounds.
+// Draws Tarvolo's bitmap assets: the app icon, the two screen backgrounds and the "Ask AI" icon.
 // Everything is procedural (gradients, paths, blurred glows), so the output is
 // reproducible: the same program always writes the same pixels.
 //
 //   asset-gen <assets-dir>
 //
-// writes <assets-dir>/app_icon/1024.png, screen_background4.png and
-// screen_background_light.png.
+// writes <assets-dir>/app_icon/1024.png, screen_background4.png,
+// screen_background_light.png and icons/ask_ai.png.
 
 #include <QColor>
 #include <QDir>
@@ -153,6 +153,38 @@ QImage appIcon(int side) {
   return img.convertToFormat(QImage::Format_ARGB32);
 }
 
+// A four-pointed sparkle of the brand gradient (curved sides).
+QPainterPath sparkle(QPointF c, double r) {
+  QPainterPath path;
+  const double k = 0.18;  // how far the sides bow in towards the centre
+  path.moveTo(c.x(), c.y() - r);
+  path.quadTo(QPointF(c.x() + r * k, c.y() - r * k), QPointF(c.x() + r, c.y()));
+  path.quadTo(QPointF(c.x() + r * k, c.y() + r * k), QPointF(c.x(), c.y() + r));
+  path.quadTo(QPointF(c.x() - r * k, c.y() + r * k), QPointF(c.x() - r, c.y()));
+  path.quadTo(QPointF(c.x() - r * k, c.y() - r * k), QPointF(c.x(), c.y() - r));
+  path.closeSubpath();
+  return path;
+}
+
+// The icon of the "Ask AI" pill: a large and a small sparkle.
+QImage askAiIcon(int side) {
+  QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient fill(0, side, side, 0);
+  fill.setColorAt(0.0, QColor(0xD4, 0x49, 0x89));
+  fill.setColorAt(0.54, QColor(0xCB, 0x51, 0xAC));
+  fill.setColorAt(1.0, QColor(0xBE, 0x5D, 0xE3));
+  p.setPen(Qt::NoPen);
+  p.setBrush(fill);
+  p.drawPath(sparkle(QPointF(side * 0.42, side * 0.58), side * 0.40));
+  p.setBrush(QColor(0xC5, 0xEE, 0x43));
+  p.drawPath(sparkle(QPointF(side * 0.80, side * 0.20), side * 0.17));
+  p.end();
+  return img.convertToFormat(QImage::Format_ARGB32);
+}
+
 bool save(const QImage &img, const QString &path) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   // Quality 0 asks the PNG writer for its strongest compression.
@@ -190,6 +222,7 @@ int main(int argc, char **argv) {
 
   const bool ok = save(appIcon(1024), out + QStringLiteral("/app_icon/1024.png")) &&
                   save(dark, out + QStringLiteral("/screen_background4.png")) &&
-                  save(light, out + QStringLiteral("/screen_background_light.png"));
+                  save(light, out + QStringLiteral("/screen_background_light.png")) &&
+                  save(askAiIcon(72), out + QStringLiteral("/icons/ask_ai.png"));
   return ok ? 0 : 1;
 }

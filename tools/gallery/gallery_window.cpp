@@ -1,5 +1,7 @@
 #include "gallery_window.h"
 
+#include "pages/elements_gallery_page.h"
+
 #include "core/style/typography.h"
 #include "core/themes/app_theme_dark.h"
 #include "core/themes/app_theme_light.h"
@@ -28,6 +30,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace tarvolo {
@@ -225,11 +228,28 @@ QWidget *surfacesBlock(const AppTheme &t, QWidget *parent) {
 
 GalleryWindow::GalleryWindow(QWidget *parent) : QWidget(parent) {
   setWindowTitle(QStringLiteral("Tarvolo gallery"));
-  auto *h = new QHBoxLayout(this);
+  auto *v = new QVBoxLayout(this);
+  v->setContentsMargins(0, 0, 0, 0);
+  tabs_ = new QTabWidget(this);
+  v->addWidget(tabs_);
+  auto *themes = new QWidget(tabs_);
+  auto *h = new QHBoxLayout(themes);
   h->setContentsMargins(0, 0, 0, 0);
   h->setSpacing(0);
   h->addWidget(buildPane(AppThemeDark::theme(), QStringLiteral("Dark")), 1);
   h->addWidget(buildPane(AppThemeLight::theme(), QStringLiteral("Light")), 1);
+  tabs_->addTab(themes, QStringLiteral("Theme"));
+  tabs_->addTab(makeElementsGalleryPage(tabs_), QStringLiteral("Elements"));
+}
+
+bool GalleryWindow::showPage(const QString &name) {
+  for (int i = 0; i < tabs_->count(); ++i) {
+    if (tabs_->tabText(i).compare(name, Qt::CaseInsensitive) == 0) {
+      tabs_->setCurrentIndex(i);
+      return true;
+    }
+  }
+  return false;
 }
 
 QWidget *GalleryWindow::buildPane(const AppTheme &theme, const QString &name) {

@@ -1,6 +1,7 @@
 // Gallery of the shared view elements in the dark and the light theme.
 //   gallery                       opens the window
 //   gallery --screenshot FILE     lays the window out, saves it to FILE, quits
+//   gallery --page NAME           opens on the tab of that name ("Elements")
 #include "gallery_window.h"
 
 #include "core/themes/app_theme_dark.h"
@@ -21,8 +22,10 @@ int main(int argc, char **argv) {
                           QStringLiteral("file"));
   QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size WxH."), QStringLiteral("size"),
                           QStringLiteral("1600x1000"));
+  QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Open on the tab <name>."), QStringLiteral("name"));
   parser.addOption(shot);
   parser.addOption(size);
+  parser.addOption(pageOption);
   parser.process(app);
 
   const tarvolo::FontLoadResult fonts = tarvolo::loadBundledFonts();
@@ -33,6 +36,9 @@ int main(int argc, char **argv) {
   tarvolo::GalleryWindow window;
   const QStringList wh = parser.value(size).split(QLatin1Char('x'));
   window.resize(wh.value(0).toInt() > 0 ? wh.value(0).toInt() : 1600, wh.value(1).toInt() > 0 ? wh.value(1).toInt() : 1000);
+  if (parser.isSet(pageOption) && !window.showPage(parser.value(pageOption))) {
+    std::fprintf(stderr, "no page %s\n", qPrintable(parser.value(pageOption)));
+  }
   window.show();
 
   if (parser.isSet(shot)) {

@@ -52,12 +52,17 @@ struct Shadow {
   friend constexpr bool operator==(const Shadow &, const Shadow &) = default;
 };
 
-// Left-to-right linear gradient, clamped beyond its ends.
+// The direction a linear gradient runs across its box.
+enum class GradientAxis { leftToRight, topToBottom };
+
+// Linear gradient (left to right unless its axis says otherwise), clamped
+// beyond its ends.
 struct LinearGradient {
   static constexpr std::size_t kMaxStops = 4;
   std::array<Argb, kMaxStops> colors{};
   std::array<double, kMaxStops> stops{};
   std::size_t count = 0;
+  GradientAxis axis = GradientAxis::leftToRight;
 
   // Colour at position t in [0, 1] along the gradient (clamped).
   constexpr Argb at(double t) const {

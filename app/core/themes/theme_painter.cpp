@@ -24,7 +24,9 @@ QFont toQFont(const style::TextStyle &st, const QString &family) {
 QFont toQFont(const style::TextStyle &st, const AppTheme &theme) { return toQFont(st, theme.fontFamily); }
 
 QLinearGradient toQGradient(const style::LinearGradient &g, const QRectF &rect) {
-  QLinearGradient q(rect.left(), rect.center().y(), rect.right(), rect.center().y());
+  QLinearGradient q = g.axis == style::GradientAxis::topToBottom
+                          ? QLinearGradient(rect.center().x(), rect.top(), rect.center().x(), rect.bottom())
+                          : QLinearGradient(rect.left(), rect.center().y(), rect.right(), rect.center().y());
   q.setSpread(QGradient::PadSpread);  // clamped beyond the ends
   for (std::size_t i = 0; i < g.count; ++i) q.setColorAt(g.stops[i], g.colors[i].toQColor());
   return q;

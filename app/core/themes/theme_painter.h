@@ -20,7 +20,8 @@ inline QColor qColor(style::Argb c) { return c.toQColor(); }
 QFont toQFont(const style::TextStyle &st, const QString &family);
 QFont toQFont(const style::TextStyle &st, const AppTheme &theme);
 
-// The gradient spread over `rect` from its left edge to its right edge.
+// The gradient spread over `rect` from its left edge to its right edge (or
+// from its top edge to its bottom edge, by the gradient's axis).
 QLinearGradient toQGradient(const style::LinearGradient &g, const QRectF &rect);
 
 // Corner radius that a box of `rect` can carry (a capsule at most).

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "models/common/json.h"
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace tarvolo {
+
+// The version record of the main backend: GET "/app/version" through the
+// shared client (standard headers and session token); its "data" object.
+//
+// requestAppVersion never fails: any failure (no network, an error status,
+// an unsuccessful envelope, a "data" that is no object) writes
+// "Error getting app version: " and the failure to the console and yields
+// nothing.
+QCoro::Task<std::optional<Json>> requestAppVersion();
+
+// The record, or an empty object when there is none. A failure raised inside
+// surfaces as "Failed to fetch app versions: " and the failure.
+QCoro::Task<Json> fetchAppVersions();
+
+}  // namespace tarvolo
