@@ -53,8 +53,11 @@ TEST_F(ActivityEventReporterTest, BodyHoldsEventTimeAndSanitisedProperties) {
     EXPECT_EQ(sent[0].header("Authorization"), QByteArray("Bearer session-1"));
     const Json body = sent[0].json();
     ASSERT_TRUE(body.is_object());
-    auto it = body.begin();
-    EXPECT_EQ(it.key(), "event");
+    std::vector<std::string> keys;
+    for (auto it = body.begin(); it != body.end(); ++it) keys.push_back(it.key());
+    std::vector<std::string> expectedKeys{"event", "occurredAt"};
+    if (c.expected) expectedKeys.push_back("properties");
+    EXPECT_EQ(keys, expectedKeys);
     EXPECT_EQ(body["event"], "Screen Open");
     ASSERT_TRUE(body["occurredAt"].is_number_integer());
     EXPECT_GE(body["occurredAt"].get<qint64>(), before);

@@ -1,3 +1,4 @@
+#include "core/config/base_state.h"
 #include "core/config/safe_cubit.h"
 #include "core/constants/app_constants.h"
 
@@ -82,6 +83,37 @@ TEST(SafeCubit, DestroyedWhileACoroutineIsSuspended) {
   cubit.reset();
   spin(30);
   SUCCEED();
+}
+
+namespace {
+
+// A single-class state that changes by copying: its copy with the same fields
+// is dropped, a copy with another value goes out.
+struct ListWidgetState : BaseState {
+  QString filter;
+  int page = 0;
+  ListWidgetState copyWith(int nextPage) const {
+    ListWidgetState next = *this;
+    next.page = nextPage;
+    return next;
+  }
+  bool operator==(const ListWidgetState &) const = default;
+};
+
+}  // namespace
+
+TEST(SafeCubit, SingleClassStatesCompareByTheirFields) {
+  ListWidgetState initial;
+  initial.filter = QStringLiteral("tech");
+  SafeCubit<ListWidgetState> cubit(initial);
+  int deliveries = 0;
+  QObject::connect(&cubit, &CubitBase::stateChanged, &cubit, [&] { ++deliveries; });
+  cubit.emit(cubit.state().copyWith(1));
+  cubit.emit(cubit.state().copyWith(1));  // a new object with equal fields: dropped
+  cubit.emit(cubit.state().copyWith(2));
+  EXPECT_EQ(deliveries, 2);
+  EXPECT_EQ(cubit.state().page, 2);
+  EXPECT_EQ(cubit.state().filter, QStringLiteral("tech"));
 }
 
 TEST(AppConstants, GraphColors) {
