@@ -142,6 +142,12 @@ const std::vector<StrategyOverrides> &strategyFilterDefaults() {
                             {"checkByPrice", true},          {"maxDeltaPut", 0.45},            {"minDeltaPut", 0.2},
                             {"maxDeltaCall", 0.45},          {"minDeltaCall", 0.2},            {"minSafetyPercentage", 0.05},
                             {"safePriceMoveMargin", 1.5},    {"minSpreadToPriceRatio", 0.1}};
+    // The two credit spreads differ only in the side whose delta is bounded.
+    const auto creditSpread = [](std::string_view deltaKey) -> V {
+      return {{"maxPriceMovePercentile", 80.0}, {deltaKey, 0.35},           {"minNetCredit", 10.0},
+              {"maxMargin", 1000.0},            {"minSafetyPercentage", 0.1}, {"minMarginToReturnPercentage", 20.0},
+              {"maxSpread", 10.0},              {"minSpread", 5.0}};
+    };
     return std::vector<StrategyOverrides>{
         overridesEntry({"SHORT_PUT", "SHORT_CALL", "COVERED_PUT", "COVERED_CALL"},
                        {{"maxPriceMovePercentile", 80.0},
@@ -150,22 +156,8 @@ const std::vector<StrategyOverrides> &strategyFilterDefaults() {
                         {"minSafetyPercentage", 0.1},
                         {"minMarginToReturnPercentage", 20.0},
                         {"minDelta", 0.25}}),
-        overridesEntry({"CREDIT_PUT_SPREAD"}, {{"maxPriceMovePercentile", 80.0},
-                                               {"maxDeltaPut", 0.35},
-                                               {"minNetCredit", 10.0},
-                                               {"maxMargin", 1000.0},
-                                               {"minSafetyPercentage", 0.1},
-                                               {"minMarginToReturnPercentage", 20.0},
-                                               {"maxSpread", 10.0},
-                                               {"minSpread", 5.0}}),
-        overridesEntry({"CREDIT_CALL_SPREAD"}, {{"maxPriceMovePercentile", 80.0},
-                                                {"maxDeltaCall", 0.35},
-                                                {"minNetCredit", 10.0},
-                                                {"maxMargin", 1000.0},
-                                                {"minSafetyPercentage", 0.1},
-                                                {"minMarginToReturnPercentage", 20.0},
-                                                {"maxSpread", 10.0},
-                                                {"minSpread", 5.0}}),
+        overridesEntry({"CREDIT_PUT_SPREAD"}, creditSpread("maxDeltaPut")),
+        overridesEntry({"CREDIT_CALL_SPREAD"}, creditSpread("maxDeltaCall")),
         overridesEntry({"DEBIT_PUT_SPREAD", "DEBIT_CALL_SPREAD"}, {{"maxPriceMovePercentile", 20.0},
                                                                    {"maxMargin", 1000.0},
                                                                    {"maxNetDebit", 500.0},
