@@ -1,52 +1,13 @@
 // Decoding 10,000 companies and 100,000 candles from JSON text: wall time and
 // peak heap of each decode, next to a bare fast parse of the same text.
+#include "heap/heap_tracking.h"
 #include "models/company/company_model.h"
 #include "models/market/candle_model.h"
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
-#include <sys/resource.h>
-
-#include <algorithm>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <random>
-
-// Heap accounting for the peak-memory counters (this program only). It is
-// switched on for one extra, untimed decode, so the timed runs pay nothing
-// for it.
-namespace {
-std::atomic<bool> gTracking{false};
-std::atomic<std::int64_t> gLive{0};
-std::atomic<std::int64_t> gPeak{0};
-void noteAlloc(std::size_t n) {
-  if (!gTracking.load(std::memory_order_relaxed)) return;
-  const std::int64_t live = gLive.fetch_add(static_cast<std::int64_t>(n)) + static_cast<std::int64_t>(n);
-  std::int64_t peak = gPeak.load();
-  while (live > peak && !gPeak.compare_exchange_weak(peak, live)) {
-  }
-}
-}  // namespace
-
-void *operator new(std::size_t n) {
-  void *p = std::malloc(n + 16);
-  if (!p) throw std::bad_alloc();
-  *static_cast<std::size_t *>(p) = n;
-  noteAlloc(n);
-  return static_cast<char *>(p) + 16;
-}
-void operator delete(void *p) noexcept {
-  if (!p) return;
-  char *base = static_cast<char *>(p) - 16;
-  if (gTracking.load(std::memory_order_relaxed)) gLive.fetch_sub(static_cast<std::int64_t>(*reinterpret_cast<std::size_t *>(base)));
-  std::free(base);
-}
-void operator delete(void *p, std::size_t) noexcept { operator delete(p); }
-void *operator new[](std::size_t n) { return operator new(n); }
-void operator delete[](void *p) noexcept { operator delete(p); }
-void operator delete[](void *p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -125,22 +86,19 @@ void measure(benchmark::State &state, const std::string &text, F decode) {
     auto result = decode(text);
     benchmark::DoNotOptimize(result);
   }
-  // Peak heap of one more decode, with the accounting on (allocations made
-  // before it and freed during it count negative, hence the clamp).
-  gLive.store(0);
-  gPeak.store(0);
-  gTracking.store(true);
+  // Peak heap of one more decode, with the accounting on.
+  double peakMegabytes = 0;
   {
-    auto result = decode(text);
-    benchmark::DoNotOptimize(result);
+    const bench::HeapPeak peak;
+    {
+      auto result = decode(text);
+      benchmark::DoNotOptimize(result);
+    }
+    peakMegabytes = peak.megabytes();
   }
-  gTracking.store(false);
-  const std::int64_t peak = std::max<std::int64_t>(0, gPeak.load());
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-  state.counters["peak_heap_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
-  state.counters["process_max_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  state.counters["peak_heap_MB"] = peakMegabytes;
+  state.counters["process_max_rss_MB"] = bench::processMaxRssMegabytes();
   state.counters["text_MB"] = static_cast<double>(text.size()) / (1024.0 * 1024.0);
 }
 
