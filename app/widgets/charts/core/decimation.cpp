@@ -36,6 +36,41 @@ std::vector<std::uint32_t> decimateToColumns(std::span<const QPointF> points) {
   return out;
 }
 
+ColumnBand columnBand(std::span<const QPointF> points) {
+  ColumnBand band;
+  if (points.empty()) return band;
+  auto flush = [&](std::size_t begin, std::size_t end) {
+    double lo = points[begin].y(), hi = lo;
+    for (std::size_t i = begin + 1; i < end; ++i) {
+      lo = std::min(lo, points[i].y());
+      hi = std::max(hi, points[i].y());
+    }
+    if (begin > 0) {
+      lo = std::min(lo, points[begin - 1].y());
+      hi = std::max(hi, points[begin - 1].y());
+    }
+    const double x0 = points[begin].x(), x1 = points[end - 1].x();
+    band.upper.emplace_back(x0, lo);
+    band.lower.emplace_back(x0, hi);
+    if (x1 != x0) {
+      band.upper.emplace_back(x1, lo);
+      band.lower.emplace_back(x1, hi);
+    }
+  };
+  std::size_t runStart = 0;
+  double column = std::floor(points[0].x());
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const double c = std::floor(points[i].x());
+    if (c != column) {
+      flush(runStart, i);
+      runStart = i;
+      column = c;
+    }
+  }
+  flush(runStart, points.size());
+  return band;
+}
+
 IndexRange visibleIndexRange(std::span<const double> xs, double lo, double hi) {
   if (xs.empty() || !(lo <= hi)) return {0, 0};
   auto first = std::lower_bound(xs.begin(), xs.end(), lo);
