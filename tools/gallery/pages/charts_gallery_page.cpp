@@ -136,7 +136,7 @@ QWidget *chartsPane(const AppTheme &theme, const QString &name, QWidget *parent)
     painter.engine = 1;
     auto *spark = new CustomLineGraphWidget(painter);
     spark->setFixedSize(160, 50);
-    grid->addWidget(chartTitled(QStringLiteral("LINE · PAINTER ENGINE"), spark, theme, w), row, 0);
+    grid->addWidget(chartTitled(QStringLiteral("LINE · PAINTER ENGINE"), spark, theme, w), row, 0, Qt::AlignTop);
     CustomLineGraphWidget::Options series;
     series.data = linePoints(3, 120, 9);
     series.engine = 2;
@@ -144,6 +144,23 @@ QWidget *chartsPane(const AppTheme &theme, const QString &name, QWidget *parent)
     auto *seriesChart = new CustomLineGraphWidget(series);
     seriesChart->setFixedHeight(kChartsSmallHeight);
     grid->addWidget(chartTitled(QStringLiteral("LINE · SERIES ENGINE"), seriesChart, theme, w), row++, 1, 1, 2);
+  }
+  // A dense series: 100,000 points thinned to the pixel columns.
+  {
+    LinePoints dense;
+    std::mt19937 rng(21);
+    std::normal_distribution<double> step(0.0, 1.0);
+    const DateTime start = DateTime::local(2015, 1, 1);
+    double v = 500;
+    for (int i = 0; i < 100000; ++i) {
+      v = std::max(10.0, v + step(rng));
+      dense.push_back({start.addSeconds(std::int64_t(i) * 3000), QStringLiteral("ticks"), v});
+    }
+    CustomLineGraphWidget::Options o;
+    o.data = std::move(dense);
+    o.height = kChartsLineHeight;
+    grid->addWidget(chartTitled(QStringLiteral("LINE · 100,000 POINTS"), new CustomLineGraphWidget(o), theme, w), row++, 0,
+                    1, 3);
   }
   // Bar charts.
   {
@@ -169,7 +186,7 @@ QWidget *chartsPane(const AppTheme &theme, const QString &name, QWidget *parent)
     auto *g = new CustomPieChartWidget(grammar);
     g->setFixedHeight(kChartsSmallHeight);
     grid->addWidget(chartTitled(QStringLiteral("PIE · GRAMMAR ENGINE"), g, theme, w), row, 0);
-    CustomPieChartWidget::Options painter{rows, 1, true, 180.0, std::nullopt};
+    CustomPieChartWidget::Options painter{rows, 1, true, std::nullopt, std::nullopt};
     grid->addWidget(chartTitled(QStringLiteral("PIE · PAINTER ENGINE"), new CustomPieChartWidget(painter), theme, w), row, 1);
     CustomPieChartWidget::Options series{rows, 2, true, 200.0, QStringLiteral("78%")};
     grid->addWidget(chartTitled(QStringLiteral("DOUGHNUT · SERIES ENGINE"), new CustomPieChartWidget(series), theme, w), row++, 2);
