@@ -5,11 +5,31 @@
 
 namespace tarvolo::charts {
 
+namespace {
+
+// Calls `run(begin, end)` for each run of consecutive points that fall in one
+// pixel column, left to right; `points` is not empty.
+template <typename Run>
+void forEachColumnRun(std::span<const QPointF> points, Run &&run) {
+  std::size_t runStart = 0;
+  double column = std::floor(points[0].x());
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const double c = std::floor(points[i].x());
+    if (c != column) {
+      run(runStart, i);
+      runStart = i;
+      column = c;
+    }
+  }
+  run(runStart, points.size());
+}
+
+}  // namespace
+
 std::vector<std::uint32_t> decimateToColumns(std::span<const QPointF> points) {
   std::vector<std::uint32_t> out;
   if (points.empty()) return out;
   out.reserve(std::min<std::size_t>(points.size(), 4096));
-  std::size_t runStart = 0;
   auto flush = [&](std::size_t begin, std::size_t end) {
     std::size_t lo = begin, hi = begin;
     for (std::size_t i = begin + 1; i < end; ++i) {
@@ -23,16 +43,7 @@ std::vector<std::uint32_t> decimateToColumns(std::span<const QPointF> points) {
       last = k;
     }
   };
-  double column = std::floor(points[0].x());
-  for (std::size_t i = 1; i < points.size(); ++i) {
-    const double c = std::floor(points[i].x());
-    if (c != column) {
-      flush(runStart, i);
-      runStart = i;
-      column = c;
-    }
-  }
-  flush(runStart, points.size());
+  forEachColumnRun(points, flush);
   return out;
 }
 
@@ -57,17 +68,7 @@ ColumnBand columnBand(std::span<const QPointF> points) {
       band.lower.emplace_back(x1, hi);
     }
   };
-  std::size_t runStart = 0;
-  double column = std::floor(points[0].x());
-  for (std::size_t i = 1; i < points.size(); ++i) {
-    const double c = std::floor(points[i].x());
-    if (c != column) {
-      flush(runStart, i);
-      runStart = i;
-      column = c;
-    }
-  }
-  flush(runStart, points.size());
+  forEachColumnRun(points, flush);
   return band;
 }
 
