@@ -75,12 +75,14 @@ TEST_F(PieRenderTest, PainterHoverEnlargesTheSliceAndLeavingClearsIt) {
   auto *chart = new PainterPieChart(slices({{"a", 1}, {"b", 1}}), true, 260.0);
   render(chart, {400, 420});
   charts::PiePlotWidget *plot = chart->view()->plot();
-  const QPointF onB = plot->centre() + QPointF(-45, 0);  // left half: the second slice
+  const QPointF onB = plot->centre() + QPointF(-60, 0);  // left half of the ring: the second slice
   QTest::mouseMove(plot, onB.toPoint());
   EXPECT_EQ(std::get<PieChartLoaded>(chart->cubit()->state()).touchedIndex, 1);
   plot->finishAnimation();
-  EXPECT_DOUBLE_EQ(plot->outerRadius(1), style::kPieChart.touchedRadius);
-  EXPECT_DOUBLE_EQ(plot->outerRadius(0), style::kPieChart.radius);
+  // Sections reach their radius beyond the hole: 40 + 60 touched, 40 + 50 otherwise.
+  EXPECT_DOUBLE_EQ(plot->outerRadius(1), 100);
+  EXPECT_DOUBLE_EQ(plot->outerRadius(0), 90);
+  EXPECT_DOUBLE_EQ(plot->innerRadius(), 40);
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(plot, &leave);
   EXPECT_EQ(std::get<PieChartLoaded>(chart->cubit()->state()).touchedIndex, -1);

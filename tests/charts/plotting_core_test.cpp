@@ -119,6 +119,18 @@ TEST(DecimationTest, KeepsEveryColumnsExtremesInOrder) {
   EXPECT_EQ(decimateToColumns(sparse), (std::vector<std::uint32_t>{0, 1, 2}));
 }
 
+TEST(DecimationTest, ColumnBandCoversEachColumnAndJoinsItsNeighbours) {
+  // Column 0: y 5..9; column 1: one point at 2, reached from column 0's last
+  // point at 7, so 2..7; column 3: one point at 4, reached from 2, so 2..4.
+  const std::vector<QPointF> pts = {{0.1, 5}, {0.5, 9}, {0.9, 7}, {1.5, 2}, {3.2, 4}};
+  const ColumnBand band = columnBand(pts);
+  const std::vector<QPointF> upper = {{0.1, 5}, {0.9, 5}, {1.5, 2}, {3.2, 2}};
+  const std::vector<QPointF> lower = {{0.1, 9}, {0.9, 9}, {1.5, 7}, {3.2, 4}};
+  EXPECT_EQ(band.upper, upper);
+  EXPECT_EQ(band.lower, lower);
+  EXPECT_TRUE(columnBand({}).upper.empty());
+}
+
 TEST(DecimationTest, VisibleRangeKeepsOneNeighbourEachSide) {
   const std::vector<double> xs = {0, 1, 2, 3, 4, 5, 6};
   const IndexRange r = visibleIndexRange(xs, 2.5, 4.5);

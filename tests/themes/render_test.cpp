@@ -12,6 +12,8 @@
 #include "widgets/state/error/error_state_widget.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QTableView>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -168,6 +170,28 @@ TEST_F(Rendered, SnackBarFloatsAboveTheBottomAndItsActionRunsOnce) {
   page->resize(1000, 700);
   QTest::qWait(0);
   EXPECT_EQ(third->geometry().bottom(), 700 - 16 - 1);
+}
+
+TEST_F(Rendered, DatePickerCellsLieOnThePickersOwnColourInBothThemes) {
+  for (const AppTheme &theme : {AppThemeDark::theme(), AppThemeLight::theme()}) {
+    SCOPED_TRACE(theme.isDark() ? "dark" : "light");
+    auto *calendar = new QCalendarWidget;
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar->setSelectedDate(QDate(2024, 5, 17));
+    calendar->setCurrentPage(2024, 5);
+    render(calendar, theme, {360, 300});
+    auto *view = calendar->findChild<QTableView *>();
+    ASSERT_NE(view, nullptr);
+    const QImage img = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The picker's colour laid over the page: neither black nor the palette's
+    // alternate base under the weekday row.
+    const Argb bg = theme.datePicker.background;
+    const QRgb expected = style::lerp(theme.pageBackground, bg.withAlphaByte(0xFF), bg.alpha() / 255.0).value;
+    const QRect weekdayCell = view->visualRect(view->model()->index(0, 0));
+    const QRect dayCell = view->visualRect(view->model()->index(3, 0));
+    EXPECT_LE(channelDistance(img.pixel(weekdayCell.topLeft() + QPoint(1, 1)), expected), 3);
+    EXPECT_LE(channelDistance(img.pixel(dayCell.topLeft() + QPoint(1, 1)), expected), 3);
+  }
 }
 
 TEST_F(Rendered, PalettesFollowTheThemePinnedOnASubtree) {

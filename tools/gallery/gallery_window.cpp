@@ -1,5 +1,6 @@
 #include "gallery_window.h"
 
+#include "pages/charts_gallery_page.h"
 #include "pages/elements_gallery_page.h"
 
 #include "core/style/typography.h"
@@ -240,6 +241,7 @@ GalleryWindow::GalleryWindow(QWidget *parent) : QWidget(parent) {
   h->addWidget(buildPane(AppThemeLight::theme(), QStringLiteral("Light")), 1);
   tabs_->addTab(themes, QStringLiteral("Theme"));
   tabs_->addTab(makeElementsGalleryPage(tabs_), QStringLiteral("Elements"));
+  tabs_->addTab(makeChartsGalleryPage(tabs_), QStringLiteral("Charts"));
 }
 
 bool GalleryWindow::showPage(const QString &name) {

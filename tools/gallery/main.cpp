@@ -1,7 +1,7 @@
 // Gallery of the shared view elements in the dark and the light theme.
 //   gallery                       opens the window
 //   gallery --screenshot FILE     lays the window out, saves it to FILE, quits
-//   gallery --page NAME           opens on the tab of that name ("Elements")
+//   gallery --page NAME           opens on the tab of that name ("Elements", "Charts")
 #include "gallery_window.h"
 
 #include "core/themes/app_theme_dark.h"

@@ -51,6 +51,8 @@ inline constexpr double switchTrackWidth = 40;
 inline constexpr double switchTrackHeight = 22;
 inline constexpr double switchThumbInset = 3;
 inline constexpr double scrollBarWidth = 8;
+inline constexpr double arrowIconSize = 16;    // the left and right chevrons (date picker months)
+inline constexpr double arrowIconStroke = 2;
 
 // Page chrome.
 inline constexpr double appBarHeight = 80;

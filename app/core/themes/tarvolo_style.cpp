@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleFactory>
@@ -265,12 +266,17 @@ bool hasInputError(const QWidget *input) { return input && input->property(kErro
 
 QString datePickerStyleSheet(const AppTheme &t) {
   const DatePickerTheme &d = t.datePicker;
+  // The day grid is a scrolling view that cannot show what lies under it: it
+  // takes the picker's colour laid over the page, which is what the picker's
+  // own (possibly translucent) surface shows.
+  const style::Argb gridBackground =
+      style::lerp(t.pageBackground, d.background.withAlphaByte(0xFF), d.background.alpha() / 255.0);
   return QStringLiteral(
              "QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; border: none; }"
              "QCalendarWidget QToolButton { color: %2; background: transparent; border: none;"
              " font-size: %3px; font-weight: %4; padding: %5px %6px; }"
              "QCalendarWidget QToolButton:hover { background: %7; border-radius: %8px; }"
-             "QCalendarWidget QAbstractItemView { background: %1; color: %9; outline: none;"
+             "QCalendarWidget QAbstractItemView { background: %12; color: %9; outline: none;"
              " selection-background-color: %10; selection-color: %2; }"
              "QCalendarWidget QAbstractItemView:disabled { color: %11; }"
              "QCalendarWidget QSpinBox { background: %1; color: %2; }")
@@ -281,7 +287,8 @@ QString datePickerStyleSheet(const AppTheme &t) {
       .arg(px(d.buttonPadding.left))
       .arg(rgba(d.dayOverlay))
       .arg(px(d.dayRadius))
-      .arg(rgba(d.dayForeground.otherwise), rgba(*d.dayBackground.selected), rgba(*d.dayForeground.disabled));
+      .arg(rgba(d.dayForeground.otherwise), rgba(*d.dayBackground.selected), rgba(*d.dayForeground.disabled))
+      .arg(rgba(gridBackground));
 }
 
 TarvoloStyle::TarvoloStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
@@ -302,11 +309,16 @@ void TarvoloStyle::polish(QWidget *w) {
     const AppTheme &t = themeOf(c);
     // Setting a sheet re-polishes the widget: only set it when it changes.
     if (const QString sheet = datePickerStyleSheet(t); c->styleSheet() != sheet) c->setStyleSheet(sheet);
+    // The cells are see-through: the picker's own surface (translucent in the
+    // dark theme) shows under the weekday row and the days, instead of the
+    // palette's base colours that the calendar would fill them with.
     QTextCharFormat weekday;
     weekday.setForeground(t.datePicker.weekday.color.value_or(t.scheme.onSurface).toQColor());
+    weekday.setBackground(Qt::transparent);
     weekday.setFont(toQFont(t.datePicker.weekday, t));
     c->setHeaderTextFormat(weekday);
     QTextCharFormat day;
+    day.setBackground(Qt::transparent);
     day.setForeground(t.datePicker.dayForeground.otherwise.toQColor());
     day.setFont(toQFont(t.datePicker.day, t));
     for (Qt::DayOfWeek dow : {Qt::Monday, Qt::Tuesday, Qt::Wednesday, Qt::Thursday, Qt::Friday, Qt::Saturday,
@@ -317,6 +329,13 @@ void TarvoloStyle::polish(QWidget *w) {
     today.setForeground(t.datePicker.todayForeground.toQColor());
     today.setFontWeight(t.datePicker.day.weight);
     c->setDateTextFormat(QDate::currentDate(), today);
+    // The month buttons took their icons when the calendar was made, perhaps
+    // under another theme: give them this theme's chevrons.
+    const bool rtl = c->isRightToLeft();
+    for (const auto &[name, icon] : {std::pair{"qt_calendar_prevmonth", rtl ? SP_ArrowRight : SP_ArrowLeft},
+                                     std::pair{"qt_calendar_nextmonth", rtl ? SP_ArrowLeft : SP_ArrowRight}}) {
+      if (auto *b = c->findChild<QAbstractButton *>(QLatin1String(name))) b->setIcon(standardIcon(icon, nullptr, c));
+    }
   }
 }
 
@@ -491,6 +510,37 @@ int TarvoloStyle::styleHint(StyleHint hint, const QStyleOption *o, const QWidget
       break;
   }
   return QProxyStyle::styleHint(hint, o, w, r);
+}
+
+QIcon TarvoloStyle::standardIcon(StandardPixmap icon, const QStyleOption *o, const QWidget *w) const {
+  // The left and right arrows (the date picker's month buttons among them) are
+  // chevrons in the theme's emphasis colour instead of Fusion's green arrows.
+  if (icon != SP_ArrowLeft && icon != SP_ArrowRight) return QProxyStyle::standardIcon(icon, o, w);
+  const AppTheme &t = themeOf(w);
+  const QColor color = (qobject_cast<const QCalendarWidget *>(w) ? t.datePicker.headerForeground : t.scheme.onPrimary)
+                           .toQColor();
+  const int size = int(style::metrics::arrowIconSize);
+  constexpr qreal kScale = 2;  // sharp on high-density screens too
+  QPixmap pixmap(int(size * kScale), int(size * kScale));
+  pixmap.setDevicePixelRatio(kScale);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  QPen pen(color, style::metrics::arrowIconStroke);
+  pen.setCapStyle(Qt::RoundCap);
+  pen.setJoinStyle(Qt::RoundJoin);
+  p.setPen(pen);
+  // A chevron over the middle third of the box, pointing left or right.
+  const double third = size / 3.0, mid = size / 2.0;
+  const double tip = icon == SP_ArrowLeft ? third : size - third;
+  const double tail = icon == SP_ArrowLeft ? size - third : third;
+  QPainterPath chevron;
+  chevron.moveTo(tail, mid - third);
+  chevron.lineTo(tip, mid);
+  chevron.lineTo(tail, mid + third);
+  p.drawPath(chevron);
+  p.end();
+  return QIcon(pixmap);
 }
 
 }  // namespace tarvolo

@@ -52,6 +52,8 @@ class TarvoloStyle : public QProxyStyle {
   QRect subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const override;
   int styleHint(StyleHint hint, const QStyleOption *option = nullptr, const QWidget *widget = nullptr,
                 QStyleHintReturn *returnData = nullptr) const override;
+  QIcon standardIcon(StandardPixmap icon, const QStyleOption *option = nullptr,
+                     const QWidget *widget = nullptr) const override;
 };
 
 // Style sheet of the date picker (QCalendarWidget) under `theme`.

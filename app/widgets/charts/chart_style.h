@@ -138,6 +138,7 @@ struct CandleChart {
   double mainShare = 0.6;          // heights of the three panes
   double volumeShare = 0.2;
   double paneGap = metrics::space6;
+  double topPadding = metrics::space8;  // room above the main pane for the top price label
   Argb paneSeparator = palette::kWhite.withAlpha(0.08);
   Argb emptyText = chartcolors::kAxisLabel;
 };
@@ -232,8 +233,8 @@ struct PieChart {
   double grammarShadowBlur = 3;
   // Painter engine.
   double painterHeight = 300;
-  double radius = 50;
-  double touchedRadius = 60;
+  double radius = 50;         // a section's depth beyond the hole
+  double touchedRadius = 60;  // the same, for the touched section
   double holeRadius = 40;
   double titleSize = 16;
   double touchedTitleSize = 25;

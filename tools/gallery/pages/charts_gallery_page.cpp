@@ -26,10 +26,10 @@ namespace tarvolo {
 namespace {
 
 // Gallery layout values: this page is a viewer, not part of the app.
-constexpr int kGap = 14;
-constexpr int kMargin = 16;
-constexpr int kLineHeight = 220;
-constexpr int kSmallHeight = 240;
+constexpr int kChartsGap = 14;
+constexpr int kChartsMargin = 16;
+constexpr int kChartsLineHeight = 220;
+constexpr int kChartsSmallHeight = 240;
 
 LinePoints linePoints(int series, int count, std::uint32_t seed) {
   static const char *names[] = {"revenue", "netIncome", "freeCashFlow", "EPS"};
@@ -97,7 +97,7 @@ std::vector<Json> treemapRows() {
   return out;
 }
 
-QWidget *titled(const QString &title, QWidget *chart, const AppTheme &theme, QWidget *parent) {
+QWidget *chartTitled(const QString &title, QWidget *chart, const AppTheme &theme, QWidget *parent) {
   auto *box = new QWidget(parent);
   auto *column = new QVBoxLayout(box);
   column->setContentsMargins(0, 0, 0, 0);
@@ -110,13 +110,13 @@ QWidget *titled(const QString &title, QWidget *chart, const AppTheme &theme, QWi
   return box;
 }
 
-QWidget *pane(const AppTheme &theme, const QString &name, QWidget *parent) {
+QWidget *chartsPane(const AppTheme &theme, const QString &name, QWidget *parent) {
   auto *w = new QWidget(parent);
   applyTheme(*w, theme);
   w->setAutoFillBackground(true);
   auto *grid = new QGridLayout(w);
-  grid->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
-  grid->setSpacing(kGap);
+  grid->setContentsMargins(kChartsMargin, kChartsMargin, kChartsMargin, kChartsMargin);
+  grid->setSpacing(kChartsGap);
   auto *heading = new QLabel(name, w);
   applyTextStyle(heading, sectionTitleTextStyle(theme), theme);
   grid->addWidget(heading, 0, 0, 1, 3);
@@ -129,21 +129,38 @@ QWidget *pane(const AppTheme &theme, const QString &name, QWidget *parent) {
     o.enableZoom = true;
     o.showLabels = true;
     o.labelsOnTop = true;
-    o.height = kLineHeight;
-    grid->addWidget(titled(QStringLiteral("LINE · GRAMMAR ENGINE"), new CustomLineGraphWidget(o), theme, w), row++, 0, 1, 3);
+    o.height = kChartsLineHeight;
+    grid->addWidget(chartTitled(QStringLiteral("LINE · GRAMMAR ENGINE"), new CustomLineGraphWidget(o), theme, w), row++, 0, 1, 3);
     CustomLineGraphWidget::Options painter;
     painter.data = linePoints(1, 60, 8);
     painter.engine = 1;
     auto *spark = new CustomLineGraphWidget(painter);
     spark->setFixedSize(160, 50);
-    grid->addWidget(titled(QStringLiteral("LINE · PAINTER ENGINE"), spark, theme, w), row, 0);
+    grid->addWidget(chartTitled(QStringLiteral("LINE · PAINTER ENGINE"), spark, theme, w), row, 0, Qt::AlignTop);
     CustomLineGraphWidget::Options series;
     series.data = linePoints(3, 120, 9);
     series.engine = 2;
     series.colors = {QColor(0xFF00BBF9), QColor(0xFFFF6464)};
     auto *seriesChart = new CustomLineGraphWidget(series);
-    seriesChart->setFixedHeight(kSmallHeight);
-    grid->addWidget(titled(QStringLiteral("LINE · SERIES ENGINE"), seriesChart, theme, w), row++, 1, 1, 2);
+    seriesChart->setFixedHeight(kChartsSmallHeight);
+    grid->addWidget(chartTitled(QStringLiteral("LINE · SERIES ENGINE"), seriesChart, theme, w), row++, 1, 1, 2);
+  }
+  // A dense series: 100,000 points thinned to the pixel columns.
+  {
+    LinePoints dense;
+    std::mt19937 rng(21);
+    std::normal_distribution<double> step(0.0, 1.0);
+    const DateTime start = DateTime::local(2015, 1, 1);
+    double v = 500;
+    for (int i = 0; i < 100000; ++i) {
+      v = std::max(10.0, v + step(rng));
+      dense.push_back({start.addSeconds(std::int64_t(i) * 3000), QStringLiteral("ticks"), v});
+    }
+    CustomLineGraphWidget::Options o;
+    o.data = std::move(dense);
+    o.height = kChartsLineHeight;
+    grid->addWidget(chartTitled(QStringLiteral("LINE · 100,000 POINTS"), new CustomLineGraphWidget(o), theme, w), row++, 0,
+                    1, 3);
   }
   // Bar charts.
   {
@@ -155,9 +172,9 @@ QWidget *pane(const AppTheme &theme, const QString &name, QWidget *parent) {
       o.headroomFactor = 1.18;
       o.horizontal = false;
       auto *bar = new CustomBarGraphWidget(o);
-      bar->setFixedHeight(kSmallHeight);
+      bar->setFixedHeight(kChartsSmallHeight);
       static const char *titles[] = {"BAR · GRAMMAR ENGINE", "BAR · PAINTER ENGINE", "BAR · SERIES ENGINE"};
-      grid->addWidget(titled(QString::fromUtf8(titles[engine]), bar, theme, w), row, engine);
+      grid->addWidget(chartTitled(QString::fromUtf8(titles[engine]), bar, theme, w), row, engine);
     }
     ++row;
   }
@@ -167,22 +184,22 @@ QWidget *pane(const AppTheme &theme, const QString &name, QWidget *parent) {
                                      {"Goodwill", 24e9}, {"Other", 0}});
     CustomPieChartWidget::Options grammar{rows, 0, false, std::nullopt, std::nullopt};
     auto *g = new CustomPieChartWidget(grammar);
-    g->setFixedHeight(kSmallHeight);
-    grid->addWidget(titled(QStringLiteral("PIE · GRAMMAR ENGINE"), g, theme, w), row, 0);
-    CustomPieChartWidget::Options painter{rows, 1, true, 180.0, std::nullopt};
-    grid->addWidget(titled(QStringLiteral("PIE · PAINTER ENGINE"), new CustomPieChartWidget(painter), theme, w), row, 1);
+    g->setFixedHeight(kChartsSmallHeight);
+    grid->addWidget(chartTitled(QStringLiteral("PIE · GRAMMAR ENGINE"), g, theme, w), row, 0);
+    CustomPieChartWidget::Options painter{rows, 1, true, std::nullopt, std::nullopt};
+    grid->addWidget(chartTitled(QStringLiteral("PIE · PAINTER ENGINE"), new CustomPieChartWidget(painter), theme, w), row, 1);
     CustomPieChartWidget::Options series{rows, 2, true, 200.0, QStringLiteral("78%")};
-    grid->addWidget(titled(QStringLiteral("DOUGHNUT · SERIES ENGINE"), new CustomPieChartWidget(series), theme, w), row++, 2);
+    grid->addWidget(chartTitled(QStringLiteral("DOUGHNUT · SERIES ENGINE"), new CustomPieChartWidget(series), theme, w), row++, 2);
   }
   // Candles and treemap.
   {
     auto *c = new CustomCandlesGraphWidget(candles(260), 1, true);
     c->setFixedHeight(320);
-    grid->addWidget(titled(QStringLiteral("CANDLES · VOLUME · RSI"), c, theme, w), row++, 0, 1, 3);
+    grid->addWidget(chartTitled(QStringLiteral("CANDLES · VOLUME · RSI"), c, theme, w), row++, 0, 1, 3);
     auto *t = new CustomDatatreeGraphWidget(treemapRows(), 0, true, QStringLiteral("S&P Sectors"));
     t->view()->setEventSink({});
     t->setFixedHeight(320);
-    grid->addWidget(titled(QStringLiteral("TREEMAP"), t, theme, w), row++, 0, 1, 3);
+    grid->addWidget(chartTitled(QStringLiteral("TREEMAP"), t, theme, w), row++, 0, 1, 3);
   }
   grid->setRowStretch(row, 1);
   return w;
@@ -198,8 +215,8 @@ QWidget *makeChartsGalleryPage(QWidget *parent) {
   auto *row = new QHBoxLayout(content);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
-  row->addWidget(pane(AppThemeDark::theme(), QStringLiteral("Dark"), content), 1);
-  row->addWidget(pane(AppThemeLight::theme(), QStringLiteral("Light"), content), 1);
+  row->addWidget(chartsPane(AppThemeDark::theme(), QStringLiteral("Dark"), content), 1);
+  row->addWidget(chartsPane(AppThemeLight::theme(), QStringLiteral("Light"), content), 1);
   scroll->setWidget(content);
   return scroll;
 }

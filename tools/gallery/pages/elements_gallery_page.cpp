@@ -153,7 +153,7 @@ QWidget *elementsPane(const AppTheme &t, const QString &name, QWidget *parent) {
   v->addWidget(elementsSection(QStringLiteral("SKELETONS"), t, page));
   v->addWidget(new SkeletonList(page));
   v->addWidget(new SkeletonTable(3, 4, page));
-  v->addWidget(new SkeletonTreemap(250, 3, 4, page));
+  v->addWidget(new SkeletonTreemap(310, 3, 4, page));
   v->addWidget(new SkeletonLineGraph(3, 260.0, std::nullopt, page));
   auto *charts = elementsRow();
   charts->addWidget(new SkeletonBarGraph(4, 40, std::nullopt, page), 1);

@@ -57,9 +57,10 @@ void CandlestickEngineView::layoutFor(QSize size) {
   const QRectF r(QPointF(0, 0), QSizeF(size));
   const double right = r.right() - st_.priceAxisWidth;
   const double bottom = r.bottom() - st_.timeAxisHeight;
-  const double h = std::max(0.0, bottom - r.top() - 2 * st_.paneGap);
+  const double top = r.top() + st_.topPadding;
+  const double h = std::max(0.0, bottom - top - 2 * st_.paneGap);
   const double mainH = h * st_.mainShare, volH = h * st_.volumeShare;
-  main_ = QRectF(QPointF(r.left(), r.top()), QPointF(right, r.top() + mainH));
+  main_ = QRectF(QPointF(r.left(), top), QPointF(right, top + mainH));
   volume_ = QRectF(QPointF(r.left(), main_.bottom() + st_.paneGap), QPointF(right, main_.bottom() + st_.paneGap + volH));
   secondary_ = QRectF(QPointF(r.left(), volume_.bottom() + st_.paneGap), QPointF(right, bottom));
   timeAxis_ = QRectF(QPointF(r.left(), bottom), QPointF(right, r.bottom()));

@@ -192,7 +192,17 @@ void BarPlotWidget::paintStatic(QPainter &p) {
   p.setPen(catColor);
   const QFontMetricsF cfm(catFont);
   const int n = int(categories_.size());
+  // Upright bars: when the labels are wider than their bands, every second
+  // (third, ...) label is shown, so that neighbours never run together.
+  int step = 1;
+  if (!config_.transposed && n > 0) {
+    double widest = 0;
+    for (const QString &label : categories_) widest = std::max(widest, cfm.horizontalAdvance(label));
+    const double band = plot_.width() / n;
+    if (band > 0) step = std::clamp(int(std::ceil((widest + config_.categoryLabelSpacing) / band)), 1, n);
+  }
   for (int b = 0; b < n; ++b) {
+    if (b % step != 0) continue;
     const QString &label = categories_[b];
     if (config_.transposed) {
       const double band = plot_.height() / n;
@@ -202,7 +212,9 @@ void BarPlotWidget::paintStatic(QPainter &p) {
       const double band = plot_.width() / n;
       const QRectF r(plot_.left() + b * band - config_.categoryLabelShift, plot_.bottom() + config_.categoryLabelGap,
                      band, cfm.height());
-      p.drawText(r, Qt::AlignHCenter | Qt::AlignTop, cfm.elidedText(label, Qt::ElideRight, band));
+      const double room = std::max(0.0, band * step - config_.categoryLabelSpacing);
+      const QRectF wide(r.center().x() - room / 2, r.top(), room, r.height());
+      p.drawText(wide, Qt::AlignHCenter | Qt::AlignTop, cfm.elidedText(label, Qt::ElideRight, room));
     }
   }
 

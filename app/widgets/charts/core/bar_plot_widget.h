@@ -51,6 +51,7 @@ struct BarPlotConfig {
   int categoryLabelWeight = 400;
   double categoryLabelShift = 0;   // to the left
   double categoryLabelGap = 4;
+  double categoryLabelSpacing = 6; // at least this much between neighbouring labels
   QColor tickLabelColor;           // invalid: the category label colour
   double tickLabelSize = 10;
   int tickLabelWeight = 400;

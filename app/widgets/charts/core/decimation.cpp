@@ -5,11 +5,31 @@
 
 namespace tarvolo::charts {
 
+namespace {
+
+// Calls `run(begin, end)` for each run of consecutive points that fall in one
+// pixel column, left to right; `points` is not empty.
+template <typename Run>
+void forEachColumnRun(std::span<const QPointF> points, Run &&run) {
+  std::size_t runStart = 0;
+  double column = std::floor(points[0].x());
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const double c = std::floor(points[i].x());
+    if (c != column) {
+      run(runStart, i);
+      runStart = i;
+      column = c;
+    }
+  }
+  run(runStart, points.size());
+}
+
+}  // namespace
+
 std::vector<std::uint32_t> decimateToColumns(std::span<const QPointF> points) {
   std::vector<std::uint32_t> out;
   if (points.empty()) return out;
   out.reserve(std::min<std::size_t>(points.size(), 4096));
-  std::size_t runStart = 0;
   auto flush = [&](std::size_t begin, std::size_t end) {
     std::size_t lo = begin, hi = begin;
     for (std::size_t i = begin + 1; i < end; ++i) {
@@ -23,17 +43,33 @@ std::vector<std::uint32_t> decimateToColumns(std::span<const QPointF> points) {
       last = k;
     }
   };
-  double column = std::floor(points[0].x());
-  for (std::size_t i = 1; i < points.size(); ++i) {
-    const double c = std::floor(points[i].x());
-    if (c != column) {
-      flush(runStart, i);
-      runStart = i;
-      column = c;
-    }
-  }
-  flush(runStart, points.size());
+  forEachColumnRun(points, flush);
   return out;
+}
+
+ColumnBand columnBand(std::span<const QPointF> points) {
+  ColumnBand band;
+  if (points.empty()) return band;
+  auto flush = [&](std::size_t begin, std::size_t end) {
+    double lo = points[begin].y(), hi = lo;
+    for (std::size_t i = begin + 1; i < end; ++i) {
+      lo = std::min(lo, points[i].y());
+      hi = std::max(hi, points[i].y());
+    }
+    if (begin > 0) {
+      lo = std::min(lo, points[begin - 1].y());
+      hi = std::max(hi, points[begin - 1].y());
+    }
+    const double x0 = points[begin].x(), x1 = points[end - 1].x();
+    band.upper.emplace_back(x0, lo);
+    band.lower.emplace_back(x0, hi);
+    if (x1 != x0) {
+      band.upper.emplace_back(x1, lo);
+      band.lower.emplace_back(x1, hi);
+    }
+  };
+  forEachColumnRun(points, flush);
+  return band;
 }
 
 IndexRange visibleIndexRange(std::span<const double> xs, double lo, double hi) {

@@ -15,6 +15,20 @@ namespace tarvolo::charts {
 // Returns the indices of the kept points, ascending.
 std::vector<std::uint32_t> decimateToColumns(std::span<const QPointF> points);
 
+// The band that a dense polyline (more points than pixel columns) covers:
+// per pixel column, from its highest to its lowest point, stretched to the
+// previous column's last point so that neighbouring columns join. `upper`
+// runs left to right along the smallest y, `lower` along the largest; each
+// column gives a vertex at its first and one at its last point's x. Filling
+// this band draws what stroking the zigzag would, at a cost bounded by the
+// width: the stroker's joins over thousands of tiny segments are what makes a
+// dense line slow to paint.
+struct ColumnBand {
+  std::vector<QPointF> upper;
+  std::vector<QPointF> lower;
+};
+ColumnBand columnBand(std::span<const QPointF> points);
+
 // Index range [first, last) of the sorted `xs` that lies inside [lo, hi],
 // widened by one index on each side so that lines leave the plot edge cleanly.
 struct IndexRange {

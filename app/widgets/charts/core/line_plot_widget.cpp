@@ -233,13 +233,19 @@ void LinePlotWidget::paintStatic(QPainter &p, QSize size) {
   look.pointRadius = config_.pointRadius;
   std::vector<std::vector<QPointF>> pixels(series_.size());
   for (std::size_t i = 0; i < series_.size(); ++i) pixels[i] = visiblePixels(series_[i], nullptr);
-  auto smoothFor = [this](const std::vector<QPointF> &px) { return config_.smooth && double(px.size()) <= plot_.width(); };
+  // More points than pixel columns: the line is filled as its column band.
+  auto denseFor = [this](const std::vector<QPointF> &px) { return double(px.size()) > plot_.width(); };
+  auto smoothFor = [this, denseFor](const std::vector<QPointF> &px) { return config_.smooth && !denseFor(px); };
   // Areas under every line first, so that no area covers another series' line.
   if (config_.area && config_.areaColor.alpha() > 0) {
     p.setPen(Qt::NoPen);
     p.setBrush(config_.areaColor);
     for (const auto &px : pixels) {
       if (px.size() < 2) continue;
+      if (denseFor(px)) {
+        p.drawPath(denseAreaPath(px, plot_.bottom()));
+        continue;
+      }
       const QPainterPath line = smoothFor(px) ? monotoneCubicPath(px) : polylinePath(px);
       p.drawPath(areaPath(line, px, plot_.bottom()));
     }
@@ -247,6 +253,7 @@ void LinePlotWidget::paintStatic(QPainter &p, QSize size) {
   look.area = false;
   for (std::size_t i = 0; i < series_.size(); ++i) {
     look.smooth = smoothFor(pixels[i]);
+    look.band = denseFor(pixels[i]);
     QColor c = series_[i].color;
     if (config_.fadeUnselected && selectedSeries_ >= 0 && int(i) != selectedSeries_) c.setAlpha(config_.fadedAlpha);
     paintLineSeries(p, pixels[i], c, look);

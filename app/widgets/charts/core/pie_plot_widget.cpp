@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarvolo::charts {
@@ -135,6 +136,10 @@ void PiePlotWidget::paintStatic(QPainter &p, QSize size) {
     p.drawPath(path);
   }
   if (config_.labels == PiePlotConfig::Labels::none) return;
+  std::vector<QRectF> placed;
+  auto coversPlaced = [&placed](const QRectF &box) {
+    return std::any_of(placed.begin(), placed.end(), [&box](const QRectF &o) { return o.intersects(box); });
+  };
   for (std::size_t i = 0; i < slices_.size(); ++i) {
     const SliceSpan &sp = spans_[i];
     if (sp.sweep <= 0 || slices_[i].label.isEmpty()) continue;
@@ -144,10 +149,24 @@ void PiePlotWidget::paintStatic(QPainter &p, QSize size) {
     const double mid = qDegreesToRadians(sp.start + sp.sweep / 2);
     const double outer = outerRadius(int(i));
     const double r = config_.labels == PiePlotConfig::Labels::inside ? (inner + outer) / 2 : outer + config_.outsideGap;
-    const QPointF at(c.x() + r * std::sin(mid), c.y() - r * std::cos(mid));
     const QString &text = slices_[i].label;
     const double w = fm.horizontalAdvance(text);
-    QRectF box(at.x() - w / 2, at.y() - fm.height() / 2, w + 1, fm.height());
+    auto boxAt = [&](double radius) {
+      const QPointF at(c.x() + radius * std::sin(mid), c.y() - radius * std::cos(mid));
+      return QRectF(at.x() - w / 2, at.y() - fm.height() / 2, w + 1, fm.height());
+    };
+    const QPointF at(c.x() + r * std::sin(mid), c.y() - r * std::cos(mid));
+    QRectF box = boxAt(r);
+    if (config_.labels == PiePlotConfig::Labels::inside) {
+      // A label that would cover one already drawn (neighbouring thin slices)
+      // moves outwards along its slice's middle until it is clear, at most to
+      // just past the rim.
+      for (double rr = r; coversPlaced(box) && rr < outer + fm.height();) {
+        rr += fm.height() / 2;
+        box = boxAt(rr);
+      }
+    }
+    placed.push_back(box);
     if (config_.labels == PiePlotConfig::Labels::outside) {
       // Outside labels sit beyond the ring, leaning away from the centre.
       if (std::sin(mid) > 0.2) box.moveLeft(at.x());

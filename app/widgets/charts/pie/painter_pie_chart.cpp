@@ -17,8 +17,10 @@ PainterPieChartView::PainterPieChartView(PieChartCubit *cubit, std::vector<Json>
   layout_->setSpacing(0);
   if (showLegend_) layout_->addSpacing(int(st_.legendTopGap));
   charts::PiePlotConfig c;
-  c.outerPixels = st_.radius;
-  c.touchedOuterPixels = st_.touchedRadius;
+  // A section's radius is its depth beyond the hole: the ring runs from the
+  // hole's edge outwards, deep enough for the title at its middle.
+  c.outerPixels = st_.holeRadius + st_.radius;
+  c.touchedOuterPixels = st_.holeRadius + st_.touchedRadius;
   c.innerPixels = st_.holeRadius;
   c.labels = charts::PiePlotConfig::Labels::inside;
   c.labelSize = st_.titleSize;
