@@ -166,6 +166,57 @@ TEST(TradeSearch, EqualRatingsKeepTheOrderTheyWereFoundIn) {
   EXPECT_EQ(shortStrikes, (std::vector<double>{97, 90, 91, 92, 93}));
 }
 
+// Families without ratings rank the trades that passed their checks first.
+class AcceptedFirstStrategy : public ScriptedStrategy {
+ public:
+  using ScriptedStrategy::ScriptedStrategy;
+  bool ranksAcceptedFirst() const override { return true; }
+};
+
+TEST(TradeSearch, UnratedFamiliesRankAcceptedTradesFirstInTheOrderFound) {
+  const std::int64_t e = expirationIn(40);
+  Json data = Json::object();
+  for (int i = 0; i < 7; ++i) data[std::to_string(e)]["put"][std::to_string(90 + i)] = Json::array({optionJson(90 + i, "put", e, -0.3)});
+  const std::vector<bool> accepted{false, true, false, true, false, false, true};
+  const auto answer = [&](const Strategy &s) {
+    return [&](const TradeCandidate &c, int call) -> std::vector<Trade> {
+      Trade t = spread(s, c.option().strike, 80, e, 1, call == 0 ? 5.0 : 0.0);
+      t.isOK = accepted[static_cast<std::size_t>(call)];
+      return {t};
+    };
+  };
+  const auto strikesOf = [](const std::vector<Trade> &trades) {
+    std::vector<double> out;
+    for (const Trade &t : trades) out.push_back(t.shortPutStrike());
+    return out;
+  };
+  AcceptedFirstStrategy unrated(configFor("LONG_PUT", "put", chainOf(data)));
+  unrated.answer = answer(unrated);
+  EXPECT_EQ(strikesOf(unrated.findTrades(StrategyFilterOption::defaultsFor("LONG_PUT"), atSearchNow())),
+            (std::vector<double>{91, 93, 96, 90, 92}));
+  // The rated families keep ranking by rating alone.
+  ScriptedStrategy rated(configFor("CREDIT_PUT_SPREAD", "put", chainOf(data)));
+  rated.answer = answer(rated);
+  EXPECT_EQ(strikesOf(rated.findTrades(StrategyFilterOption::defaultsFor("CREDIT_PUT_SPREAD"), atSearchNow())),
+            (std::vector<double>{90, 91, 92, 93, 94}));
+}
+
+TEST(TradeSearch, TopTradesTellsWhetherARankWouldStillEnter) {
+  TopTrades top(2, true);
+  Trade t;
+  t.tradeRating = 3;
+  t.isOK = false;
+  EXPECT_TRUE(top.wouldKeep(false, 0));
+  top.offer(t);
+  top.offer(t);
+  EXPECT_FALSE(top.wouldKeep(false, 3));  // equal rank comes after the earlier ones
+  EXPECT_TRUE(top.wouldKeep(false, 4));
+  EXPECT_TRUE(top.wouldKeep(true, -1));
+  EXPECT_FALSE(top.wouldKeep(false, NAN));
+  EXPECT_EQ(top.take().size(), 2u);
+  EXPECT_EQ(top.size(), 0u);
+}
+
 TEST(TradeSearch, APlaceholderChainYieldsNothingAndAStepsErrorEndsTheSearch) {
   ScriptedStrategy empty(configFor("SHORT_PUT", "put", nullptr));
   EXPECT_TRUE(empty.findTrades(StrategyFilterOption::defaultsFor("SHORT_PUT")).empty());

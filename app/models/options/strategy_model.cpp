@@ -69,48 +69,45 @@ double searchRank(const Trade &t) {
   return std::isnan(r) ? -std::numeric_limits<double>::infinity() : r;
 }
 
-struct RankedTrade {
-  double rank;
-  std::uint64_t order;  // collection order
-  Trade trade;
-};
-
-bool rankedBefore(const RankedTrade &a, const RankedTrade &b) {
-  if (a.rank != b.rank) return a.rank > b.rank;
-  return a.order < b.order;
-}
-
-// The best trades seen so far; the same result as sorting every collected
-// trade by rating (stable) and keeping the first few.
-class BestTrades {
- public:
-  explicit BestTrades(std::size_t capacity) : capacity_(capacity) {}
-
-  void offer(Trade trade) {
-    RankedTrade r{searchRank(trade), next_++, std::move(trade)};
-    if (best_.size() == capacity_) {
-      if (!rankedBefore(r, best_.back())) return;
-      best_.pop_back();
-    }
-    best_.insert(std::upper_bound(best_.begin(), best_.end(), r, rankedBefore), std::move(r));
-  }
-
-  std::vector<Trade> take() {
-    std::vector<Trade> out;
-    out.reserve(best_.size());
-    for (RankedTrade &r : best_) out.push_back(std::move(r.trade));
-    return out;
-  }
-
- private:
-  std::size_t capacity_;
-  std::uint64_t next_ = 0;
-  std::vector<RankedTrade> best_;  // best first
-};
-
 QString tickerAndId(const Strategy &s) { return s.company().ticker + QLatin1Char('_') + s.id.value_or(QString()); }
 
 }  // namespace
+
+bool TopTrades::before(bool accepted, double rating, std::uint64_t order, const Ranked &b) const {
+  if (acceptedFirst_ && accepted != b.accepted) return accepted;
+  if (rating != b.rating) return rating > b.rating;
+  return order < b.order;
+}
+
+bool TopTrades::wouldKeep(bool accepted, double rating) const {
+  if (capacity_ == 0) return false;
+  if (best_.size() < capacity_) return true;
+  if (std::isnan(rating)) rating = -std::numeric_limits<double>::infinity();
+  return before(accepted, rating, next_, best_.back());
+}
+
+void TopTrades::offer(Trade trade) {
+  if (capacity_ == 0) return;
+  const bool accepted = trade.isOK.value_or(false);
+  const double rating = searchRank(trade);
+  const std::uint64_t order = next_++;
+  if (best_.size() == capacity_) {
+    if (!before(accepted, rating, order, best_.back())) return;
+    best_.pop_back();
+  }
+  const auto at = std::upper_bound(best_.begin(), best_.end(), order, [&](std::uint64_t o, const Ranked &b) {
+    return before(accepted, rating, o, b);
+  });
+  best_.insert(at, Ranked{accepted, rating, order, std::move(trade)});
+}
+
+std::vector<Trade> TopTrades::take() {
+  std::vector<Trade> out;
+  out.reserve(best_.size());
+  for (Ranked &r : best_) out.push_back(std::move(r.trade));
+  best_.clear();
+  return out;
+}
 
 std::optional<TradeCandidate> TradeCandidate::at(const OptionChain &chain, std::int64_t expiration, QStringView side, std::size_t index) {
   const ChainExpiration *entry = chain.findExpiration(expiration);
@@ -156,7 +153,7 @@ std::vector<Trade> Strategy::findTrades(const StrategyFilterOption &filterOption
   const OptionChain &chain = *optionChain_;
   const bool perExpiration = scansWholeExpirations();
   std::unordered_set<TradeIdentity, TradeIdentityHash> collected;
-  BestTrades best(maxTradesPerSearch);
+  TopTrades best(maxTradesPerSearch, ranksAcceptedFirst());
 
   const auto collect = [&](std::vector<Trade> generated) {
     std::vector<TradeIdentity> added;

@@ -57,6 +57,38 @@ class TradeSearchCancelled : public std::runtime_error {
   TradeSearchCancelled() : std::runtime_error("trade search cancelled") {}
 };
 
+// The best trades offered so far, at most `capacity`, best first: the same
+// result as a stable sort of every offered trade by the search's rank and
+// keeping the first few. The rank is tradeRating (none counts 0, a NaN below
+// everything); with `acceptedFirst`, trades whose isOK is true come before the
+// others whatever their rating. Generators of the whole-expiration families
+// use it to hand back only their step's best trades.
+class TopTrades {
+ public:
+  explicit TopTrades(std::size_t capacity, bool acceptedFirst = false) : capacity_(capacity), acceptedFirst_(acceptedFirst) {}
+
+  // Whether a trade of this rank would be kept now; lets a generator skip
+  // building a trade that cannot enter.
+  bool wouldKeep(bool accepted, double rating) const;
+  void offer(Trade trade);
+  std::size_t size() const { return best_.size(); }
+  std::vector<Trade> take();
+
+ private:
+  struct Ranked {
+    bool accepted;
+    double rating;
+    std::uint64_t order;  // offer order
+    Trade trade;
+  };
+  bool before(bool accepted, double rating, std::uint64_t order, const Ranked &b) const;
+
+  std::size_t capacity_;
+  bool acceptedFirst_;
+  std::uint64_t next_ = 0;
+  std::vector<Ranked> best_;  // best first
+};
+
 struct TradeSearchOptions {
   // The search's clock for the days to expiration; empty: the current time.
   std::optional<DateTime> now;
@@ -114,7 +146,7 @@ class Strategy {
   // option whose delta is not a number is handed over too). A generated trade
   // that duplicates one collected from an earlier step is dropped; the rest
   // are ranked by tradeRating (none counts as 0) in collection order among
-  // equals. The filter options are only passed on. The returned trades carry
+  // equals, after the isOK trades first where ranksAcceptedFirst(). The filter options are only passed on. The returned trades carry
   // the chain's company. Errors of a step end the search and reach the caller.
   std::vector<Trade> findTrades(const StrategyFilterOption &filterOptions, const TradeSearchOptions &options = {}) const;
 
@@ -140,6 +172,10 @@ class Strategy {
   virtual QString youLoseIfText() const;
   virtual QString maxLossText() const;
   virtual QString howToProtectText() const;
+
+  // Whether the search ranks trades whose isOK is true before the others (the
+  // families whose trades carry no rating); the base ranks by rating alone.
+  virtual bool ranksAcceptedFirst() const { return false; }
 
   // The ids searched once per expiration: the iron condors, butterflies,
   // strangles and straddles.

@@ -1,0 +1,7 @@
+#include "strategies/strangles/strangle_strategy.h"
+
+namespace tarvolo {
+
+StrangleStrategy::StrangleStrategy(StrategyConfig config) : Strategy(std::move(config)) {}
+
+}  // namespace tarvolo

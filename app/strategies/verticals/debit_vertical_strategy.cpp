@@ -1,0 +1,7 @@
+#include "strategies/verticals/debit_vertical_strategy.h"
+
+namespace tarvolo {
+
+DebitVerticalStrategy::DebitVerticalStrategy(StrategyConfig config) : Strategy(std::move(config)) {}
+
+}  // namespace tarvolo

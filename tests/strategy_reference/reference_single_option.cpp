@@ -1,0 +1,7 @@
+#include "strategy_reference/reference_search.h"
+
+namespace tarvolo::reference {
+
+std::vector<std::vector<Trade>> singleOptionSteps(const Strategy &, const StrategyFilterOption &, const DateTime &) { return {}; }
+
+}  // namespace tarvolo::reference
