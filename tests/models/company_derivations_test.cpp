@@ -2,6 +2,8 @@
 #include "models/company/company_volatility_data_model.h"
 #include "test_support.h"
 
+#include <limits>
+
 namespace tarvolo {
 namespace {
 
@@ -182,6 +184,16 @@ TEST(CompanyVolatility, ExpectedJumpAndProbabilities) {
   EXPECT_DOUBLE_EQ(c.probabilityWithinMove(nullptr, 25), 0);
   c.beta = 2;
   EXPECT_DOUBLE_EQ(c.probabilityWithinMove(nullptr, 5), 0.375);
+  // A beta of 0 or one that is no number never yields NaN.
+  c.beta = 0;
+  EXPECT_DOUBLE_EQ(c.probabilityWithinMove(nullptr, 0), 0.5);
+  EXPECT_DOUBLE_EQ(c.probabilityWithinMove(nullptr, 5), 0);
+  Company flat = quote(100);
+  flat.beta = 0;
+  EXPECT_DOUBLE_EQ(flat.movePercentile(30, nullptr, 100), 95);  // likelihood 0.5 over the shortest time
+  c.beta = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_DOUBLE_EQ(c.probabilityWithinMove(nullptr, 5), 0.25);
+  c.beta = std::nullopt;
   EXPECT_DOUBLE_EQ(c.probabilityWithinMove(&d, 37.5), (100 - 60.5) / 100);
 
   EXPECT_DOUBLE_EQ(quote(0).movePercentile(30, &d, 150), 0);

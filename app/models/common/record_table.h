@@ -255,12 +255,29 @@ std::optional<DateTime> readDate(const JsonView &v);
 
 template <class V>
 std::optional<V> convert(Read read, const JsonView &v, std::string_view key) {
-  if constexpr (std::is_same_v<V, QString>) return readText(read, v, key);
-  else if constexpr (std::is_same_v<V, double>) return readReal(read, v, key);
-  else if constexpr (std::is_same_v<V, std::int64_t>) return readInteger(v, key);
-  else if constexpr (std::is_same_v<V, bool>) return readBoolean(v, key);
-  else if constexpr (std::is_same_v<V, BigInt>) return readBigInt(read, v, key);
-  else if constexpr (std::is_same_v<V, DateTime>) return readDate(v);
+  // Inline paths for the usual cases, which every kind of read treats alike:
+  // a missing value gives nothing, a value of the member's own JSON kind is
+  // taken as it stands. Everything else goes to the reader of the kind.
+  if (v.isMissing()) return std::nullopt;
+  if constexpr (std::is_same_v<V, QString>) {
+    if (v.isText()) return v.qtext();
+    return readText(read, v, key);
+  } else if constexpr (std::is_same_v<V, double>) {
+    if (v.isNumber()) return v.number();
+    return readReal(read, v, key);
+  } else if constexpr (std::is_same_v<V, std::int64_t>) {
+    if (v.isInt64()) return v.int64();
+    return readInteger(v, key);
+  } else if constexpr (std::is_same_v<V, bool>) {
+    if (v.isBool()) return v.boolean();
+    return readBoolean(v, key);
+  } else if constexpr (std::is_same_v<V, BigInt>) {
+    if (v.isInt64()) return BigInt(v.int64());
+    return readBigInt(read, v, key);
+  } else if constexpr (std::is_same_v<V, DateTime>) {
+    if (!v.isText()) return std::nullopt;
+    return readDate(v);
+  }
 }
 
 template <class V>
@@ -451,7 +468,7 @@ class Table {
               }
               if (got) break;
             }
-            if (!got) got = detail::fallbackValue<V>(f.fallback);
+            if (!got && f.fallback.index() != 0) got = detail::fallbackValue<V>(f.fallback);
             if constexpr (U::optional) {
               record.*member = std::move(got);
             } else {

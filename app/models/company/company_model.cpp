@@ -228,8 +228,11 @@ double Company::probabilityWithinMove(const CompanyVolatilityData *data, double 
   if (data && data->hasData()) {
     return (100 - data->percentileForMove(50, movePercent >= 0, std::fabs(movePercent))) / 100;
   }
-  const double b = beta ? *beta : 1.0;
-  const double r = std::clamp(1 - std::fabs(movePercent) / b / 10, 0.0, 1.0);
+  // A beta that is no number counts as unknown, and no move needs no
+  // division: a beta of 0 would otherwise turn a zero move into NaN.
+  const double b = beta && std::isfinite(*beta) ? *beta : 1.0;
+  const double move = std::fabs(movePercent);
+  const double r = std::clamp(move == 0 ? 1.0 : 1 - move / b / 10, 0.0, 1.0);
   return std::clamp(r * 0.5, 0.0, 1.0);
 }
 
