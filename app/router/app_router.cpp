@@ -30,7 +30,7 @@ class AppRouter::PageResult {
   }
 
   struct Awaiter {
-    std::shared_ptr<PageResult> result;
+    PageResult *result;  // kept alive by the waiting frame
     bool await_ready() const noexcept { return result->done_; }
     void await_suspend(std::coroutine_handle<> handle) noexcept { result->waiter_ = handle; }
     QVariant await_resume() const { return result->value_; }
@@ -108,7 +108,8 @@ QCoro::Task<QVariant> AppRouter::push(const QString &location, const QVariant &e
   navigation.extra = extra;
   navigation.result = result;
   enqueue(std::move(navigation));
-  co_return co_await PageResult::Awaiter{result};
+  const QVariant value = co_await PageResult::Awaiter{result.get()};
+  co_return value;
 }
 
 QCoro::Task<QVariant> AppRouter::pushNamed(const QString &name, const QVariantMap &pathParameters,
@@ -124,7 +125,8 @@ QCoro::Task<QVariant> AppRouter::pushNamed(const QString &name, const QVariantMa
     navigation.error = QStringLiteral("No route named \"%1\" with these parameters").arg(name);
   }
   enqueue(std::move(navigation));
-  co_return co_await PageResult::Awaiter{result};
+  const QVariant value = co_await PageResult::Awaiter{result.get()};
+  co_return value;
 }
 
 void AppRouter::pop(const QVariant &result) {
@@ -148,7 +150,7 @@ void AppRouter::pop(const QVariant &result) {
     routerLog(QStringLiteral("There is nothing to pop"));
     return;
   }
-  std::shared_ptr<PageResult> completion = top.result;
+  std::shared_ptr<PageResult> completion = std::exchange(top.result, nullptr);
   removeRootEntry(root_.size() - 1);
   showTop();
   if (completion) completion->complete(result);
@@ -371,7 +373,7 @@ void AppRouter::apply(const PendingNavigation &navigation, Resolution resolution
       entry.page = buildPage(resolution.route, entry.state, rootView_);
       pushRoot(std::move(entry));
     } else if (root_.size() == 1 && !root_.front().isShell && root_.front().state.location == resolution.state.location &&
-               root_.front().state.name == resolution.state.name) {
+               !root_.front().state.extra.isValid() && !resolution.state.extra.isValid()) {
       // Already there: the page stays as it is.
     } else {
       entry.page = buildPage(resolution.route, entry.state, rootView_);

@@ -31,15 +31,18 @@ EtfService::EtfService() : EtfService(ApiClient::instance()) {}
 QCoro::Task<EtfSearchResponse> EtfService::search(EtfSearchFilters filters) {
   EtfService service(client_);
   const QString key = filters.queryKey();
-  EtfSearchResponse response = co_await etfSearchCache().get(
-      key, [service, filters]() mutable { return service.fetchSearchResponse(filters); });
+  // Named first: GCC 12 destroys a converted temporary of a co_await expression twice.
+  const std::function<QCoro::Task<EtfSearchResponse>()> fetch = [service, filters]() mutable {
+    return service.fetchSearchResponse(filters);
+  };
+  EtfSearchResponse response = co_await etfSearchCache().get(key, fetch);
   co_return response;
 }
 
 QCoro::Task<EtfFilterOptions> EtfService::getFilterOptions() {
   EtfService service(client_);
-  EtfFilterOptions options =
-      co_await etfFilterOptionsCache().get(etfFilterOptionsKey(), [service]() mutable { return service.fetchFilterOptions(); });
+  const std::function<QCoro::Task<EtfFilterOptions>()> fetch = [service]() mutable { return service.fetchFilterOptions(); };
+  EtfFilterOptions options = co_await etfFilterOptionsCache().get(etfFilterOptionsKey(), fetch);
   co_return options;
 }
 

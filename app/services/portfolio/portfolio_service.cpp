@@ -30,9 +30,12 @@ std::optional<PortfolioDashboard> PortfolioService::cachedDashboard(bool createI
 
 QCoro::Task<PortfolioDashboard> PortfolioService::getDashboard(bool createIfMissing) {
   PortfolioService service(client_);
-  PortfolioDashboard dashboard = co_await portfolioDashboardCache().get(
-      dashboardCacheKey(createIfMissing),
-      [service, createIfMissing]() mutable { return service.fetchDashboard(createIfMissing); });
+  // Named first: GCC 12 destroys a converted temporary of a co_await expression twice.
+  const QString key = dashboardCacheKey(createIfMissing);
+  const std::function<QCoro::Task<PortfolioDashboard>()> fetch = [service, createIfMissing]() mutable {
+    return service.fetchDashboard(createIfMissing);
+  };
+  PortfolioDashboard dashboard = co_await portfolioDashboardCache().get(key, fetch);
   co_return dashboard;
 }
 

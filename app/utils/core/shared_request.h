@@ -30,7 +30,7 @@ class SharedRequest : public std::enable_shared_from_this<SharedRequest<T>> {
   // The result, or the failure rethrown.
   QCoro::Task<T> wait() {
     std::shared_ptr<SharedRequest> self = this->shared_from_this();
-    co_await Awaiter{self};
+    co_await Awaiter{self.get()};
     if (self->error_) std::rethrow_exception(self->error_);
     co_return *self->value_;
   }
@@ -39,7 +39,7 @@ class SharedRequest : public std::enable_shared_from_this<SharedRequest<T>> {
   SharedRequest() = default;
 
   struct Awaiter {
-    std::shared_ptr<SharedRequest> request;
+    SharedRequest *request;  // kept alive by the waiting frame
     bool await_ready() const noexcept { return request->done_; }
     void await_suspend(std::coroutine_handle<> handle) { request->waiters_.push_back(handle); }
     void await_resume() const noexcept {}

@@ -66,7 +66,8 @@ QCoro::Task<> openedNotification(platform::PushMessage message) {
   debugConsole(QStringLiteral("Message opened the app: ") + containerMessageText(message));
   debugConsole(QStringLiteral("Message data: ") + containerDataText(message.data));
   co_await ContainerCubit::recordPushOpen(message.data);
-  co_await PushDeepLinkHandler::fromAppRouter().handleMessageData(message.data);
+  const PushDeepLinkHandler handler = PushDeepLinkHandler::fromAppRouter();
+  co_await handler.handleMessageData(message.data);
 }
 
 QCoro::Task<> containerSleep(std::chrono::milliseconds duration) { co_await QCoro::sleepFor(duration); }
@@ -75,6 +76,48 @@ QCoro::Task<bool> askWithOptInDialog(QPointer<QWidget> context) {
   if (!context) co_return false;
   const bool accepted = co_await PushOptInDialog::ask(context);
   co_return accepted;
+}
+
+// The subscriptions, made once per process (plain functions: their lambdas
+// stay out of coroutine bodies).
+void subscribeToForegroundMessages(const std::shared_ptr<platform::CloudMessaging> &messaging) {
+  auto &subscriptions = pushSubscriptions();
+  if (subscriptions.foreground) return;
+  subscriptions.foreground = true;
+  QObject::connect(messaging.get(), &platform::CloudMessaging::messageReceived, messaging.get(),
+                   [](const platform::PushMessage &message) {
+                     fireAndForget(PushManager::instance().showForegroundMessage(message));
+                   });
+}
+
+void subscribeToTokenRefreshes(const std::shared_ptr<platform::CloudMessaging> &messaging) {
+  auto &subscriptions = pushSubscriptions();
+  if (subscriptions.tokenRefresh) return;
+  subscriptions.tokenRefresh = true;
+  QObject::connect(messaging.get(), &platform::CloudMessaging::tokenRefreshed, messaging.get(), [](const QString &token) {
+    debugConsole(QStringLiteral("Registration token refreshed"));
+    ContainerCubit::updateTokenOnBackend(token, true, QStringLiteral("authorized"));
+  });
+}
+
+void subscribeToOpenedNotifications(const std::shared_ptr<platform::CloudMessaging> &messaging) {
+  auto &subscriptions = pushSubscriptions();
+  if (subscriptions.openedApp) return;
+  subscriptions.openedApp = true;
+  QObject::connect(messaging.get(), &platform::CloudMessaging::messageOpenedApp, messaging.get(),
+                   [](const platform::PushMessage &message) { fireAndForget(openedNotification(message)); });
+}
+
+void reportApnsNotReady(const std::exception_ptr &error, const QString &) {
+  debugConsole(QStringLiteral("APNS token not ready: ") + exceptionMessage(error));
+}
+
+// Registers the device once the registration token arrives.
+QCoro::Task<> registerWhenTokenArrives(std::shared_ptr<platform::CloudMessaging> messaging) {
+  const std::optional<QString> token = co_await messaging->token();
+  if (!token) co_return;
+  debugConsole(QStringLiteral("Registration token obtained"));
+  ContainerCubit::updateTokenOnBackend(token, true, QStringLiteral("authorized"));
 }
 
 }  // namespace
@@ -195,7 +238,8 @@ QCoro::Task<> ContainerCubit::runChainSteps() {
 
   // 8. A company a push message asked for before the app was ready.
   if (!mounted()) co_return;
-  co_await PushDeepLinkHandler::fromAppRouter().consumePendingTicker();
+  const PushDeepLinkHandler handler = PushDeepLinkHandler::fromAppRouter();
+  co_await handler.consumePendingTicker();
 }
 
 QCoro::Task<> ContainerCubit::setupSecondaryWindow() {
@@ -256,14 +300,7 @@ QCoro::Task<> ContainerCubit::initPushForLoggedInUser() {
   auto messaging = containerMessaging();
   if (!messaging) co_return;
   messaging->setBackgroundHandler(&firebaseMessagingBackgroundHandler);
-  auto &subscriptions = pushSubscriptions();
-  if (!subscriptions.foreground) {
-    subscriptions.foreground = true;
-    QObject::connect(messaging.get(), &platform::CloudMessaging::messageReceived, messaging.get(),
-                     [](const platform::PushMessage &message) {
-                       fireAndForget(PushManager::instance().showForegroundMessage(message));
-                     });
-  }
+  subscribeToForegroundMessages(messaging);
   co_return;
 }
 
@@ -292,11 +329,10 @@ QCoro::Task<> ContainerCubit::setupPushNotifications(QPointer<QWidget> context, 
 
   // 5. The APNs token (only waited for).
   debugConsole(QStringLiteral("Get APNS Token:"));
-  const std::optional<QString> apns = co_await retryForToken(
-      [](const std::exception_ptr &error, const QString &) {
-        debugConsole(QStringLiteral("APNS token not ready: ") + exceptionMessage(error));
-      },
-      [messaging]() { return messaging->apnsToken(); }, services.sleep);
+  // Named first: GCC 12 destroys some temporaries of a co_await expression twice.
+  const ErrorCallback apnsNotReady = &reportApnsNotReady;
+  const TokenGetter apnsGetter = [messaging]() { return messaging->apnsToken(); };
+  const std::optional<QString> apns = co_await retryForToken(apnsNotReady, apnsGetter, services.sleep);
   if (apns) debugConsole(QStringLiteral("APNS token obtained"));
   debugConsole(QStringLiteral("APNS token done"));
 
@@ -305,31 +341,15 @@ QCoro::Task<> ContainerCubit::setupPushNotifications(QPointer<QWidget> context, 
 
   // 7. The registration token, handed on when it arrives.
   debugConsole(QStringLiteral(" :: Try to get FCM token:"));
-  fireAndForget([messaging]() -> QCoro::Task<> {
-    const std::optional<QString> token = co_await messaging->token();
-    if (!token) co_return;
-    debugConsole(QStringLiteral("Registration token obtained"));
-    updateTokenOnBackend(token, true, QStringLiteral("authorized"));
-  });
+  fireAndForget(registerWhenTokenArrives(messaging));
 
-  auto &subscriptions = pushSubscriptions();
   // 8. Token refreshes.
   debugConsole(QStringLiteral(" :: Firebase onTokenRefresh:"));
-  if (!subscriptions.tokenRefresh) {
-    subscriptions.tokenRefresh = true;
-    QObject::connect(messaging.get(), &platform::CloudMessaging::tokenRefreshed, messaging.get(), [](const QString &token) {
-      debugConsole(QStringLiteral("Registration token refreshed"));
-      updateTokenOnBackend(token, true, QStringLiteral("authorized"));
-    });
-  }
+  subscribeToTokenRefreshes(messaging);
 
   // 9. Notifications the user opened.
   debugConsole(QStringLiteral(" :: Firebase onMessageOpenedApp:"));
-  if (!subscriptions.openedApp) {
-    subscriptions.openedApp = true;
-    QObject::connect(messaging.get(), &platform::CloudMessaging::messageOpenedApp, messaging.get(),
-                     [](const platform::PushMessage &message) { fireAndForget(openedNotification(message)); });
-  }
+  subscribeToOpenedNotifications(messaging);
 
   // 10. The message whose notification launched the app.
   debugConsole(QStringLiteral(" :: Firebase getInitialMessage:"));
@@ -340,7 +360,8 @@ QCoro::Task<> ContainerCubit::setupPushNotifications(QPointer<QWidget> context, 
     debugConsole(QStringLiteral("Initial message notification: ") +
                  (initial->hasNotification ? initial->title.value_or(QString()) : QStringLiteral("none")));
     co_await recordPushOpen(initial->data);
-    co_await PushDeepLinkHandler::fromAppRouter().handleMessageData(initial->data);
+    const PushDeepLinkHandler handler = PushDeepLinkHandler::fromAppRouter();
+    co_await handler.handleMessageData(initial->data);
   }
 }
 

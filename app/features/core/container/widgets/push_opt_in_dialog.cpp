@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QRegion>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -167,6 +168,15 @@ PushOptInDialog::PushOptInDialog(QWidget *parent) : QDialog(parent) {
   later_->setPalette(faded);
   connect(later_, &QPushButton::clicked, this, &QDialog::reject);
   layout->addWidget(later_, 0, Qt::AlignHCenter);
+}
+
+void PushOptInDialog::resizeEvent(QResizeEvent *event) {
+  QDialog::resizeEvent(event);
+  // Without a compositor a translucent window shows black corners: the card
+  // is cut to its rounded shape as well.
+  QPainterPath path;
+  path.addRoundedRect(QRectF(rect()), st_.radius, st_.radius);
+  setMask(QRegion(path.toFillPolygon().toPolygon()));
 }
 
 void PushOptInDialog::paintEvent(QPaintEvent *) {

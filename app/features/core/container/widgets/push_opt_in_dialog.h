@@ -36,6 +36,7 @@ class PushOptInDialog : public QDialog {
 
  protected:
   void paintEvent(QPaintEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
 
  private:
   style::PushOptInPrompt st_ = style::kPushOptInPrompt;
