@@ -67,8 +67,8 @@ QWidget *userProfile(const RouteState &state, QWidget *parent) {
 }
 
 QWidget *userProfileScreen(const UserProfileScreenArguments &arguments, const RouteState &state, QWidget *parent) {
-  QVariantMap inputs{{QStringLiteral("userId"), arguments.userId.value_or(QString())},
-                     {QStringLiteral("user"), arguments.user ? arguments.user->id : QString()},
+  QVariantMap inputs{{QStringLiteral("userId"), arguments.userId ? QVariant(*arguments.userId) : QVariant()},
+                     {QStringLiteral("user"), arguments.user ? QVariant(arguments.user->id) : QVariant()},
                      {QStringLiteral("startInEditMode"), arguments.startInEditMode},
                      {QStringLiteral("isOwnProfile"), arguments.isOwnProfile}};
   auto *page = new PlaceholderPage(QStringLiteral("userProfile"), inputs, state.canGoBack, parent);

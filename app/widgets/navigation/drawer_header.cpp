@@ -30,24 +30,34 @@ QString storedLoginText() {
 
 }  // namespace
 
+DrawerAvatarDisc::DrawerAvatarDisc(const style::SideDrawer &st, QWidget *parent) : QWidget(parent), st_(st) {
+  setObjectName(QStringLiteral("drawer-user-avatar"));
+  setFixedSize(drawerPx(st_.avatarSize), drawerPx(st_.avatarSize));
+}
+
+void DrawerAvatarDisc::paintEvent(QPaintEvent *) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  const AppTheme &theme = themeOf(this);
+  p.setPen(Qt::NoPen);
+  p.setBrush(theme.scheme.primary.withAlpha(st_.avatarDiscAlpha).toQColor());
+  p.drawEllipse(QRectF(rect()));
+  QFont emoji = font();
+  emoji.setPixelSize(drawerPx(st_.avatarSize * st_.avatarEmojiScale));
+  p.setFont(emoji);
+  p.setPen(theme.scheme.onPrimary.toQColor());
+  p.drawText(QRectF(rect()), Qt::AlignCenter, QString::fromUtf8("\U0001F464"));
+}
+
 DrawerUserBlock::DrawerUserBlock(QWidget *trailing, QWidget *parent) : QWidget(parent) {
   setObjectName(QStringLiteral("drawer-user-block"));
   const AppTheme &theme = themeOf(parent);
   auto *layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
+  const int side = drawerPx(st_.headerSidePadding);
+  layout->setContentsMargins(side, 0, side, 0);
   layout->setSpacing(drawerPx(st_.avatarNameGap));
 
-  avatar_ = new QLabel(QString::fromUtf8("\U0001F464"), this);
-  avatar_->setObjectName(QStringLiteral("drawer-user-avatar"));
-  avatar_->setAlignment(Qt::AlignCenter);
-  avatar_->setFixedSize(drawerPx(st_.avatarSize), drawerPx(st_.avatarSize));
-  QFont emoji = avatar_->font();
-  emoji.setPixelSize(drawerPx(st_.avatarSize / 2));
-  avatar_->setFont(emoji);
-  avatar_->setAutoFillBackground(true);
-  QPalette disc = avatar_->palette();
-  disc.setColor(QPalette::Window, theme.scheme.primary.withAlpha(0.35).toQColor());
-  avatar_->setPalette(disc);
+  avatar_ = new DrawerAvatarDisc(st_, this);
   layout->addWidget(avatar_, 0, Qt::AlignHCenter);
 
   nameRow_ = new QWidget(this);

@@ -15,6 +15,20 @@ namespace tarvolo {
 class ElidingLabel;
 class MyUserCubit;
 
+// The user's picture: while there is none to show, a placeholder emoji on a
+// disc of the theme's primary colour.
+class DrawerAvatarDisc : public QWidget {
+  Q_OBJECT
+ public:
+  DrawerAvatarDisc(const style::SideDrawer &st, QWidget *parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent *event) override;
+
+ private:
+  style::SideDrawer st_;
+};
+
 // The signed-in user's block at the top of the expanded sidebar: the user's
 // picture (a placeholder emoji on a coloured disc while there is none to
 // show) and below it the display name, or the stored login when the user has
@@ -36,7 +50,7 @@ class DrawerUserBlock : public QWidget {
 
   style::SideDrawer st_ = style::kSideDrawer;
   QPointer<MyUserCubit> users_;
-  QLabel *avatar_ = nullptr;
+  DrawerAvatarDisc *avatar_ = nullptr;
   ElidingLabel *name_ = nullptr;
   QWidget *nameRow_ = nullptr;
 };

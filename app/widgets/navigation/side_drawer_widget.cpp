@@ -193,6 +193,8 @@ void SideDrawerWidget::rebuild() {
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(true);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The icon strip has no room for a bar; it scrolls by wheel and keys.
+  scroll_->setVerticalScrollBarPolicy(expanded_ ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   scroll_->viewport()->setAutoFillBackground(false);
   listContent_ = new QWidget;
   listContent_->setAutoFillBackground(false);
@@ -223,6 +225,7 @@ void SideDrawerWidget::rebuild() {
   list->addSpacing(sideDrawerPx(st_.listBottomGap));
   list->addStretch(1);
   scroll_->setWidget(listContent_);
+  listContent_->setAutoFillBackground(false);  // setWidget turns it on
   layout_->addWidget(scroll_, 1);
 
   layout_->addWidget(updater_);

@@ -144,6 +144,7 @@ ToolsListScreen::ToolsListScreen(bool showBackButton, QWidget *parent)
   contentLayout_->addWidget(bar);
   contentLayout_->addStretch(1);
   scroll_->setWidget(content);
+  content->setAutoFillBackground(false);  // setWidget turns it on
   root->addWidget(scroll_);
 
   cubit_ = new ToolsListCubit(this);
@@ -246,6 +247,7 @@ void ToolsListScreen::render() {
     }
     h->addStretch(1);
     chips->setWidget(chipRow);
+    chipRow->setAutoFillBackground(false);
     chips->setFixedHeight(chipRow->sizeHint().height());
     layout->addWidget(chips);
 
