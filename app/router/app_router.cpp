@@ -101,29 +101,29 @@ void AppRouter::goNamed(const QString &name, const QVariantMap &pathParameters, 
 }
 
 QCoro::Task<QVariant> AppRouter::push(const QString &location, const QVariant &extra) {
-  auto result = std::make_shared<PageResult>();
   PendingNavigation navigation;
   navigation.kind = PendingNavigation::Kind::push;
   navigation.location = location;
   navigation.extra = extra;
-  navigation.result = result;
-  enqueue(std::move(navigation));
-  const QVariant value = co_await PageResult::Awaiter{result.get()};
-  co_return value;
+  return pushAndWait(std::move(navigation));
 }
 
 QCoro::Task<QVariant> AppRouter::pushNamed(const QString &name, const QVariantMap &pathParameters,
                                            const QVariantMap &queryParameters, const QVariant &extra) {
-  auto result = std::make_shared<PageResult>();
   PendingNavigation navigation;
   navigation.kind = PendingNavigation::Kind::push;
   navigation.extra = extra;
-  navigation.result = result;
   if (auto location = namedLocation(name, pathParameters, queryParameters)) {
     navigation.location = *location;
   } else {
     navigation.error = QStringLiteral("No route named \"%1\" with these parameters").arg(name);
   }
+  return pushAndWait(std::move(navigation));
+}
+
+QCoro::Task<QVariant> AppRouter::pushAndWait(PendingNavigation navigation) {
+  auto result = std::make_shared<PageResult>();
+  navigation.result = result;
   enqueue(std::move(navigation));
   const QVariant value = co_await PageResult::Awaiter{result.get()};
   co_return value;

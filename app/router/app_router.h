@@ -117,6 +117,7 @@ class AppRouter : public QObject, public Navigation {
   };
 
   void enqueue(PendingNavigation navigation);
+  QCoro::Task<QVariant> pushAndWait(PendingNavigation navigation);
   QCoro::Task<> processQueue();
   QCoro::Task<Resolution> resolve(QString location, QVariant extra);
   void apply(const PendingNavigation &navigation, Resolution resolution);

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <list>
+
 namespace tarvolo::testing {
 namespace {
 
@@ -45,6 +47,17 @@ class PushSetupTest : public ShellTest {
 
   QCoro::Task<> setUp() { co_await ContainerCubit::setupPushNotifications(root.window.get(), services); }
 
+  // Starts the set-up without waiting for it; `finished` turns true at its end.
+  void startSetUp(bool &finished) {
+    finished = false;
+    auto body = [this, &finished]() -> QCoro::Task<> {
+      co_await setUp();
+      finished = true;
+    };
+    starters.push_back(body);
+    running.push_back(std::make_unique<QCoro::Task<>>(starters.back()()));
+  }
+
   // The bodies of the device registrations the backend received.
   std::vector<Json> registrations() {
     spinUntil([] { return false; }, 30);  // registrations started without waiting land
@@ -65,16 +78,14 @@ class PushSetupTest : public ShellTest {
   std::chrono::system_clock::time_point now = std::chrono::system_clock::time_point(std::chrono::hours(24 * 20000));
   std::vector<std::chrono::milliseconds> sleeps;
   RecordingNavigation navigation;
+  std::list<std::function<QCoro::Task<>()>> starters;  // the coroutines' closures outlive them
+  std::vector<std::unique_ptr<QCoro::Task<>>> running;
 };
 
 TEST_F(PushSetupTest, ADeclineSixDaysAgoRegistersTheDeviceWithoutAsking) {
   declinedDaysAgo(6);
   bool finished = false;
-  auto run = [&]() -> QCoro::Task<> {
-    co_await setUp();
-    finished = true;
-  };
-  auto task = run();
+  startSetUp(finished);
   ASSERT_TRUE(spinUntil([&] { return finished; }));
   EXPECT_EQ(openPrompt(), nullptr);
   EXPECT_EQ(messaging->permissionRequests, 0);
@@ -90,11 +101,7 @@ TEST_F(PushSetupTest, ADeclineSixDaysAgoRegistersTheDeviceWithoutAsking) {
 TEST_F(PushSetupTest, ADeclineEightDaysAgoAsksAgainAndNotNowStartsANewPause) {
   declinedDaysAgo(8);
   bool finished = false;
-  auto run = [&]() -> QCoro::Task<> {
-    co_await setUp();
-    finished = true;
-  };
-  auto task = run();
+  startSetUp(finished);
   ASSERT_TRUE(spinUntil([] { return openPrompt() != nullptr; }));
   PushOptInDialog *prompt = openPrompt();
   EXPECT_FALSE(finished);
@@ -129,11 +136,7 @@ TEST_F(PushSetupTest, AcceptingThenTheSystemDecidesWhatIsRegistered) {
     messaging->registrationToken = c.token;
     messaging->apnsAnswers = {QStringLiteral("apns")};
     bool finished = false;
-    auto run = [&]() -> QCoro::Task<> {
-      co_await setUp();
-      finished = true;
-    };
-    auto task = run();
+    startSetUp(finished);
     ASSERT_TRUE(spinUntil([] { return openPrompt() != nullptr; }));
     openPrompt()->enableButton()->click();
     ASSERT_TRUE(spinUntil([&] { return finished; }));
