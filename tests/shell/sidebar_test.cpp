@@ -3,6 +3,7 @@
 #include "core/themes/font_loader.h"
 #include "features/core/container/blocs/container_cubit.h"
 #include "features/core/container/screens/container_screen.h"
+#include "features/core/tools_list/screens/tools_list_screen.h"
 #include "router/app_router.h"
 #include "router/app_routes.h"
 #include "router/placeholder_page.h"
@@ -10,7 +11,9 @@
 #include "router/router_error_page.h"
 #include "shell_fixture.h"
 #include "support/recording_navigation.h"
+#include "widgets/navigation/app_bar_leading.h"
 #include "widgets/navigation/custom_app_bar_widget.h"
+#include "widgets/navigation/custom_sliver_app_bar_widget.h"
 #include "widgets/navigation/drawer_header.h"
 #include "widgets/navigation/drawer_menu_item.h"
 #include "widgets/navigation/side_drawer_widget.h"
@@ -274,6 +277,19 @@ TEST_F(ContainerScreenTest, EveryEntryOpensItsScreenWithoutAnErrorPage) {
   ASSERT_NE(companies, nullptr);
   EXPECT_TRUE(companies->inputs().value(QStringLiteral("isSeasonalityMode")).toBool());
   EXPECT_FALSE(companies->inputs().value(QStringLiteral("isCorrelationMode")).toBool());
+}
+
+TEST_F(ContainerScreenTest, TheToolsListOpensOverTheContainerWithABackArrow) {
+  router->push(QStringLiteral("/tools-list"));
+  ASSERT_TRUE(spinUntil([this] { return router->isIdle(); }));
+  auto *tools = router->topPage()->findChild<ToolsListScreen *>();
+  ASSERT_NE(tools, nullptr);
+  settle(50);
+  picture(QStringLiteral("tools-list"));
+  EXPECT_EQ(tools->cards().size(), 9);
+  auto *bar = tools->findChild<CustomSliverAppBarWidget *>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->leading()->showBackButton());
 }
 
 }  // namespace

@@ -111,6 +111,47 @@ void ToolCard::paintEvent(QPaintEvent *) {
   }
 }
 
+// --- category chip -----------------------------------------------------------
+
+ToolCategoryChip::ToolCategoryChip(const QString &name, bool selected, QWidget *parent) : QAbstractButton(parent) {
+  setObjectName(QStringLiteral("tools-category-chip"));
+  setText(name);
+  setAccessibleName(name);
+  setCheckable(true);
+  setChecked(selected);
+  setCursor(Qt::PointingHandCursor);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QFont ToolCategoryChip::labelFont() const {
+  return toQFont(style::TextStyle{st_.chipTextSize, isChecked() ? style::weight::semiBold : style::weight::medium},
+                 themeOf(this));
+}
+
+QSize ToolCategoryChip::sizeHint() const {
+  const QFontMetrics fm(labelFont());
+  return {fm.horizontalAdvance(text()) + toolsPx(2 * st_.chipPaddingH), fm.height() + toolsPx(2 * st_.chipPaddingV)};
+}
+
+void ToolCategoryChip::paintEvent(QPaintEvent *) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  const AppTheme &theme = themeOf(this);
+  const QRectF pill = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  const double radius = pill.height() / 2;
+  if (isChecked()) {
+    p.setBrush(theme.scheme.primary.withAlpha(st_.chipSelectedFillAlpha).toQColor());
+    p.setPen(QPen(theme.scheme.primary.toQColor(), 1));
+  } else {
+    p.setBrush(underMouse() ? theme.scheme.onPrimary.withAlpha(0.06).toQColor() : QColor(Qt::transparent));
+    p.setPen(QPen(theme.scheme.onPrimary.withAlpha(st_.chipBorderAlpha).toQColor(), 1));
+  }
+  p.drawRoundedRect(pill, radius, radius);
+  p.setFont(labelFont());
+  p.setPen(theme.scheme.onPrimary.toQColor());
+  p.drawText(rect(), Qt::AlignCenter, text());
+}
+
 // --- screen ------------------------------------------------------------------
 
 ToolsListScreen::ToolsListScreen(bool showBackButton, QWidget *parent)
@@ -234,13 +275,8 @@ void ToolsListScreen::render() {
     for (const auto &[name, tools] : loaded->categories) names.append(name);
     names.sort();
     for (const QString &name : names) {
-      auto *chip = new QPushButton(name, chipRow);
-      chip->setObjectName(QStringLiteral("tools-category-chip"));
-      chip->setCheckable(true);
-      chip->setChecked(selectedCategory_ == name);
-      setButtonVariant(chip, ButtonVariant::outlined);
-      chip->setCursor(Qt::PointingHandCursor);
-      connect(chip, &QPushButton::clicked, this, [this, name](bool checked) {
+      auto *chip = new ToolCategoryChip(name, selectedCategory_ == name, chipRow);
+      connect(chip, &QAbstractButton::clicked, this, [this, name](bool checked) {
         chooseCategory(checked ? std::optional<QString>(name) : std::nullopt);
       });
       h->addWidget(chip);
@@ -278,7 +314,7 @@ QList<ToolCard *> ToolsListScreen::cards(const QString &section) const {
 
 QAbstractButton *ToolsListScreen::chip(const QString &category) const {
   if (!body_) return nullptr;
-  for (auto *button : body_->findChildren<QPushButton *>(QStringLiteral("tools-category-chip")))
+  for (auto *button : body_->findChildren<ToolCategoryChip *>())
     if (button->text() == category) return button;
   return nullptr;
 }

@@ -41,6 +41,21 @@ class ToolCard : public QAbstractButton {
   QLabel *usagePill_ = nullptr;
 };
 
+// A selectable category pill of the tools list.
+class ToolCategoryChip : public QAbstractButton {
+  Q_OBJECT
+ public:
+  ToolCategoryChip(const QString &name, bool selected, QWidget *parent = nullptr);
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent *event) override;
+
+ private:
+  QFont labelFont() const;
+  style::ToolsList st_ = style::kToolsList;
+};
+
 // The page of "/tools-list": the floating bar "Tarvolo Tools" with a search
 // button, the recently and most used tools, the category chips and the
 // (filtered) tools. A tap counts the use and opens the tool's route.

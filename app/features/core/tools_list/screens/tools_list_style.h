@@ -22,6 +22,11 @@ struct ToolsList {
   double trailingGap = metrics::space8;
   double chipGap = metrics::space8;
   double chipRowPadding = metrics::space16;
+  double chipTextSize = 13;
+  double chipPaddingH = metrics::space14;
+  double chipPaddingV = metrics::space6;
+  double chipBorderAlpha = 0.25;     // of on primary, unselected
+  double chipSelectedFillAlpha = 0.3;  // of primary
   double searchIconSize = 18;
   double dialogWidth = 380;
   TextRole sectionTitleRole = TextRole::titleLarge;
