@@ -46,7 +46,7 @@ namespace {
 
 void routerLog(const QString &line) { Environment::instance().logger().debug(QStringLiteral("[Router] ") + line); }
 
-QString canonical(const QString &location) { return parseLocation(location).location; }
+QString routerCanonical(const QString &location) { return parseLocation(location).location; }
 
 }  // namespace
 
@@ -272,7 +272,7 @@ QCoro::Task<> AppRouter::processQueue() {
 
 QCoro::Task<AppRouter::Resolution> AppRouter::resolve(QString location, QVariant extra) {
   QPointer<AppRouter> self(this);
-  QStringList seen{canonical(location)};
+  QStringList seen{routerCanonical(location)};
   int redirects = 0;
   for (;;) {
     const ParsedLocation parsed = parseLocation(location);
@@ -295,9 +295,9 @@ QCoro::Task<AppRouter::Resolution> AppRouter::resolve(QString location, QVariant
       if (!self) co_return resolution;
     }
     if (!next && match && match->route->redirect) next = match->route->redirect(state);
-    if (next && canonical(*next) != parsed.location) {
+    if (next && routerCanonical(*next) != parsed.location) {
       ++redirects;
-      const QString target = canonical(*next);
+      const QString target = routerCanonical(*next);
       if (redirects > configuration_.redirectLimit) {
         state = RouteState{};
         state.location = target;
@@ -336,7 +336,7 @@ void AppRouter::apply(const PendingNavigation &navigation, Resolution resolution
   applied_ = true;
 
   if (navigation.kind == Kind::branch && resolution.route && resolution.branch == navigation.branch &&
-      resolution.state.location == canonical(branchLocation(navigation.branch))) {
+      resolution.state.location == routerCanonical(branchLocation(navigation.branch))) {
     applyBranchSwitch(navigation.branch, std::move(resolution));
     notifyLocation();
     return;

@@ -19,7 +19,7 @@ bool RouteState::extraIsMap() const { return extra.typeId() == QMetaType::QVaria
 
 namespace {
 
-QString canonicalPath(QString path) {
+QString routeCanonicalPath(QString path) {
   if (!path.startsWith(QLatin1Char('/'))) path.prepend(QLatin1Char('/'));
   while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
   return path;
@@ -34,7 +34,7 @@ ParsedLocation parseLocation(const QString &location) {
   const QString query = mark < 0 ? QString() : location.mid(mark + 1);
   const qsizetype hash = path.indexOf(QLatin1Char('#'));
   if (hash >= 0) path.truncate(hash);
-  parsed.path = canonicalPath(path);
+  parsed.path = routeCanonicalPath(path);
   parsed.location = parsed.path;
   if (!query.isEmpty()) {
     QUrlQuery items(query);

@@ -13,8 +13,8 @@ DrawerMenuConfig drawerEntry(const char *title, FontAwesomeGlyph::Style style, c
           std::move(badge)};
 }
 
-constexpr auto kSolid = FontAwesomeGlyph::Style::solid;
-constexpr auto kRegular = FontAwesomeGlyph::Style::regular;
+constexpr auto kDrawerSolid = FontAwesomeGlyph::Style::solid;
+constexpr auto kDrawerRegular = FontAwesomeGlyph::Style::regular;
 
 }  // namespace
 
@@ -22,12 +22,12 @@ const std::vector<DrawerMenuConfig> &drawerMainEntries() {
   static const std::vector<DrawerMenuConfig> entries = [] {
     auto &keys = TutorialKeys::instance();
     return std::vector<DrawerMenuConfig>{
-        drawerEntry("Home", kSolid, 61461, 0, "/home"),
-        drawerEntry("Company Insights", kSolid, 58483, 1, "/companies", std::nullopt, &keys.menuCompanyFundamentals),
-        drawerEntry("ETF Explorer", kSolid, 62973, 11, "/etfs", std::nullopt, &keys.menuEtfExplorer,
+        drawerEntry("Home", kDrawerSolid, 61461, 0, "/home"),
+        drawerEntry("Company Insights", kDrawerSolid, 58483, 1, "/companies", std::nullopt, &keys.menuCompanyFundamentals),
+        drawerEntry("ETF Explorer", kDrawerSolid, 62973, 11, "/etfs", std::nullopt, &keys.menuEtfExplorer,
                     QStringLiteral("new!")),
-        drawerEntry("Public Trades", kSolid, 63087, 5, "/recent-trades"),
-        drawerEntry("Portfolio", kSolid, 61617, 12, "/portfolio", std::nullopt, &keys.menuPortfolio),
+        drawerEntry("Public Trades", kDrawerSolid, 63087, 5, "/recent-trades"),
+        drawerEntry("Portfolio", kDrawerSolid, 61617, 12, "/portfolio", std::nullopt, &keys.menuPortfolio),
     };
   }();
   return entries;
@@ -35,25 +35,25 @@ const std::vector<DrawerMenuConfig> &drawerMainEntries() {
 
 const std::vector<DrawerMenuConfig> &drawerAdvancedEntries() {
   static const std::vector<DrawerMenuConfig> entries = {
-      drawerEntry("Seasonality", kRegular, 61555, 3, "/companies", QVariantMap{{QStringLiteral("isSeasonalityMode"), true}}),
-      drawerEntry("Pattern matching", kSolid, 61953, 4, "/companies",
+      drawerEntry("Seasonality", kDrawerRegular, 61555, 3, "/companies", QVariantMap{{QStringLiteral("isSeasonalityMode"), true}}),
+      drawerEntry("Pattern matching", kDrawerSolid, 61953, 4, "/companies",
                   QVariantMap{{QStringLiteral("isCorrelationMode"), true}}),
-      drawerEntry("Options Finder", kSolid, 61442, 2, "/options"),
-      drawerEntry("Trades Log", kSolid, 61485, 7, "/trade-log"),
+      drawerEntry("Options Finder", kDrawerSolid, 61442, 2, "/options"),
+      drawerEntry("Trades Log", kDrawerSolid, 61485, 7, "/trade-log"),
   };
   return entries;
 }
 
 const std::vector<DrawerMenuConfig> &drawerSocialEntries() {
   static const std::vector<DrawerMenuConfig> entries = {
-      drawerEntry("Feed", kRegular, 61574, 8, "/feed"),
-      drawerEntry("Your Profile", kRegular, 61447, 9, "/profile"),
+      drawerEntry("Feed", kDrawerRegular, 61574, 8, "/feed"),
+      drawerEntry("Your Profile", kDrawerRegular, 61447, 9, "/profile"),
   };
   return entries;
 }
 
 const DrawerMenuConfig &drawerSettingsEntry() {
-  static const DrawerMenuConfig entry = drawerEntry("Settings", kSolid, 61459, 10, "/settings");
+  static const DrawerMenuConfig entry = drawerEntry("Settings", kDrawerSolid, 61459, 10, "/settings");
   return entry;
 }
 
