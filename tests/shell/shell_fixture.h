@@ -106,16 +106,6 @@ class ShellTest : public ::testing::Test {
     return false;
   }
 
-  // Runs the event loop (deferred deletions included) until `done` or the time is up.
-  static bool spinUntil(const std::function<bool()> &done, int timeoutMs = 5000) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-      if (deadline.hasExpired()) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-  }
   static void settle(int ms = 50) {
     QDeadlineTimer deadline(ms);
     do {
