@@ -2,21 +2,25 @@
 
 #include "core/themes/app_theme_dark.h"
 #include "core/themes/apply_theme.h"
+#include "core/config/holder_provider.h"
+#include "core/navigation/navigation.h"
 #include "features/auth/splash/screens/splash_screen.h"
+#include "features/user/blocs/my_user_cubit.h"
+#include "router/app_router.h"
+#include "router/app_routes.h"
 
 #include <QApplication>
 
-#include <QLabel>
 #include <QStackedLayout>
-#include <QVBoxLayout>
 
 #include <type_traits>
 
 namespace tarvolo {
 
 struct MyApp::AppWideHolders {
-  // Filled in as the holders arrive; each is created here, before the router
-  // app, and destroyed with the root view.
+  // Each is created here, before the router app, provided to everything
+  // below the root view and destroyed with it. More arrive with their features.
+  std::unique_ptr<MyUserCubit> myUser;
 };
 
 MyApp::MyApp(QWidget *parent) : MyApp(AppInitializationSteps::defaults(), parent) {}
@@ -41,7 +45,13 @@ MyApp::~MyApp() {
   // The holder goes first: its late results must not reach half-destroyed views.
   if (initialization_) initialization_->closeNow();
   initialization_.reset();
+  // No navigation reaches the pages while they go.
+  if (router_ && Navigation::isInstalled() && &Navigation::current() == router_.get()) Navigation::install(nullptr);
+  router_.reset();
+  if (holders_ && holders_->myUser) holders_->myUser->closeNow();
 }
+
+MyUserCubit *MyApp::myUserCubit() const { return holders_ ? holders_->myUser.get() : nullptr; }
 
 SplashScreen *MyApp::splashScreen() const { return splash_.data(); }
 QWidget *MyApp::routerApp() const { return routerApp_.data(); }
@@ -63,17 +73,20 @@ void MyApp::render() {
   }
 }
 
-void MyApp::createAppWideHolders() { holders_ = std::make_unique<AppWideHolders>(); }
+void MyApp::createAppWideHolders() {
+  holders_ = std::make_unique<AppWideHolders>();
+  holders_->myUser = std::make_unique<MyUserCubit>();
+  provideHolder<MyUserCubit>(this, holders_->myUser.get());
+}
 
 QWidget *MyApp::buildRouterApp() {
-  // Stands where the router app goes: the signed-out page.
-  auto *page = new QWidget(this);
-  page->setObjectName(QStringLiteral("signed-out-placeholder"));
-  auto *layout = new QVBoxLayout(page);
-  auto *label = new QLabel(QStringLiteral("Signed out"), page);
-  label->setAlignment(Qt::AlignCenter);
-  layout->addWidget(label);
-  return page;
+  // The router app: the root navigator's view, starting at "/", which the
+  // login redirect turns into "/home" or "/login".
+  router_ = std::make_unique<AppRouter>(appRouterConfiguration());
+  Navigation::install(router_.get());
+  QWidget *view = router_->createView(this);
+  router_->go(QStringLiteral("/"));
+  return view;
 }
 
 }  // namespace tarvolo

@@ -11,6 +11,8 @@ class QStackedLayout;
 
 namespace tarvolo {
 
+class AppRouter;
+class MyUserCubit;
 class SplashScreen;
 
 // The root view. Runs the application initialisation behind the splash
@@ -29,6 +31,10 @@ class MyApp : public QWidget {
   SplashScreen *splashScreen() const;
   // The router app; null until the initialisation has completed.
   QWidget *routerApp() const;
+  // The app's router (the installed Navigation); null before the router app.
+  AppRouter *router() const { return router_.get(); }
+  // The current user's holder; null before the router app.
+  MyUserCubit *myUserCubit() const;
 
  private:
   void render();
@@ -39,6 +45,7 @@ class MyApp : public QWidget {
   QPointer<SplashScreen> splash_;
   QPointer<QWidget> routerApp_;
   std::unique_ptr<AppInitializationCubit> initialization_;
+  std::unique_ptr<AppRouter> router_;
 
   // App-wide state holders, created once the initialisation has completed
   // and kept as long as the root view, in this order: the current user, the

@@ -3,6 +3,7 @@
 #include "platform/platform_registry.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSysInfo>
@@ -29,6 +30,8 @@ DeviceDescription LinuxDeviceInfo::description() {
   d.hostName = QSysInfo::machineHostName();
   d.computerName = d.hostName;
   d.model = QStringLiteral("Linux PC");
+  QFile vendor(QStringLiteral("/sys/class/dmi/id/sys_vendor"));
+  if (vendor.open(QIODevice::ReadOnly)) d.manufacturer = QString::fromUtf8(vendor.readAll()).trimmed();
   d.osName = QSysInfo::prettyProductName();
   parseVersion(QSysInfo::productVersion(), d.majorVersion, d.minorVersion, d.patchVersion);
   d.osVersion = QStringLiteral("%1.%2.%3").arg(d.majorVersion).arg(d.minorVersion).arg(d.patchVersion);

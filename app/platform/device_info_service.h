@@ -13,6 +13,7 @@ struct DeviceDescription {
   QString computerName;
   QString hostName;
   QString model;           // "Linux PC"
+  QString manufacturer;    // the machine's vendor (DMI), empty when unknown
   QString osName;          // e.g. "Debian GNU/Linux 12 (bookworm)"
   QString osVersion;       // major.minor.patch
   int majorVersion = 0;

@@ -33,17 +33,6 @@ class CapturingAnalytics : public platform::AnalyticsClient {
   void logEvent(const QString &name, const Json &parameters) override { events.push_back({name, parameters}); }
 };
 
-// Spins the event loop until `done` holds or `timeoutMs` passed.
-inline bool spinUntil(const std::function<bool()> &done, int timeoutMs = 5000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < timeoutMs) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-  return done();
-}
-
 // The loopback server of BackendTest plus a crash reporter and an analytics
 // client that keep what they get; events go to the real reporter.
 class AnalyticsTest : public BackendTest {

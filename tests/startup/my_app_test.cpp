@@ -1,5 +1,6 @@
 #include "features/auth/splash/screens/splash_screen.h"
 #include "my_app.h"
+#include "router/app_router.h"
 #include "startup_fixture.h"
 
 #include <QCoro/QCoroTimer>
@@ -31,7 +32,7 @@ TEST_F(MyAppTest, AFailedInitialisationLeavesTheSplashUp) {
   ASSERT_NE(app.splashScreen(), nullptr);
   EXPECT_TRUE(app.splashScreen()->isVisible());
   EXPECT_EQ(app.routerApp(), nullptr);
-  EXPECT_EQ(app.findChild<QWidget *>(QStringLiteral("signed-out-placeholder")), nullptr);
+  EXPECT_EQ(app.findChild<QWidget *>(QStringLiteral("root-navigator")), nullptr);
 }
 
 TEST_F(MyAppTest, ACompletedInitialisationReplacesTheSplashWithTheApp) {
@@ -42,9 +43,14 @@ TEST_F(MyAppTest, ACompletedInitialisationReplacesTheSplashWithTheApp) {
   ASSERT_TRUE(spinUntil([&] { return app.routerApp() != nullptr; }));
   spinFor(20);
 
-  auto *page = app.findChild<QWidget *>(QStringLiteral("signed-out-placeholder"));
+  // No session is stored: the router app opens on the sign-in route.
+  ASSERT_NE(app.router(), nullptr);
+  ASSERT_TRUE(spinUntil([&] { return app.router()->currentLocation() == QStringLiteral("/login"); }));
+  spinFor(20);
+  auto *page = app.findChild<QWidget *>(QStringLiteral("placeholder-page"));
   ASSERT_NE(page, nullptr);
   EXPECT_TRUE(page->isVisible());
+  EXPECT_EQ(page->property("routeName").toString(), QStringLiteral("login"));
   EXPECT_EQ(app.splashScreen(), nullptr);
   EXPECT_EQ(app.findChild<SplashScreen *>(), nullptr);  // its timers went with it
 }

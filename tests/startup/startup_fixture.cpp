@@ -38,15 +38,6 @@ void StartupTest::TearDown() {
   platform::PlatformRegistry::instance().clear();
 }
 
-bool spinUntil(const std::function<bool()> &done, int timeoutMs) {
-  QDeadlineTimer deadline(timeoutMs);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-  return true;
-}
 
 void spinFor(int ms) {
   QDeadlineTimer deadline(ms);

@@ -4,6 +4,7 @@
 #include "platform/crash_reporter.h"
 #include "platform/memory_preferences.h"
 #include "platform/package_info.h"
+#include "support/async_test.h"
 
 #include <QString>
 #include <QStringList>
@@ -74,8 +75,6 @@ class StartupTest : public ::testing::Test {
   std::shared_ptr<RecordingAnalytics> analytics;
 };
 
-// Runs the event loop until `done` holds or `timeoutMs` passes; returns `done()`.
-bool spinUntil(const std::function<bool()> &done, int timeoutMs = 5000);
 // Runs the event loop for `ms`.
 void spinFor(int ms);
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -8,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <type_traits>
 
@@ -50,6 +53,18 @@ T runTask(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::se
   }
   if (error) std::rethrow_exception(error);
   if constexpr (!std::is_void_v<T>) return std::move(*result);
+}
+
+// Runs the event loop, deferred deletions included, until `done` holds or
+// `timeoutMs` has passed; returns `done()`.
+inline bool spinUntil(const std::function<bool()> &done, int timeoutMs = 5000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < timeoutMs) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  return done();
 }
 
 // Spins the event loop for `duration` (lets queued work run).

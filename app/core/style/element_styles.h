@@ -201,6 +201,14 @@ struct LoadingToast {
 };
 inline constexpr LoadingToast kLoadingToast = {};
 
+// The spinner of a page or section that is loading.
+struct ProgressIndicator {
+  double size = 36;
+  double strokeWidth = 4;
+  int turnMs = 1000;
+};
+inline constexpr ProgressIndicator kProgressIndicator = {};
+
 // The sidebar's update button and its dialogs.
 struct UpdatePrompt {
   double iconSize = 16;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <typeindex>
+
+namespace tarvolo {
+
+// Makes a state holder available to a widget and everything below it, the way
+// a screen "provides" its holder to its children: a child looks the nearest
+// one up by type through its ancestors. The owner does not take ownership; an
+// entry goes away with the holder or with the owner, whichever goes first.
+//
+//   provideHolder<ContainerCubit>(screen, cubit);
+//   auto *cubit = lookupHolder<ContainerCubit>(sidebar);  // nullptr outside a container
+namespace holder_provider_detail {
+void provide(QWidget *owner, std::type_index type, QObject *holder);
+QObject *lookup(const QWidget *from, std::type_index type);
+}  // namespace holder_provider_detail
+
+template <class T>
+void provideHolder(QWidget *owner, T *holder) {
+  holder_provider_detail::provide(owner, std::type_index(typeid(T)), holder);
+}
+
+// The holder of type T provided on `from` or its nearest ancestor; nullptr when none is.
+template <class T>
+T *lookupHolder(const QWidget *from) {
+  return static_cast<T *>(holder_provider_detail::lookup(from, std::type_index(typeid(T))));
+}
+
+}  // namespace tarvolo

@@ -1,0 +1,82 @@
+#include "services/etf/etf_service.h"
+
+#include "services/api/api_client.h"
+#include "models/common/json_errors.h"
+#include "utils/core/cached_requests.h"
+
+namespace tarvolo {
+
+namespace {
+
+CachedRequests<EtfSearchResponse> &etfSearchCache() {
+  static CachedRequests<EtfSearchResponse> cache;
+  return cache;
+}
+
+CachedRequests<EtfFilterOptions> &etfFilterOptionsCache() {
+  static CachedRequests<EtfFilterOptions> cache;
+  return cache;
+}
+
+const QString &etfFilterOptionsKey() {
+  static const QString key = QStringLiteral("filters");
+  return key;
+}
+
+}  // namespace
+
+EtfService::EtfService(ApiClient &client) : client_(client) {}
+EtfService::EtfService() : EtfService(ApiClient::instance()) {}
+
+QCoro::Task<EtfSearchResponse> EtfService::search(EtfSearchFilters filters) {
+  EtfService service(client_);
+  const QString key = filters.queryKey();
+  // Named first: GCC 12 destroys a converted temporary of a co_await expression twice.
+  const std::function<QCoro::Task<EtfSearchResponse>()> fetch = [service, filters]() mutable {
+    return service.fetchSearchResponse(filters);
+  };
+  EtfSearchResponse response = co_await etfSearchCache().get(key, fetch);
+  co_return response;
+}
+
+QCoro::Task<EtfFilterOptions> EtfService::getFilterOptions() {
+  EtfService service(client_);
+  const std::function<QCoro::Task<EtfFilterOptions>()> fetch = [service]() mutable { return service.fetchFilterOptions(); };
+  EtfFilterOptions options = co_await etfFilterOptionsCache().get(etfFilterOptionsKey(), fetch);
+  co_return options;
+}
+
+std::optional<EtfSearchResponse> EtfService::cachedSearchResponse(const EtfSearchFilters &filters) const {
+  return etfSearchCache().cached(filters.queryKey());
+}
+
+std::optional<EtfFilterOptions> EtfService::cachedFilterOptions() const {
+  return etfFilterOptionsCache().cached(etfFilterOptionsKey());
+}
+
+void EtfService::clearSearchCache(const std::optional<EtfSearchFilters> &filters) {
+  if (filters) {
+    etfSearchCache().remove(filters->queryKey());
+  } else {
+    etfSearchCache().clear();
+  }
+}
+
+void EtfService::clearFilterOptionsCache() { etfFilterOptionsCache().clear(); }
+
+QCoro::Task<EtfSearchResponse> EtfService::fetchSearchResponse(EtfSearchFilters filters) {
+  Json query = Json::object();
+  for (const auto &[key, value] : filters.toQueryParameters()) query[key.toStdString()] = value.toStdString();
+  const Json envelope = co_await client_.getWithMetadata(QStringLiteral("/etfs"), std::move(query));
+  co_return EtfSearchResponse::fromJson(envelope);
+}
+
+QCoro::Task<EtfFilterOptions> EtfService::fetchFilterOptions() {
+  EtfFilterOptions options = co_await client_.get(QStringLiteral("/etfs/filters"), [](const Json &data) {
+    if (!data.is_object()) throw JsonTypeError("data", "an object");
+    return EtfFilterOptions::fromJson(data);
+  });
+  co_return options;
+}
+
+}  // namespace tarvolo

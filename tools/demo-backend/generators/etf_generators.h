@@ -1,0 +1,33 @@
+#pragma once
+
+// A generated universe of ETFs for the explorer: summaries with issuer,
+// asset class, domicile, fees, assets, holdings count and a screening
+// against the user's portfolio; the filter options taken from it; and the
+// search over it with the explorer's filters, sorting and paging.
+
+#include "models/common/json.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace tarvolo::demo {
+
+// The same seed gives the same ETFs, in a fixed order.
+std::vector<Json> etfUniverse(std::uint64_t seed, int count = 48);
+
+// {"issuers", "domiciles", "sectorExposures", "countryExposures"} of the universe.
+Json etfFilterOptions(const std::vector<Json> &universe);
+
+// One page of the search: {"data": [...], "pagination": {"page", "limit",
+// "hasMore", "total", "totalPages"}}. Query parameters as the app sends them
+// ("query", "limit", "page", "issuer", "assetClass", "country",
+// "sectorExposure", "countryExposure", "maxExpenseRatio", "minAum",
+// "maxOverlapPct", "maxOvervaluedPct", "sortBy"); unknown ones are ignored.
+// Throws std::invalid_argument for a limit or page that is no positive number.
+Json etfSearch(const std::vector<Json> &universe, const QList<QPair<QString, QString>> &query);
+
+}  // namespace tarvolo::demo

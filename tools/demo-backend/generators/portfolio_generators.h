@@ -1,0 +1,26 @@
+#pragma once
+
+// The demo user's default portfolio, generated from the backend's seed and
+// the user id, in the shape of the dashboard that GET "/portfolio" answers.
+
+#include "models/common/json.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+
+namespace tarvolo::demo {
+
+class MarketGenerator;
+
+// A dashboard with a summary, overview totals, a daily performance history
+// of `historyDays` points, the transactions behind a few stock and ETF
+// holdings, the clarity analysis and the look-through exposure.
+Json portfolioDashboard(const MarketGenerator &market, std::uint64_t seed, const QString &userId, const QDateTime &now,
+                        int historyDays = 180);
+
+// The dashboard of a user who has no portfolio yet (createIfMissing=false).
+Json emptyPortfolioDashboard();
+
+}  // namespace tarvolo::demo
