@@ -13,6 +13,7 @@
 
 #include <typeindex>
 #include <typeinfo>
+#include <vector>
 
 namespace tarvolo {
 namespace {
@@ -66,28 +67,31 @@ void expectStrategy(const Strategy &s, const ExpectedStrategy &e) {
   EXPECT_EQ(s.imagePath().toStdString(), std::string("assets/strategies/") + e.id + ".png");
 }
 
+// Strategy::all, in list order.
+const ExpectedStrategy kSearchedStrategies[] = {
+    {"LONG_CALL", kLong, nullptr, false, false, "call", 40, 55, 100, true, false, false},
+    {"LONG_PUT", kLong, nullptr, false, false, "put", 40, 55, 100, false, true, false},
+    {"SHORT_PUT", kShort, nullptr, true, false, "put", 30, 55, 0.5, true, false, true},
+    {"SHORT_CALL", kShort, nullptr, true, false, "call", 30, 55, 0.5, false, true, true},
+    {"CREDIT_PUT_SPREAD", kCredit, nullptr, true, false, "put", 30, 55, 0.5, true, false, true},
+    {"CREDIT_CALL_SPREAD", kCredit, nullptr, true, false, "call", 30, 55, 0.5, false, true, true},
+    {"DEBIT_PUT_SPREAD", kDebit, nullptr, false, false, "put", 40, 55, 100, false, true, false},
+    {"DEBIT_CALL_SPREAD", kDebit, nullptr, false, false, "call", 40, 55, 100, true, false, false},
+    {"SHORT_IRON_CONDOR", kCondor, nullptr, true, false, "put", 30, 55, 0.5, false, false, true},
+    {"LONG_IRON_CONDOR", kCondor, nullptr, false, false, "put", 40, 55, 100, false, false, true},
+    {"SHORT_BUTTERFLY", kButterfly, nullptr, true, false, "put", 30, 55, 0.5, false, false, true},
+    {"LONG_BUTTERFLY", kButterfly, nullptr, false, false, "put", 40, 55, 100, false, false, true},
+    {"LONG_STRANGLE", kStrangle, nullptr, false, false, "put", 40, 55, 100, false, false, true},
+    {"SHORT_STRANGLE", kStrangle, nullptr, true, false, "put", 30, 55, 0.5, false, false, true},
+    {"LONG_STRADDLE", kStraddle, nullptr, false, false, "put", 40, 55, 100, false, false, true},
+    {"SHORT_STRADDLE", kStraddle, nullptr, true, false, "put", 40, 55, 100, false, false, true},
+};
+constexpr std::size_t kFirstMultiLeg = 8;
+
 TEST(StrategyCatalogue, AllListsTheSixteenSearchableStrategiesInOrder) {
-  const ExpectedStrategy expected[] = {
-      {"LONG_CALL", kLong, nullptr, false, false, "call", 40, 55, 100, true, false, false},
-      {"LONG_PUT", kLong, nullptr, false, false, "put", 40, 55, 100, false, true, false},
-      {"SHORT_PUT", kShort, nullptr, true, false, "put", 30, 55, 0.5, true, false, true},
-      {"SHORT_CALL", kShort, nullptr, true, false, "call", 30, 55, 0.5, false, true, true},
-      {"CREDIT_PUT_SPREAD", kCredit, nullptr, true, false, "put", 30, 55, 0.5, true, false, true},
-      {"CREDIT_CALL_SPREAD", kCredit, nullptr, true, false, "call", 30, 55, 0.5, false, true, true},
-      {"DEBIT_PUT_SPREAD", kDebit, nullptr, false, false, "put", 40, 55, 100, false, true, false},
-      {"DEBIT_CALL_SPREAD", kDebit, nullptr, false, false, "call", 40, 55, 100, true, false, false},
-      {"SHORT_IRON_CONDOR", kCondor, nullptr, true, false, "put", 30, 55, 0.5, false, false, true},
-      {"LONG_IRON_CONDOR", kCondor, nullptr, false, false, "put", 40, 55, 100, false, false, true},
-      {"SHORT_BUTTERFLY", kButterfly, nullptr, true, false, "put", 30, 55, 0.5, false, false, true},
-      {"LONG_BUTTERFLY", kButterfly, nullptr, false, false, "put", 40, 55, 100, false, false, true},
-      {"LONG_STRANGLE", kStrangle, nullptr, false, false, "put", 40, 55, 100, false, false, true},
-      {"SHORT_STRANGLE", kStrangle, nullptr, true, false, "put", 30, 55, 0.5, false, false, true},
-      {"LONG_STRADDLE", kStraddle, nullptr, false, false, "put", 40, 55, 100, false, false, true},
-      {"SHORT_STRADDLE", kStraddle, nullptr, true, false, "put", 40, 55, 100, false, false, true},
-  };
   const auto all = Strategy::all();
-  ASSERT_EQ(all.size(), std::size(expected));
-  for (std::size_t i = 0; i < all.size(); ++i) expectStrategy(*all[i], expected[i]);
+  ASSERT_EQ(all.size(), std::size(kSearchedStrategies));
+  for (std::size_t i = 0; i < all.size(); ++i) expectStrategy(*all[i], kSearchedStrategies[i]);
 }
 
 TEST(StrategyCatalogue, AllMakesNewStrategiesOnEveryCall) {
@@ -100,7 +104,7 @@ TEST(StrategyCatalogue, AllMakesNewStrategiesOnEveryCall) {
 }
 
 TEST(StrategyCatalogue, FromIdBuildsEveryKnownId) {
-  const ExpectedStrategy expected[] = {
+  std::vector<ExpectedStrategy> expected = {
       // The single options carry a name; the short and covered ones no direction flag.
       {"SHORT_PUT", kShort, "Short Put", true, false, "put", 30, 55, 0.5, false, false, false},
       {"SHORT_CALL", kShort, "Short Call", true, false, "call", 30, 55, 0.5, false, false, false},
@@ -112,18 +116,12 @@ TEST(StrategyCatalogue, FromIdBuildsEveryKnownId) {
       {"CREDIT_CALL_SPREAD", kCredit, "Credit Call Spread", true, false, "call", 30, 55, 0.5, false, true, true},
       {"DEBIT_PUT_SPREAD", kDebit, "Debit Put Spread", false, false, "put", 40, 55, 100, false, true, false},
       {"DEBIT_CALL_SPREAD", kDebit, "Debit Call Spread", false, false, "call", 40, 55, 100, true, false, false},
-      {"SHORT_IRON_CONDOR", kCondor, nullptr, true, false, "put", 30, 55, 0.5, false, false, true},
-      {"LONG_IRON_CONDOR", kCondor, nullptr, false, false, "put", 40, 55, 100, false, false, true},
-      {"SHORT_BUTTERFLY", kButterfly, nullptr, true, false, "put", 30, 55, 0.5, false, false, true},
-      {"LONG_BUTTERFLY", kButterfly, nullptr, false, false, "put", 40, 55, 100, false, false, true},
-      {"LONG_STRANGLE", kStrangle, nullptr, false, false, "put", 40, 55, 100, false, false, true},
-      {"SHORT_STRANGLE", kStrangle, nullptr, true, false, "put", 30, 55, 0.5, false, false, true},
-      {"LONG_STRADDLE", kStraddle, nullptr, false, false, "put", 40, 55, 100, false, false, true},
-      {"SHORT_STRADDLE", kStraddle, nullptr, true, false, "put", 40, 55, 100, false, false, true},
       // The stock trades keep every base default but the id and isShort.
       {"STOCK_TRADE_LONG", kStock, nullptr, false, false, "call", 30, 55, 0.5, false, false, false},
       {"STOCK_TRADE_SHORT", kStock, nullptr, true, false, "call", 30, 55, 0.5, false, false, false},
   };
+  // The multi-leg strategies as listed, without a name.
+  expected.insert(expected.end(), std::begin(kSearchedStrategies) + kFirstMultiLeg, std::end(kSearchedStrategies));
   for (const ExpectedStrategy &e : expected) {
     const auto s = Strategy::fromId(QString::fromLatin1(e.id));
     ASSERT_TRUE(s);
