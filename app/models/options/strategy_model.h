@@ -188,7 +188,8 @@ class Strategy {
   // The strategy of a saved trade: its strategyType, or strategyName when the
   // type is missing, through fromId; null when that id is missing or empty.
   static std::unique_ptr<Strategy> fromTrade(const Trade &trade);
-  // The strategy's image asset: "assets/strategies/" id ".png" (no id: "").
+  // The strategy's image asset: "assets/strategies/" id ".png", with the
+  // empty text for a missing id.
   QString imagePath() const { return imagePathFor(id.value_or(QString())); }
   static QString imagePathFor(QStringView id);
 
