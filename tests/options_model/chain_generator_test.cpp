@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace tarvolo {
 namespace {
@@ -96,6 +98,35 @@ TEST(ChainGenerator, QuotesFollowTheModel) {
     // Deeper in the money, dearer: calls fall and puts rise with the strike.
     EXPECT_GT(calls.option(0).mid, calls.option(calls.size() - 1).mid);
     EXPECT_LT(puts.option(0).mid, puts.option(puts.size() - 1).mid);
+  }
+}
+
+TEST(ChainGenerator, QuotesFallAwayFromTheMoneyStrikeByStrike) {
+  // Down to the few cents where the farthest contracts sit at the floor.
+  constexpr double kAboveFloor = 0.1;
+  for (const demo::ChainProfile profile : {demo::ChainProfile::small, demo::ChainProfile::medium, demo::ChainProfile::stress}) {
+    for (const double price : {7.3, 100.0, 177.07, 850.0}) {
+      SCOPED_TRACE(std::string(demo::chainProfileName(profile)) + " at " + std::to_string(price));
+      demo::ChainSpec spec = demo::ChainSpec::of(profile, generatorNow(), 5);
+      spec.price = price;
+      const OptionChain chain = OptionChain::fromJson(demo::generateOptionChain(spec));
+      int compared = 0;
+      for (const ChainExpiration &e : chain.entries().subspan(1)) {
+        for (const ChainSide *side : {e.side(u"call"), e.side(u"put")}) {
+          const bool call = side->name() == u"call";
+          for (std::size_t i = 1; i < side->size(); ++i) {
+            const Option &lower = side->option(i - 1);
+            const Option &higher = side->option(i);
+            if (std::min(lower.mid, higher.mid) <= kAboveFloor) continue;
+            ++compared;
+            ASSERT_TRUE(call ? higher.mid < lower.mid : higher.mid > lower.mid)
+                << side->name().toStdString() << " " << lower.strike << " " << lower.mid << " / " << higher.strike << " "
+                << higher.mid << " at " << wholeDaysUntil(e.expiration, generatorNow()) << " days";
+          }
+        }
+      }
+      EXPECT_GT(compared, 0);
+    }
   }
 }
 

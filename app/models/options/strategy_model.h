@@ -177,6 +177,22 @@ class Strategy {
   // families whose trades carry no rating); the base ranks by rating alone.
   virtual bool ranksAcceptedFirst() const { return false; }
 
+  // ---- the catalogue (strategy_catalogue.cpp) ----
+  // The sixteen searchable strategies, in catalogue order, as new objects on
+  // every call. The covered options and the stock trades are known to
+  // fromId but are not searched, so they are not listed.
+  static std::vector<std::unique_ptr<Strategy>> all();
+  // The strategy of a type id, compared exactly (case-sensitive, no
+  // trimming); an unknown id gives a plain Strategy without id.
+  static std::unique_ptr<Strategy> fromId(QStringView id);
+  // The strategy of a saved trade: its strategyType, or strategyName when the
+  // type is missing, through fromId; null when that id is missing or empty.
+  static std::unique_ptr<Strategy> fromTrade(const Trade &trade);
+  // The strategy's image asset: "assets/strategies/" id ".png", with the
+  // empty text for a missing id.
+  QString imagePath() const { return imagePathFor(id.value_or(QString())); }
+  static QString imagePathFor(QStringView id);
+
   // The ids searched once per expiration: the iron condors, butterflies,
   // strangles and straddles.
   static bool isMultiLegId(QStringView id);

@@ -50,8 +50,9 @@ QString MarketGenerator::tickerFor(int index) {
   return t;
 }
 
-Company MarketGenerator::company(int index) const {
-  const QString ticker = tickerFor(index);
+Company MarketGenerator::company(int index) const { return companyFor(tickerFor(index)); }
+
+Company MarketGenerator::companyFor(const QString &ticker) const {
   std::mt19937 rng = rngFor(ticker, 1);
   const DateTime stamp = DateTime::utc(2024, 1, 1).addDays(pick(rng, 365));
   Company c = Company::create(ticker, ticker, ticker.left(1) + ticker.mid(1).toLower() + QStringLiteral(" Holdings"), stamp, stamp);

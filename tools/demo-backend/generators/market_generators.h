@@ -35,6 +35,9 @@ class MarketGenerator {
   // The index-th company of the universe: the same index always gives the
   // same company (independent of what else was generated).
   Company company(int index) const;
+  // The company of any ticker, drawn as the universe's companies are: for
+  // tickerFor(i) it is company(i), so every route prices a ticker alike.
+  Company companyFor(const QString &ticker) const;
   std::vector<Company> companies(int count) const;
   // Ticker of the index-th company ("AAPL"-like, unique per index).
   static QString tickerFor(int index);

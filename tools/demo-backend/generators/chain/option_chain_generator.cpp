@@ -147,7 +147,9 @@ Json generateOptionChain(const ChainSpec &spec) {
     for (const double strike : strikes) {
       const double moneyness = std::log(strike / spot);
       const double smile = 0.3 * std::fabs(moneyness) + (moneyness < 0 ? 0.08 * -moneyness : 0.0);
-      const double iv = std::clamp(termLevel + smile + gen::uniform(random, -0.004, 0.004), 0.2, 0.4);
+      // No noise per strike: a bump in the smile would price a farther call
+      // above a nearer one.
+      const double iv = std::clamp(termLevel + smile, 0.2, 0.4);
       const double interest = std::exp(-8 * moneyness * moneyness);
       for (const bool call : {true, false}) {
         const OptionValuation value = blackScholes(call, spot, strike, years, spec.rate, iv);
