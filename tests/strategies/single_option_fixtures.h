@@ -34,7 +34,7 @@ struct QuotedOption {
   double ask = 1.1;
   double delta = -0.3;
   double underlying = 100;
-  std::optional<double> mid;
+  std::optional<double> mid = std::nullopt;
 };
 
 inline Json quotedOptionJson(const QuotedOption &q, std::int64_t expiration) {

@@ -61,7 +61,9 @@ TEST(ShortOptionStrategyData, RejectsStrikesOnTheWrongSideOrTooCloseAndDeltasAbo
     const ShortOptionTradeData d = s.tradeData(o, StrategyFilterOption::defaultsFor(s.id.value()));
     EXPECT_EQ(d.skip, c.skipped) << c.side << " " << c.strike << " " << c.delta;
     EXPECT_EQ(d.toJson().contains("allOk"), !c.skipped);
-    if (c.skipped) EXPECT_EQ(d.toJson(), (Json{{"skip", true}}));
+    if (c.skipped) {
+      EXPECT_EQ(d.toJson(), (Json{{"skip", true}}));
+    }
   }
 }
 
@@ -89,7 +91,9 @@ TEST(ShortOptionStrategyGeneration, StrictThresholdsDecideBetweenNoTradeAndATrad
     j["maxMargin"] = c.maxMargin;
     const std::vector<Trade> trades = stepAt(s, 90, StrategyFilterOption::fromJson(j));
     ASSERT_EQ(trades.size(), static_cast<std::size_t>(c.trades)) << c.name;
-    if (c.trades) EXPECT_EQ(trades[0].isOK, c.ok) << c.name;
+    if (c.trades) {
+      EXPECT_EQ(trades[0].isOK, c.ok) << c.name;
+    }
   }
 }
 

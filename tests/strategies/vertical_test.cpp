@@ -109,7 +109,9 @@ TEST(CreditVerticalWorkedPair, MarginAboveTheMaximumStillTradesWhileLowCreditOrR
   for (const Case &c : cases) {
     const std::vector<Trade> trades = stepAt(s, 100, c.filter);
     EXPECT_EQ(trades.size(), c.trades) << c.name;
-    if (!trades.empty()) EXPECT_FALSE(trades[0].isOK.value()) << c.name;
+    if (!trades.empty()) {
+      EXPECT_FALSE(trades[0].isOK.value()) << c.name;
+    }
     EXPECT_EQ(verticalValues(s.tradeChecks(worked, c.filter)), c.checks) << c.name;
   }
 }

@@ -10,37 +10,11 @@ namespace tarvolo {
 
 namespace {
 
-// The values of one accepted pair that its trade carries, computed once so
-// that ranking a pair and building its trade read the same numbers.
-struct CreditPairFigures {
+// An accepted pair: its figures and what its trade carries besides.
+struct CreditPair : vertical_support::PairFigures {
   double credit = 0;
   double width = 0;
-  double breakEven = 0;
-  double probabilityOfProfit = 0;
-  double targetUp = 0;
-  double targetDown = 0;
-  double profitToDebit = 0;
-  double premiumToUnderlying = 0;
 };
-
-// What a step reads of the company and the chain once.
-struct CreditStepMarket {
-  double price = 0;
-  double moveUp = 0;
-  double moveDown = 0;
-  std::int64_t dte = 0;
-};
-
-void setCreditRatingInputs(Trade &t, const CreditSpreadTradeData &d, const CreditPairFigures &f) {
-  t.probabilityOfProfit = f.probabilityOfProfit;
-  t.isOK = d.allOk;
-  t.targetPriceMovePercentileUp = f.targetUp;
-  t.targetPriceMovePercentileDown = f.targetDown;
-  t.marginRequirement = d.marginRequirement;
-  t.marginToPremiumRatio = d.marginToReturn;
-  t.profitToDebitRatio = f.profitToDebit;
-  t.premiumToUnderlyingRatio = f.premiumToUnderlying;
-}
 
 }  // namespace
 
@@ -150,9 +124,8 @@ bool CreditVerticalStrategy::shortLegAdmissible(const Option &option, const Stra
 std::vector<Trade> CreditVerticalStrategy::generateTrades(const TradeCandidate &candidate, const StrategyFilterOption &filterOptions) const {
   const Option &shortOption = candidate.option();
   const bool put = isPut();
-  CreditStepMarket market;
-  market.price = company().underlyingPrice();
-  if (!shortLegAdmissible(shortOption, filterOptions, market.price)) return {};
+  const double price = company().underlyingPrice();
+  if (!shortLegAdmissible(shortOption, filterOptions, price)) return {};
 
   // The long legs come from the short option's own expiration and side.
   const ChainSide *side = &candidate.side;
@@ -162,66 +135,42 @@ std::vector<Trade> CreditVerticalStrategy::generateTrades(const TradeCandidate &
   if (!side) return {};
 
   const std::int64_t n = strategy_support::wholePercentile(filterOptions.maxPriceMovePercentile);
-  market.moveUp = expectedPriceJump(n, true, volatilityData());
-  market.moveDown = expectedPriceJump(n, false, volatilityData());
-  market.dte = optionChain().daysToExpiration(shortOption.expiration);
+  const double moveUp = expectedPriceJump(n, true, volatilityData());
+  const double moveDown = expectedPriceJump(n, false, volatilityData());
+  const std::int64_t dte = optionChain().daysToExpiration(shortOption.expiration);
   const double s = shortOption.strike;
-  const double price = market.price;
 
-  const auto figuresOf = [&](const CreditSpreadTradeData &d) {
-    CreditPairFigures f;
-    f.credit = std::fabs(d.premium);
-    f.width = d.spreadWidth;
-    f.breakEven = put ? s - f.credit : s + f.credit;
-    f.probabilityOfProfit = 100 - f.credit / f.width * 100;
-    f.targetUp = put ? 0.0 : company().movePercentile(market.dte, volatilityData(), s + f.credit);
-    f.targetDown = put ? company().movePercentile(market.dte, volatilityData(), s - f.credit) : 0.0;
-    f.profitToDebit = f.credit / (f.width - f.credit);
-    f.premiumToUnderlying = price == 0 ? 0.0 : f.credit / price;
-    return f;
-  };
-  const auto build = [&](const Option &longOption, const CreditSpreadTradeData &d, const CreditPairFigures &f) {
-    Trade t = newTrade(TradeType::MULTI_LEG,
-                       {newLeg(newLegId(u"_short_"), LegAction::SELL, shortOption), newLeg(newLegId(u"_long_"), LegAction::BUY, longOption)},
-                       f.credit);
-    t.maxProfit = f.credit;
-    t.maxLoss = f.width - f.credit;
-    t.breakEvenPrice = f.breakEven;
-    t.breakEvenPrices = std::vector<double>{f.breakEven};
-    t.expectedMoveUp = price * (1 + market.moveUp);
-    t.expectedMoveDown = price * (1 - market.moveDown);
-    setCreditRatingInputs(t, d, f);
-    return t;
-  };
-
-  // Where no trade of this step can duplicate another step's, only the
-  // step's best five can reach the search's best five: rank each pair on a
-  // probe and build the trade only when it would enter.
-  if (vertical_support::stepMayKeepOnlyItsBest(*side)) {
-    TopTrades best(maxTradesPerSearch, ranksAcceptedFirst());
-    strategy_support::RatingProbe probe{LegAction::SELL, LegAction::BUY};
-    probe.setLegOption(0, shortOption);
-    vertical_support::forEachOtherLeg(*side, s, !put, filterOptions.minSpread, filterOptions.maxSpread, [&](const Option &longOption) {
-      const CreditSpreadTradeData d = tradeData(shortOption, longOption, filterOptions);
-      if (d.skip) return;
-      const CreditPairFigures f = figuresOf(d);
-      setCreditRatingInputs(probe.trade(), d, f);
-      probe.setLegOption(1, longOption);
-      const double points = probe.points();
-      if (!best.wouldKeep(d.allOk, points)) return;
-      Trade t = build(longOption, d, f);
-      t.tradeRating = points;
-      best.offer(std::move(t));
-    });
-    return best.take();
-  }
-  std::vector<Trade> trades;
-  vertical_support::forEachOtherLeg(*side, s, !put, filterOptions.minSpread, filterOptions.maxSpread, [&](const Option &longOption) {
-    const CreditSpreadTradeData d = tradeData(shortOption, longOption, filterOptions);
-    if (d.skip) return;
-    trades.push_back(rated(build(longOption, d, figuresOf(d))));
-  });
-  return trades;
+  return vertical_support::stepTrades(
+      *side, shortOption, LegAction::SELL, !put, filterOptions, ranksAcceptedFirst(),
+      [&](const Option &longOption) -> std::optional<CreditPair> {
+        const CreditSpreadTradeData d = tradeData(shortOption, longOption, filterOptions);
+        if (d.skip) return std::nullopt;
+        CreditPair f;
+        f.credit = std::fabs(d.premium);
+        f.width = d.spreadWidth;
+        f.accepted = d.allOk;
+        f.probabilityOfProfit = 100 - f.credit / f.width * 100;
+        f.targetUp = put ? 0.0 : company().movePercentile(dte, volatilityData(), s + f.credit);
+        f.targetDown = put ? company().movePercentile(dte, volatilityData(), s - f.credit) : 0.0;
+        f.marginRequirement = d.marginRequirement;
+        f.marginToReturn = d.marginToReturn;
+        f.profitToDebit = f.credit / (f.width - f.credit);
+        f.premiumToUnderlying = price == 0 ? 0.0 : f.credit / price;
+        return f;
+      },
+      [&](const Option &longOption, const CreditPair &f) {
+        const double breakEven = put ? s - f.credit : s + f.credit;
+        Trade t = newTrade(TradeType::MULTI_LEG,
+                           {newLeg(newLegId(u"_short_"), LegAction::SELL, shortOption), newLeg(newLegId(u"_long_"), LegAction::BUY, longOption)},
+                           f.credit);
+        t.maxProfit = f.credit;
+        t.maxLoss = f.width - f.credit;
+        t.breakEvenPrice = breakEven;
+        t.breakEvenPrices = std::vector<double>{breakEven};
+        t.expectedMoveUp = price * (1 + moveUp);
+        t.expectedMoveDown = price * (1 - moveDown);
+        return t;
+      });
 }
 
 std::vector<TradeRow> CreditVerticalStrategy::tradeChecks(const Trade &trade, const StrategyFilterOption &filterOptions) const {

@@ -10,29 +10,13 @@ namespace tarvolo {
 
 namespace {
 
-// The values of one pair that its trade carries, computed once so that
-// ranking a pair and building its trade read the same numbers.
-struct DebitPairFigures {
+// An accepted pair: its figures and what its trade carries besides.
+struct DebitPair : vertical_support::PairFigures {
+  DebitSpreadTradeData data;
   double debit = 0;
   double width = 0;
   double breakEven = 0;
-  double probabilityOfProfit = 0;
-  double targetUp = 0;
-  double targetDown = 0;
-  double profitToDebit = 0;
-  double premiumToUnderlying = 0;
 };
-
-void setDebitRatingInputs(Trade &t, const DebitSpreadTradeData &d, const DebitPairFigures &f) {
-  t.probabilityOfProfit = f.probabilityOfProfit;
-  t.isOK = d.allOk;
-  t.targetPriceMovePercentileUp = f.targetUp;
-  t.targetPriceMovePercentileDown = f.targetDown;
-  t.marginRequirement = 0.0;
-  t.marginToPremiumRatio = 0.0;
-  t.profitToDebitRatio = f.profitToDebit;
-  t.premiumToUnderlyingRatio = f.premiumToUnderlying;
-}
 
 }  // namespace
 
@@ -126,61 +110,40 @@ std::vector<Trade> DebitVerticalStrategy::generateTrades(const TradeCandidate &c
   const std::int64_t dte = optionChain().daysToExpiration(longOption.expiration);
   const bool nearestOnThisSide = longOption.expiration == candidate.expiration.expiration && candidate.side.name() == sideToCheck;
 
-  const auto figuresOf = [&](const Option &shortOption, const DebitSpreadTradeData &d) {
-    DebitPairFigures f;
-    f.debit = std::fabs(d.premium);
-    f.width = std::fabs(l - shortOption.strike);
-    f.breakEven = put ? d.breakEvenDown : d.breakEvenUp;
-    const Option *nearest = nearestOnThisSide ? candidate.side.closest(f.breakEven)
-                                              : optionChain().closestOption(sideToCheck, longOption.expiration, f.breakEven);
-    f.probabilityOfProfit = nearest ? std::fabs(nearest->delta) * 100 : 0.0;
-    f.targetUp = put ? 0.0 : company().movePercentile(dte, volatilityData(), d.breakEvenUp);
-    f.targetDown = put ? company().movePercentile(dte, volatilityData(), d.breakEvenDown) : 0.0;
-    f.profitToDebit = (f.width - f.debit) / f.debit;
-    f.premiumToUnderlying = price == 0 ? 0.0 : f.debit / price;
-    return f;
-  };
-  const auto build = [&](const Option &shortOption, const DebitSpreadTradeData &d, const DebitPairFigures &f) {
-    Trade t = newTrade(TradeType::MULTI_LEG,
-                       {newLeg(newLegId(u"_long_"), LegAction::BUY, longOption), newLeg(newLegId(u"_short_"), LegAction::SELL, shortOption)},
-                       d.premium);
-    t.maxProfit = f.width - f.debit;
-    t.maxLoss = f.debit;
-    t.breakEvenPrice = f.breakEven;
-    t.breakEvenPrices = std::vector<double>{f.breakEven};
-    t.expectedMoveUp = d.expectedMoveUp;
-    t.expectedMoveDown = d.expectedMoveDown;
-    setDebitRatingInputs(t, d, f);
-    return t;
-  };
-
-  // As for credit spreads: where no trade of this step can duplicate another
-  // step's, rank each pair on a probe and build only the step's best five.
-  if (vertical_support::stepMayKeepOnlyItsBest(*side)) {
-    TopTrades best(maxTradesPerSearch, ranksAcceptedFirst());
-    strategy_support::RatingProbe probe{LegAction::BUY, LegAction::SELL};
-    probe.setLegOption(0, longOption);
-    vertical_support::forEachOtherLeg(*side, l, !put, filterOptions.minSpread, filterOptions.maxSpread, [&](const Option &shortOption) {
-      const DebitSpreadTradeData d = tradeData(shortOption, longOption, filterOptions, market);
-      if (d.skip) return;
-      const DebitPairFigures f = figuresOf(shortOption, d);
-      setDebitRatingInputs(probe.trade(), d, f);
-      probe.setLegOption(1, shortOption);
-      const double points = probe.points();
-      if (!best.wouldKeep(d.allOk, points)) return;
-      Trade t = build(shortOption, d, f);
-      t.tradeRating = points;
-      best.offer(std::move(t));
-    });
-    return best.take();
-  }
-  std::vector<Trade> trades;
-  vertical_support::forEachOtherLeg(*side, l, !put, filterOptions.minSpread, filterOptions.maxSpread, [&](const Option &shortOption) {
-    const DebitSpreadTradeData d = tradeData(shortOption, longOption, filterOptions, market);
-    if (d.skip) return;
-    trades.push_back(rated(build(shortOption, d, figuresOf(shortOption, d))));
-  });
-  return trades;
+  return vertical_support::stepTrades(
+      *side, longOption, LegAction::BUY, !put, filterOptions, ranksAcceptedFirst(),
+      [&](const Option &shortOption) -> std::optional<DebitPair> {
+        DebitPair f;
+        f.data = tradeData(shortOption, longOption, filterOptions, market);
+        const DebitSpreadTradeData &d = f.data;
+        if (d.skip) return std::nullopt;
+        f.debit = std::fabs(d.premium);
+        f.width = std::fabs(l - shortOption.strike);
+        f.breakEven = put ? d.breakEvenDown : d.breakEvenUp;
+        const Option *nearest = nearestOnThisSide ? candidate.side.closest(f.breakEven)
+                                                  : optionChain().closestOption(sideToCheck, longOption.expiration, f.breakEven);
+        f.accepted = d.allOk;
+        f.probabilityOfProfit = nearest ? std::fabs(nearest->delta) * 100 : 0.0;
+        f.targetUp = put ? 0.0 : company().movePercentile(dte, volatilityData(), d.breakEvenUp);
+        f.targetDown = put ? company().movePercentile(dte, volatilityData(), d.breakEvenDown) : 0.0;
+        f.marginRequirement = 0.0;
+        f.marginToReturn = 0.0;
+        f.profitToDebit = (f.width - f.debit) / f.debit;
+        f.premiumToUnderlying = price == 0 ? 0.0 : f.debit / price;
+        return f;
+      },
+      [&](const Option &shortOption, const DebitPair &f) {
+        Trade t = newTrade(TradeType::MULTI_LEG,
+                           {newLeg(newLegId(u"_long_"), LegAction::BUY, longOption), newLeg(newLegId(u"_short_"), LegAction::SELL, shortOption)},
+                           f.data.premium);
+        t.maxProfit = f.width - f.debit;
+        t.maxLoss = f.debit;
+        t.breakEvenPrice = f.breakEven;
+        t.breakEvenPrices = std::vector<double>{f.breakEven};
+        t.expectedMoveUp = f.data.expectedMoveUp;
+        t.expectedMoveDown = f.data.expectedMoveDown;
+        return t;
+      });
 }
 
 std::vector<TradeRow> DebitVerticalStrategy::tradeChecks(const Trade &trade, const StrategyFilterOption &filterOptions) const {
