@@ -104,20 +104,7 @@ bool isButterfly(const Strategy &strategy) {
 }
 
 CondorSetting settingFor(const OptionChain &chain, const Strategy &strategy, std::int64_t expiration, const StrategyFilterOption &filterOptions) {
-  CondorSetting s;
-  s.chain = &chain;
-  s.strategy = &strategy;
-  s.filter = &filterOptions;
-  s.expiration = expiration;
-  s.price = chain.company.underlyingPrice();
-  s.dte = chain.daysToExpiration(expiration);
-  s.atmCall = nearestStrike(chain.side(expiration, u"call"), s.price);
-  const std::int64_t n = wholePercentile(filterOptions.maxPriceMovePercentile);
-  const double up = expectedPriceJump(n, true, chain.volatility());
-  const double down = expectedPriceJump(n, false, chain.volatility());
-  s.expectedMoveUp = s.price + up * s.price;
-  s.expectedMoveDown = s.price - down * s.price;
-  s.isShort = strategy.isShort;
+  CondorSetting s{expirationSetting(chain, strategy, expiration, filterOptions)};
   s.butterfly = isButterfly(strategy);
   return s;
 }
@@ -321,45 +308,23 @@ std::vector<TradeRow> tradeChecks(const Strategy &strategy, const Trade &trade, 
 
 std::vector<TradeRow> tradeStats(const Strategy &strategy, const Trade &trade) {
   const bool isShort = strategy.isShort;
-  const double percentileUp = trade.targetPriceMovePercentileUp.value_or(0.0);
-  const double percentileDown = trade.targetPriceMovePercentileDown.value_or(0.0);
-  const double profitProbability = trade.probabilityOfProfit.value_or(0.0);
-  std::vector<TradeRow> rows{
-      TradeRow::stat(isShort ? QStringLiteral("Credit") : QStringLiteral("Debit"), dollarText(trade.entryPrice * 100, 2),
-                     isShort ? RowTone::negative : RowTone::positive),
-      TradeRow::stat(QStringLiteral("💰 Potential Profit"), dollarText(trade.maxProfitValue() * 100, 2)),
-      TradeRow::stat(QStringLiteral("📉 Potential Loss"), dollarText(trade.maxLossValue() * 100, 2)),
-      TradeRow::stat(QStringLiteral("💰 Breakevens (Lower - Upper)"),
-                     dollarText(trade.lowerBreakEven(), 2) + QStringLiteral(" - ") + dollarText(trade.upperBreakEven(), 2)),
-      TradeRow::stat(isShort ? QStringLiteral("💰 Possible price range") : QStringLiteral("💰 Expected price range"),
-                     dollarText(trade.expectedMoveDown.value_or(0.0), 2) + QStringLiteral(" - ") + dollarText(trade.expectedMoveUp.value_or(0.0), 2),
-                     std::nullopt, QStringLiteral("High probability of the underlying trading in the range above. Based on historical price movements")),
-      TradeRow::stat(isShort ? QStringLiteral("🤞 Probability of price staying between breakevens")
-                             : QStringLiteral("🤞 Probability of price going outside breakevens"),
-                     shortestNumberText(std::min(percentileUp, percentileDown)) + QStringLiteral("% - ") +
-                         shortestNumberText(std::max(percentileUp, percentileDown)) + QStringLiteral("%"),
-                     std::nullopt, QStringLiteral("Based on historical price movements. Does not guarantee future results.")),
-      TradeRow::stat(QStringLiteral("🎰 Probability of Profit vs Probability of Loss"),
-                     fixedText(profitProbability, 0) + QStringLiteral("% vs ") + fixedText(100 - profitProbability, 0) + QStringLiteral("%"),
-                     std::nullopt, QStringLiteral("Based on greeks")),
-  };
-  const auto addWhenSet = [&](double value, QString title, QString text, QString subtitle) {
-    if (value != 0) rows.push_back(TradeRow::stat(std::move(title), std::move(text), std::nullopt, std::move(subtitle)));
-  };
+  std::vector<TradeRow> rows =
+      wholeExpirationStatRows(trade, isShort, TradeRow::stat(QStringLiteral("💰 Potential Profit"), dollarText(trade.maxProfitValue() * 100, 2)),
+                              TradeRow::stat(QStringLiteral("📉 Potential Loss"), dollarText(trade.maxLossValue() * 100, 2)), true);
   if (isShort) {
     const double margin = trade.marginRequirement.value_or(0.0);
     const double marginToReturn = trade.marginToPremiumRatio.value_or(0.0);
-    addWhenSet(margin, QStringLiteral("🏦 Margin requirement"), dollarText(margin, 0), QStringLiteral("The lower, the better"));
-    addWhenSet(marginToReturn, QStringLiteral("🏦 Margin to Return ratio"), fixedText(marginToReturn, 0) + QStringLiteral("%"),
-               QStringLiteral("The higher, the better"));
+    addStatWhenSet(rows, margin, QStringLiteral("🏦 Margin requirement"), dollarText(margin, 0), QStringLiteral("The lower, the better"));
+    addStatWhenSet(rows, marginToReturn, QStringLiteral("🏦 Margin to Return ratio"), fixedText(marginToReturn, 0) + QStringLiteral("%"),
+                   QStringLiteral("The higher, the better"));
   } else {
     // The profit to debit ratio is a multiple of the debit, not a percentage.
     const double profitToDebit = trade.profitToDebitRatio.value_or(0.0);
     const double premiumToPrice = trade.premiumToUnderlyingRatio.value_or(0.0);
-    addWhenSet(profitToDebit, QStringLiteral("🌈 Profit to Debit ratio"), fixedText(profitToDebit, 2) + QStringLiteral("x"),
-               QStringLiteral("The higher, the better"));
-    addWhenSet(premiumToPrice, QStringLiteral("🦋 Option Premium to Underlying Price Ratio"), fixedText(premiumToPrice * 100, 3) + QStringLiteral("%"),
-               QStringLiteral("The lower, the better"));
+    addStatWhenSet(rows, profitToDebit, QStringLiteral("🌈 Profit to Debit ratio"), fixedText(profitToDebit, 2) + QStringLiteral("x"),
+                   QStringLiteral("The higher, the better"));
+    addStatWhenSet(rows, premiumToPrice, QStringLiteral("🦋 Option Premium to Underlying Price Ratio"),
+                   fixedText(premiumToPrice * 100, 3) + QStringLiteral("%"), QStringLiteral("The lower, the better"));
   }
   return rows;
 }

@@ -5,6 +5,7 @@
 // expiration, pairs them and keeps the step's best trades.
 
 #include "models/options/strategy_model.h"
+#include "strategies/shared/whole_expiration.h"
 
 #include <optional>
 #include <vector>
@@ -40,17 +41,7 @@ struct CondorTradeData {
 bool isButterfly(const Strategy &strategy);
 
 // What the evaluation of one expiration reads, worked out once.
-struct CondorSetting {
-  const OptionChain *chain = nullptr;
-  const Strategy *strategy = nullptr;
-  const StrategyFilterOption *filter = nullptr;
-  std::int64_t expiration = 0;
-  double price = 0;                 // the company's underlying price
-  std::int64_t dte = 0;             // the chain's days to expiration
-  std::optional<double> atmCall;    // the call strike nearest the price; none: every combination is skipped
-  double expectedMoveUp = 0;
-  double expectedMoveDown = 0;
-  bool isShort = false;
+struct CondorSetting : ExpirationSetting {
   bool butterfly = false;
 };
 CondorSetting settingFor(const OptionChain &chain, const Strategy &strategy, std::int64_t expiration,

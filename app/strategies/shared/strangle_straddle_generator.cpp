@@ -56,20 +56,7 @@ double nakedShortMargin(const Option &option) {
 }
 
 StrangleSetting settingFor(const OptionChain &chain, const Strategy &strategy, std::int64_t expiration, const StrategyFilterOption &filterOptions) {
-  StrangleSetting s;
-  s.chain = &chain;
-  s.strategy = &strategy;
-  s.filter = &filterOptions;
-  s.expiration = expiration;
-  s.price = chain.company.underlyingPrice();
-  s.dte = chain.daysToExpiration(expiration);
-  s.atmCall = nearestStrike(chain.side(expiration, u"call"), s.price);
-  const std::int64_t p = wholePercentile(filterOptions.maxPriceMovePercentile);
-  const double upJump = expectedPriceJump(p, true, chain.volatility());
-  const double downJump = expectedPriceJump(p, false, chain.volatility());
-  s.expectedMoveDown = s.price - downJump * s.price;
-  s.expectedMoveUp = s.price + upJump * s.price;
-  s.isShort = strategy.isShort;
+  StrangleSetting s{expirationSetting(chain, strategy, expiration, filterOptions)};
   s.straddle = isStraddle(strategy);
   return s;
 }
@@ -306,41 +293,18 @@ std::vector<TradeRow> tradeStats(const Strategy &strategy, const Trade &trade, b
                           : QStringLiteral("Technically unlimited, but in current market conditions - not the best trade. Low chances of "
                                            "reaching breakeven.");
   }
-  const double percentileUp = trade.targetPriceMovePercentileUp.value_or(0.0);
-  const double percentileDown = trade.targetPriceMovePercentileDown.value_or(0.0);
-  const double profitProbability = trade.probabilityOfProfit.value_or(0.0);
-  std::vector<TradeRow> rows{
-      TradeRow::stat(isShort ? QStringLiteral("Credit") : QStringLiteral("Debit"), money(premium * 100),
-                     isShort ? RowTone::negative : RowTone::positive),
-      std::move(profit),
-      std::move(loss),
-      TradeRow::stat(QStringLiteral("💰 Breakevens (Lower - Upper)"), money(trade.lowerBreakEven()) + QStringLiteral(" - ") + money(trade.upperBreakEven())),
-      TradeRow::stat(isShort ? QStringLiteral("💰 Possible price range") : QStringLiteral("💰 Expected price range"),
-                     money(down) + QStringLiteral(" - ") + money(up), std::nullopt,
-                     QStringLiteral("High probability of the underlying trading in the range above. Based on historical price movements")),
-      TradeRow::stat(isShort ? QStringLiteral("🤞 Probability of price staying between breakevens")
-                             : QStringLiteral("🤞 Probability of price going outside breakevens"),
-                     shortestNumberText(std::min(percentileUp, percentileDown)) + QStringLiteral("% - ") +
-                         shortestNumberText(std::max(percentileUp, percentileDown)),
-                     std::nullopt, QStringLiteral("Based on historical price movements. Does not guarantee future results.")),
-      TradeRow::stat(QStringLiteral("🎰 Probability of Profit vs Probability of Loss"),
-                     fixedText(profitProbability, 0) + QStringLiteral("% vs ") + fixedText(100 - profitProbability, 0) + QStringLiteral("%"),
-                     std::nullopt, QStringLiteral("Based on greeks")),
-  };
-  const auto addWhenSet = [&](double value, QString title, QString text, QString subtitle) {
-    if (value != 0) rows.push_back(TradeRow::stat(std::move(title), std::move(text), std::nullopt, std::move(subtitle)));
-  };
+  std::vector<TradeRow> rows = wholeExpirationStatRows(trade, isShort, std::move(profit), std::move(loss), false);
   const double margin = trade.marginRequirement.value_or(0.0);
   const double marginToReturn = trade.marginToPremiumRatio.value_or(0.0);
   const double profitToDebit = trade.profitToDebitRatio.value_or(0.0);
   const double premiumToPrice = trade.premiumToUnderlyingRatio.value_or(0.0);
-  addWhenSet(margin, QStringLiteral("🏦 Margin requirement"), dollarText(margin, 0), QStringLiteral("The lower, the better"));
-  addWhenSet(marginToReturn, QStringLiteral("🏦 Margin to Return ratio"), fixedText(marginToReturn, 0) + QStringLiteral("%"),
-             QStringLiteral("The higher, the better"));
-  addWhenSet(profitToDebit, QStringLiteral("🌈 Profit to Debit ratio"), fixedText(profitToDebit, 2) + QStringLiteral("%"),
-             QStringLiteral("The higher, the better"));
-  addWhenSet(premiumToPrice, QStringLiteral("🦋 Option Premium to Underlying Price Ratio"), fixedText(premiumToPrice * 100, 3) + QStringLiteral("%"),
-             QStringLiteral("The lower, the better"));
+  addStatWhenSet(rows, margin, QStringLiteral("🏦 Margin requirement"), dollarText(margin, 0), QStringLiteral("The lower, the better"));
+  addStatWhenSet(rows, marginToReturn, QStringLiteral("🏦 Margin to Return ratio"), fixedText(marginToReturn, 0) + QStringLiteral("%"),
+                 QStringLiteral("The higher, the better"));
+  addStatWhenSet(rows, profitToDebit, QStringLiteral("🌈 Profit to Debit ratio"), fixedText(profitToDebit, 2) + QStringLiteral("%"),
+                 QStringLiteral("The higher, the better"));
+  addStatWhenSet(rows, premiumToPrice, QStringLiteral("🦋 Option Premium to Underlying Price Ratio"), fixedText(premiumToPrice * 100, 3) + QStringLiteral("%"),
+                 QStringLiteral("The lower, the better"));
   return rows;
 }
 

@@ -5,6 +5,7 @@
 // the step's best trades.
 
 #include "models/options/strategy_model.h"
+#include "strategies/shared/whole_expiration.h"
 
 #include <optional>
 #include <vector>
@@ -45,17 +46,7 @@ struct StrangleTradeData {
 bool isStraddle(const Strategy &strategy);
 
 // What the evaluation of one expiration reads, worked out once.
-struct StrangleSetting {
-  const OptionChain *chain = nullptr;
-  const Strategy *strategy = nullptr;
-  const StrategyFilterOption *filter = nullptr;
-  std::int64_t expiration = 0;
-  double price = 0;               // the company's underlying price
-  std::int64_t dte = 0;           // the chain's days to expiration
-  std::optional<double> atmCall;  // the call strike nearest the price; none: every pair is skipped
-  double expectedMoveUp = 0;
-  double expectedMoveDown = 0;
-  bool isShort = false;
+struct StrangleSetting : ExpirationSetting {
   bool straddle = false;
 };
 StrangleSetting settingFor(const OptionChain &chain, const Strategy &strategy, std::int64_t expiration,
