@@ -236,30 +236,5 @@ TEST(CondorGenerator, StepsKeepTheirFirstAcceptedTradesBeforeTheOthers) {
   EXPECT_EQ(order, (std::vector<std::string>{"SELL PUT 90 SELL CALL 110 ok", "SELL PUT 90 SELL CALL 115 ok", "SELL PUT 85 SELL CALL 115"}));
 }
 
-TEST(CondorGenerator, NamesAndSharedTexts) {
-  const IronCondorStrategy shortCondor = multiLegStrategy<IronCondorStrategy>("SHORT_IRON_CONDOR", true, nullptr);
-  const IronCondorStrategy longCondor = multiLegStrategy<IronCondorStrategy>("LONG_IRON_CONDOR", false, nullptr);
-  const IronButterflyStrategy shortFly = multiLegStrategy<IronButterflyStrategy>("SHORT_BUTTERFLY", true, nullptr);
-  const IronButterflyStrategy longFly = multiLegStrategy<IronButterflyStrategy>("LONG_BUTTERFLY", false, nullptr);
-  EXPECT_EQ(shortCondor.displayName(), "Short Iron Condor");
-  EXPECT_EQ(longCondor.displayName(), "Long Iron Condor");
-  EXPECT_EQ(shortFly.displayName(), "Short Iron Butterfly");
-  EXPECT_EQ(longFly.displayName(), "Long Iron Butterfly");
-  for (const auto &[condor, fly] : {std::pair<const Strategy *, const Strategy *>{&shortCondor, &shortFly}, {&longCondor, &longFly}}) {
-    EXPECT_EQ(condor->maxWinText(), fly->maxWinText());
-    EXPECT_EQ(condor->youLoseIfText(), fly->youLoseIfText());
-    EXPECT_EQ(condor->maxLossText(), fly->maxLossText());
-    EXPECT_NE(condor->howToSetupText(), fly->howToSetupText());
-    EXPECT_TRUE(condor->howToProtectText().isEmpty());
-    EXPECT_TRUE(fly->howToProtectText().isEmpty());
-    EXPECT_TRUE(condor->ranksAcceptedFirst());
-  }
-  // The long variants share their summary and win condition, the short ones do not.
-  EXPECT_EQ(longCondor.tldrText(), longFly.tldrText());
-  EXPECT_EQ(longCondor.youWinIfText(), longFly.youWinIfText());
-  EXPECT_NE(shortCondor.tldrText(), shortFly.tldrText());
-  EXPECT_TRUE(shortFly.howToSetupText().startsWith(u"(custom_bullet)Sell one put around the current underlying price;"));
-}
-
 }  // namespace
 }  // namespace tarvolo

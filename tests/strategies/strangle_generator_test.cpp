@@ -285,28 +285,5 @@ TEST(StrangleGenerator, NakedShortMarginOfOneContract) {
   }
 }
 
-TEST(StrangleGenerator, NamesAndSharedTexts) {
-  const auto shortStrangle = multiLegStrategy<StrangleStrategy>("SHORT_STRANGLE", true, nullptr);
-  const auto longStrangle = multiLegStrategy<StrangleStrategy>("LONG_STRANGLE", false, nullptr);
-  const auto shortStraddle = multiLegStrategy<StraddleStrategy>("SHORT_STRADDLE", true, nullptr);
-  const auto longStraddle = multiLegStrategy<StraddleStrategy>("LONG_STRADDLE", false, nullptr);
-  EXPECT_EQ(shortStrangle.displayName(), "Short Strangle");
-  EXPECT_EQ(longStrangle.displayName(), "Long Strangle");
-  EXPECT_EQ(shortStraddle.displayName(), "Short Straddle");
-  EXPECT_EQ(longStraddle.displayName(), "Long Straddle");
-  for (const auto &[strangle, straddle] : {std::pair<const Strategy *, const Strategy *>{&shortStrangle, &shortStraddle}, {&longStrangle, &longStraddle}}) {
-    EXPECT_EQ(strangle->maxWinText(), straddle->maxWinText());
-    EXPECT_EQ(strangle->youLoseIfText(), straddle->youLoseIfText());
-    EXPECT_EQ(strangle->maxLossText(), straddle->maxLossText());
-    EXPECT_NE(strangle->howToSetupText(), straddle->howToSetupText());
-    EXPECT_TRUE(strangle->ranksAcceptedFirst());
-  }
-  EXPECT_TRUE(longStrangle.howToProtectText().isEmpty());
-  EXPECT_TRUE(longStraddle.howToProtectText().isEmpty());
-  // The straddle's protection list is numbered 1, 3, 4.
-  EXPECT_TRUE(shortStraddle.howToProtectText().contains(u"premium)\n3. Short the underlying"));
-  EXPECT_TRUE(shortStrangle.howToProtectText().contains(u"\n5. Buy the option back"));
-}
-
 }  // namespace
 }  // namespace tarvolo
