@@ -9,10 +9,6 @@
 namespace tarvolo {
 namespace {
 
-// The family classes fill in their names and texts on their own branches;
-// set to true once they are merged.
-constexpr bool kFamilyTextsLanded = false;
-
 struct StrategyTexts {
   const char *tldr;
   const char *setup;
@@ -297,12 +293,7 @@ void expectTexts(const Strategy &s, const StrategyTexts &t) {
   EXPECT_EQ(s.howToProtectText().toStdString(), t.protect);
 }
 
-class StrategyTextsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!kFamilyTextsLanded) GTEST_SKIP() << "the strategy families' names and texts are not merged yet";
-  }
-};
+class StrategyTextsTest : public ::testing::Test {};
 
 TEST_F(StrategyTextsTest, EveryIdHasItsDisplayNameAndTexts) {
   for (const IdTexts &entry : kEveryId) {

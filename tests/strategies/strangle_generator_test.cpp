@@ -1,3 +1,4 @@
+#include "services/trading/options/option_service.h"
 #include "condor_strangle_support.h"
 
 #include "strategies/shared/strangle_straddle_generator.h"
@@ -281,7 +282,7 @@ TEST(StrangleGenerator, NakedShortMarginOfOneContract) {
     o.underlyingPrice = c.underlying;
     o.strike = c.strike;
     o.mid = c.mid;
-    EXPECT_DOUBLE_EQ(strangles_and_straddles::nakedShortMargin(o), c.margin) << c.side << " " << c.strike;
+    EXPECT_DOUBLE_EQ(OptionService::instance().marginRequirement(o), c.margin) << c.side << " " << c.strike;
   }
 }
 

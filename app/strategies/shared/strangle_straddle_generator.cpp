@@ -1,5 +1,7 @@
 #include "strategies/shared/strangle_straddle_generator.h"
 
+#include "services/trading/options/option_service.h"
+
 #include "strategies/shared/strike_windows.h"
 #include "utils/helpers/environment.h"
 
@@ -46,13 +48,6 @@ const TradeLegV2 *strangleBoughtLeg(const Trade &trade, bool call, bool last) {
 
 bool isStraddle(const Strategy &strategy) {
   return strategy.id && (*strategy.id == u"SHORT_STRADDLE" || *strategy.id == u"LONG_STRADDLE");
-}
-
-double nakedShortMargin(const Option &option) {
-  const double u = option.underlyingPrice;
-  const double k = option.strike;
-  const double outOfTheMoney = option.side == u"call" ? k - u : u - k;
-  return (option.mid + std::max(0.2 * u - outOfTheMoney, 0.1 * k)) * 100;
 }
 
 StrangleSetting settingFor(const OptionChain &chain, const Strategy &strategy, std::int64_t expiration, const StrategyFilterOption &filterOptions) {
@@ -106,8 +101,8 @@ StrangleTradeData evaluate(const StrangleSetting &s, const Option &put, const Op
   }
   d.creditOk = contractPremium > f.minNetCredit;
   d.strikesOk = s.straddle || (put.strike < (0.98 * price + price) * 0.5 && call.strike > (1.02 * price + price) * 0.5);
-  const double marginPut = nakedShortMargin(put);
-  const double marginCall = nakedShortMargin(call);
+  const double marginPut = OptionService::instance().marginRequirement(put);
+  const double marginCall = OptionService::instance().marginRequirement(call);
   d.marginReq = marginPut > marginCall ? marginPut + call.mid * 100 : marginCall + put.mid * 100;
   d.marginRequirementOk = d.marginReq <= f.maxMarginMultiplier * price;
   d.marginToReturn = d.marginReq > 0 ? contractPremium / d.marginReq * 100 : 0;

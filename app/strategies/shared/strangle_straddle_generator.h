@@ -60,11 +60,6 @@ StrangleTradeData tradeData(const OptionChain &chain, const Strategy &strategy, 
 // The trade of an accepted pair (`data` not skipped).
 Trade buildTrade(const StrangleSetting &setting, const Option &put, const Option &call, const StrangleTradeData &data);
 
-// The margin in dollars of one naked short option contract: its mid plus the
-// larger of 20 % of its underlying price less the amount out of the money and
-// 10 % of the strike, times 100.
-double nakedShortMargin(const Option &option);
-
 // The best trades of the candidate's expiration (at most the search's five, in
 // the search's order): the puts and calls that pass the band, at-the-money and
 // delta filters, each pair once, the puts of a call limited to those that sit
