@@ -146,6 +146,8 @@ void BrowserGoogleSignIn::cancel() {
 
 QCoro::Task<GoogleAccount> BrowserGoogleSignIn::authenticate(const QStringList &) {
   if (clientId_.isEmpty()) throw std::runtime_error("Google sign-in is not configured");
+  // The registry may drop this provider while the browser is open: stay alive until the end.
+  const auto keepAlive = weak_from_this().lock();
   if (running_) running_->finish(QStringLiteral("Google sign-in was started again"));
 
   auto attempt = std::make_shared<Attempt>();
@@ -254,6 +256,7 @@ QCoro::Task<std::optional<AuthServiceUser>> RestAuthServiceClient::signInWithGoo
     const std::optional<QString> &accessToken, const std::optional<QString> &idToken) {
   if (!isConfigured())
     throw std::runtime_error("Google sign-in is not configured: this build has no authentication service settings");
+  const auto keepAlive = weak_from_this().lock();
   QUrlQuery credential;
   if (idToken && !idToken->isEmpty()) credential.addQueryItem(QStringLiteral("id_token"), *idToken);
   if (accessToken && !accessToken->isEmpty()) credential.addQueryItem(QStringLiteral("access_token"), *accessToken);

@@ -54,7 +54,7 @@ struct GoogleOAuthEndpoints {
 // answer, whose audience, issuer and expiry are checked (the token arrives
 // straight from Google's token endpoint over TLS). Without a client id every
 // sign-in fails with "Google sign-in is not configured".
-class BrowserGoogleSignIn : public GoogleSignIn {
+class BrowserGoogleSignIn : public GoogleSignIn, public std::enable_shared_from_this<BrowserGoogleSignIn> {
  public:
   using BrowserOpener = std::function<bool(const QUrl &)>;
   using Clock = std::function<QDateTime()>;
@@ -125,7 +125,7 @@ class AuthServiceClient {
 // exchanges the Google credential for the service's user and its ID token.
 // The user and token are kept in memory for the run. Without a base address
 // or key every exchange fails with "... is not configured ...".
-class RestAuthServiceClient : public AuthServiceClient {
+class RestAuthServiceClient : public AuthServiceClient, public std::enable_shared_from_this<RestAuthServiceClient> {
  public:
   using Clock = std::function<QDateTime()>;
 

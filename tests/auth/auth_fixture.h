@@ -152,11 +152,7 @@ class AuthTest : public AnalyticsTest {
     QList<QDialog *> found;
     for (QWidget *w : QApplication::topLevelWidgets()) {
       auto *dialog = qobject_cast<QDialog *>(w);
-      if (dialog && dialog->isVisible() && dialog->objectName() == objectName) found.append(dialog);
-      if (!dialog) {
-        for (QDialog *child : w->findChildren<QDialog *>())
-          if (child->isVisible() && child->objectName() == objectName) found.append(child);
-      }
+      if (dialog && dialog->isVisible() && dialog->objectName() == objectName && !found.contains(dialog)) found.append(dialog);
     }
     return found;
   }

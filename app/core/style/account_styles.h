@@ -113,6 +113,7 @@ inline constexpr PhoneField kPhoneField = {};
 // The onboarding carousel.
 struct OnboardingCarousel {
   double imageSide = 360;
+  double pageHeight = 540;  // image, title and two lines of sentence
   double imageRadius = metrics::cardRadius;
   double titleGap = metrics::space24;
   double subtitleGap = metrics::space12;

@@ -352,8 +352,10 @@ void LoginScreen::onState() {
   } else if (const auto *validated = std::get_if<LoginPhoneNumberValidated>(&state)) {
     const QString phone = validated->phoneNumber;
     fireAndForget([phone]() -> QCoro::Task<> {
-      co_await Navigation::current().push(QStringLiteral("/login-verification"),
-                                          QVariant::fromValue(LoginVerificationScreenArguments{phone}));
+      // Arguments built before the await: GCC 12 destroys temporaries of an await's operands twice.
+      const QString location = QStringLiteral("/login-verification");
+      const QVariant arguments = QVariant::fromValue(LoginVerificationScreenArguments{phone});
+      co_await Navigation::current().push(location, arguments);
     });
   } else if (const auto *error = std::get_if<LoginError>(&state); error && isPhoneAuthRateLimited(error->errorCode)) {
     fireAndForget(showPhoneVerificationFailedDialog(this));

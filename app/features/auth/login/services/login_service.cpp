@@ -8,13 +8,23 @@
 #include "utils/helpers/environment.h"
 
 #include <QCoro/QCoroNetworkReply>
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
 #include <stdexcept>
 
 namespace tarvolo {
+
+namespace {
+QNetworkAccessManager &geoIpNetwork() {
+  static QPointer<QNetworkAccessManager> manager;
+  if (!manager) manager = new QNetworkAccessManager(QCoreApplication::instance());
+  return *manager;
+}
+}  // namespace
 
 LoginService::LoginService() : LoginService(Options{}) {}
 
@@ -36,8 +46,9 @@ QCoro::Task<std::optional<QString>> LoginService::getCountryCode() {
   try {
     QNetworkRequest request{QUrl(address)};
     request.setTransferTimeout(int(options_.geoIpTimeout.count()));
-    if (!network_) network_ = std::make_unique<QNetworkAccessManager>();
-    QNetworkReply *reply = network_->get(request);
+    // The request may outlive this service (the login screen closes while
+    // it runs): the reply belongs to a manager that lives with the app.
+    QNetworkReply *reply = geoIpNetwork().get(request);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(reply, [](QNetworkReply *r) { r->deleteLater(); });
     co_await reply;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -10,8 +10,6 @@
 #include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
-
 namespace tarvolo {
 
 class AuthService;
@@ -58,7 +56,6 @@ class LoginService {
   AuthService &auth() const;
 
   Options options_;
-  std::unique_ptr<QNetworkAccessManager> network_;
 };
 
 }  // namespace tarvolo
