@@ -10,6 +10,7 @@
 #include "core/style/palette.h"
 #include "core/style/style_types.h"
 #include "core/style/typography.h"
+#include "core/style/widget_styles.h"
 
 namespace tarvolo::style {
 
@@ -206,6 +207,9 @@ struct ProfileScreen {
   Argb errorBackground = palette::kDangerRed;
 };
 inline constexpr ProfileScreen kProfileScreen = {};
+
+// A snack bar that reports a failure.
+inline constexpr SnackBar kErrorSnackBar = {.background = palette::kDangerRed, .text = palette::kWhite};
 
 // One post of the feed and of a profile.
 struct FeedPostCell {
