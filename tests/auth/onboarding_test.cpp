@@ -82,6 +82,14 @@ TEST_F(OnboardingTest, TheFirstVisitShowsThePagesFromTheStart) {
   EXPECT_EQ(views[0]["screen"], "Onboarding Page 0");
 }
 
+TEST_F(OnboardingTest, EveryPagePictureIsBundled) {
+  for (const OnboardingPage &page : service().getPages()) {
+    const QImage picture(QStringLiteral(":/") + page.imageAsset);
+    EXPECT_EQ(picture.size(), QSize(720, 720)) << page.imageAsset.toStdString();
+    EXPECT_EQ(page.imageSize, QSize(360, 360));
+  }
+}
+
 TEST_F(OnboardingTest, StoredProgressResumesAndAnOutOfRangePageIsClamped) {
   struct Case {
     qint64 stored;
