@@ -150,16 +150,22 @@ class AuthTest : public AnalyticsTest {
   // The top-level dialogs currently open, of one element key.
   static QList<QDialog *> openDialogs(const QString &objectName) {
     QList<QDialog *> found;
+    // Dialogs are windows of their own or layers inside the app's window.
     for (QWidget *w : QApplication::topLevelWidgets()) {
-      auto *dialog = qobject_cast<QDialog *>(w);
-      if (dialog && dialog->isVisible() && dialog->objectName() == objectName && !found.contains(dialog)) found.append(dialog);
+      QList<QDialog *> candidates = w->findChildren<QDialog *>();
+      if (auto *dialog = qobject_cast<QDialog *>(w)) candidates.prepend(dialog);
+      for (QDialog *dialog : candidates)
+        if (dialog->isVisible() && dialog->objectName() == objectName && !found.contains(dialog)) found.append(dialog);
     }
     return found;
   }
 
   static void closeDialogs() {
-    for (QWidget *w : QApplication::topLevelWidgets())
+    for (QWidget *w : QApplication::topLevelWidgets()) {
       if (auto *dialog = qobject_cast<QDialog *>(w); dialog && dialog->isVisible()) dialog->reject();
+      for (QDialog *child : w->findChildren<QDialog *>())
+        if (child->isVisible()) child->reject();
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 

@@ -127,20 +127,20 @@ TEST_F(SettingsTest, DeletingTheAccountNeedsBothDialogs) {
             QStringLiteral("Are you sure you want to delete your account?"));
 
   // "Yes" asks again on top; "Cancel" there leaves the first one open.
-  first[0]->findChild<QPushButton *>(QStringLiteral("dialog-confirm"))->click();
+  first[0]->findChild<QAbstractButton *>(QStringLiteral("dialog-confirm"))->click();
   QList<QDialog *> second = openDialogs(QStringLiteral("delete-account-final-dialog"));
   ASSERT_EQ(second.size(), 1);
   EXPECT_EQ(second[0]->findChild<QLabel *>(QStringLiteral("dialog-text"))->text(),
             QStringLiteral("Are you sure you want to delete your account? This action cannot be undone."));
-  second[0]->findChild<QPushButton *>(QStringLiteral("dialog-cancel"))->click();
+  second[0]->findChild<QAbstractButton *>(QStringLiteral("dialog-cancel"))->click();
   spinFor(std::chrono::milliseconds(20));
   EXPECT_EQ(openDialogs(QStringLiteral("delete-account-dialog")).size(), 1);
   EXPECT_EQ(server.count("DELETE", api("/users/profile")), 0);
 
-  first[0]->findChild<QPushButton *>(QStringLiteral("dialog-confirm"))->click();
+  first[0]->findChild<QAbstractButton *>(QStringLiteral("dialog-confirm"))->click();
   second = openDialogs(QStringLiteral("delete-account-final-dialog"));
   ASSERT_EQ(second.size(), 1);
-  second[0]->findChild<QPushButton *>(QStringLiteral("dialog-confirm"))->click();
+  second[0]->findChild<QAbstractButton *>(QStringLiteral("dialog-confirm"))->click();
   spinUntil([&] { return !navigation.calls.isEmpty(); });
   EXPECT_EQ(server.count("DELETE", api("/users/profile")), 1);
   EXPECT_EQ(navigation.targets(QStringLiteral("go")), QStringList{QStringLiteral("/login")});
@@ -153,8 +153,8 @@ TEST_F(SettingsTest, AFailedDeletionKeepsTheDataAndShowsTheError) {
   server.on("DELETE", api("/users/profile"), CannedResponse::failure(403, QStringLiteral("FORBIDDEN"), QStringLiteral("no")));
   auto screen = openScreen();
   QTest::mouseClick(cell(*screen, SettingsCubit::kDeleteAccount), Qt::LeftButton);
-  openDialogs(QStringLiteral("delete-account-dialog"))[0]->findChild<QPushButton *>(QStringLiteral("dialog-confirm"))->click();
-  openDialogs(QStringLiteral("delete-account-final-dialog"))[0]->findChild<QPushButton *>(QStringLiteral("dialog-confirm"))->click();
+  openDialogs(QStringLiteral("delete-account-dialog"))[0]->findChild<QAbstractButton *>(QStringLiteral("dialog-confirm"))->click();
+  openDialogs(QStringLiteral("delete-account-final-dialog"))[0]->findChild<QAbstractButton *>(QStringLiteral("dialog-confirm"))->click();
   spinUntil([&] { return std::holds_alternative<SettingsError>(screen->cubit().state()); });
   EXPECT_EQ(screen->cubit().state(), SettingsState(SettingsError{QStringLiteral("Failed to delete account")}));
   EXPECT_EQ(secure->value(QStringLiteral("user_access_token_nodejs")), QStringLiteral("session-1"));

@@ -92,7 +92,7 @@ TEST_F(UserProfileTest, OnesOwnIdShowsTheOwnControlsAndNoFollow) {
   EXPECT_EQ(find<QLabel>(*screen, "profile-joined")->text(), QStringLiteral("Since Mar 07, 2024"));
   EXPECT_TRUE(shown(*screen, "profile-no-posts"));
   EXPECT_EQ(server.count("GET", api("/users/profile")), 1);  // the current user, loaded once
-  QTest::mouseClick(find<QPushButton>(*screen, "profile-settings"), Qt::LeftButton);
+  QTest::mouseClick(find<QAbstractButton>(*screen, "profile-settings"), Qt::LeftButton);
   EXPECT_EQ(navigation.targets(QStringLiteral("push")), QStringList{QStringLiteral("/settings")});
 }
 
@@ -108,7 +108,7 @@ TEST_F(UserProfileTest, AnotherUserCanBeFollowedAndTheCountFollows) {
   EXPECT_EQ(follow->label(), QStringLiteral("Follow"));
   EXPECT_FALSE(shown(*screen, "profile-edit"));
   EXPECT_FALSE(shown(*screen, "profile-settings"));
-  auto *followers = screen->findChild<QPushButton *>(QStringLiteral("profile-followers"))->findChild<QLabel *>();
+  auto *followers = screen->findChild<QAbstractButton *>(QStringLiteral("profile-followers"));
   EXPECT_EQ(followers->text(), QStringLiteral("0"));
 
   QTest::mouseClick(follow, Qt::LeftButton);
@@ -225,7 +225,7 @@ TEST_F(UserProfileTest, DeletingOwnPostsAsksFirstAndReloads) {
   spinUntil([&] { return !openDialogs(QStringLiteral("delete-post-dialog")).isEmpty(); });
   QDialog *dialog = openDialogs(QStringLiteral("delete-post-dialog")).front();
   EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("dialog-title"))->text(), QStringLiteral("Delete post"));
-  dialog->findChild<QPushButton *>(QStringLiteral("dialog-confirm"))->click();
+  dialog->findChild<QAbstractButton *>(QStringLiteral("dialog-confirm"))->click();
   spinUntil([&] { return server.count("GET", api("/social/users/me/posts")) == 2 &&
                          std::holds_alternative<UserPostsLoadedV2>(screen->social()->state()) &&
                          std::get<UserPostsLoadedV2>(screen->social()->state()).user.has_value(); });
@@ -252,7 +252,7 @@ TEST_F(UserProfileTest, AProfileThatCannotLoadShowsTheDimmedPlaceholder) {
   spinUntil([&] { return std::holds_alternative<SocialErrorV2>(screen->social()->state()); });
   EXPECT_EQ(find<QLabel>(*screen, "profile-username")->text(), QStringLiteral("username"));
   EXPECT_NE(find<QLabel>(*screen, "profile-username")->graphicsEffect(), nullptr);
-  EXPECT_FALSE(find<QPushButton>(*screen, "profile-followers")->isEnabled());
+  EXPECT_FALSE(find<QAbstractButton>(*screen, "profile-followers")->isEnabled());
   EXPECT_EQ(SnackBar::current(screen->view()), nullptr);
 }
 

@@ -208,6 +208,17 @@ struct ProfileScreen {
 };
 inline constexpr ProfileScreen kProfileScreen = {};
 
+// Dialogs drawn inside the window.
+struct DialogLayer {
+  Argb scrim = palette::kBlack.withAlpha(0.55);
+  double minWidth = 320;
+  double maxWidth = 480;
+  Insets padding = Insets::all(metrics::space24);
+  double gap = metrics::space16;
+  Insets buttonPadding = Insets::symmetric(metrics::space16, metrics::space10);
+};
+inline constexpr DialogLayer kDialogLayer = {};
+
 // A snack bar that reports a failure.
 inline constexpr SnackBar kErrorSnackBar = {.background = palette::kDangerRed, .text = palette::kWhite};
 

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace tarvolo {
 
 namespace {
@@ -23,8 +25,10 @@ void ScreenBackground::paint(QPainter &p, const QRectF &rect, const QWidget *con
   p.fillRect(rect, themeOf(context).pageBackground.toQColor());
   const QPixmap &image = backgroundPixmap(Environment::backgroundImagePath(context));
   if (image.isNull() || image.width() == 0) return;
-  const double scale = rect.width() / image.width();
-  const QSizeF size(rect.width(), image.height() * scale);
+  // Fitted to the width; on a page taller than the picture it grows to cover
+  // the height too, so the picture never ends in an edge across the page.
+  const double scale = std::max(rect.width() / image.width(), rect.height() / image.height());
+  const QSizeF size(image.width() * scale, image.height() * scale);
   p.setRenderHint(QPainter::SmoothPixmapTransform, true);
   p.drawPixmap(QRectF(QPointF(rect.right() - size.width(), rect.top()), size), image, QRectF(image.rect()));
 }

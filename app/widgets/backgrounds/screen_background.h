@@ -7,8 +7,9 @@
 namespace tarvolo {
 
 // The page behind a screen: the theme's page colour under the screen
-// background image of the current brightness, scaled to the width and
-// anchored at the top right. Content goes into it as into any widget.
+// background image of the current brightness, scaled to the width (and to
+// the height when the page is taller than the picture) and anchored at the
+// top right. Content goes into it as into any widget.
 class ScreenBackground : public QWidget {
   Q_OBJECT
  public:

@@ -5,6 +5,7 @@
 #include "core/themes/tarvolo_style.h"
 #include "core/themes/theme_context.h"
 #include "core/themes/theme_painter.h"
+#include "widgets/dialogs/dialog_layer.h"
 
 #include <QCoro/QCoroFuture>
 #include <QFuture>
@@ -22,18 +23,17 @@ namespace tarvolo {
 
 QDialog *makeConfirmDialog(QWidget *parent, const ConfirmDialogSpec &spec) {
   const AppTheme &theme = themeOf(parent);
-  auto *dialog = new QDialog(parent ? parent->window() : nullptr);
+  auto *dialog = new DialogLayer(parent);
   dialog->setObjectName(spec.objectName);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowTitle(spec.title);
-  applyTheme(*dialog, theme);
+  QWidget *card = dialog->card();
+  QVBoxLayout *layout = dialog->cardLayout();
 
-  auto *layout = new QVBoxLayout(dialog);
-  auto *title = new QLabel(spec.title, dialog);
+  auto *title = new QLabel(spec.title, card);
   title->setObjectName(QStringLiteral("dialog-title"));
   applyTextStyle(title, theme.dialog.title, theme);
   layout->addWidget(title);
-  auto *text = new QLabel(spec.text, dialog);
+  auto *text = new QLabel(spec.text, card);
   text->setObjectName(QStringLiteral("dialog-text"));
   text->setWordWrap(true);
   text->setTextFormat(Qt::PlainText);
@@ -43,17 +43,11 @@ QDialog *makeConfirmDialog(QWidget *parent, const ConfirmDialogSpec &spec) {
   auto *buttons = new QHBoxLayout;
   if (spec.buttonGap >= 0) buttons->setSpacing(int(std::lround(spec.buttonGap)));
   buttons->addStretch(1);
-  auto *cancel = new QPushButton(spec.cancelLabel, dialog);
+  auto *cancel = new DialogTextButton(spec.cancelLabel, std::nullopt, card);
   cancel->setObjectName(QStringLiteral("dialog-cancel"));
-  setButtonVariant(cancel, ButtonVariant::text);
-  auto *confirm = new QPushButton(spec.confirmLabel, dialog);
+  auto *confirm = new DialogTextButton(
+      spec.confirmLabel, spec.destructive ? std::optional<style::Argb>(style::kSettingsScreen.danger) : std::nullopt, card);
   confirm->setObjectName(QStringLiteral("dialog-confirm"));
-  setButtonVariant(confirm, ButtonVariant::text);
-  if (spec.destructive) {
-    QPalette palette = confirm->palette();
-    palette.setColor(QPalette::ButtonText, style::kSettingsScreen.danger.toQColor());
-    confirm->setPalette(palette);
-  }
   if (spec.confirmFirst) {
     buttons->addWidget(confirm);
     buttons->addWidget(cancel);
@@ -62,8 +56,9 @@ QDialog *makeConfirmDialog(QWidget *parent, const ConfirmDialogSpec &spec) {
     buttons->addWidget(confirm);
   }
   layout->addLayout(buttons);
-  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-  if (!spec.keepOpenOnConfirm) QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
+  QObject::connect(cancel, &QAbstractButton::clicked, dialog, &QDialog::reject);
+  if (!spec.keepOpenOnConfirm) QObject::connect(confirm, &QAbstractButton::clicked, dialog, &QDialog::accept);
+  confirm->setFocus();
   return dialog;
 }
 

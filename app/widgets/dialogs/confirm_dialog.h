@@ -23,8 +23,8 @@ struct ConfirmDialogSpec {
   bool keepOpenOnConfirm = false;
 };
 
-// The dialog, themed like its parent and not yet shown. Its buttons are
-// "dialog-cancel" and "dialog-confirm".
+// The dialog, a layer inside the window of `parent` themed like it, not yet
+// shown. Its buttons are "dialog-cancel" and "dialog-confirm".
 QDialog *makeConfirmDialog(QWidget *parent, const ConfirmDialogSpec &spec);
 
 // Completes with the dialog's result when it finishes, or with

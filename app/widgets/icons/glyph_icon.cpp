@@ -51,4 +51,45 @@ void GlyphIcon::paintEvent(QPaintEvent *) {
   paintGlyph(p, glyph_, solid_, QRectF(rect()), resolveColor(color_, themeOf(this)).toQColor());
 }
 
+GlyphButton::GlyphButton(Glyph glyph, double size, style::ColorRef color, bool solid, QWidget *parent)
+    : QAbstractButton(parent), glyph_(glyph), size_(size), color_(color), solid_(solid) {
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::TabFocus);
+  const int side = int(std::lround(size_ * 1.75));
+  setFixedSize(side, side);
+}
+
+QSize GlyphButton::sizeHint() const {
+  const int side = int(std::lround(size_ * 1.75));
+  return {side, side};
+}
+
+void GlyphButton::enterEvent(QEnterEvent *event) {
+  hover_ = true;
+  update();
+  QAbstractButton::enterEvent(event);
+}
+
+void GlyphButton::leaveEvent(QEvent *event) {
+  hover_ = false;
+  update();
+  QAbstractButton::leaveEvent(event);
+}
+
+void GlyphButton::paintEvent(QPaintEvent *) {
+  const AppTheme &theme = themeOf(this);
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  const QColor color = resolveColor(color_, theme).toQColor();
+  if (hover_ || hasFocus() || isDown()) {
+    QColor disc = color;
+    disc.setAlphaF(isDown() ? 0.18 : 0.1);
+    p.setPen(Qt::NoPen);
+    p.setBrush(disc);
+    p.drawEllipse(QRectF(rect()));
+  }
+  const QRectF box((width() - size_) / 2, (height() - size_) / 2, size_, size_);
+  paintGlyph(p, glyph_, solid_, box, color);
+}
+
 }  // namespace tarvolo

@@ -2,6 +2,7 @@
 
 #include "core/style/color_ref.h"
 
+#include <QAbstractButton>
 #include <QFont>
 #include <QWidget>
 
@@ -51,6 +52,29 @@ class GlyphIcon : public QWidget {
   Glyph glyph_;
   bool solid_;
   style::ColorRef color_;
+};
+
+// A glyph as a flat round button: a faint disc under the pointer, the
+// pointing-hand cursor, focus from the keyboard.
+class GlyphButton : public QAbstractButton {
+  Q_OBJECT
+ public:
+  GlyphButton(Glyph glyph, double size, style::ColorRef color, bool solid = true, QWidget *parent = nullptr);
+
+  Glyph glyph() const { return glyph_; }
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent *event) override;
+  void enterEvent(QEnterEvent *event) override;
+  void leaveEvent(QEvent *event) override;
+
+ private:
+  Glyph glyph_;
+  double size_;
+  style::ColorRef color_;
+  bool solid_;
+  bool hover_ = false;
 };
 
 }  // namespace tarvolo

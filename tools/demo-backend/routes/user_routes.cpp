@@ -90,7 +90,7 @@ Json DemoUsers::generate(const QString &userId) const {
   user.location = QString::fromLatin1(pick(random, kCities));
   user.followersCount = std::uniform_int_distribution<int>(0, 2500)(random);
   user.followingCount = std::uniform_int_distribution<int>(0, 400)(random);
-  user.postsCount = std::uniform_int_distribution<int>(0, 120)(random);
+  user.postsCount = std::uniform_int_distribution<int>(0, 45)(random);  // as many as the social routes make
   // Written by the app's own writer, so the demo answers what the app reads.
   return user.toJson();
 }

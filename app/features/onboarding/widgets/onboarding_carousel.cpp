@@ -8,6 +8,7 @@
 #include "widgets/pager/paginated_horizontal_scroll_widget.h"
 
 #include <QHBoxLayout>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -19,6 +20,42 @@
 #include <cmath>
 
 namespace tarvolo {
+
+namespace {
+
+// "Skip": text in the theme's primary colour at the carousel's size.
+class OnboardingSkipButton : public QAbstractButton {
+ public:
+  OnboardingSkipButton(const style::OnboardingCarousel &st, QWidget *parent) : QAbstractButton(parent), st_(st) {
+    setText(QStringLiteral("Skip"));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+  }
+  QSize sizeHint() const override {
+    const QFontMetricsF metrics(skipFont());
+    return QSize(int(std::ceil(metrics.horizontalAdvance(text()) + style::metrics::space16)),
+                 int(std::ceil(metrics.height() + style::metrics::space8)));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter p(this);
+    p.setFont(skipFont());
+    QColor color = resolveColor(style::ColorRef::ofRole(style::ColorRole::primary), themeOf(this)).toQColor();
+    if (underMouse() || hasFocus()) color = color.lighter(120);
+    p.setPen(color);
+    p.drawText(rect(), Qt::AlignCenter, text());
+  }
+
+ private:
+  QFont skipFont() const {
+    const AppTheme &theme = themeOf(this);
+    return toQFont(theme.text(style::TextRole::bodyLarge).withSize(st_.skipSize).withWeight(style::weight::medium), theme);
+  }
+  style::OnboardingCarousel st_;
+};
+
+}  // namespace
 
 OnboardingForwardButton::OnboardingForwardButton(const style::OnboardingCarousel &st, QWidget *parent)
     : QWidget(parent), st_(st) {
@@ -79,13 +116,9 @@ OnboardingCarousel::OnboardingCarousel(const style::OnboardingCarousel &st, QLis
                              int(st_.forwardBottomGap));
   auto *top = new QHBoxLayout;
   top->addStretch(1);
-  skip_ = new QPushButton(QStringLiteral("Skip"), this);
+  skip_ = new OnboardingSkipButton(st_, this);
   skip_->setObjectName(QStringLiteral("onboarding-skip"));
-  setButtonVariant(skip_, ButtonVariant::text);
-  QFont skipFont = skip_->font();
-  skipFont.setPixelSize(int(std::lround(st_.skipSize)));
-  skip_->setFont(skipFont);
-  connect(skip_, &QPushButton::clicked, this, [this] {
+  connect(skip_, &QAbstractButton::clicked, this, [this] {
     if (onFinish_) onFinish_();
   });
   top->addWidget(skip_);

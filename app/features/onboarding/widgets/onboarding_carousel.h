@@ -8,7 +8,7 @@
 
 #include <functional>
 
-class QPushButton;
+class QAbstractButton;
 
 namespace tarvolo {
 
@@ -50,7 +50,7 @@ class OnboardingCarousel : public QWidget {
 
   int currentPage() const;
   int pageCount() const { return int(pages_.size()); }
-  QPushButton *skipButton() const { return skip_; }
+  QAbstractButton *skipButton() const { return skip_; }
   OnboardingForwardButton *forwardButton() const { return forward_; }
   PaginatedHorizontalScrollWidget *pager() const { return pager_; }
   void goForward();
@@ -69,7 +69,7 @@ class OnboardingCarousel : public QWidget {
   QList<OnboardingPage> pages_;
   std::function<void()> onFinish_;
   PaginatedHorizontalScrollWidget *pager_ = nullptr;
-  QPushButton *skip_ = nullptr;
+  QAbstractButton *skip_ = nullptr;
   OnboardingForwardButton *forward_ = nullptr;
   int shown_ = 0;
 };

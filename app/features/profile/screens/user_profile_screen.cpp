@@ -29,6 +29,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
+#include <QChildEvent>
+#include <QEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -81,27 +84,38 @@ User profilePlaceholderUser() {
   return user;
 }
 
-// A column of the stats card: the number over its label.
-QPushButton *profileStat(const QString &label, QLabel **number, const AppTheme &theme, QWidget *parent, const char *name) {
-  auto *button = new QPushButton(parent);
-  button->setObjectName(QString::fromLatin1(name));
-  setButtonVariant(button, ButtonVariant::text);
-  auto *column = new QVBoxLayout(button);
-  column->setContentsMargins(0, int(style::metrics::space4), 0, int(style::metrics::space4));
-  column->setSpacing(0);
-  *number = new QLabel(QStringLiteral("0"), button);
-  (*number)->setAlignment(Qt::AlignCenter);
-  (*number)->setAttribute(Qt::WA_TransparentForMouseEvents);
-  applyTextStyle(*number, theme.text(style::TextRole::titleLarge).withWeight(style::weight::bold), theme);
-  column->addWidget(*number);
-  auto *caption = new QLabel(label, button);
-  caption->setAlignment(Qt::AlignCenter);
-  caption->setAttribute(Qt::WA_TransparentForMouseEvents);
-  applyTextStyle(caption, theme.text(style::TextRole::bodySmall).withColor(resolveColor(profileStyle().statLabel, theme)), theme);
-  column->addWidget(caption);
-  button->setMinimumHeight(column->sizeHint().height());
-  return button;
-}
+// A column of the stats card: the number over its label, tappable.
+class ProfileStatButton : public QAbstractButton {
+ public:
+  ProfileStatButton(const QString &label, QWidget *parent) : QAbstractButton(parent), label_(label) {
+    setText(QStringLiteral("0"));
+    setCursor(Qt::PointingHandCursor);
+    setMinimumHeight(int(std::lround(profileStyle().statsHeight - profileStyle().statsPadding.vertical())));
+  }
+  QSize sizeHint() const override { return {0, minimumHeight()}; }
+
+ protected:
+  void changeEvent(QEvent *event) override {
+    if (event->type() == QEvent::EnabledChange) setCursor(isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    QAbstractButton::changeEvent(event);
+  }
+  void paintEvent(QPaintEvent *) override {
+    const AppTheme &theme = themeOf(this);
+    QPainter p(this);
+    const QRectF box(rect());
+    const style::TextStyle number = theme.text(style::TextRole::titleLarge).withWeight(style::weight::bold);
+    p.setFont(toQFont(number, theme));
+    p.setPen(primaryTextColor(theme).toQColor());
+    p.drawText(QRectF(box.left(), box.top(), box.width(), box.height() * 0.58), Qt::AlignHCenter | Qt::AlignBottom, text());
+    p.setFont(toQFont(theme.text(style::TextRole::bodySmall), theme));
+    p.setPen(resolveColor(profileStyle().statLabel, theme).toQColor());
+    p.drawText(QRectF(box.left(), box.top() + box.height() * 0.6, box.width(), box.height() * 0.4), Qt::AlignHCenter | Qt::AlignTop,
+               label_);
+  }
+
+ private:
+  QString label_;
+};
 
 // The rounded card behind the three counts.
 class ProfileStatsCard : public QWidget {
@@ -136,6 +150,64 @@ class ProfileAvatar : public NetworkImageView {
 };
 
 qint64 profileCount(const std::optional<qint64> &count) { return count.value_or(0); }
+
+// The round camera badge at the avatar's corner in edit mode.
+class ProfileCameraBadge : public QWidget {
+ public:
+  explicit ProfileCameraBadge(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+ protected:
+  void paintEvent(QPaintEvent *) override {
+    const auto &st = profileStyle();
+    const AppTheme &theme = themeOf(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(resolveColor(st.badgeFill, theme).toQColor());
+    p.drawEllipse(QRectF(rect()));
+    const double icon = width() * 0.55;
+    paintGlyph(p, Glyph::camera, true, QRectF((width() - icon) / 2, (height() - icon) / 2, icon, icon),
+               resolveColor(st.badgeIcon, theme).toQColor());
+  }
+};
+
+// The box of the multi-line bio field, drawn like the app's single-line fields.
+class ProfileBioFrame : public QWidget {
+ public:
+  explicit ProfileBioFrame(QWidget *parent) : QWidget(parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent *) override {
+    const AppTheme &theme = themeOf(this);
+    const InputDecorationTheme &input = theme.inputDecoration;
+    const bool focused = QApplication::focusWidget() && isAncestorOf(QApplication::focusWidget());
+    const style::RoundedBorder &border = focused ? input.focusedBorder : input.enabledBorder;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setBrush(input.fill.toQColor());
+    if (border.side) {
+      p.setPen(QPen(border.side->color.toQColor(), border.side->width));
+    } else {
+      p.setPen(Qt::NoPen);
+    }
+    const double inset = border.side ? border.side->width / 2 : 0;
+    // The radius of the app's single-line fields, so the three fields match.
+    const double radius = border.radius > 0 ? border.radius : profileStyle().fieldRadius;
+    p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius, radius);
+  }
+  bool event(QEvent *event) override {
+    if (event->type() == QEvent::ChildAdded) {
+      // Follow the editor's focus to redraw the border.
+      if (auto *child = static_cast<QChildEvent *>(event)->child(); child && child->isWidgetType())
+        child->installEventFilter(this);
+    }
+    return QWidget::event(event);
+  }
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) update();
+    return QWidget::eventFilter(watched, event);
+  }
+};
 
 }  // namespace
 
@@ -203,14 +275,12 @@ void UserProfileView::build() {
   auto *pageColumn = new QVBoxLayout(page);
   pageColumn->setContentsMargins(0, 0, 0, 0);
   pageColumn->setSpacing(0);
-  settingsButton_ = new QPushButton(page);
+  settingsButton_ = new GlyphButton(Glyph::gear, style::metrics::appBarIconSize * 0.8,
+                                    style::ColorRef::ofRole(style::ColorRole::onPrimary), true, page);
   settingsButton_->setObjectName(QStringLiteral("profile-settings"));
   settingsButton_->setToolTip(QStringLiteral("Settings"));
-  settingsButton_->setText(QString(QChar(char16_t(Glyph::gear))));
-  settingsButton_->setFont(glyphFont(style::metrics::appBarIconSize * 0.8));
-  settingsButton_->setCursor(Qt::PointingHandCursor);
-  setButtonVariant(settingsButton_, ButtonVariant::text);
-  connect(settingsButton_, &QPushButton::clicked, this, &UserProfileView::onSettingsTapped);
+  settingsButton_->setAccessibleName(QStringLiteral("Settings"));
+  connect(settingsButton_, &QAbstractButton::clicked, this, &UserProfileView::onSettingsTapped);
   appBar_ = new CustomSliverAppBarWidget(QStringLiteral("User Profile"), {settingsButton_}, Navigation::current().canPop(), page);
   appBar_->setObjectName(QStringLiteral("profile-app-bar"));
   appBar_->setOnBack([] { Navigation::current().pop(); });
@@ -246,6 +316,7 @@ void UserProfileView::build() {
   centre->addStretch(1);
   pageColumn->addLayout(centre);
   scroll_->setWidget(page);
+  page->setAutoFillBackground(false);  // setWidget turns it on; the screen background shows through
 }
 
 void UserProfileView::buildHeader(QVBoxLayout *column) {
@@ -284,12 +355,8 @@ void UserProfileView::buildHeader(QVBoxLayout *column) {
     p.setPen(style::palette::kWhite.toQColor());
     p.drawText(box, Qt::AlignCenter, QStringLiteral("😈"));
   });
-  cameraBadge_ = new GlyphIcon(Glyph::camera, st.badgeSize, st.badgeIcon, true, avatarBox);
+  cameraBadge_ = new ProfileCameraBadge(avatarBox);
   cameraBadge_->setObjectName(QStringLiteral("profile-camera-badge"));
-  cameraBadge_->setAutoFillBackground(true);
-  QPalette badgePalette = cameraBadge_->palette();
-  badgePalette.setColor(QPalette::Window, resolveColor(st.badgeFill, theme).toQColor());
-  cameraBadge_->setPalette(badgePalette);
   const int badge = int(std::lround(st.badgeSize));
   cameraBadge_->setGeometry(side - badge, side - badge, badge, badge);
   h->addWidget(avatarBox, 0, Qt::AlignHCenter);
@@ -309,12 +376,22 @@ void UserProfileView::buildHeader(QVBoxLayout *column) {
   usernameField_->setPlaceholderText(QStringLiteral("Username"));
   usernameField_->setAccessibleName(QStringLiteral("Username"));
   fields->addWidget(usernameField_);
-  bioField_ = new QPlainTextEdit(editFields_);
+  auto *bioFrame = new ProfileBioFrame(editFields_);
+  auto *bioLayout = new QVBoxLayout(bioFrame);
+  const style::Insets padding = theme.inputDecoration.contentPadding;
+  bioLayout->setContentsMargins(int(padding.left) - int(style::metrics::space4), int(padding.top) - int(style::metrics::space4),
+                                int(padding.right), int(padding.bottom) - int(style::metrics::space4));
+  bioField_ = new QPlainTextEdit(bioFrame);
   bioField_->setObjectName(QStringLiteral("profile-edit-bio"));
   bioField_->setPlaceholderText(QStringLiteral("Bio"));
   bioField_->setAccessibleName(QStringLiteral("Bio"));
-  bioField_->setFixedHeight(int(bioField_->fontMetrics().lineSpacing() * st.bioLines + style::metrics::space24));
-  fields->addWidget(bioField_);
+  bioField_->setFrameShape(QFrame::NoFrame);
+  bioField_->viewport()->setAutoFillBackground(false);
+  bioField_->setAutoFillBackground(false);
+  applyTextStyle(bioField_, theme.text(style::TextRole::bodyMedium), theme);
+  bioField_->setFixedHeight(int(bioField_->fontMetrics().lineSpacing() * st.bioLines + style::metrics::space12));
+  bioLayout->addWidget(bioField_);
+  fields->addWidget(bioFrame);
   connect(displayNameField_, &QLineEdit::textEdited, this, [this](const QString &text) { editedDisplayName_ = text; });
   connect(usernameField_, &QLineEdit::textEdited, this, [this](const QString &text) { editedUsername_ = text; });
   connect(bioField_, &QPlainTextEdit::textChanged, this, [this] {
@@ -338,26 +415,23 @@ void UserProfileView::buildHeader(QVBoxLayout *column) {
   auto *statsRow = new QHBoxLayout(stats_);
   statsRow->setContentsMargins(int(st.statsPadding.left), int(st.statsPadding.top), int(st.statsPadding.right),
                                int(st.statsPadding.bottom));
-  followersButton_ = profileStat(QStringLiteral("Followers"), &followersCount_, theme, stats_, "profile-followers");
-  connect(followersButton_, &QPushButton::clicked, this, [this] { navigateToFollowers(true); });
+  followersButton_ = new ProfileStatButton(QStringLiteral("Followers"), stats_);
+  followersButton_->setObjectName(QStringLiteral("profile-followers"));
+  connect(followersButton_, &QAbstractButton::clicked, this, [this] { navigateToFollowers(true); });
   statsRow->addWidget(followersButton_, 1);
-  followingButton_ = profileStat(QStringLiteral("Following"), &followingCount_, theme, stats_, "profile-following");
-  connect(followingButton_, &QPushButton::clicked, this, [this] { navigateToFollowers(false); });
+  followingButton_ = new ProfileStatButton(QStringLiteral("Following"), stats_);
+  followingButton_->setObjectName(QStringLiteral("profile-following"));
+  connect(followingButton_, &QAbstractButton::clicked, this, [this] { navigateToFollowers(false); });
   statsRow->addWidget(followingButton_, 1);
-  auto *postsColumn = new QWidget(stats_);
-  auto *postsLayout = new QVBoxLayout(postsColumn);
-  postsLayout->setContentsMargins(0, int(style::metrics::space4), 0, int(style::metrics::space4));
-  postsLayout->setSpacing(0);
-  postsCount_ = new QLabel(QStringLiteral("0"), postsColumn);
-  postsCount_->setObjectName(QStringLiteral("profile-posts-count"));
-  postsCount_->setAlignment(Qt::AlignCenter);
-  applyTextStyle(postsCount_, theme.text(style::TextRole::titleLarge).withWeight(style::weight::bold), theme);
-  postsLayout->addWidget(postsCount_);
-  auto *postsCaption = new QLabel(QStringLiteral("Posts"), postsColumn);
-  postsCaption->setAlignment(Qt::AlignCenter);
-  applyTextStyle(postsCaption, theme.text(style::TextRole::bodySmall).withColor(resolveColor(st.statLabel, theme)), theme);
-  postsLayout->addWidget(postsCaption);
+  // The post count is no button.
+  auto *postsColumn = new ProfileStatButton(QStringLiteral("Posts"), stats_);
+  postsColumn->setObjectName(QStringLiteral("profile-posts-count"));
+  postsColumn->setAttribute(Qt::WA_TransparentForMouseEvents);
+  postsColumn->setFocusPolicy(Qt::NoFocus);
+  postsColumn->setCursor(Qt::ArrowCursor);
+  postsCount_ = nullptr;
   statsRow->addWidget(postsColumn, 1);
+  postsColumn_ = postsColumn;
   h->addWidget(stats_);
 
   // 7. Own profile.
@@ -477,9 +551,9 @@ void UserProfileView::renderHeader() {
   bio_->setVisible(!editMode_ && hasBio);
   bio_->setText(user.bio.value_or(QString()));
 
-  followersCount_->setText(QString::number(profileCount(user.followersCount)));
-  followingCount_->setText(QString::number(profileCount(user.followingCount)));
-  postsCount_->setText(QString::number(profileCount(user.postsCount)));
+  followersButton_->setText(QString::number(profileCount(user.followersCount)));
+  followingButton_->setText(QString::number(profileCount(user.followingCount)));
+  postsColumn_->setText(QString::number(profileCount(user.postsCount)));
   profileDim(stats_, errorMode);
   followersButton_->setEnabled(!errorMode);
   followingButton_->setEnabled(!errorMode);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -82,7 +83,7 @@ class UserProfileView : public ScreenBackground {
 
   QScrollArea *scroll_ = nullptr;
   CustomSliverAppBarWidget *appBar_ = nullptr;
-  QPushButton *settingsButton_ = nullptr;
+  QAbstractButton *settingsButton_ = nullptr;
   QStackedWidget *headerStack_ = nullptr;
   QWidget *skeleton_ = nullptr;
   QWidget *header_ = nullptr;
@@ -96,11 +97,10 @@ class UserProfileView : public ScreenBackground {
   QLabel *joined_ = nullptr;
   QLabel *bio_ = nullptr;
   QWidget *stats_ = nullptr;
-  QPushButton *followersButton_ = nullptr;
-  QPushButton *followingButton_ = nullptr;
-  QLabel *followersCount_ = nullptr;
-  QLabel *followingCount_ = nullptr;
+  QAbstractButton *followersButton_ = nullptr;
+  QAbstractButton *followingButton_ = nullptr;
   QLabel *postsCount_ = nullptr;
+  QAbstractButton *postsColumn_ = nullptr;
   MainButton *editButton_ = nullptr;
   MainButton *createPostButton_ = nullptr;
   MainButton *followButton_ = nullptr;

@@ -81,6 +81,7 @@ SettingsScreen::SettingsScreen(MyUserCubit &myUser, std::unique_ptr<SettingsCubi
   column->addLayout(centre);
   column->addStretch(1);
   scroll_->setWidget(page);
+  page->setAutoFillBackground(false);  // setWidget turns it on; the screen background shows through
 
   connect(cubit_.get(), &CubitBase::stateChanged, this, &SettingsScreen::render);
   render();
@@ -161,8 +162,8 @@ void SettingsScreen::showFirstDeletionDialog() {
   first.keepOpenOnConfirm = true;  // "Yes" asks again on top of it
   QDialog *dialog = makeConfirmDialog(this, first);
   firstDialog_ = dialog;
-  auto *yes = dialog->findChild<QPushButton *>(QStringLiteral("dialog-confirm"));
-  connect(yes, &QPushButton::clicked, dialog, [this, dialog] { fireAndForget(cubit_->deleteAccount(dialog)); });
+  auto *yes = dialog->findChild<QAbstractButton *>(QStringLiteral("dialog-confirm"));
+  connect(yes, &QAbstractButton::clicked, dialog, [this, dialog] { fireAndForget(cubit_->deleteAccount(dialog)); });
   // Once the account is gone the question is answered.
   connect(cubit_.get(), &CubitBase::closedChanged, dialog, &QDialog::reject);
   dialog->open();

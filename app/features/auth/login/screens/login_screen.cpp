@@ -327,6 +327,7 @@ void LoginScreen::build() {
   column->addWidget(privacy, 0, Qt::AlignHCenter);
   column->addStretch(1);
   scroll_->setWidget(page);
+  page->setAutoFillBackground(false);  // setWidget turns it on; the screen background shows through
 }
 
 void LoginScreen::onPhoneLoginTapped() {

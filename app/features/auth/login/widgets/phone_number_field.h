@@ -20,9 +20,10 @@ namespace tarvolo {
 // font; an empty pixmap when the font is missing.
 QPixmap countryFlagImage(const QString &countryCode, double height, qreal devicePixelRatio = 1.0);
 
-// The country picker: a sheet over the bottom of the window with a search
-// box ("Search by country name or dial code") and the countries in the
-// picker's order. Choosing a row accepts the sheet.
+// The country picker: a sheet over the bottom of the window, drawn inside it
+// over the dimmed page, with a search box ("Search by country name or dial
+// code") and the countries in the picker's order. Choosing a row accepts it;
+// a click on the page beside the sheet closes it.
 class CountryPickerSheet : public QDialog {
   Q_OBJECT
  public:
@@ -30,12 +31,15 @@ class CountryPickerSheet : public QDialog {
 
   QLineEdit *searchBox() const { return search_; }
   QListWidget *list() const { return list_; }
+  QWidget *sheet() const { return sheet_; }
   QString chosenCountry() const { return chosen_; }
   void choose(const QString &countryCode);
 
  protected:
   void showEvent(QShowEvent *event) override;
   void paintEvent(QPaintEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   void fill(const QString &query);
@@ -44,6 +48,7 @@ class CountryPickerSheet : public QDialog {
   style::PhoneField st_;
   QString selected_;
   QString chosen_;
+  QWidget *sheet_ = nullptr;
   QLineEdit *search_ = nullptr;
   QListWidget *list_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "widgets/buttons/main_button.h"
 #include "widgets/dialogs/confirm_dialog.h"
 
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMouseEvent>
@@ -50,9 +51,11 @@ PhoneVerificationFailedDialog::PhoneVerificationFailedDialog(QWidget *context)
     : QDialog(context ? context->window() : nullptr) {
   const auto &st = style::kSignInScreen;
   setObjectName(QStringLiteral("phone-verification-failed-dialog"));
-  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-  setAttribute(Qt::WA_TranslucentBackground);
+  // Drawn inside the window over its content, as a layer of its own: no
+  // window manager or compositor is needed for the dimmed page around the card.
+  setWindowFlags(Qt::Widget);
   setAttribute(Qt::WA_DeleteOnClose);
+  if (parentWidget()) parentWidget()->installEventFilter(this);
   const AppTheme &theme = themeOf(context);
   applyTheme(*this, theme);
 
@@ -88,8 +91,17 @@ PhoneVerificationFailedDialog::PhoneVerificationFailedDialog(QWidget *context)
 }
 
 void PhoneVerificationFailedDialog::showEvent(QShowEvent *event) {
-  if (QWidget *window = parentWidget()) setGeometry(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()));
+  if (QWidget *window = parentWidget()) setGeometry(window->rect());
+  // The wrapped text decides the card's height at its width.
+  card_->setFixedHeight(card_->layout()->totalHeightForWidth(card_->width()));
+  raise();
   QDialog::showEvent(event);
+  ok_->setFocus();
+}
+
+bool PhoneVerificationFailedDialog::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+  return QDialog::eventFilter(watched, event);
 }
 
 void PhoneVerificationFailedDialog::paintEvent(QPaintEvent *) {

@@ -33,6 +33,7 @@ class PhoneVerificationFailedDialog : public QDialog {
   void paintEvent(QPaintEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
   void showEvent(QShowEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   QWidget *card_ = nullptr;

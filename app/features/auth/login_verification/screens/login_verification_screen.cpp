@@ -155,6 +155,7 @@ void LoginVerificationScreen::build() {
   resendRow->addStretch(1);
   column->addLayout(resendRow);
   scroll->setWidget(page);
+  page->setAutoFillBackground(false);  // setWidget turns it on; the screen background shows through
 }
 
 void LoginVerificationScreen::onLoginTapped() {
