@@ -86,7 +86,6 @@ struct SignInScreen {
   ColorRef dialogBorder = ColorRef::ofRole(ColorRole::onSurface, 0.25);
   double dialogTitleSize = 20;
   int dialogTitleWeight = weight::semiBold;
-  Argb scrim = palette::kBlack.withAlpha(0.55);
 };
 inline constexpr SignInScreen kSignInScreen = {};
 

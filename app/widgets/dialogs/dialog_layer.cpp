@@ -36,37 +36,43 @@ class DialogLayerCard : public QWidget {
 
 }  // namespace
 
-DialogLayer::DialogLayer(QWidget *context, bool dismissible)
+DialogLayer::DialogLayer(QWidget *context, bool dismissible, QWidget *card)
     : QDialog(context ? context->window() : nullptr), dismissible_(dismissible) {
   setWindowFlags(Qt::Widget);
   setAttribute(Qt::WA_DeleteOnClose);
   const AppTheme &theme = themeOf(context);
   applyTheme(*this, theme);
   if (parentWidget()) parentWidget()->installEventFilter(this);
-  auto *outer = new QVBoxLayout(this);
-  outer->setAlignment(Qt::AlignCenter);
-  card_ = new DialogLayerCard(this);
+  card_ = card ? card : new DialogLayerCard(nullptr);
+  card_->setParent(this);
   card_->setObjectName(QStringLiteral("dialog-card"));
-  card_->setMinimumWidth(int(std::lround(style::kDialogLayer.minWidth)));
-  card_->setMaximumWidth(int(std::lround(style::kDialogLayer.maxWidth)));
-  outer->addWidget(card_, 0, Qt::AlignCenter);
   cardLayout_ = new QVBoxLayout(card_);
   const style::Insets &padding = style::kDialogLayer.padding;
   cardLayout_->setContentsMargins(int(padding.left), int(padding.top), int(padding.right), int(padding.bottom));
   cardLayout_->setSpacing(int(style::kDialogLayer.gap));
 }
 
-void DialogLayer::showEvent(QShowEvent *event) {
-  if (QWidget *window = parentWidget()) setGeometry(window->rect());
+QRect DialogLayer::cardGeometry(const QRect &area) const {
   // The wrapped text decides the card's height at its width.
-  const int width = std::clamp(card_->sizeHint().width(), card_->minimumWidth(), card_->maximumWidth());
-  card_->setFixedSize(width, cardLayout_->totalHeightForWidth(width));
+  const int width = std::clamp(card_->sizeHint().width(), int(std::lround(style::kDialogLayer.minWidth)),
+                               std::min(area.width(), int(std::lround(style::kDialogLayer.maxWidth))));
+  const int height = std::min(area.height(), cardLayout_->totalHeightForWidth(width));
+  return QRect(area.center().x() - width / 2, area.center().y() - height / 2, width, height);
+}
+
+void DialogLayer::place() {
+  if (QWidget *window = parentWidget()) setGeometry(window->rect());
+  card_->setGeometry(cardGeometry(rect()));
+}
+
+void DialogLayer::showEvent(QShowEvent *event) {
+  place();
   raise();
   QDialog::showEvent(event);
 }
 
 bool DialogLayer::eventFilter(QObject *watched, QEvent *event) {
-  if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+  if (watched == parentWidget() && event->type() == QEvent::Resize) place();
   return QDialog::eventFilter(watched, event);
 }
 

@@ -80,42 +80,36 @@ QCoro::Task<> SocialCubit::loadMoreUserPosts(QString userId) {
   if (guard.alive() && pageInFlight_ == request) pageInFlight_.reset();
 }
 
-std::optional<SocialState> SocialCubit::replacePost(const SocialState &state, const UserPost &post) {
-  auto replaced = [&post](QList<UserPost> posts) {
-    for (UserPost &p : posts)
-      if (p.id == post.id) p = post;
-    return posts;
-  };
-  if (const auto *feed = std::get_if<FeedLoadedV2>(&state)) {
-    FeedLoadedV2 copy = *feed;
-    copy.posts = replaced(copy.posts);
+namespace {
+// A copy of `state` changed by `change` when it is one of the two list states.
+template <class First, class Second, class Change>
+std::optional<SocialState> socialListCopy(const SocialState &state, Change change) {
+  if (const auto *first = std::get_if<First>(&state)) {
+    First copy = *first;
+    change(copy);
     return SocialState(std::move(copy));
   }
-  if (const auto *userPosts = std::get_if<UserPostsLoadedV2>(&state)) {
-    UserPostsLoadedV2 copy = *userPosts;
-    copy.posts = replaced(copy.posts);
+  if (const auto *second = std::get_if<Second>(&state)) {
+    Second copy = *second;
+    change(copy);
     return SocialState(std::move(copy));
   }
   return std::nullopt;
 }
+}  // namespace
+
+std::optional<SocialState> SocialCubit::replacePost(const SocialState &state, const UserPost &post) {
+  return socialListCopy<FeedLoadedV2, UserPostsLoadedV2>(state, [&post](auto &list) {
+    for (UserPost &p : list.posts)
+      if (p.id == post.id) p = post;
+  });
+}
 
 std::optional<SocialState> SocialCubit::updateFollowState(const SocialState &state, const QString &userId, bool following) {
-  auto updated = [&](QList<User> users) {
-    for (User &u : users)
+  return socialListCopy<UserSearchResultsV2, FollowSuggestionsLoadedV2>(state, [&](auto &list) {
+    for (User &u : list.users)
       if (u.id == userId) u = u.copyWith(std::nullopt, following);
-    return users;
-  };
-  if (const auto *search = std::get_if<UserSearchResultsV2>(&state)) {
-    UserSearchResultsV2 copy = *search;
-    copy.users = updated(copy.users);
-    return SocialState(std::move(copy));
-  }
-  if (const auto *suggestions = std::get_if<FollowSuggestionsLoadedV2>(&state)) {
-    FollowSuggestionsLoadedV2 copy = *suggestions;
-    copy.users = updated(copy.users);
-    return SocialState(std::move(copy));
-  }
-  return std::nullopt;
+  });
 }
 
 QCoro::Task<> SocialCubit::likePost(QString postId) { return changeLike(std::move(postId), true); }

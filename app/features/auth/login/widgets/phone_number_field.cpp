@@ -49,28 +49,42 @@ QPixmap countryFlagImage(const QString &countryCode, double height, qreal device
 
 // --- CountryPickerSheet ----------------------------------------------------------
 
-CountryPickerSheet::CountryPickerSheet(const style::PhoneField &st, const QString &selected, QWidget *parent)
-    : QDialog(parent ? parent->window() : nullptr), st_(st), selected_(selected) {
-  setObjectName(QStringLiteral("country-picker"));
-  // A layer inside the window: no window manager or compositor is needed.
-  setWindowFlags(Qt::Widget);
-  setAttribute(Qt::WA_DeleteOnClose);
-  if (parentWidget()) parentWidget()->installEventFilter(this);
-  const AppTheme &theme = themeOf(parent);
-  applyTheme(*this, theme);
+namespace {
 
-  sheet_ = new QWidget(this);
-  sheet_->setObjectName(QStringLiteral("country-picker-sheet"));
-  auto *layout = new QVBoxLayout(sheet_);
+// The sheet: the dialog surface, rounded at the top only as it rises from the window's bottom edge.
+class CountryPickerCard : public QWidget {
+ public:
+  explicit CountryPickerCard(double radius) : radius_(radius) {}
+
+ protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, radius_), radius_, radius_);
+    p.fillPath(path, themeOf(this).dialog.background.toQColor());
+  }
+
+ private:
+  double radius_;
+};
+
+}  // namespace
+
+CountryPickerSheet::CountryPickerSheet(const style::PhoneField &st, const QString &selected, QWidget *parent)
+    : DialogLayer(parent, true, new CountryPickerCard(st.sheetRadius)), st_(st), selected_(selected) {
+  setObjectName(QStringLiteral("country-picker"));
+  card()->setObjectName(QStringLiteral("country-picker-sheet"));
+  QVBoxLayout *layout = cardLayout();
   layout->setContentsMargins(int(st_.sheetPadding.left), int(st_.sheetPadding.top), int(st_.sheetPadding.right),
                              int(st_.sheetPadding.bottom));
-  search_ = new QLineEdit(sheet_);
+  search_ = new QLineEdit(card());
   search_->setObjectName(QStringLiteral("country-search"));
   search_->setPlaceholderText(QStringLiteral("Search by country name or dial code"));
   search_->setAccessibleName(QStringLiteral("Search by country name or dial code"));
   search_->setClearButtonEnabled(true);
   layout->addWidget(search_);
-  list_ = new QListWidget(sheet_);
+  list_ = new QListWidget(card());
   list_->setObjectName(QStringLiteral("country-list"));
   list_->setFrameShape(QFrame::NoFrame);
   list_->setUniformItemSizes(true);
@@ -107,46 +121,16 @@ void CountryPickerSheet::choose(const QString &countryCode) {
   accept();
 }
 
-void CountryPickerSheet::place() {
-  QWidget *window = parentWidget();
-  if (!window) return;
-  setGeometry(window->rect());
-  const int width = std::min(window->width(), int(std::lround(st_.sheetMaxWidth)));
-  const int height = int(std::lround(window->height() * st_.sheetHeightFraction));
-  sheet_->setGeometry((window->width() - width) / 2, window->height() - height, width, height);
-}
-
-bool CountryPickerSheet::eventFilter(QObject *watched, QEvent *event) {
-  if (watched == parentWidget() && event->type() == QEvent::Resize) place();
-  return QDialog::eventFilter(watched, event);
+QRect CountryPickerSheet::cardGeometry(const QRect &area) const {
+  const int width = std::min(area.width(), int(std::lround(st_.sheetMaxWidth)));
+  const int height = int(std::lround(area.height() * st_.sheetHeightFraction));
+  return QRect(area.center().x() - width / 2, area.bottom() - height + 1, width, height);
 }
 
 void CountryPickerSheet::showEvent(QShowEvent *event) {
-  place();
-  raise();
-  QDialog::showEvent(event);
+  DialogLayer::showEvent(event);
   search_->setFocus();
   if (list_->currentItem()) list_->scrollToItem(list_->currentItem(), QAbstractItemView::PositionAtCenter);
-}
-
-void CountryPickerSheet::mousePressEvent(QMouseEvent *event) {
-  if (!sheet_->geometry().contains(event->position().toPoint())) {
-    reject();
-    return;
-  }
-  QDialog::mousePressEvent(event);
-}
-
-void CountryPickerSheet::paintEvent(QPaintEvent *) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing, true);
-  p.fillRect(rect(), style::kSignInScreen.scrim.toQColor());
-  const AppTheme &theme = themeOf(this);
-  QPainterPath path;
-  const QRectF box = QRectF(sheet_->geometry());
-  // Rounded at the top only: the sheet rises from the window's bottom edge.
-  path.addRoundedRect(box.adjusted(0, 0, 0, st_.sheetRadius), st_.sheetRadius, st_.sheetRadius);
-  p.fillPath(path, theme.dialog.background.toQColor());
 }
 
 // --- PhoneNumberField ------------------------------------------------------------

@@ -4,7 +4,7 @@
 #include "features/auth/login/models/login_phone_entry.h"
 #include "features/auth/login/models/phone_number_rules.h"
 
-#include <QDialog>
+#include "widgets/dialogs/dialog_layer.h"
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
@@ -24,31 +24,27 @@ QPixmap countryFlagImage(const QString &countryCode, double height, qreal device
 // over the dimmed page, with a search box ("Search by country name or dial
 // code") and the countries in the picker's order. Choosing a row accepts it;
 // a click on the page beside the sheet closes it.
-class CountryPickerSheet : public QDialog {
+class CountryPickerSheet : public DialogLayer {
   Q_OBJECT
  public:
   CountryPickerSheet(const style::PhoneField &st, const QString &selected, QWidget *parent);
 
   QLineEdit *searchBox() const { return search_; }
   QListWidget *list() const { return list_; }
-  QWidget *sheet() const { return sheet_; }
+  QWidget *sheet() const { return card(); }
   QString chosenCountry() const { return chosen_; }
   void choose(const QString &countryCode);
 
  protected:
+  QRect cardGeometry(const QRect &area) const override;
   void showEvent(QShowEvent *event) override;
-  void paintEvent(QPaintEvent *event) override;
-  void mousePressEvent(QMouseEvent *event) override;
-  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   void fill(const QString &query);
-  void place();
 
   style::PhoneField st_;
   QString selected_;
   QString chosen_;
-  QWidget *sheet_ = nullptr;
   QLineEdit *search_ = nullptr;
   QListWidget *list_ = nullptr;
 };

@@ -8,15 +8,14 @@
 #include "widgets/buttons/main_button.h"
 #include "widgets/dialogs/confirm_dialog.h"
 
-#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarvolo {
@@ -48,35 +47,22 @@ class FailedDialogCard : public QWidget {
 }  // namespace
 
 PhoneVerificationFailedDialog::PhoneVerificationFailedDialog(QWidget *context)
-    : QDialog(context ? context->window() : nullptr) {
+    : DialogLayer(context, true, new FailedDialogCard(nullptr)) {
   const auto &st = style::kSignInScreen;
   setObjectName(QStringLiteral("phone-verification-failed-dialog"));
-  // Drawn inside the window over its content, as a layer of its own: no
-  // window manager or compositor is needed for the dimmed page around the card.
-  setWindowFlags(Qt::Widget);
-  setAttribute(Qt::WA_DeleteOnClose);
-  if (parentWidget()) parentWidget()->installEventFilter(this);
+  card()->setObjectName(QStringLiteral("phone-verification-failed-card"));
   const AppTheme &theme = themeOf(context);
-  applyTheme(*this, theme);
-
-  auto *outer = new QVBoxLayout(this);
-  outer->setAlignment(Qt::AlignCenter);
-  card_ = new FailedDialogCard(this);
-  card_->setObjectName(QStringLiteral("phone-verification-failed-card"));
-  card_->setFixedWidth(int(std::lround(st.dialogWidth)));
-  outer->addWidget(card_, 0, Qt::AlignCenter);
-
-  auto *column = new QVBoxLayout(card_);
+  QVBoxLayout *column = cardLayout();
   column->setContentsMargins(int(st.dialogPadding.left), int(st.dialogPadding.top), int(st.dialogPadding.right),
                              int(st.dialogPadding.bottom));
   column->setSpacing(int(st.sectionGap));
-  auto *title = new QLabel(QString::fromLatin1(kTitle), card_);
+  auto *title = new QLabel(QString::fromLatin1(kTitle), card());
   title->setObjectName(QStringLiteral("dialog-title"));
   title->setAlignment(Qt::AlignCenter);
   applyTextStyle(title, theme.text(style::TextRole::titleLarge).withSize(st.dialogTitleSize).withWeight(st.dialogTitleWeight),
                  theme);
   column->addWidget(title);
-  auto *text = new QLabel(QString::fromUtf8(kText), card_);
+  auto *text = new QLabel(QString::fromUtf8(kText), card());
   text->setObjectName(QStringLiteral("dialog-text"));
   text->setAlignment(Qt::AlignCenter);
   text->setWordWrap(true);
@@ -85,36 +71,20 @@ PhoneVerificationFailedDialog::PhoneVerificationFailedDialog(QWidget *context)
   ok_ = new MainButton(QStringLiteral("OK"), [this] {
     acknowledged_ = true;
     accept();
-  }, GradientType::secondary, card_);
+  }, GradientType::secondary, card());
   ok_->setObjectName(QStringLiteral("dialog-ok"));
   column->addWidget(ok_);
 }
 
+QRect PhoneVerificationFailedDialog::cardGeometry(const QRect &area) const {
+  const int width = std::min(area.width(), int(std::lround(style::kSignInScreen.dialogWidth)));
+  const int height = std::min(area.height(), cardLayout()->totalHeightForWidth(width));
+  return QRect(area.center().x() - width / 2, area.center().y() - height / 2, width, height);
+}
+
 void PhoneVerificationFailedDialog::showEvent(QShowEvent *event) {
-  if (QWidget *window = parentWidget()) setGeometry(window->rect());
-  // The wrapped text decides the card's height at its width.
-  card_->setFixedHeight(card_->layout()->totalHeightForWidth(card_->width()));
-  raise();
-  QDialog::showEvent(event);
+  DialogLayer::showEvent(event);
   ok_->setFocus();
-}
-
-bool PhoneVerificationFailedDialog::eventFilter(QObject *watched, QEvent *event) {
-  if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
-  return QDialog::eventFilter(watched, event);
-}
-
-void PhoneVerificationFailedDialog::paintEvent(QPaintEvent *) {
-  QPainter p(this);
-  p.fillRect(rect(), style::kSignInScreen.scrim.toQColor());
-}
-
-void PhoneVerificationFailedDialog::mousePressEvent(QMouseEvent *event) {
-  if (!card_->geometry().contains(event->position().toPoint())) {
-    reject();
-    return;
-  }
-  QDialog::mousePressEvent(event);
 }
 
 QCoro::Task<> showPhoneVerificationFailedDialog(QWidget *context, std::function<void()> onAcknowledge) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
-#include <QDialog>
+#include "widgets/dialogs/dialog_layer.h"
 
 #include <functional>
 
@@ -14,7 +14,7 @@ class MainButton;
 // The dialog of a rate-limited phone sign-in: a card over the screen
 // background with "Phone Verification Failed", the SMS trouble text and
 // "OK". A click beside the card dismisses it.
-class PhoneVerificationFailedDialog : public QDialog {
+class PhoneVerificationFailedDialog : public DialogLayer {
   Q_OBJECT
  public:
   static constexpr const char kTitle[] = "Phone Verification Failed";
@@ -25,18 +25,14 @@ class PhoneVerificationFailedDialog : public QDialog {
   explicit PhoneVerificationFailedDialog(QWidget *context);
 
   MainButton *okButton() const { return ok_; }
-  QWidget *card() const { return card_; }
   // Whether "OK" (not a dismissal) closed it.
   bool acknowledged() const { return acknowledged_; }
 
  protected:
-  void paintEvent(QPaintEvent *event) override;
-  void mousePressEvent(QMouseEvent *event) override;
+  QRect cardGeometry(const QRect &area) const override;
   void showEvent(QShowEvent *event) override;
-  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
-  QWidget *card_ = nullptr;
   MainButton *ok_ = nullptr;
   bool acknowledged_ = false;
 };
