@@ -195,7 +195,7 @@ TEST_F(SignInEndToEndTest, TheDemoSignInRoutesCheckTheCodeAndLimitRequests) {
 
   // Asking again and again gives the rate-limit answer.
   int status = 200;
-  for (int i = 0; i < 8 && status == 200; ++i) status = post(api("/auth/phone-login"), Json{{"phoneNumber", phone.toStdString()}}).status;
+  for (int i = 0; i < 12 && status == 200; ++i) status = post(api("/auth/phone-login"), Json{{"phoneNumber", phone.toStdString()}}).status;
   EXPECT_EQ(status, 429);
   const auto limited = post(api("/auth/phone-login"), Json{{"phoneNumber", phone.toStdString()}});
   EXPECT_EQ(limited.json()["error"]["code"], "TOO_MANY_ATTEMPTS");

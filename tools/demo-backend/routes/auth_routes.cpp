@@ -14,7 +14,7 @@ namespace {
 
 // How often one phone number may ask for a code, and how many wrong codes it
 // may try, before the demo answers as a rate-limited backend does.
-constexpr int kAuthCodeRequestsPerWindow = 6;
+constexpr int kAuthCodeRequestsPerWindow = 10;
 constexpr qint64 kAuthCodeWindowSeconds = 600;
 constexpr int kAuthWrongCodesAllowed = 5;
 

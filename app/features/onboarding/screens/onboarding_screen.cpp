@@ -1,7 +1,6 @@
 #include "features/onboarding/screens/onboarding_screen.h"
 
 #include "core/navigation/navigation.h"
-#include "features/auth/shared/sign_in_steps.h"
 #include "features/onboarding/widgets/onboarding_carousel.h"
 #include "utils/core/async.h"
 #include "widgets/loaders/progress_spinner.h"
