@@ -36,10 +36,10 @@ TEST_F(SessionStorageTest, TokenStoreReadsWritesAndRemovesTheEntry) {
   EXPECT_FALSE(runTask(storage.getToken()).has_value());
 }
 
-TEST_F(SessionStorageTest, LoggedInMeansAnyStoredValueAndStoreFailuresMeanNone) {
+TEST_F(SessionStorageTest, LoggedInMeansANonEmptyStoredTokenAndStoreFailuresMeanNone) {
   EXPECT_TRUE(runTask(User::isLoggedIn()));
   storeSessionToken(QString());
-  EXPECT_TRUE(runTask(User::isLoggedIn()));
+  EXPECT_FALSE(runTask(User::isLoggedIn()));  // an empty token is no session
   secure->failReads = true;
   EXPECT_FALSE(runTask(User::isLoggedIn()));
   platform::PlatformRegistry::instance().remove<platform::SecureStore>();

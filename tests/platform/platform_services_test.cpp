@@ -107,11 +107,10 @@ TEST(ShareSheetTest, CopiesTheTextToTheClipboard) {
   EXPECT_FALSE(awaitFailure(sheet.share(QString())).isEmpty());
 }
 
-TEST(SignInPlaceholdersTest, ReportWhetherAClientIdIsSet) {
-  PlaceholderGoogleSignIn google;
+TEST(SignInProvidersTest, GoogleWithoutClientIdAndAppleAreUnavailable) {
+  BrowserGoogleSignIn google;
+  EXPECT_FALSE(google.isConfigured());
   EXPECT_EQ(awaitFailure(google.authenticate({})), QStringLiteral("Google sign-in is not configured"));
-  google.initialize(QStringLiteral("client-id"));
-  EXPECT_TRUE(awaitFailure(google.authenticate({})).contains(QStringLiteral("not available")));
   UnavailableAppleSignIn apple;
   EXPECT_EQ(awaitFailure(apple.signIn()), QStringLiteral("Sign in with Apple is not available on this platform"));
 }

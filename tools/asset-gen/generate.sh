@@ -7,3 +7,4 @@ build="$root/build/asset-gen"
 cmake -S "$here" -B "$build" -G Ninja >/dev/null
 ninja -C "$build" >/dev/null
 QT_QPA_PLATFORM=offscreen "$build/asset-gen" "$root/assets"
+QT_QPA_PLATFORM=offscreen "$build/onboarding-art" "$root/assets"

@@ -28,6 +28,12 @@ QString AppConfig::crashReportEndpoint() {
   return fromEnv("TARVOLO_CRASH_REPORT_ENDPOINT", build::kCrashReportEndpoint);
 }
 QString AppConfig::googleClientId() { return fromEnv("TARVOLO_GOOGLE_CLIENT_ID", build::kGoogleClientId); }
+QString AppConfig::googleClientSecret() {
+  return fromEnv("TARVOLO_GOOGLE_CLIENT_SECRET", build::kGoogleClientSecret);
+}
+QString AppConfig::authServiceUrl() { return fromEnv("TARVOLO_AUTH_SERVICE_URL", build::kAuthServiceUrl); }
+QString AppConfig::authServiceApiKey() { return fromEnv("TARVOLO_AUTH_SERVICE_API_KEY", build::kAuthServiceApiKey); }
+QString AppConfig::geoIpUrl() { return fromEnv("TARVOLO_GEOIP_URL", build::kGeoIpUrl); }
 QString AppConfig::appName() { return QString::fromUtf8(build::kAppName); }
 QString AppConfig::appVersion() { return QString::fromUtf8(build::kAppVersion); }
 QString AppConfig::buildNumber() { return QString::fromUtf8(build::kBuildNumber); }

@@ -24,6 +24,10 @@ struct AppConfig {
   static QString webBase();       // TARVOLO_WEB_BASE
   static QString crashReportEndpoint();  // TARVOLO_CRASH_REPORT_ENDPOINT, may be empty
   static QString googleClientId();       // TARVOLO_GOOGLE_CLIENT_ID, may be empty
+  static QString googleClientSecret();   // TARVOLO_GOOGLE_CLIENT_SECRET, may be empty
+  static QString authServiceUrl();       // TARVOLO_AUTH_SERVICE_URL, the credential exchange's REST base
+  static QString authServiceApiKey();    // TARVOLO_AUTH_SERVICE_API_KEY, may be empty
+  static QString geoIpUrl();             // TARVOLO_GEOIP_URL, may be empty
   static QString appName();
   static QString appVersion();
   static QString buildNumber();

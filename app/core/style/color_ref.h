@@ -12,6 +12,7 @@ enum class ColorRole {
   fixed,
   primary,
   onPrimary,
+  secondary,
   surface,
   onSurface,
   error,

@@ -119,6 +119,8 @@ struct SnackBar {
   Insets padding = metrics::snackBarPadding;
   double actionGap = metrics::space16;
   int durationMs = 4000;
+  std::optional<Argb> background{};  // none: the theme's; a failure shows on red
+  std::optional<Argb> text{};        // none: the theme's
 };
 inline constexpr SnackBar kSnackBar = {};
 

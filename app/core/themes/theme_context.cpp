@@ -62,6 +62,7 @@ style::Argb resolveColor(const style::ColorRef &ref, const AppTheme &theme) {
     case ColorRole::fixed: c = ref.fixed; break;
     case ColorRole::primary: c = theme.scheme.primary; break;
     case ColorRole::onPrimary: c = theme.scheme.onPrimary; break;
+    case ColorRole::secondary: c = theme.scheme.secondary; break;
     case ColorRole::surface: c = theme.scheme.surface; break;
     case ColorRole::onSurface: c = theme.scheme.onSurface; break;
     case ColorRole::error: c = theme.scheme.error; break;

@@ -130,7 +130,9 @@ User User::copyWith(std::optional<qint64> followersCount, std::optional<bool> is
 }
 
 QCoro::Task<bool> User::isLoggedIn() {
-  co_return (co_await SecureStorageTokenStorage::instance().getToken()).has_value();
+  // An empty entry is no session: nothing could be sent with it.
+  const std::optional<QString> token = co_await SecureStorageTokenStorage::instance().getToken();
+  co_return token && !token->isEmpty();
 }
 
 UserFollow UserFollow::fromJson(const Json &json) { return userFollowTable().read(json); }

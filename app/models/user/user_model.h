@@ -61,7 +61,7 @@ struct User : BaseModel {
   User copyWith(std::optional<qint64> followersCount = std::nullopt, std::optional<bool> isFollowing = std::nullopt,
                 std::optional<Json> strategyFilters = std::nullopt) const;
 
-  // True when a session token is stored (any value, also the empty text).
+  // True when a non-empty session token is stored.
   static QCoro::Task<bool> isLoggedIn();
 
   bool operator==(const User &) const = default;

@@ -114,14 +114,14 @@ bool SnackBar::eventFilter(QObject *watched, QEvent *event) {
 void SnackBar::paintEvent(QPaintEvent *) {
   QPainter p(this);
   const SnackBarTheme &sb = themeOf(this).snackBar;
-  paintBox(p, QRectF(rect()), {.fill = sb.background, .border = sb.shape.side, .radius = sb.shape.radius});
+  paintBox(p, QRectF(rect()), {.fill = st_.background.value_or(sb.background), .border = sb.shape.side, .radius = sb.shape.radius});
 }
 
 void SnackBar::applyStyles() {
   if (styling_) return;
   styling_ = true;
   const AppTheme &t = themeOf(this);
-  applyTextStyle(label_, t.snackBar.content, t);
+  applyTextStyle(label_, st_.text ? t.snackBar.content.withColor(*st_.text) : t.snackBar.content, t);
   if (action_) setButtonVariant(action_, ButtonVariant::text);
   styling_ = false;
 }

@@ -1,4 +1,5 @@
 #include "demo_backend.h"
+#include "demo_users.h"
 #include "route_registry.h"
 
 #include "models/user/user_model.h"
@@ -50,69 +51,69 @@ QString textMember(const Json &body, const char *key) {
   return QString::fromStdString(it->get<std::string>());
 }
 
-// The signed-in users' accounts, generated from the backend's seed and the
-// user id on first sight and changed by the write endpoints.
-struct DemoUsers {
-  explicit DemoUsers(DemoBackend &backend) : backend(backend) {}
+}  // namespace
 
-  Json &profile(const QString &userId) {
-    auto it = profiles.find(userId);
-    if (it != profiles.end()) return it->second;
-    return profiles.emplace(userId, generate(userId)).first->second;
+Json &DemoUsers::profile(const QString &userId) {
+  auto it = profiles.find(userId);
+  if (it != profiles.end()) return it->second;
+  return profiles.emplace(userId, generate(userId)).first->second;
+}
+
+Json DemoUsers::generate(const QString &userId) const {
+  auto random = backend.random("user:" + userId.toStdString());
+  const std::string first = pick(random, kFirstNames);
+  const std::string last = pick(random, kLastNames);
+  std::string handle = first + "." + last;
+  std::transform(handle.begin(), handle.end(), handle.begin(), [](unsigned char c) { return std::tolower(c); });
+  const auto created = QDateTime::currentDateTimeUtc().addDays(-std::uniform_int_distribution<int>(30, 900)(random));
+
+  User user;
+  user.id = userId;
+  user.createdAt = DateTime::fromQDateTime(created);
+  user.updatedAt = DateTime::fromQDateTime(created.addDays(7));
+  for (const char *ticker : kTickers) {
+    if (std::uniform_int_distribution<int>(0, 2)(random) == 0) user.watchlist.append(QString::fromLatin1(ticker));
   }
-
-  Json generate(const QString &userId) const {
-    auto random = backend.random("user:" + userId.toStdString());
-    const std::string first = pick(random, kFirstNames);
-    const std::string last = pick(random, kLastNames);
-    std::string handle = first + "." + last;
-    std::transform(handle.begin(), handle.end(), handle.begin(), [](unsigned char c) { return std::tolower(c); });
-    const auto created = QDateTime::currentDateTimeUtc().addDays(
-        -std::uniform_int_distribution<int>(30, 900)(random));
-
-    User user;
-    user.id = userId;
-    user.createdAt = DateTime::fromQDateTime(created);
-    user.updatedAt = DateTime::fromQDateTime(created.addDays(7));
-    for (const char *ticker : kTickers) {
-      if (std::uniform_int_distribution<int>(0, 2)(random) == 0) user.watchlist.append(QString::fromLatin1(ticker));
-    }
-    for (const char *strategy : kStrategies) {
-      if (std::uniform_int_distribution<int>(0, 1)(random) == 0) user.strategyFilters[strategy] = Json{{"enabled", true}};
-    }
-    const int phoneTail = std::uniform_int_distribution<int>(1000000, 9999999)(random);
-    user.email = QString::fromStdString(handle + "@example.com");
-    user.phoneNumber = QStringLiteral("+1555") + QString::number(phoneTail);
-    user.firstName = QString::fromStdString(first);
-    user.lastName = QString::fromStdString(last);
-    user.displayName = QString::fromStdString(first + " " + last);
-    user.isEmailVerified = true;
-    user.isPhoneVerified = true;
-    user.username = QString::fromStdString(handle);
-    user.bio = QString::fromLatin1(pick(random, kBios));
-    user.location = QString::fromLatin1(pick(random, kCities));
-    user.followersCount = std::uniform_int_distribution<int>(0, 2500)(random);
-    user.followingCount = std::uniform_int_distribution<int>(0, 400)(random);
-    user.postsCount = std::uniform_int_distribution<int>(0, 120)(random);
-    // Written by the app's own writer, so the demo answers what the app reads.
-    return user.toJson();
+  for (const char *strategy : kStrategies) {
+    if (std::uniform_int_distribution<int>(0, 1)(random) == 0) user.strategyFilters[strategy] = Json{{"enabled", true}};
   }
+  const int phoneTail = std::uniform_int_distribution<int>(1000000, 9999999)(random);
+  user.email = QString::fromStdString(handle + "@example.com");
+  user.phoneNumber = QStringLiteral("+1555") + QString::number(phoneTail);
+  user.firstName = QString::fromStdString(first);
+  user.lastName = QString::fromStdString(last);
+  user.displayName = QString::fromStdString(first + " " + last);
+  user.isEmailVerified = true;
+  user.isPhoneVerified = true;
+  user.username = QString::fromStdString(handle);
+  user.bio = QString::fromLatin1(pick(random, kBios));
+  user.location = QString::fromLatin1(pick(random, kCities));
+  user.followersCount = std::uniform_int_distribution<int>(0, 2500)(random);
+  user.followingCount = std::uniform_int_distribution<int>(0, 400)(random);
+  user.postsCount = std::uniform_int_distribution<int>(0, 45)(random);  // as many as the social routes make
+  // Written by the app's own writer, so the demo answers what the app reads.
+  return user.toJson();
+}
 
-  static Json enabledStrategies(const Json &user) {
-    Json ids = Json::array();
-    for (const auto &[id, filter] : user["strategyFilters"].items()) {
-      if ((filter.is_boolean() && filter.get<bool>()) ||
-          (filter.is_object() && filter.value("enabled", Json(false)) == Json(true)))
-        ids.push_back(id);
-    }
-    return ids;
+Json DemoUsers::publicProfile(const QString &userId, const std::optional<QString> &viewer) {
+  Json user = profile(userId);
+  user["email"] = nullptr;
+  user["phoneNumber"] = nullptr;
+  user["isFollowing"] = viewer ? follows.count({*viewer, userId}) > 0 : false;
+  return user;
+}
+
+Json DemoUsers::enabledStrategies(const Json &user) {
+  Json ids = Json::array();
+  for (const auto &[id, filter] : user["strategyFilters"].items()) {
+    if ((filter.is_boolean() && filter.get<bool>()) ||
+        (filter.is_object() && filter.value("enabled", Json(false)) == Json(true)))
+      ids.push_back(id);
   }
+  return ids;
+}
 
-  DemoBackend &backend;
-  std::map<QString, Json> profiles;
-  std::vector<Json> devices;
-  std::vector<Json> pushOpens;
-};
+namespace {
 
 QString bearerToken(const QHttpServerRequest &request) {
   const QByteArray value = DemoBackend::header(request, "Authorization");
@@ -138,12 +139,9 @@ TARVOLO_DEMO_ROUTES(users) {
   // Another user's public profile: no contact data, with the follow flag.
   backend.route(QStringLiteral("/users/:id"), Method::Get,
                 [&backend](const QHttpServerRequest &request, const RouteArgs &args) {
-                  backend.requireUser(request);
-                  Json user = backend.state<DemoUsers>().profile(args.value(QStringLiteral("id")));
-                  user["email"] = nullptr;
-                  user["phoneNumber"] = nullptr;
-                  user["isFollowing"] = false;
-                  return DemoBackend::ok(user);
+                  const QString viewer = backend.requireUser(request);
+                  return DemoBackend::ok(
+                      backend.state<DemoUsers>().publicProfile(args.value(QStringLiteral("id")), viewer));
                 });
 
   backend.route(QStringLiteral("/users/me"), Method::Put, [&backend](const QHttpServerRequest &request) {

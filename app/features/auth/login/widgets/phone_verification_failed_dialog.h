@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include "widgets/dialogs/dialog_layer.h"
+
+#include <functional>
+
+class QLabel;
+
+namespace tarvolo {
+
+class MainButton;
+
+// The dialog of a rate-limited phone sign-in: a card over the screen
+// background with "Phone Verification Failed", the SMS trouble text and
+// "OK". A click beside the card dismisses it.
+class PhoneVerificationFailedDialog : public DialogLayer {
+  Q_OBJECT
+ public:
+  static constexpr const char kTitle[] = "Phone Verification Failed";
+  static constexpr const char kText[] =
+      "We're having trouble sending a verification SMS to your number.\nPlease try signing in with Google or Apple "
+      "instead.";
+
+  explicit PhoneVerificationFailedDialog(QWidget *context);
+
+  MainButton *okButton() const { return ok_; }
+  // Whether "OK" (not a dismissal) closed it.
+  bool acknowledged() const { return acknowledged_; }
+
+ protected:
+  QRect cardGeometry(const QRect &area) const override;
+  void showEvent(QShowEvent *event) override;
+
+ private:
+  MainButton *ok_ = nullptr;
+  bool acknowledged_ = false;
+};
+
+// Shows the dialog over the window of `context`; "OK" closes it and then
+// runs `onAcknowledge`. Completes when the dialog is closed.
+QCoro::Task<> showPhoneVerificationFailedDialog(QWidget *context, std::function<void()> onAcknowledge = {});
+
+// The legal notice an options screen shows: "Legal Notice" over the text.
+class LegalText : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr const char kTitle[] = "Legal Notice";
+  static const char *const kText;
+  explicit LegalText(QWidget *parent = nullptr);
+};
+
+}  // namespace tarvolo

@@ -1,0 +1,138 @@
+#include "features/auth/login_verification/blocs/login_verification_cubit.h"
+
+#include "services/auth/auth_service.h"
+#include "utils/core/stack_trace.h"
+#include "utils/helpers/environment.h"
+
+namespace tarvolo {
+
+namespace {
+bool isRateLimitFailure(const std::exception_ptr &failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const PhoneAuthRateLimitedException &) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+}  // namespace
+
+LoginVerificationCubit::LoginVerificationCubit(QObject *parent) : LoginVerificationCubit(Options{}, parent) {}
+
+LoginVerificationCubit::LoginVerificationCubit(Options options, QObject *parent)
+    : SafeCubit<LoginVerificationState>(LoginVerificationInitial{}, parent),
+      service_(std::move(options.service)),
+      ticker_(std::move(options.ticker)) {
+  if (!service_) service_ = std::make_unique<LoginVerificationService>();
+  if (!ticker_) ticker_ = std::make_unique<TimerCountdownTicker>();
+}
+
+LoginVerificationCubit::~LoginVerificationCubit() { cancelCountdown(); }
+
+QString LoginVerificationCubit::twoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+
+QString LoginVerificationCubit::resendRefusal(int secondsLeft) {
+  return QStringLiteral("We can send another code in ") + twoDigits(secondsLeft) + QStringLiteral(" seconds");
+}
+
+void LoginVerificationCubit::cancelCountdown() {
+  if (ticker_) ticker_->stop();
+}
+
+QCoro::Task<> LoginVerificationCubit::close() {
+  cancelCountdown();
+  co_await SafeCubit<LoginVerificationState>::close();
+}
+
+QCoro::Task<> LoginVerificationCubit::sendCode(QString phoneNumber, bool resendCode) {
+  if (const auto *sent = std::get_if<LoginVerificationCodeSent>(&state()); sent && sent->secondsLeft > 0) {
+    const LoginVerificationCodeSent current = *sent;
+    emit(LoginVerificationError{resendRefusal(current.secondsLeft), std::nullopt});
+    emit(current);
+    co_return;
+  }
+  CubitGuard<LoginVerificationCubit> guard(this);
+  emit(LoginVerificationLoading{});
+  std::exception_ptr failure;
+  try {
+    co_await service_->sendCode(phoneNumber);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!guard.alive()) co_return;
+  if (!failure) {
+    startCountdown();
+    if (resendCode) emit(LoginVerificationError{QString::fromLatin1(kNewCodeSentText), std::nullopt});
+    emit(LoginVerificationCodeSent{phoneNumber, kCountdownSeconds});
+    co_return;
+  }
+  if (isRateLimitFailure(failure)) {
+    emit(LoginVerificationError{QString::fromUtf8(kSmsTroubleText), QString::fromLatin1(kPhoneAuthRateLimitedCode)});
+    co_return;
+  }
+  emit(LoginVerificationError{QStringLiteral("Login Verification Error #17: ") + exceptionMessage(failure), std::nullopt});
+  if (!phoneNumber.isEmpty()) emit(LoginVerificationCodeSent{phoneNumber, 0});
+}
+
+void LoginVerificationCubit::startCountdown() {
+  try {
+    ticker_->stop();
+    counter_ = kCountdownSeconds;
+    ticker_->start(std::chrono::seconds(1), [this] {
+      counter_ -= 1;
+      if (const auto *sent = std::get_if<LoginVerificationCodeSent>(&state())) {
+        emit(LoginVerificationCodeSent{sent->phoneNumber, counter_});
+      }
+      if (counter_ < 1) ticker_->stop();
+    });
+  } catch (...) {
+    const auto error = std::current_exception();
+    auto &env = Environment::instance();
+    env.logger().error(QStringLiteral("Failed to start the resend countdown: "), exceptionMessage(error));
+    env.captureException(error, currentStackTrace());
+    emit(LoginVerificationError{QStringLiteral("Login Verification Error #21: ") + exceptionMessage(error), std::nullopt});
+  }
+}
+
+QCoro::Task<> LoginVerificationCubit::verifyCode(QString phoneNumber, QString code) {
+  if (phoneNumber.isEmpty()) {
+    emit(LoginVerificationError{QString::fromLatin1(kPhoneMissingText), std::nullopt});
+    co_return;
+  }
+  if (code.size() < kCodeLength) {
+    const LoginVerificationState noted = state();
+    emit(LoginVerificationError{QString::fromLatin1(kInvalidCodeText), std::nullopt});
+    if (std::holds_alternative<LoginVerificationCodeSent>(noted)) emit(noted);
+    co_return;
+  }
+  CubitGuard<LoginVerificationCubit> guard(this);
+  emit(LoginVerificationLoading{});
+  std::exception_ptr failure;
+  bool verified = false;
+  try {
+    verified = co_await service_->verifyCode(phoneNumber, code);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!guard.alive()) co_return;
+  if (!failure && verified) {
+    service_->recordPhoneLogin();
+    cancelCountdown();
+    emit(LoginVerificationSuccess{});
+    co_return;
+  }
+  if (!failure) {
+    emit(LoginVerificationError{QString::fromLatin1(kVerificationFailedText), std::nullopt});
+    emit(LoginVerificationCodeSent{phoneNumber, 0});
+    co_return;
+  }
+  if (isRateLimitFailure(failure)) {
+    emit(LoginVerificationError{QString::fromUtf8(kSmsTroubleText), QString::fromLatin1(kPhoneAuthRateLimitedCode)});
+    co_return;
+  }
+  emit(LoginVerificationError{QStringLiteral("Login Verification Error #18: ") + exceptionMessage(failure), std::nullopt});
+  emit(LoginVerificationCodeSent{phoneNumber, 0});
+}
+
+}  // namespace tarvolo

@@ -1,0 +1,172 @@
+#include "features/settings/screens/settings_screen.h"
+
+#include "core/navigation/navigation.h"
+#include "core/style/account_styles.h"
+#include "core/themes/theme_context.h"
+#include "core/themes/theme_painter.h"
+#include "features/settings/blocs/settings_cubit.h"
+#include "features/settings/widgets/settings_cell.h"
+#include "features/social/widgets/user_avatar_section_widget.h"
+#include "utils/core/async.h"
+#include "utils/helpers/environment.h"
+#include "widgets/dialogs/confirm_dialog.h"
+#include "widgets/loaders/progress_spinner.h"
+#include "widgets/navigation/custom_sliver_app_bar_widget.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace tarvolo {
+
+namespace {
+QString settingsValueText(const Json &value) {
+  if (value.is_number_integer()) return QString::number(value.get<qint64>());
+  if (value.is_string()) return QString::fromStdString(value.get<std::string>());
+  return QString();
+}
+}  // namespace
+
+SettingsScreen::SettingsScreen(MyUserCubit &myUser, QWidget *parent) : SettingsScreen(myUser, nullptr, parent) {}
+
+SettingsScreen::SettingsScreen(MyUserCubit &myUser, std::unique_ptr<SettingsCubit> cubit, QWidget *parent)
+    : ScreenBackground(parent), cubit_(std::move(cubit)) {
+  setObjectName(QStringLiteral("settings-screen"));
+  const auto &st = style::kSettingsScreen;
+  if (!cubit_) cubit_ = std::make_unique<SettingsCubit>(&myUser);
+  Environment::instance().logger().debug(QStringLiteral("Settings V2 init state"));
+  Json properties = Json::object();
+  properties["screen"] = "Settings";
+  properties["matomoName"] = "Settings";
+  properties["matomoAction"] = "";
+  Environment::instance().trackEvent(QStringLiteral("Screen Open"), properties);
+
+  auto *root = new QVBoxLayout(this);
+  root->setContentsMargins(0, 0, 0, 0);
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName(QStringLiteral("settings-scroll"));
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(true);
+  scroll_->viewport()->setAutoFillBackground(false);
+  root->addWidget(scroll_);
+  auto *page = new QWidget;
+  auto *column = new QVBoxLayout(page);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto *bar = new CustomSliverAppBarWidget(QStringLiteral("Settings"), {}, Navigation::current().canPop(), page);
+  bar->setOnBack([] { Navigation::current().pop(); });
+  column->addWidget(bar);
+
+  auto *centre = new QHBoxLayout;
+  auto *content = new QWidget(page);
+  content->setMaximumWidth(int(std::lround(st.contentMaxWidth)));
+  auto *contentLayout = new QVBoxLayout(content);
+  contentLayout->setContentsMargins(int(st.pagePadding.left), 0, int(st.pagePadding.right), 0);
+  contentLayout->setSpacing(0);
+  contentLayout->addWidget(new UserAvatarSectionWidget(myUser, nullptr, content));
+  body_ = new QWidget(content);
+  bodyLayout_ = new QVBoxLayout(body_);
+  bodyLayout_->setContentsMargins(0, 0, 0, 0);
+  bodyLayout_->setSpacing(int(st.rowGap));
+  contentLayout->addWidget(body_);
+  contentLayout->addSpacing(int(st.bottomGap));
+  centre->addStretch(1);
+  centre->addWidget(content, 100);
+  centre->addStretch(1);
+  column->addLayout(centre);
+  column->addStretch(1);
+  scroll_->setWidget(page);
+  page->setAutoFillBackground(false);  // setWidget turns it on; the screen background shows through
+
+  connect(cubit_.get(), &CubitBase::stateChanged, this, &SettingsScreen::render);
+  render();
+  cubit_->load(this);
+}
+
+SettingsScreen::~SettingsScreen() {
+  if (cubit_) cubit_->closeNow();
+}
+
+QList<SettingsCell *> SettingsScreen::cells() const { return body_->findChildren<SettingsCell *>(); }
+
+void SettingsScreen::render() {
+  // The rows are few: the section is built again for each state.
+  while (QLayoutItem *item = bodyLayout_->takeAt(0)) {
+    if (QWidget *w = item->widget()) w->deleteLater();
+    delete item;
+  }
+  const SettingsState &state = cubit_->state();
+  if (const auto *loaded = std::get_if<SettingsLoaded>(&state)) {
+    for (const SettingsMenuItem &item : loaded->items) {
+      std::optional<QString> value;
+      if (!item.value.is_null()) value = settingsValueText(item.value);
+      auto *cell = new SettingsCell(item.title, value, [this](const QString &title) { onSettingTap(title); }, body_);
+      bodyLayout_->addWidget(cell);
+    }
+  } else if (const auto *error = std::get_if<SettingsError>(&state)) {
+    auto *label = new QLabel(QStringLiteral("Error: ") + error->message, body_);
+    label->setObjectName(QStringLiteral("settings-error"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    applyTextStyle(label, themeOf(this).text(style::TextRole::bodyMedium), themeOf(this));
+    bodyLayout_->addWidget(label);
+  } else {
+    bodyLayout_->addWidget(new ProgressSpinner(body_), 0, Qt::AlignHCenter);
+  }
+}
+
+void SettingsScreen::reloadAfter(const QString &location, const QVariantMap &extra) {
+  QPointer<SettingsScreen> self(this);
+  fireAndForget([self, location, extra]() -> QCoro::Task<> {
+    const QVariant arguments(extra);
+    co_await Navigation::current().push(location, arguments);
+    if (self) self->cubit_->load(self);
+  });
+}
+
+void SettingsScreen::onSettingTap(const QString &title) {
+  if (!std::holds_alternative<SettingsLoaded>(cubit_->state())) return;
+  if (title == QString::fromUtf8(SettingsCubit::kCompanies)) {
+    reloadAfter(QStringLiteral("/companies"), {{QStringLiteral("isSearchSettingsMode"), true}});
+  } else if (title == QString::fromUtf8(SettingsCubit::kStrategies)) {
+    reloadAfter(QStringLiteral("/strategies"), {{QStringLiteral("isSearchSettingsMode"), true}});
+  } else if (title == QString::fromUtf8(SettingsCubit::kFilterOptions)) {
+    fireAndForget([]() -> QCoro::Task<> {
+      const QString location = QStringLiteral("/strategies");
+      const QVariant arguments(QVariantMap{{QStringLiteral("isFilterOptions"), true}});
+      co_await Navigation::current().push(location, arguments);
+    });
+  } else if (title == QString::fromUtf8(SettingsCubit::kPrivacyPolicy)) {
+    fireAndForget(cubit_->openPrivacyPolicy());
+  } else if (title == QString::fromUtf8(SettingsCubit::kSignOut)) {
+    fireAndForget(cubit_->signOut(this));
+  } else if (title == QString::fromUtf8(SettingsCubit::kDeleteAccount)) {
+    showFirstDeletionDialog();
+  }
+}
+
+void SettingsScreen::showFirstDeletionDialog() {
+  ConfirmDialogSpec first;
+  first.objectName = QStringLiteral("delete-account-dialog");
+  first.title = QStringLiteral("Delete Account");
+  first.text = QStringLiteral("Are you sure you want to delete your account?");
+  first.cancelLabel = QStringLiteral("No");
+  first.confirmLabel = QStringLiteral("Yes");
+  first.confirmFirst = true;
+  first.buttonGap = style::kSettingsScreen.buttonGap;
+  first.keepOpenOnConfirm = true;  // "Yes" asks again on top of it
+  QDialog *dialog = makeConfirmDialog(this, first);
+  firstDialog_ = dialog;
+  auto *yes = dialog->findChild<QAbstractButton *>(QStringLiteral("dialog-confirm"));
+  connect(yes, &QAbstractButton::clicked, dialog, [this, dialog] { fireAndForget(cubit_->deleteAccount(dialog)); });
+  // Once the account is gone the question is answered.
+  connect(cubit_.get(), &CubitBase::closedChanged, dialog, &QDialog::reject);
+  dialog->open();
+}
+
+}  // namespace tarvolo

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/config/safe_cubit.h"
+#include "features/social/blocs/social_state.h"
+#include "features/social/services/social_service.h"
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+#include <utility>
+
+namespace tarvolo {
+
+class UserService;
+
+// The social state holder: one user's profile with that user's posts, likes,
+// deletion, following and unfollowing. Every operation catches its failures
+// and shows them as SocialErrorV2 (the failure's text form).
+class SocialCubit : public SafeCubit<SocialState> {
+ public:
+  explicit SocialCubit(QObject *parent = nullptr);
+  SocialCubit(SocialService service, UserService &userService, QObject *parent = nullptr);
+
+  // The user, then the first page of their posts, then the posts with the user.
+  QCoro::Task<> loadUserProfile(QString userId);
+  QCoro::Task<> loadUserPosts(QString userId, bool loadMore = false, int offset = 0);
+  // The next page, only while more exist; a page already on its way is not asked for again.
+  QCoro::Task<> loadMoreUserPosts(QString userId);
+  QCoro::Task<> likePost(QString postId);
+  QCoro::Task<> unlikePost(QString postId);
+  QCoro::Task<> deletePost(QString postId);
+  QCoro::Task<> followUser(QString userId);
+  QCoro::Task<> unfollowUser(QString userId);
+
+  // `state` with every post of `post`'s id replaced, when it is a list of posts.
+  static std::optional<SocialState> replacePost(const SocialState &state, const UserPost &post);
+  // `state` with the follow flag of `userId` set, when it is a list of users.
+  static std::optional<SocialState> updateFollowState(const SocialState &state, const QString &userId, bool following);
+
+ private:
+  QCoro::Task<> changeLike(QString postId, bool like);
+  QCoro::Task<> changeFollow(QString userId, bool follow);
+  void fail(const std::exception_ptr &error);
+
+  SocialService service_;
+  UserService &userService_;
+  std::optional<std::pair<QString, int>> pageInFlight_;  // (user id, offset) of a next page on its way
+};
+
+}  // namespace tarvolo

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/style/account_styles.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+
+namespace tarvolo {
+
+class MyUserCubit;
+class NetworkImageView;
+
+// The signed-in user's block: the round picture (or the emoji disc) and the
+// display name, or the stored login when there is none; with an optional
+// trailing control at the right end of the name line. It follows the
+// current user of MyUserCubit.
+class UserAvatarSectionWidget : public QWidget {
+  Q_OBJECT
+ public:
+  UserAvatarSectionWidget(MyUserCubit &cubit, QWidget *trailing = nullptr, QWidget *parent = nullptr);
+  UserAvatarSectionWidget(const style::UserAvatarSection &st, MyUserCubit &cubit, QWidget *trailing, QWidget *parent);
+
+  NetworkImageView *picture() const { return picture_; }
+  // The name shown in full (the label may cut it); empty when the line is left out.
+  QString name() const { return name_; }
+  QWidget *nameLine() const { return nameLine_; }
+
+ protected:
+  void resizeEvent(QResizeEvent *event) override;
+
+ private:
+  void render();
+  void elide();
+
+  style::UserAvatarSection st_;
+  QPointer<MyUserCubit> cubit_;
+  NetworkImageView *picture_ = nullptr;
+  QWidget *nameLine_ = nullptr;
+  QLabel *nameLabel_ = nullptr;
+  QString name_;
+};
+
+}  // namespace tarvolo

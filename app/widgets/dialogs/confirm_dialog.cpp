@@ -1,0 +1,86 @@
+#include "widgets/dialogs/confirm_dialog.h"
+
+#include "core/style/account_styles.h"
+#include "core/themes/apply_theme.h"
+#include "core/themes/tarvolo_style.h"
+#include "core/themes/theme_context.h"
+#include "core/themes/theme_painter.h"
+#include "widgets/dialogs/dialog_layer.h"
+
+#include <QCoro/QCoroFuture>
+#include <QFuture>
+#include <QPromise>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace tarvolo {
+
+QDialog *makeConfirmDialog(QWidget *parent, const ConfirmDialogSpec &spec) {
+  const AppTheme &theme = themeOf(parent);
+  auto *dialog = new DialogLayer(parent);
+  dialog->setObjectName(spec.objectName);
+  dialog->setWindowTitle(spec.title);
+  QWidget *card = dialog->card();
+  QVBoxLayout *layout = dialog->cardLayout();
+
+  auto *title = new QLabel(spec.title, card);
+  title->setObjectName(QStringLiteral("dialog-title"));
+  applyTextStyle(title, theme.dialog.title, theme);
+  layout->addWidget(title);
+  auto *text = new QLabel(spec.text, card);
+  text->setObjectName(QStringLiteral("dialog-text"));
+  text->setWordWrap(true);
+  text->setTextFormat(Qt::PlainText);
+  applyTextStyle(text, theme.dialog.content, theme);
+  layout->addWidget(text);
+
+  auto *buttons = new QHBoxLayout;
+  if (spec.buttonGap >= 0) buttons->setSpacing(int(std::lround(spec.buttonGap)));
+  buttons->addStretch(1);
+  auto *cancel = new DialogTextButton(spec.cancelLabel, std::nullopt, card);
+  cancel->setObjectName(QStringLiteral("dialog-cancel"));
+  auto *confirm = new DialogTextButton(
+      spec.confirmLabel, spec.destructive ? std::optional<style::Argb>(style::kSettingsScreen.danger) : std::nullopt, card);
+  confirm->setObjectName(QStringLiteral("dialog-confirm"));
+  if (spec.confirmFirst) {
+    buttons->addWidget(confirm);
+    buttons->addWidget(cancel);
+  } else {
+    buttons->addWidget(cancel);
+    buttons->addWidget(confirm);
+  }
+  layout->addLayout(buttons);
+  QObject::connect(cancel, &QAbstractButton::clicked, dialog, &QDialog::reject);
+  if (!spec.keepOpenOnConfirm) QObject::connect(confirm, &QAbstractButton::clicked, dialog, &QDialog::accept);
+  confirm->setFocus();
+  return dialog;
+}
+
+QCoro::Task<int> awaitDialogResult(QDialog *dialog) {
+  auto promise = std::make_shared<QPromise<int>>();
+  promise->start();
+  QFuture<int> done = promise->future();
+  auto settle = [promise](int result) {
+    if (promise->future().isFinished()) return;
+    promise->addResult(result);
+    promise->finish();
+  };
+  QObject::connect(dialog, &QDialog::finished, dialog, settle);
+  QObject::connect(dialog, &QObject::destroyed, [settle] { settle(QDialog::Rejected); });
+  co_return co_await done;
+}
+
+QCoro::Task<bool> showConfirmDialog(QWidget *parent, ConfirmDialogSpec spec) {
+  QDialog *dialog = makeConfirmDialog(parent, spec);
+  dialog->open();
+  const int result = co_await awaitDialogResult(dialog);
+  co_return result == QDialog::Accepted;
+}
+
+}  // namespace tarvolo

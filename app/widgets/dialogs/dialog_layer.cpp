@@ -1,0 +1,136 @@
+#include "widgets/dialogs/dialog_layer.h"
+
+#include "core/style/account_styles.h"
+#include "core/themes/apply_theme.h"
+#include "core/themes/theme_context.h"
+#include "core/themes/theme_painter.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarvolo {
+
+namespace {
+
+// The card: the theme's dialog surface with its border and radius.
+class DialogLayerCard : public QWidget {
+ public:
+  explicit DialogLayerCard(QWidget *parent) : QWidget(parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent *) override {
+    const DialogTheme &dialog = themeOf(this).dialog;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    paintBox(p, QRectF(rect()), {.fill = dialog.background, .border = dialog.shape.side, .radius = dialog.shape.radius});
+  }
+};
+
+}  // namespace
+
+DialogLayer::DialogLayer(QWidget *context, bool dismissible, QWidget *card)
+    : QDialog(context ? context->window() : nullptr), dismissible_(dismissible) {
+  setWindowFlags(Qt::Widget);
+  setAttribute(Qt::WA_DeleteOnClose);
+  const AppTheme &theme = themeOf(context);
+  applyTheme(*this, theme);
+  if (parentWidget()) parentWidget()->installEventFilter(this);
+  card_ = card ? card : new DialogLayerCard(nullptr);
+  card_->setParent(this);
+  card_->setObjectName(QStringLiteral("dialog-card"));
+  cardLayout_ = new QVBoxLayout(card_);
+  const style::Insets &padding = style::kDialogLayer.padding;
+  cardLayout_->setContentsMargins(int(padding.left), int(padding.top), int(padding.right), int(padding.bottom));
+  cardLayout_->setSpacing(int(style::kDialogLayer.gap));
+}
+
+QRect DialogLayer::cardGeometry(const QRect &area) const {
+  // The wrapped text decides the card's height at its width.
+  const int width = std::clamp(card_->sizeHint().width(), int(std::lround(style::kDialogLayer.minWidth)),
+                               std::min(area.width(), int(std::lround(style::kDialogLayer.maxWidth))));
+  const int height = std::min(area.height(), cardLayout_->totalHeightForWidth(width));
+  return QRect(area.center().x() - width / 2, area.center().y() - height / 2, width, height);
+}
+
+void DialogLayer::place() {
+  if (QWidget *window = parentWidget()) setGeometry(window->rect());
+  card_->setGeometry(cardGeometry(rect()));
+}
+
+void DialogLayer::showEvent(QShowEvent *event) {
+  place();
+  raise();
+  QDialog::showEvent(event);
+}
+
+bool DialogLayer::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize) place();
+  return QDialog::eventFilter(watched, event);
+}
+
+void DialogLayer::paintEvent(QPaintEvent *) {
+  QPainter p(this);
+  p.fillRect(rect(), style::kDialogLayer.scrim.toQColor());
+}
+
+void DialogLayer::mousePressEvent(QMouseEvent *event) {
+  if (dismissible_ && !card_->geometry().contains(event->position().toPoint())) {
+    reject();
+    return;
+  }
+  QDialog::mousePressEvent(event);
+}
+
+DialogTextButton::DialogTextButton(const QString &label, std::optional<style::Argb> color, QWidget *parent)
+    : QAbstractButton(parent), color_(color) {
+  setText(label);
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+QSize DialogTextButton::sizeHint() const {
+  const AppTheme &theme = themeOf(this);
+  const QFontMetricsF metrics(toQFont(theme.textButton.text, theme));
+  const style::Insets &padding = style::kDialogLayer.buttonPadding;
+  return QSize(int(std::ceil(metrics.horizontalAdvance(text()) + padding.horizontal())),
+               int(std::ceil(metrics.height() + padding.vertical())));
+}
+
+void DialogTextButton::enterEvent(QEnterEvent *event) {
+  hover_ = true;
+  update();
+  QAbstractButton::enterEvent(event);
+}
+
+void DialogTextButton::leaveEvent(QEvent *event) {
+  hover_ = false;
+  update();
+  QAbstractButton::leaveEvent(event);
+}
+
+void DialogTextButton::paintEvent(QPaintEvent *) {
+  const AppTheme &theme = themeOf(this);
+  const QColor color = color_ ? color_->toQColor() : theme.scheme.primary.toQColor();
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  if (hover_ || hasFocus() || isDown()) {
+    QColor wash = color;
+    wash.setAlphaF(isDown() ? 0.16 : 0.1);
+    p.setPen(Qt::NoPen);
+    p.setBrush(wash);
+    p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+  }
+  p.setFont(toQFont(theme.textButton.text, theme));
+  p.setPen(color);
+  p.drawText(rect(), Qt::AlignCenter, text());
+}
+
+}  // namespace tarvolo

@@ -1,0 +1,208 @@
+#include "analytics/analytics_fixture.h"
+#include "auth_fixture.h"
+
+#include "features/auth/login/screens/login_screen.h"
+#include "features/auth/login/widgets/phone_number_field.h"
+#include "features/auth/login_verification/screens/login_verification_screen.h"
+#include "features/onboarding/screens/onboarding_screen.h"
+#include "features/onboarding/widgets/onboarding_carousel.h"
+#include "features/settings/blocs/settings_cubit.h"
+#include "features/settings/screens/settings_screen.h"
+#include "features/settings/widgets/settings_cell.h"
+#include "features/user/blocs/my_user_cubit.h"
+#include "widgets/buttons/main_button.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include <gtest/gtest.h>
+
+namespace tarvolo::testing {
+namespace {
+
+// Just enough of a router for the sign-in screens: their locations, the
+// login redirect by the stored token, and a stand-in page for "/home".
+class SignInRouter final : public Navigation {
+ public:
+  explicit SignInRouter(MyUserCubit &myUser) : myUser_(myUser) {
+    Navigation::install(this);
+    window.resize(760, 820);
+    window.show();
+  }
+  ~SignInRouter() override {
+    Navigation::install(nullptr);
+    while (window.count() > 0) delete window.widget(0);
+  }
+
+  void go(const QString &location, const QVariant &extra = {}) override {
+    while (window.count() > 0) {
+      QWidget *page = window.widget(0);
+      window.removeWidget(page);
+      page->deleteLater();
+    }
+    open(location, extra);
+  }
+  void goNamed(const QString &, const QVariantMap &, const QVariantMap &, const QVariant &) override {}
+  QCoro::Task<QVariant> push(const QString &location, const QVariant &extra = {}) override {
+    open(location, extra);
+    co_return QVariant();
+  }
+  QCoro::Task<QVariant> pushNamed(const QString &, const QVariantMap &, const QVariantMap &, const QVariant &) override {
+    co_return QVariant();
+  }
+  void pop(const QVariant & = {}) override {}
+  bool canPop() const override { return window.count() > 1; }
+  QString currentLocation() const override { return locations.isEmpty() ? QString() : locations.back(); }
+  bool isReady() const override { return true; }
+
+  QWidget *page() const { return window.currentWidget(); }
+
+  QStackedWidget window;
+  QStringList locations;
+
+ private:
+  void open(QString location, const QVariant &extra) {
+    const bool signedIn = runTask(User::isLoggedIn());
+    if (location == QLatin1String("/")) location = signedIn ? QStringLiteral("/home") : QStringLiteral("/login");
+    if (!signedIn && location != QLatin1String("/login") && location != QLatin1String("/login-verification") &&
+        location != QLatin1String("/onboarding"))
+      location = QStringLiteral("/login");
+    if (signedIn && (location == QLatin1String("/login") || location == QLatin1String("/login-verification")))
+      location = QStringLiteral("/home");
+    locations.append(location);
+    QWidget *page = nullptr;
+    if (location == QLatin1String("/login")) {
+      page = new LoginScreen;
+    } else if (location == QLatin1String("/login-verification")) {
+      page = new LoginVerificationScreen(extra);
+    } else if (location == QLatin1String("/onboarding")) {
+      page = new OnboardingScreen;
+    } else if (location == QLatin1String("/settings")) {
+      page = new SettingsScreen(myUser_);
+    } else {
+      page = new QWidget;
+      page->setObjectName(QStringLiteral("home"));
+    }
+    window.addWidget(page);
+    window.setCurrentWidget(page);
+  }
+
+  MyUserCubit &myUser_;
+};
+
+class SignInEndToEndTest : public DemoSessionTest {
+ protected:
+  void SetUp() override {
+    DemoSessionTest::SetUp();
+    secure->setKeepsValuesAcrossRuns(true);
+    qputenv("TARVOLO_GEOIP_URL", (demo.baseUrl() + QStringLiteral("/geoip/json")).toUtf8());
+  }
+  void TearDown() override {
+    qunsetenv("TARVOLO_GEOIP_URL");
+    DemoSessionTest::TearDown();
+  }
+
+  template <class W>
+  static W *pageAs(SignInRouter &router) {
+    spinUntil([&] { return qobject_cast<W *>(router.page()) != nullptr; });
+    return qobject_cast<W *>(router.page());
+  }
+};
+
+TEST_F(SignInEndToEndTest, APhoneSignInWithTheDemoCodeLeadsHomeAndLastsUntilSignOut) {
+  MyUserCubit myUser;
+  {
+    SignInRouter router(myUser);
+    router.go(QStringLiteral("/home"));
+    auto *login = pageAs<LoginScreen>(router);
+    ASSERT_NE(login, nullptr);
+    spinUntil([&] { return login->phoneField()->countryCode() == QLatin1String("US"); });
+    QTest::keyClicks(login->phoneField()->input(), QStringLiteral("2015550123"));
+    QTest::mouseClick(login->findChild<MainButton *>(QStringLiteral("login-phone-button")), Qt::LeftButton);
+
+    auto *verification = pageAs<LoginVerificationScreen>(router);
+    ASSERT_NE(verification, nullptr);
+    EXPECT_EQ(verification->phoneNumber(), QStringLiteral("+12015550123"));
+    spinUntil([&] { return std::holds_alternative<LoginVerificationCodeSent>(verification->cubit().state()); });
+    QTest::keyClicks(verification->findChild<QLineEdit *>(QStringLiteral("verification-code")), demo->signInCode());
+    QTest::mouseClick(verification->findChild<MainButton *>(QStringLiteral("verification-login")), Qt::LeftButton);
+
+    // A first sign-in on this computer shows the onboarding once.
+    auto *onboarding = pageAs<OnboardingScreen>(router);
+    ASSERT_NE(onboarding, nullptr);
+    spinUntil([&] { return onboarding->view()->carousel() != nullptr; });
+    QTest::mouseClick(onboarding->view()->carousel()->skipButton(), Qt::LeftButton);
+    spinUntil([&] { return router.currentLocation() == QLatin1String("/home"); });
+    EXPECT_EQ(router.currentLocation(), QStringLiteral("/home"));
+    const std::optional<QString> token = secure->value(QStringLiteral("user_access_token_nodejs"));
+    ASSERT_TRUE(token.has_value());
+    EXPECT_TRUE(demo->userIdForToken(*token).has_value());
+    EXPECT_EQ(demo->requestsTo(QStringLiteral("/api/v2/auth/phone-login")).size(), 2u);  // login, then the screen
+  }
+
+  // A restart keeps the session: the secure store still holds it.
+  {
+    SignInRouter router(myUser);
+    router.go(QStringLiteral("/"));
+    EXPECT_EQ(router.currentLocation(), QStringLiteral("/home"));
+    router.go(QStringLiteral("/settings"));
+    auto *settings = pageAs<SettingsScreen>(router);
+    ASSERT_NE(settings, nullptr);
+    spinUntil([&] { return std::holds_alternative<SettingsLoaded>(settings->cubit().state()) && !settings->cells().isEmpty(); });
+    const std::optional<QString> token = secure->value(QStringLiteral("user_access_token_nodejs"));
+    SettingsCell *signOut = nullptr;
+    for (SettingsCell *cell : settings->cells())
+      if (cell->title() == QString::fromUtf8(SettingsCubit::kSignOut)) signOut = cell;
+    ASSERT_NE(signOut, nullptr);
+    QTest::mouseClick(signOut, Qt::LeftButton);
+    spinUntil([&] { return router.currentLocation() == QLatin1String("/login"); });
+    EXPECT_EQ(router.currentLocation(), QStringLiteral("/login"));
+    EXPECT_FALSE(secure->value(QStringLiteral("user_access_token_nodejs")).has_value());
+    EXPECT_FALSE(demo->userIdForToken(*token).has_value());  // the backend ended the session too
+  }
+
+  // The next sign-in from this computer goes straight home.
+  {
+    SignInRouter router(myUser);
+    router.go(QStringLiteral("/login"));
+    auto *login = pageAs<LoginScreen>(router);
+    QTest::keyClicks(login->phoneField()->input(), QStringLiteral("2015550123"));
+    QTest::mouseClick(login->findChild<MainButton *>(QStringLiteral("login-phone-button")), Qt::LeftButton);
+    auto *verification = pageAs<LoginVerificationScreen>(router);
+    spinUntil([&] { return std::holds_alternative<LoginVerificationCodeSent>(verification->cubit().state()); });
+    QTest::keyClicks(verification->findChild<QLineEdit *>(QStringLiteral("verification-code")), demo->signInCode());
+    QTest::keyClick(verification->findChild<QLineEdit *>(QStringLiteral("verification-code")), Qt::Key_Return);
+    spinUntil([&] { return router.currentLocation() == QLatin1String("/home"); });
+    EXPECT_EQ(router.currentLocation(), QStringLiteral("/home"));
+  }
+}
+
+TEST_F(SignInEndToEndTest, TheDemoSignInRoutesCheckTheCodeAndLimitRequests) {
+  const auto post = [this](const QString &path, const Json &body) { return demo.requestJson("POST", path, body); };
+  const QString phone = QStringLiteral("+4930111222");
+  EXPECT_EQ(post(api("/auth/phone-login"), Json{{"phoneNumber", phone.toStdString()}}).status, 200);
+  const auto wrong = post(api("/auth/phone-verification"), Json{{"phoneNumber", phone.toStdString()}, {"verificationCode", "000000"}});
+  EXPECT_EQ(wrong.status, 400);
+  EXPECT_EQ(wrong.json()["error"]["code"], "INVALID_CODE");
+  const auto right =
+      post(api("/auth/phone-verification"), Json{{"phoneNumber", phone.toStdString()}, {"verificationCode", demo->signInCode().toStdString()}});
+  ASSERT_EQ(right.status, 200);
+  const Json data = right.json()["data"];
+  EXPECT_TRUE(data["isNewUser"].get<bool>());
+  EXPECT_EQ(data["user"]["phoneNumber"], phone.toStdString());
+  EXPECT_FALSE(data["token"].get<std::string>().empty());
+
+  // Asking again and again gives the rate-limit answer.
+  int status = 200;
+  for (int i = 0; i < 12 && status == 200; ++i) status = post(api("/auth/phone-login"), Json{{"phoneNumber", phone.toStdString()}}).status;
+  EXPECT_EQ(status, 429);
+  const auto limited = post(api("/auth/phone-login"), Json{{"phoneNumber", phone.toStdString()}});
+  EXPECT_EQ(limited.json()["error"]["code"], "TOO_MANY_ATTEMPTS");
+
+  const auto geo = demo.request("GET", QStringLiteral("/geoip/json"));
+  EXPECT_EQ(geo.json()["countryCode"], "US");
+}
+
+}  // namespace
+}  // namespace tarvolo::testing
