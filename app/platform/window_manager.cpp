@@ -86,7 +86,8 @@ QSize MainWindowManager::size() const {
 
 void MainWindowManager::waitUntilReadyToShow(std::function<void()> callback) {
   if (!callback) return;
-  QTimer::singleShot(0, qApp, [this, callback = std::move(callback)] {
+  QTimer::singleShot(0, qApp, [this, alive = std::weak_ptr<int>(alive_), callback = std::move(callback)] {
+    if (alive.expired()) return;
     window();
     callback();
   });

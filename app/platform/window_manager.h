@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QMainWindow;
 
@@ -60,6 +61,8 @@ class MainWindowManager : public WindowManager {
 
   WindowLookup lookup_;
   mutable QPointer<QMainWindow> window_;
+  // Callbacks still queued when the manager goes are dropped.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace tarvolo::platform

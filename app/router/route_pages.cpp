@@ -1,8 +1,15 @@
 #include "router/route_pages.h"
 
+#include "core/config/holder_provider.h"
+#include "features/auth/login/screens/login_screen.h"
+#include "features/auth/login_verification/screens/login_verification_screen.h"
 #include "features/auth/splash/screens/splash_screen.h"
 #include "features/core/container/screens/container_screen.h"
 #include "features/core/tools_list/screens/tools_list_screen.h"
+#include "features/onboarding/screens/onboarding_screen.h"
+#include "features/profile/screens/user_profile_screen.h"
+#include "features/settings/screens/settings_screen.h"
+#include "features/user/blocs/my_user_cubit.h"
 #include "router/own_profile_tab.h"
 #include "router/placeholder_page.h"
 #include "router/route_inputs.h"
@@ -45,17 +52,20 @@ QVariantMap companiesInputsMap(const CompaniesListInputs &inputs) {
 
 QWidget *splash(const RouteState &, QWidget *parent) { return new SplashScreen(parent); }
 
-QWidget *login(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
+QWidget *login(const RouteState &, QWidget *parent) { return new LoginScreen(parent); }
 
 QWidget *loginVerification(const RouteState &state, QWidget *parent) {
-  QVariantMap inputs = extraMembers(state, {QStringLiteral("phoneNumber")});
-  if (inputs.isEmpty()) inputs = extraKind(state);
-  return placeholder(state, parent, inputs);
+  return new LoginVerificationScreen(state.extra, parent);
 }
 
-QWidget *onboarding(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
+QWidget *onboarding(const RouteState &, QWidget *parent) { return new OnboardingScreen(parent); }
 
-QWidget *settings(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
+QWidget *settings(const RouteState &state, QWidget *parent) {
+  // The current user is app-wide, provided above the router's view.
+  MyUserCubit *users = lookupHolder<MyUserCubit>(parent);
+  if (!users) return placeholder(state, parent);
+  return new SettingsScreen(*users, parent);
+}
 
 QWidget *findUsers(const RouteState &state, QWidget *parent) {
   return placeholder(state, parent,
@@ -67,13 +77,13 @@ QWidget *userProfile(const RouteState &state, QWidget *parent) {
 }
 
 QWidget *userProfileScreen(const UserProfileScreenArguments &arguments, const RouteState &state, QWidget *parent) {
-  QVariantMap inputs{{QStringLiteral("userId"), arguments.userId ? QVariant(*arguments.userId) : QVariant()},
-                     {QStringLiteral("user"), arguments.user ? QVariant(arguments.user->id) : QVariant()},
-                     {QStringLiteral("startInEditMode"), arguments.startInEditMode},
-                     {QStringLiteral("isOwnProfile"), arguments.isOwnProfile}};
-  auto *page = new PlaceholderPage(QStringLiteral("userProfile"), inputs, state.canGoBack, parent);
-  page->setProperty("profileArguments", QVariant::fromValue(arguments));
-  return page;
+  MyUserCubit *users = lookupHolder<MyUserCubit>(parent);
+  if (!users) {
+    QVariantMap inputs{{QStringLiteral("userId"), arguments.userId ? QVariant(*arguments.userId) : QVariant()},
+                       {QStringLiteral("isOwnProfile"), arguments.isOwnProfile}};
+    return new PlaceholderPage(QStringLiteral("userProfile"), inputs, state.canGoBack, parent);
+  }
+  return new UserProfileScreen(arguments, *users, parent);
 }
 
 QWidget *tradeActorProfile(const RouteState &state, QWidget *parent) {

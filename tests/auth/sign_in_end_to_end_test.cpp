@@ -10,85 +10,56 @@
 #include "features/settings/screens/settings_screen.h"
 #include "features/settings/widgets/settings_cell.h"
 #include "features/user/blocs/my_user_cubit.h"
+#include "core/config/holder_provider.h"
+#include "router/app_router.h"
+#include "router/app_routes.h"
+#include "router/route_page.h"
+#include "routes/activity_routes.h"
 #include "widgets/buttons/main_button.h"
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 namespace tarvolo::testing {
 namespace {
 
-// Just enough of a router for the sign-in screens: their locations, the
-// login redirect by the stored token, and a stand-in page for "/home".
-class SignInRouter final : public Navigation {
+// The app's own router with its route table and login redirect, the shell
+// left out (the signed-in frame has tests of its own), in a window that
+// provides the app-wide current user as the app does.
+class SignInRouter {
  public:
-  explicit SignInRouter(MyUserCubit &myUser) : myUser_(myUser) {
-    Navigation::install(this);
+  explicit SignInRouter(MyUserCubit &myUser) {
     window.resize(760, 820);
+    provideHolder<MyUserCubit>(&window, &myUser);
+    RouterConfiguration config = appRouterConfiguration();
+    config.shellBuilder = nullptr;
+    router = std::make_unique<AppRouter>(std::move(config));
+    Navigation::install(router.get());
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(router->createView(&window));
     window.show();
   }
-  ~SignInRouter() override {
+  ~SignInRouter() {
     Navigation::install(nullptr);
-    while (window.count() > 0) delete window.widget(0);
+    router.reset();
   }
 
-  void go(const QString &location, const QVariant &extra = {}) override {
-    while (window.count() > 0) {
-      QWidget *page = window.widget(0);
-      window.removeWidget(page);
-      page->deleteLater();
-    }
-    open(location, extra);
+  void go(const QString &location) {
+    router->go(location);
+    spinUntil([this] { return router->isIdle(); });
   }
-  void goNamed(const QString &, const QVariantMap &, const QVariantMap &, const QVariant &) override {}
-  QCoro::Task<QVariant> push(const QString &location, const QVariant &extra = {}) override {
-    open(location, extra);
-    co_return QVariant();
-  }
-  QCoro::Task<QVariant> pushNamed(const QString &, const QVariantMap &, const QVariantMap &, const QVariant &) override {
-    co_return QVariant();
-  }
-  void pop(const QVariant & = {}) override {}
-  bool canPop() const override { return window.count() > 1; }
-  QString currentLocation() const override { return locations.isEmpty() ? QString() : locations.back(); }
-  bool isReady() const override { return true; }
-
-  QWidget *page() const { return window.currentWidget(); }
-
-  QStackedWidget window;
-  QStringList locations;
-
- private:
-  void open(QString location, const QVariant &extra) {
-    const bool signedIn = runTask(User::isLoggedIn());
-    if (location == QLatin1String("/")) location = signedIn ? QStringLiteral("/home") : QStringLiteral("/login");
-    if (!signedIn && location != QLatin1String("/login") && location != QLatin1String("/login-verification") &&
-        location != QLatin1String("/onboarding"))
-      location = QStringLiteral("/login");
-    if (signedIn && (location == QLatin1String("/login") || location == QLatin1String("/login-verification")))
-      location = QStringLiteral("/home");
-    locations.append(location);
-    QWidget *page = nullptr;
-    if (location == QLatin1String("/login")) {
-      page = new LoginScreen;
-    } else if (location == QLatin1String("/login-verification")) {
-      page = new LoginVerificationScreen(extra);
-    } else if (location == QLatin1String("/onboarding")) {
-      page = new OnboardingScreen;
-    } else if (location == QLatin1String("/settings")) {
-      page = new SettingsScreen(myUser_);
-    } else {
-      page = new QWidget;
-      page->setObjectName(QStringLiteral("home"));
-    }
-    window.addWidget(page);
-    window.setCurrentWidget(page);
+  QString currentLocation() const { return router->isIdle() ? router->currentLocation() : QString(); }
+  QWidget *page() const {
+    RoutePage *top = router->topPage();
+    return top ? top->content() : nullptr;
   }
 
-  MyUserCubit &myUser_;
+  QWidget window;
+  std::unique_ptr<AppRouter> router;
 };
 
 class SignInEndToEndTest : public DemoSessionTest {
@@ -150,6 +121,15 @@ TEST_F(SignInEndToEndTest, APhoneSignInWithTheDemoCodeLeadsHomeAndLastsUntilSign
     auto *settings = pageAs<SettingsScreen>(router);
     ASSERT_NE(settings, nullptr);
     spinUntil([&] { return std::holds_alternative<SettingsLoaded>(settings->cubit().state()) && !settings->cells().isEmpty(); });
+    // The signed-in session's screen events reach the backend, tagged with the platform.
+    const auto &log = demo->state<demo::ActivityLog>();
+    const auto settingsOpened = [&] {
+      for (const Json &event : log.named("Screen Open"))
+        if (event["properties"].value("screen", "") == "Settings") return event;
+      return Json();
+    };
+    ASSERT_TRUE(spinUntil([&] { return !settingsOpened().is_null(); }));
+    EXPECT_EQ(settingsOpened()["properties"]["platform"], "osx");
     const std::optional<QString> token = secure->value(QStringLiteral("user_access_token_nodejs"));
     SettingsCell *signOut = nullptr;
     for (SettingsCell *cell : settings->cells())

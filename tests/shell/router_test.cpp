@@ -1,3 +1,9 @@
+#include "features/auth/login/models/login_verification_screen_arguments.h"
+#include "features/auth/login/screens/login_screen.h"
+#include "features/auth/login_verification/screens/login_verification_screen.h"
+#include "features/onboarding/screens/onboarding_screen.h"
+#include "features/profile/screens/user_profile_screen.h"
+#include "features/settings/screens/settings_screen.h"
 #include "router/app_router.h"
 #include "router/app_routes.h"
 #include "router/own_profile_tab.h"
@@ -265,13 +271,32 @@ TEST_F(AppRouterTest, BranchesKeepTheirStacksAndPushesReturnTheirResult) {
   EXPECT_EQ(router->shell(), nullptr);
 }
 
+TEST_F(AppRouterTest, TheAccountRoutesShowTheirScreens) {
+  // Signed out: the sign-in screens.
+  go(QStringLiteral("/login"));
+  EXPECT_NE(router->topPage()->findChild<LoginScreen *>(), nullptr);
+  LoginVerificationScreenArguments arguments;
+  arguments.phoneNumber = QStringLiteral("+14155550100");
+  go(QStringLiteral("/login-verification"), QVariant::fromValue(arguments));
+  auto *verification = router->topPage()->findChild<LoginVerificationScreen *>();
+  ASSERT_NE(verification, nullptr);
+  EXPECT_EQ(LoginVerificationScreen::phoneNumberFrom(router->topPage()->arguments()), QStringLiteral("+14155550100"));
+
+  signIn();
+  go(QStringLiteral("/onboarding"));
+  EXPECT_NE(router->topPage()->findChild<OnboardingScreen *>(), nullptr);
+  go(QStringLiteral("/settings"));
+  EXPECT_NE(router->topPage()->findChild<SettingsScreen *>(), nullptr);
+  EXPECT_EQ(shownPlaceholder(), nullptr);
+}
+
 TEST_F(AppRouterTest, ProfileRoutesOpenTheRightProfile) {
   signIn();
   go(QStringLiteral("/user/abc"));
-  PlaceholderPage *page = shownPlaceholder();
-  ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->inputs().value(QStringLiteral("userId")).toString(), QStringLiteral("abc"));
-  EXPECT_FALSE(page->inputs().value(QStringLiteral("isOwnProfile")).toBool());
+  auto *other = router->topPage()->findChild<UserProfileScreen *>();
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->targetId(), QStringLiteral("abc"));
+  EXPECT_FALSE(other->arguments().isOwnProfile);
 
   // The own tab without a stored id or a current user only waits ...
   go(QStringLiteral("/profile"));

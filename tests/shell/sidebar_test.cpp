@@ -6,6 +6,7 @@
 #include "features/core/tools_list/screens/tools_list_screen.h"
 #include "router/app_router.h"
 #include "router/app_routes.h"
+#include "features/settings/screens/settings_screen.h"
 #include "router/placeholder_page.h"
 #include "router/route_page.h"
 #include "router/router_error_page.h"
@@ -263,9 +264,10 @@ TEST_F(ContainerScreenTest, EveryEntryOpensItsScreenWithoutAnErrorPage) {
     picture(QStringLiteral("entry-") + title.toLower().replace(QLatin1Char(' '), QLatin1Char('-')));
     // Back to the container for the next entry.
     if (router->rootLocations().size() > 1) {
-      auto *placeholder = page->findChild<PlaceholderPage *>();
-      ASSERT_NE(placeholder, nullptr);
-      ASSERT_TRUE(placeholder->appBar()->backButton());  // a pushed page can be closed
+      if (auto *placeholder = page->findChild<PlaceholderPage *>())
+        ASSERT_TRUE(placeholder->appBar()->backButton());  // a pushed page can be closed
+      else
+        EXPECT_NE(page->findChild<SettingsScreen *>(), nullptr);
       router->pop();
       ASSERT_TRUE(spinUntil([this] { return router->rootLocations().size() == 1; }));
       settle(20);

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <QPushButton>
+
 #include <gtest/gtest.h>
 
 namespace tarvolo::testing {
@@ -153,7 +155,7 @@ TEST_F(FeedPostCellTest, TheTradeSectionShowsResultsAndFigures) {
 TEST_F(FeedPostCellTest, TheAvatarBlockFallsBackToTheStoredLogin) {
   prefs->setString(QStringLiteral("user_login_nodejs"), QStringLiteral("+4930123456"));
   MyUserCubit myUser;
-  UserAvatarSectionWidget section(myUser);
+  UserAvatarSectionWidget section(&myUser);
   EXPECT_EQ(section.name(), QStringLiteral("+4930123456"));  // before the user is loaded
   EXPECT_EQ(section.picture()->status(), NetworkImageView::Status::none);
   User user;
@@ -168,6 +170,14 @@ TEST_F(FeedPostCellTest, TheAvatarBlockFallsBackToTheStoredLogin) {
   myUser.emit(std::nullopt);
   EXPECT_TRUE(section.name().isEmpty());
   EXPECT_TRUE(section.nameLine()->isHidden());
+
+  // A line with a control (the sidebar's settings button) stays without a name;
+  // without a current-user holder the section shows the stored login.
+  auto *control = new QPushButton;
+  UserAvatarSectionWidget withControl(nullptr, control);
+  EXPECT_TRUE(withControl.name().isEmpty());
+  EXPECT_FALSE(withControl.nameLine()->isHidden());
+  EXPECT_TRUE(withControl.isAncestorOf(control));
 }
 
 }  // namespace

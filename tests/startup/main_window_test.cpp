@@ -49,7 +49,7 @@ TEST_F(MainWindowTest, TheEntrySetsUpCrashReportingTheWindowAndTheRootView) {
   window.setCentralWidget(engine.view());
   engine.attachWindow(&window);
   platform::PlatformRegistry::instance().provide<platform::WindowManager>(
-      std::make_shared<platform::MainWindowManager>([&window] { return &window; }));
+      std::make_shared<platform::MainWindowManager>([w = QPointer<QMainWindow>(&window)] { return w.data(); }));
 
   appMain(engine);
 

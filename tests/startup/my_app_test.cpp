@@ -1,3 +1,4 @@
+#include "features/auth/login/screens/login_screen.h"
 #include "features/auth/splash/screens/splash_screen.h"
 #include "my_app.h"
 #include "router/app_router.h"
@@ -47,10 +48,9 @@ TEST_F(MyAppTest, ACompletedInitialisationReplacesTheSplashWithTheApp) {
   ASSERT_NE(app.router(), nullptr);
   ASSERT_TRUE(spinUntil([&] { return app.router()->currentLocation() == QStringLiteral("/login"); }));
   spinFor(20);
-  auto *page = app.findChild<QWidget *>(QStringLiteral("placeholder-page"));
+  auto *page = app.findChild<LoginScreen *>();
   ASSERT_NE(page, nullptr);
   EXPECT_TRUE(page->isVisible());
-  EXPECT_EQ(page->property("routeName").toString(), QStringLiteral("login"));
   EXPECT_EQ(app.splashScreen(), nullptr);
   EXPECT_EQ(app.findChild<SplashScreen *>(), nullptr);  // its timers went with it
 }

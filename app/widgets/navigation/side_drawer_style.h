@@ -19,13 +19,6 @@ struct SideDrawer {
   double collapsedHeaderGap = metrics::space20;
   double settingsButtonSize = 28;
   double settingsIconSize = 14;
-  double avatarSize = 100;
-  double avatarDiscAlpha = 0.35;
-  double avatarEmojiScale = 0.5;
-  double headerSidePadding = metrics::space12;
-  double avatarNameGap = metrics::space8;
-  TextRole nameRole = TextRole::bodyMedium;
-  int nameWeight = weight::semiBold;
 
   // Entries.
   double itemMargin = metrics::space6;

@@ -66,7 +66,10 @@ struct DemoSocial {
       post.index = i;
       const char *text = kSocialPostTexts[std::uniform_int_distribution<int>(0, std::size(kSocialPostTexts) - 1)(random)];
       const char *ticker = kSocialTickers[std::uniform_int_distribution<int>(0, std::size(kSocialTickers) - 1)(random)];
-      post.content = QString::fromLatin1(text).arg(QLatin1String(ticker), QStringLiteral("ava.berg"));
+      // Not every text names both: fill in the places it has.
+      post.content = QString::fromLatin1(text)
+                         .replace(QLatin1String("%1"), QLatin1String(ticker))
+                         .replace(QLatin1String("%2"), QLatin1String("ava.berg"));
       if (i % 6 == 2) post.imageIds = {post.id + QStringLiteral("-a")};
       if (i % 9 == 4) post.imageIds = {post.id + QStringLiteral("-a"), post.id + QStringLiteral("-b")};
       post.likes = std::uniform_int_distribution<int>(0, 240)(random);

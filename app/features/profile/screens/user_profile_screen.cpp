@@ -743,7 +743,7 @@ QString UserProfileScreen::targetIdOf(const UserProfileScreenArguments &argument
 }
 
 UserProfileScreen::UserProfileScreen(UserProfileScreenArguments arguments, MyUserCubit &myUser, QWidget *parent)
-    : QWidget(parent) {
+    : QWidget(parent), arguments_(arguments) {
   setObjectName(QStringLiteral("user-profile-screen"));
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -771,6 +771,7 @@ UserProfileScreen::UserProfileScreen(UserProfileScreenArguments arguments, MyUse
     arguments = own;
     target = own.user->id;
   }
+  targetId_ = target;
   social_ = std::make_unique<SocialCubit>();
   view_ = new UserProfileView(arguments, target, *social_, myUser, this);
   layout->addWidget(view_);

@@ -126,8 +126,14 @@ class UserProfileScreen : public QWidget {
 
   SocialCubit *social() const { return social_.get(); }
   UserProfileView *view() const { return view_; }
+  // The arguments the screen was opened with, as the route handed them over.
+  const UserProfileScreenArguments &arguments() const { return arguments_; }
+  // The id of the profile shown; empty when there is nobody to show.
+  const QString &targetId() const { return targetId_; }
 
  private:
+  UserProfileScreenArguments arguments_;
+  QString targetId_;
   std::unique_ptr<SocialCubit> social_;
   UserProfileView *view_ = nullptr;
 };

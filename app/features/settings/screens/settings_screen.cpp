@@ -68,7 +68,7 @@ SettingsScreen::SettingsScreen(MyUserCubit &myUser, std::unique_ptr<SettingsCubi
   auto *contentLayout = new QVBoxLayout(content);
   contentLayout->setContentsMargins(int(st.pagePadding.left), 0, int(st.pagePadding.right), 0);
   contentLayout->setSpacing(0);
-  contentLayout->addWidget(new UserAvatarSectionWidget(myUser, nullptr, content));
+  contentLayout->addWidget(new UserAvatarSectionWidget(&myUser, nullptr, content));
   body_ = new QWidget(content);
   bodyLayout_ = new QVBoxLayout(body_);
   bodyLayout_->setContentsMargins(0, 0, 0, 0);

@@ -16,12 +16,12 @@
 
 namespace tarvolo {
 
-UserAvatarSectionWidget::UserAvatarSectionWidget(MyUserCubit &cubit, QWidget *trailing, QWidget *parent)
+UserAvatarSectionWidget::UserAvatarSectionWidget(MyUserCubit *cubit, QWidget *trailing, QWidget *parent)
     : UserAvatarSectionWidget(style::kUserAvatarSection, cubit, trailing, parent) {}
 
-UserAvatarSectionWidget::UserAvatarSectionWidget(const style::UserAvatarSection &st, MyUserCubit &cubit,
+UserAvatarSectionWidget::UserAvatarSectionWidget(const style::UserAvatarSection &st, MyUserCubit *cubit,
                                                  QWidget *trailing, QWidget *parent)
-    : QWidget(parent), st_(st), cubit_(&cubit) {
+    : QWidget(parent), st_(st), cubit_(cubit), hasTrailing_(trailing != nullptr) {
   setObjectName(QStringLiteral("user-avatar-section"));
   const AppTheme &theme = themeOf(parent);
   auto *column = new QVBoxLayout(this);
@@ -70,7 +70,7 @@ UserAvatarSectionWidget::UserAvatarSectionWidget(const style::UserAvatarSection 
     row->addWidget(box);
   }
   column->addWidget(nameLine_);
-  connect(&cubit, &CubitBase::stateChanged, this, &UserAvatarSectionWidget::render);
+  if (cubit) connect(cubit, &CubitBase::stateChanged, this, &UserAvatarSectionWidget::render);
   render();
 }
 
@@ -90,7 +90,8 @@ void UserAvatarSectionWidget::render() {
     }
   }
   name_ = name;
-  nameLine_->setVisible(!name.isEmpty());
+  // Without a name the line goes, unless it carries a control.
+  nameLine_->setVisible(!name.isEmpty() || hasTrailing_);
   nameLabel_->setToolTip(name);
   elide();
 }

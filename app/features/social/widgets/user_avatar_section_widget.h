@@ -15,12 +15,14 @@ class NetworkImageView;
 // The signed-in user's block: the round picture (or the emoji disc) and the
 // display name, or the stored login when there is none; with an optional
 // trailing control at the right end of the name line. It follows the
-// current user of MyUserCubit.
+// current user of MyUserCubit; without one (no app-wide holder above it)
+// it shows the stored login only. A trailing control keeps its line even
+// when there is no name to show.
 class UserAvatarSectionWidget : public QWidget {
   Q_OBJECT
  public:
-  UserAvatarSectionWidget(MyUserCubit &cubit, QWidget *trailing = nullptr, QWidget *parent = nullptr);
-  UserAvatarSectionWidget(const style::UserAvatarSection &st, MyUserCubit &cubit, QWidget *trailing, QWidget *parent);
+  UserAvatarSectionWidget(MyUserCubit *cubit, QWidget *trailing = nullptr, QWidget *parent = nullptr);
+  UserAvatarSectionWidget(const style::UserAvatarSection &st, MyUserCubit *cubit, QWidget *trailing, QWidget *parent);
 
   NetworkImageView *picture() const { return picture_; }
   // The name shown in full (the label may cut it); empty when the line is left out.
@@ -40,6 +42,7 @@ class UserAvatarSectionWidget : public QWidget {
   QWidget *nameLine_ = nullptr;
   QLabel *nameLabel_ = nullptr;
   QString name_;
+  bool hasTrailing_ = false;
 };
 
 }  // namespace tarvolo

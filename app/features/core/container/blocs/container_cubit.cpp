@@ -2,11 +2,11 @@
 
 #include "core/config/holder_provider.h"
 #include "core/navigation/navigation.h"
+#include "features/auth/shared/sign_in_steps.h"
 #include "features/core/container/widgets/push_opt_in_dialog.h"
 #include "features/user/blocs/my_user_cubit.h"
 #include "platform/platform_registry.h"
 #include "platform/window_manager.h"
-#include "platform/window_style.h"
 #include "router/route_page.h"
 #include "router/router_redirect.h"
 #include "services/api/api_client.h"
@@ -243,10 +243,9 @@ QCoro::Task<> ContainerCubit::runChainSteps() {
 }
 
 QCoro::Task<> ContainerCubit::setupSecondaryWindow() {
-  auto &registry = platform::PlatformRegistry::instance();
-  // The signed-in app's window material.
-  if (auto appearance = registry.get<platform::WindowAppearance>()) appearance->setMaterial(QStringLiteral("hudWindow"));
-  auto window = registry.get<platform::WindowManager>();
+  // The signed-in app's window material, the sign-in screens' own.
+  co_await applyLoginWindowEffect();
+  auto window = platform::PlatformRegistry::instance().get<platform::WindowManager>();
   if (!window) co_return;
   window->show();
   window->waitUntilReadyToShow([window] {
