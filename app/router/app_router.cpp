@@ -158,6 +158,7 @@ void AppRouter::pop(const QVariant &result) {
 }
 
 bool AppRouter::canPop() const {
+  if (buildingCanGoBack_) return *buildingCanGoBack_;
   if (root_.size() > 1) return true;
   if (!root_.empty() && root_.back().isShell && shell_ && shell_->shell)
     return shell_->branches[std::size_t(shell_->shell->currentIndex())].size() > 1;
@@ -481,7 +482,13 @@ RoutePage *AppRouter::buildPage(const RouteDefinition *route, RouteState state, 
     arguments = parameters;
   }
   auto *page = new RoutePage(state, wrapped ? route->path : route->name, arguments, parent);
-  if (route->builder) page->setContent(route->builder(page->state(), page));
+  if (route->builder) {
+    // A screen asks whether it can go back while it is being built, before
+    // its page is on a stack: answer for the page, not for the one below it.
+    const std::optional<bool> outer = std::exchange(buildingCanGoBack_, state.canGoBack);
+    page->setContent(route->builder(page->state(), page));
+    buildingCanGoBack_ = outer;
+  }
   return page;
 }
 

@@ -149,6 +149,7 @@ class AppRouter : public QObject, public Navigation {
   std::deque<PendingNavigation> queue_;
   bool processing_ = false;
   bool applied_ = false;  // a first navigation has been applied
+  std::optional<bool> buildingCanGoBack_;  // set while a page's screen is being built
   quint64 pageCounter_ = 0;
   QString lastLocation_;
 };

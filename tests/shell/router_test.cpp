@@ -5,6 +5,8 @@
 #include "features/profile/screens/user_profile_screen.h"
 #include "features/settings/screens/settings_screen.h"
 #include "router/app_router.h"
+#include "widgets/navigation/app_bar_leading.h"
+#include "widgets/navigation/custom_sliver_app_bar_widget.h"
 #include "router/app_routes.h"
 #include "router/own_profile_tab.h"
 #include "router/placeholder_page.h"
@@ -277,10 +279,19 @@ TEST_F(AppRouterTest, TheAccountRoutesShowTheirScreens) {
   EXPECT_NE(router->topPage()->findChild<LoginScreen *>(), nullptr);
   LoginVerificationScreenArguments arguments;
   arguments.phoneNumber = QStringLiteral("+14155550100");
-  go(QStringLiteral("/login-verification"), QVariant::fromValue(arguments));
+  push(QStringLiteral("/login-verification"), QVariant::fromValue(arguments));
   auto *verification = router->topPage()->findChild<LoginVerificationScreen *>();
   ASSERT_NE(verification, nullptr);
   EXPECT_EQ(LoginVerificationScreen::phoneNumberFrom(router->topPage()->arguments()), QStringLiteral("+14155550100"));
+  // Pushed over the login screen, it offers the way back (asked while the screen is built).
+  auto *bar = verification->findChild<CustomSliverAppBarWidget *>();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(bar->leading(), nullptr);
+  EXPECT_TRUE(bar->leading()->showBackButton());
+  router->pop();
+  ASSERT_TRUE(spinUntil([this] { return router->isIdle(); }));
+  EXPECT_NE(router->topPage()->findChild<LoginScreen *>(), nullptr);
+  EXPECT_FALSE(router->canPop());
 
   signIn();
   go(QStringLiteral("/onboarding"));

@@ -65,6 +65,13 @@ LoginVerificationScreen::LoginVerificationScreen(QVariant arguments, std::unique
   render();
 }
 
+void LoginVerificationScreen::showEvent(QShowEvent *event) {
+  ScreenBackground::showEvent(event);
+  if (focusedOnce_ || !codeField_) return;
+  focusedOnce_ = true;
+  codeField_->setFocus(Qt::OtherFocusReason);
+}
+
 LoginVerificationScreen::~LoginVerificationScreen() {
   // The countdown stops with the holder.
   if (cubit_) cubit_->closeNow();

@@ -35,6 +35,10 @@ class LoginVerificationScreen : public ScreenBackground {
   LoginVerificationCubit &cubit() const { return *cubit_; }
   const std::optional<QString> &phoneNumber() const { return phone_; }
 
+ protected:
+  // The code field takes the keyboard when the screen first shows.
+  void showEvent(QShowEvent *event) override;
+
  private:
   void build();
   void onState();
@@ -49,6 +53,7 @@ class LoginVerificationScreen : public ScreenBackground {
   ProgressSpinner *spinner_ = nullptr;
   SecondaryButton *resendButton_ = nullptr;
   QLabel *countdown_ = nullptr;
+  bool focusedOnce_ = false;
 };
 
 }  // namespace tarvolo
