@@ -166,6 +166,14 @@ TEST_F(FeedPostCellTest, TheAvatarBlockFallsBackToTheStoredLogin) {
   user.displayName = QStringLiteral("Ava Berg");
   myUser.emit(user);
   EXPECT_EQ(section.name(), QStringLiteral("Ava Berg"));
+  // Laid out wide enough, the name shows uncut.
+  section.resize(400, 200);
+  section.show();
+  QApplication::processEvents();
+  auto *label = section.findChild<QLabel *>(QStringLiteral("user-avatar-name"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), QStringLiteral("Ava Berg"));
+  section.hide();
   prefs->remove(QStringLiteral("user_login_nodejs"));
   myUser.emit(std::nullopt);
   EXPECT_TRUE(section.name().isEmpty());

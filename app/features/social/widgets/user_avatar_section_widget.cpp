@@ -6,6 +6,7 @@
 #include "utils/helpers/environment.h"
 #include "widgets/images/network_image.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,6 +59,7 @@ UserAvatarSectionWidget::UserAvatarSectionWidget(const style::UserAvatarSection 
   nameLabel_->setMinimumWidth(1);
   nameLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   applyTextStyle(nameLabel_, theme.text(st_.nameRole), theme);
+  nameLabel_->installEventFilter(this);
   row->addWidget(nameLabel_, 1);
   if (trailing) {
     auto *box = new QWidget(nameLine_);
@@ -99,6 +101,11 @@ void UserAvatarSectionWidget::render() {
 void UserAvatarSectionWidget::elide() {
   const int width = nameLabel_->width() > 1 ? nameLabel_->width() : this->width();
   nameLabel_->setText(QFontMetrics(nameLabel_->font()).elidedText(name_, Qt::ElideRight, std::max(1, width)));
+}
+
+bool UserAvatarSectionWidget::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == nameLabel_ && event->type() == QEvent::Resize) elide();
+  return QWidget::eventFilter(watched, event);
 }
 
 void UserAvatarSectionWidget::resizeEvent(QResizeEvent *event) {

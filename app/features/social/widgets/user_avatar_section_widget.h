@@ -31,6 +31,8 @@ class UserAvatarSectionWidget : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent *event) override;
+  // The name is cut to the label's own width, known once the label is laid out.
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   void render();
