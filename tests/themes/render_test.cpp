@@ -17,6 +17,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -127,6 +129,33 @@ TEST_F(Rendered, ElevatedButtonIsAPrimaryCapsuleOnThePage) {
   EXPECT_EQ(img.pixel(r, cy), 0xFFC15BDA);                   // inside the capsule
   EXPECT_EQ(img.pixel(1, 1), 0xFF0B0B15);                     // outside its rounded corner
   EXPECT_EQ(img.pixel(button->width() - r, cy), 0xFFC15BDA);
+}
+
+TEST_F(Rendered, ScrollBarsShowOnlyAThumbSizedByThePage) {
+  auto *bar = new QScrollBar(Qt::Vertical);
+  bar->setRange(0, 100);
+  bar->setPageStep(100);  // half of the content shows
+  bar->setFixedSize(8, 200);
+  QImage img = render(bar, AppThemeDark::theme(), QSize(8, 200));
+  QStyleOptionSlider option;
+  option.initFrom(bar);
+  option.orientation = Qt::Vertical;
+  option.minimum = bar->minimum();
+  option.maximum = bar->maximum();
+  option.pageStep = bar->pageStep();
+  option.sliderPosition = 0;
+  option.rect = bar->rect();
+  QStyle *style = bar->style();
+  EXPECT_TRUE(style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine, bar).isEmpty());
+  EXPECT_TRUE(style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSubLine, bar).isEmpty());
+  const QRect thumb = style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+  EXPECT_EQ(thumb, QRect(0, 0, 8, 100));
+  option.sliderPosition = 100;
+  EXPECT_EQ(style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar), QRect(0, 100, 8, 100));
+  // The track below the thumb is the page's own colour; the thumb is lighter.
+  const QRgb page = img.pixel(4, 190);
+  EXPECT_EQ(channelDistance(page, 0xFF0B0B15), 0);
+  EXPECT_GT(channelDistance(img.pixel(4, 50), page), 20);
 }
 
 TEST_F(Rendered, ErrorSymbolIsDrawnInTheErrorColour) {

@@ -500,6 +500,58 @@ QRect TarvoloStyle::subElementRect(SubElement el, const QStyleOption *o, const Q
   return QProxyStyle::subElementRect(el, o, w);
 }
 
+QRect TarvoloStyle::subControlRect(ComplexControl cc, const QStyleOptionComplex *o, SubControl sc, const QWidget *w) const {
+  const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(o);
+  if (cc != CC_ScrollBar || !bar) return QProxyStyle::subControlRect(cc, o, sc, w);
+  const QRect track = bar->rect;
+  const bool horizontal = bar->orientation == Qt::Horizontal;
+  const int length = horizontal ? track.width() : track.height();
+  const int range = bar->maximum - bar->minimum;
+  const int minThumb = px(metrics::space24);
+  int thumb = length;
+  if (range > 0) thumb = std::clamp(int(qint64(length) * bar->pageStep / (range + bar->pageStep)), std::min(minThumb, length), length);
+  const int start = sliderPositionFromValue(bar->minimum, bar->maximum, bar->sliderPosition, length - thumb, bar->upsideDown);
+  const auto along = [&](int from, int size) {
+    return horizontal ? QRect(track.left() + from, track.top(), size, track.height())
+                      : QRect(track.left(), track.top() + from, track.width(), size);
+  };
+  switch (sc) {
+    case SC_ScrollBarSubLine:
+    case SC_ScrollBarAddLine:
+      return {};
+    case SC_ScrollBarGroove:
+      return track;
+    case SC_ScrollBarSlider:
+      return along(start, thumb);
+    case SC_ScrollBarSubPage:
+      return along(0, start);
+    case SC_ScrollBarAddPage:
+      return along(start + thumb, length - start - thumb);
+    default:
+      return QProxyStyle::subControlRect(cc, o, sc, w);
+  }
+}
+
+void TarvoloStyle::drawComplexControl(ComplexControl cc, const QStyleOptionComplex *o, QPainter *p, const QWidget *w) const {
+  const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(o);
+  if (cc != CC_ScrollBar || !bar) {
+    QProxyStyle::drawComplexControl(cc, o, p, w);
+    return;
+  }
+  if (bar->maximum <= bar->minimum) return;  // nothing to scroll: no thumb
+  const AppTheme &t = themeOf(w);
+  const bool active = (bar->activeSubControls & SC_ScrollBarSlider) && (bar->state & (State_MouseOver | State_Sunken));
+  const QRectF thumb = QRectF(subControlRect(CC_ScrollBar, bar, SC_ScrollBarSlider, w)).adjusted(1.5, 1.5, -1.5, -1.5);
+  if (thumb.isEmpty()) return;
+  p->save();
+  p->setRenderHint(QPainter::Antialiasing, true);
+  p->setPen(Qt::NoPen);
+  p->setBrush(t.scheme.onSurface.withAlpha(active ? 0.5 : 0.28).toQColor());
+  const double radius = std::min(thumb.width(), thumb.height()) / 2;
+  p->drawRoundedRect(thumb, radius, radius);
+  p->restore();
+}
+
 int TarvoloStyle::styleHint(StyleHint hint, const QStyleOption *o, const QWidget *w, QStyleHintReturn *r) const {
   switch (hint) {
     case SH_DialogButtonBox_ButtonsHaveIcons:

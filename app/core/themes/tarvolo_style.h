@@ -30,7 +30,7 @@ bool hasInputError(const QWidget *input);
 
 // Qt style that draws the app's controls from the theme of each widget
 // (themeOf): capsule buttons, filled outlined inputs, check boxes, radios,
-// switches, menus, tab bars and surfaces. Everything else is Fusion's.
+// switches, menus, tab bars, scroll bars and surfaces. Everything else is Fusion's.
 class TarvoloStyle : public QProxyStyle {
   Q_OBJECT
  public:
@@ -50,6 +50,11 @@ class TarvoloStyle : public QProxyStyle {
   QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
                          const QWidget *widget) const override;
   QRect subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const override;
+  // Scroll bars: no arrow buttons, a clear track and a rounded thumb.
+  void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                          const QWidget *widget = nullptr) const override;
+  QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl subControl,
+                       const QWidget *widget = nullptr) const override;
   int styleHint(StyleHint hint, const QStyleOption *option = nullptr, const QWidget *widget = nullptr,
                 QStyleHintReturn *returnData = nullptr) const override;
   QIcon standardIcon(StandardPixmap icon, const QStyleOption *option = nullptr,
