@@ -14,8 +14,16 @@ namespace tarvolo {
 
 struct JsonViewAccess {
   static JsonView fromElement(const simdjson::dom::element &e) {
-    using simdjson::dom::element_type;
     JsonView v;
+    set(v, e);
+    return v;
+  }
+
+  // Makes `v` the view of `e`, written in place (a returned view would be
+  // stored piecewise and read back whole, which stalls the hot loops).
+  [[gnu::always_inline]] static inline void set(JsonView &v, const simdjson::dom::element &e) {
+    using simdjson::dom::element_type;
+    v.simd_ = false;
     switch (e.type()) {
       case element_type::NULL_VALUE:
         v.kind_ = JsonView::Kind::Null;
@@ -50,7 +58,6 @@ struct JsonViewAccess {
         std::memcpy(v.element_, static_cast<const void *>(&e), sizeof e);
         break;
     }
-    return v;
   }
 
   // The simdjson object behind an object view of a simdjson document.

@@ -79,7 +79,7 @@ void KeyIndex::collect(const JsonView &object, JsonView *slots, std::vector<int>
   if (JsonViewAccess::simdObject(object, o)) {
     for (const auto field : o) {
       const int slot = match(field.key);
-      if (slot >= 0) slots[slot] = JsonViewAccess::fromElement(field.value);
+      if (slot >= 0) JsonViewAccess::set(slots[slot], field.value);
     }
     return;
   }

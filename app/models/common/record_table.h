@@ -556,8 +556,34 @@ class Table {
   template <class P, Read K>
   static void readOne(const Field<R> &f, int slot, R &record, const JsonView *slots, TextCache *texts) {
     using V = typename detail::Unwrap<std::remove_cvref_t<decltype(record.*std::declval<P>())>>::type;
+    constexpr bool kOptional = detail::Unwrap<std::remove_cvref_t<decltype(record.*std::declval<P>())>>::optional;
     const P member = *std::get_if<P>(&f.member);
     const JsonView &v = slots[slot];
+    // The usual cases first: nothing there for an optional member without a
+    // default, or a value of the member's own JSON kind (every kind of read
+    // takes both alike).
+    if constexpr (kOptional) {
+      if (v.isMissing() && f.fallback.index() == 0) {
+        record.*member = std::nullopt;
+        return;
+      }
+    }
+    if constexpr (std::is_same_v<V, double>) {
+      if (v.isNumber()) {
+        record.*member = v.number();
+        return;
+      }
+    } else if constexpr (std::is_same_v<V, std::int64_t>) {
+      if (v.isInt64()) {
+        record.*member = v.int64();
+        return;
+      }
+    } else if constexpr (std::is_same_v<V, bool>) {
+      if (v.isBool()) {
+        record.*member = v.boolean();
+        return;
+      }
+    }
     std::optional<V> got;
     if constexpr (std::is_same_v<V, QString>) {
       if (v.isText()) {
