@@ -53,27 +53,43 @@ int KeyIndex::find(std::string_view key) const {
   return -1;
 }
 
-void KeyIndex::collect(const JsonView &object, JsonView *slots, std::vector<int> *hints) const {
-  // hints[state] is the expected slot + 1 (0: none); state 0 is the start of
-  // an object, s + 1 follows slot s, size() + 1 follows an unknown key.
+void KeyIndex::collect(const JsonView &object, JsonView *slots, KeyHints *hints) const {
+  // States: 0 is the start of an object, s + 1 follows slot s, n + 1 + k
+  // follows unknown key k, and the last one follows any further unknown key.
+  constexpr std::size_t kMaxUnknown = 32;
   const std::size_t n = keys_.size();
-  if (hints && hints->size() != n + 2) hints->assign(n + 2, 0);
+  if (hints && hints->next.size() != n + 2 + kMaxUnknown) {
+    hints->next.assign(n + 2 + kMaxUnknown, 0);
+    hints->unknown.clear();
+  }
   std::size_t state = 0;
   const auto match = [&](std::string_view key) {
-    int slot;
-    if (hints) {
-      int &expected = (*hints)[state];
-      if (expected > 0 && detail::sameText(keys_[static_cast<std::size_t>(expected - 1)], key)) {
-        slot = expected - 1;
-      } else {
-        slot = find(key);
-        expected = slot + 1;
-      }
-    } else {
-      slot = find(key);
+    if (!hints) return find(key);
+    int &expected = hints->next[state];
+    if (expected > 0 && detail::sameText(keys_[static_cast<std::size_t>(expected - 1)], key)) {
+      state = static_cast<std::size_t>(expected);
+      return expected - 1;
     }
-    state = slot >= 0 ? static_cast<std::size_t>(slot) + 1 : n + 1;
-    return slot;
+    if (expected < 0 && detail::sameText(hints->unknown[static_cast<std::size_t>(-expected - 1)], key)) {
+      state = n + static_cast<std::size_t>(-expected);
+      return -1;
+    }
+    const int slot = find(key);
+    if (slot >= 0) {
+      expected = slot + 1;
+      state = static_cast<std::size_t>(slot) + 1;
+      return slot;
+    }
+    std::size_t k = 0;
+    while (k < hints->unknown.size() && !detail::sameText(hints->unknown[k], key)) ++k;
+    if (k == hints->unknown.size() && k < kMaxUnknown) hints->unknown.push_back(key);
+    if (k < hints->unknown.size()) {
+      expected = -static_cast<int>(k + 1);
+      state = n + 1 + k;
+    } else {
+      state = n + 1 + kMaxUnknown;
+    }
+    return -1;
   };
   simdjson::dom::object o;
   if (JsonViewAccess::simdObject(object, o)) {

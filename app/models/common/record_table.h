@@ -119,6 +119,13 @@ inline bool sameText(std::string_view a, std::string_view b) {
 }
 }  // namespace detail
 
+// What the reads of one list learn about its key order: for the start of an
+// object, each slot and each unknown key, the key that came next last time.
+struct KeyHints {
+  std::vector<int> next;                // slot + 1, -(unknown + 1), 0: none yet
+  std::vector<std::string_view> unknown;  // keys the index does not know (views into the document)
+};
+
 // Hash index from key text to a slot number (built once per table).
 class KeyIndex {
  public:
@@ -129,10 +136,10 @@ class KeyIndex {
 
   // Puts the value of every member whose key is indexed into slots[slot] (the
   // last one of a repeated key); the slots start absent. `hints` (may be null)
-  // carries, from one object of a list to the next, the slot that followed
-  // each slot: one writer writes the objects of a list in one key order, so
-  // the usual match is one comparison with the expected key.
-  void collect(const JsonView &object, JsonView *slots, std::vector<int> *hints) const;
+  // carries, from one object of a list to the next, the key that followed each
+  // key: one writer writes the objects of a list in one key order, so the
+  // usual match is one comparison with the expected key.
+  void collect(const JsonView &object, JsonView *slots, KeyHints *hints) const;
 
  private:
   void rehash(std::size_t capacity);
@@ -444,7 +451,7 @@ class Table {
     if (!list.isList()) throw JsonTypeError(name_, "a list");
     std::vector<R> out;
     out.reserve(list.size());
-    std::vector<int> hints;
+    KeyHints hints;
     TextCache texts(index_.size());
     list.forEachElement([&](const JsonView &v) { readInto(v, out.emplace_back(), &hints, &texts); });
     return out;
@@ -473,7 +480,7 @@ class Table {
 
   // Reads one object into a value-initialised record. `hints` and `texts` (may
   // be null) are shared by the objects of one list.
-  void readInto(const JsonView &object, R &record, std::vector<int> *hints, TextCache *texts) const {
+  void readInto(const JsonView &object, R &record, KeyHints *hints, TextCache *texts) const {
     if (!object.isObject()) throw JsonTypeError(name_, "an object");
     constexpr std::size_t kInline = 80;
     const std::size_t n = index_.size();
