@@ -139,5 +139,44 @@ TEST(CompanyListDecoder, FastPathEqualsTheOrderedReader) {
   EXPECT_THROW(Company::listFromJsonText("[{"), JsonReadError);
 }
 
+// A list reader shares repeated texts and learns the key order from one
+// element to the next; neither may change what an element reads. The list
+// mixes texts that repeat, that never repeat (the cache of their slot gives
+// up), that collide or differ only in their end, long, empty and non-ASCII
+// texts, one text in two slots, shifted key orders and unknown keys.
+TEST(CompanyListDecoder, ElementsReadAsTheyWouldAlone) {
+  const std::vector<std::string> exchanges = {"NASDAQ", "NYSE", "NASDAQ ", "NASDAQ\u00e9", "", "AMEX",
+                                              "a-very-long-exchange-name-that-is-not-cached-at-all-0001"};
+  Json list = Json::array();
+  for (int i = 0; i < 300; ++i) {
+    Json c = Json::object();
+    if (i % 7 == 3) c["unknown" + std::to_string(i % 3)] = i;
+    c["ticker"] = "T" + std::to_string(i);
+    c["name"] = "Name " + std::to_string(i);
+    c["exchange"] = Json::parse('"' + exchanges[static_cast<std::size_t>(i * 5 + i / 7) % exchanges.size()] + '"');
+    if (i % 11 != 0) c["currency"] = i % 13 == 0 ? "EUR" : "USD";
+    c["country"] = i % 2 ? Json("US") : Json(nullptr);
+    c["sector"] = "Sector " + std::to_string(i % 40);  // collides in a small table
+    c["image"] = i % 5 ? "img/" + std::to_string(i % 3) + ".png" : "img/" + std::to_string(i) + ".png";
+    c["city"] = i % 4 ? c["exchange"] : Json("NYSE");  // the same texts in another slot
+    if (i % 9 == 4) c.erase("name"), c["name"] = "Late " + std::to_string(i);
+    list.push_back(c);
+  }
+  std::vector<Company> alone;
+  for (const Json &element : list) alone.push_back(Company::fromJson(element));
+  auto fast = Company::listFromJsonText(list.dump());
+  auto ordered = Company::listFromJson(list);
+  ASSERT_EQ(fast.size(), alone.size());
+  for (std::size_t i = 0; i < alone.size(); ++i) {  // the default time stamps differ by the time of reading
+    fast[i].createdAt = ordered[i].createdAt = alone[i].createdAt;
+    fast[i].updatedAt = ordered[i].updatedAt = alone[i].updatedAt;
+  }
+  EXPECT_EQ(fast, alone);
+  EXPECT_EQ(ordered, alone);
+  EXPECT_EQ(alone[0].exchange, "NASDAQ");
+  EXPECT_EQ(alone[2].exchange, QString::fromUtf8("NASDAQ\u00e9"));
+  EXPECT_EQ(alone[4].logoUrl, "img/1.png");
+}
+
 }  // namespace
 }  // namespace tarvolo

@@ -116,6 +116,42 @@ TEST(DateTime, MatcherAgreesWithTheIsoPattern) {
   }
 }
 
+// The shortcut for the layout the backend writes must read every text exactly
+// as the general matcher does: the same instant and tag, or nothing, on the
+// layout's edge cases and on random edits of it.
+TEST(DateTime, FixedLayoutShortcutAgreesWithTheGeneralMatcher) {
+  const std::vector<std::string> table = {
+      "2024-03-01T10:00:00", "2024-03-01T10:00:00Z", "2024-03-01T10:00:00z", "2024-03-01 10:00:00Z",
+      "2024-03-01T10:00:00.123Z", "2024-03-01T10:00:00,5", "2024-03-01T10:00:00.1234567891Z", "2024-03-01T10:00:00.000001Z",
+      "2024-03-01T10:00:00.Z", "2024-03-01T10:00:00.", "2024-03-01T10:00:00ZZ", "2024-03-01T10:00:00 Z",
+      "2024-03-01T10:00:00+02:00", "2024-03-01T10:00:00.5-0530", "2024-03-01t10:00:00Z", "2024/03/01T10:00:00Z",
+      "2024-03-01T10-00-00Z", "2024-3-01T10:00:00Z", "2024-03-01T1:00:00Z", "20240301T10:00:00Z",
+      "0000-01-01T00:00:00.000Z", "9999-12-31T23:59:59.999Z", "2024-00-00T00:00:00Z", "2024-13-32T24:60:60Z",
+      "2023-02-29T99:99:99.999999Z", "+2024-03-01T10:00:00Z", "-2024-03-01T10:00:00Z", "202403-01-01T10:00:00Z",
+      "12024-03-01T10:00:00Z", "2024-03-01T10:00:0", "2024-03-01T10:00:00Z\n", std::string("2024-03-01T10:00:00\0Z", 21),
+  };
+  for (const std::string &text : table) EXPECT_EQ(DateTime::parseIso8601(text), DateTime::parseIso8601General(text)) << text;
+  EXPECT_EQ(DateTime::parseIso8601("2024-03-01T10:00:00.123Z"), DateTime::utc(2024, 3, 1, 10, 0, 0, 123000));
+  EXPECT_EQ(DateTime::parseIso8601("2024-13-32T24:60:60Z"), DateTime::utc(2025, 2, 2, 1, 1));
+
+  const std::string alphabet = "0123456789-+: TZz.,";
+  std::mt19937 rng(17);
+  for (int i = 0; i < 20000; ++i) {
+    std::string s = table[rng() % 8];
+    const int edits = 1 + static_cast<int>(rng() % 2);
+    for (int e = 0; e < edits; ++e) {
+      const std::size_t pos = rng() % (s.size() + 1);
+      const char c = alphabet[rng() % alphabet.size()];
+      switch (rng() % 3) {
+        case 0: s.insert(s.begin() + static_cast<long>(pos), c); break;
+        case 1: if (pos < s.size()) s.erase(pos, 1); break;
+        default: if (pos < s.size()) s[pos] = c; break;
+      }
+    }
+    ASSERT_EQ(DateTime::parseIso8601(s), DateTime::parseIso8601General(s)) << s;
+  }
+}
+
 TEST(DateTime, LocalTextIsReadInTheLocalZone) {
   if (!ScopedTimeZone::available("America/New_York")) GTEST_SKIP() << "no time zone data";
   ScopedTimeZone zone("America/New_York");

@@ -235,7 +235,57 @@ std::int64_t DateTime::utcOffsetSeconds() const { return utc_ ? 0 : localOffsetA
 
 DateTimeFields DateTime::fields() const { return microsToFields(us_ + utcOffsetSeconds() * kUsPerSecond); }
 
+namespace {
+
+// The layout the backend writes, "YYYY-MM-DDTHH:MM:SS", a fraction of any
+// length and an optional Z, read at fixed positions. Returns false for any
+// other text, which the general matcher then reads; for the texts it accepts
+// the result is the general matcher's (a four-digit year followed by '-'
+// takes no more digits, and such a year is always in range).
+bool parseFixedLayout(std::string_view s, DateTimeFields &f, bool &utc) {
+  const std::size_t n = s.size();
+  if (n < 19) return false;
+  const char *c = s.data();
+  const auto d = [c](std::size_t i) { return static_cast<unsigned>(c[i] - '0'); };
+  for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18}) {
+    if (d(i) > 9) return false;
+  }
+  if (c[4] != '-' || c[7] != '-' || (c[10] != 'T' && c[10] != ' ') || c[13] != ':' || c[16] != ':') return false;
+  std::size_t p = 19;
+  int micro = 0;
+  if (p < n && (c[p] == '.' || c[p] == ',')) {
+    ++p;
+    const std::size_t start = p;
+    while (p < n && d(p) <= 9) {
+      if (p - start < 6) micro = micro * 10 + static_cast<int>(d(p));
+      ++p;
+    }
+    if (p == start) return false;
+    for (std::size_t i = p - start; i < 6; ++i) micro *= 10;
+  }
+  if (p == n) utc = false;
+  else if (p + 1 == n && (c[p] == 'Z' || c[p] == 'z')) utc = true;
+  else return false;
+  f.year = static_cast<std::int64_t>(d(0) * 1000 + d(1) * 100 + d(2) * 10 + d(3));
+  f.month = static_cast<int>(d(5) * 10 + d(6));
+  f.day = static_cast<int>(d(8) * 10 + d(9));
+  f.hour = static_cast<int>(d(11) * 10 + d(12));
+  f.minute = static_cast<int>(d(14) * 10 + d(15));
+  f.second = static_cast<int>(d(17) * 10 + d(18));
+  f.microsecond = micro;
+  return true;
+}
+
+}  // namespace
+
 std::optional<DateTime> DateTime::parseIso8601(std::string_view s) {
+  DateTimeFields f;
+  bool utc = false;
+  if (parseFixedLayout(s, f, utc)) return utc ? fromUtcFields(f) : fromLocalFields(f);
+  return parseIso8601General(s);
+}
+
+std::optional<DateTime> DateTime::parseIso8601General(std::string_view s) {
   std::size_t p = 0;
   bool negative = false;
   if (p < s.size() && (s[p] == '+' || s[p] == '-')) {

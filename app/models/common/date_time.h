@@ -50,6 +50,9 @@ class DateTime {
   // six-digit years. Without a zone the text is local time; with Z or an offset
   // the result is the UTC instant. Empty when the text does not match.
   static std::optional<DateTime> parseIso8601(std::string_view text);
+  // The same reader without its shortcut for the "YYYY-MM-DDTHH:MM:SS(.f)(Z)"
+  // layout the backend writes (the tests compare the two).
+  static std::optional<DateTime> parseIso8601General(std::string_view text);
 
   // "YYYY-MM-DDTHH:MM:SS.mmm", three more digits when the microseconds are not
   // zero, "Z" for UTC; years outside 0..9999 as a sign and six digits.

@@ -69,6 +69,11 @@ std::optional<QString> optionalTextForm(const JsonView &v) {
 BigInt integerText(const JsonView &v, std::string_view key) {
   if (v.isInt64()) return BigInt(v.int64());
   if (v.kind() == JsonView::Kind::UInt) return BigInt(v.uint64());
+  if (v.isText()) {  // its text form is the text itself
+    auto parsed = BigInt::parse(v.text());
+    if (!parsed) throw JsonFormatError(key, v.text());
+    return std::move(*parsed);
+  }
   const std::string form = textForm(v);
   auto parsed = BigInt::parse(form);
   if (!parsed) throw JsonFormatError(key, form);

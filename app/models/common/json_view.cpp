@@ -1,5 +1,7 @@
 #include "models/common/json_view.h"
 
+#include "models/common/json_view_simd.h"
+
 #include "models/common/number_text.h"
 
 #include <simdjson.h>
@@ -72,45 +74,7 @@ JsonView JsonView::of(const Json &json) {
   return v;
 }
 
-JsonView JsonView::fromElement(const simdjson::dom::element &e) {
-  using simdjson::dom::element_type;
-  JsonView v;
-  switch (e.type()) {
-    case element_type::NULL_VALUE:
-      v.kind_ = Kind::Null;
-      break;
-    case element_type::BOOL:
-      v.kind_ = Kind::Bool;
-      v.b_ = e.get_bool().value_unsafe();
-      break;
-    case element_type::INT64:
-      v.kind_ = Kind::Int;
-      v.i_ = e.get_int64().value_unsafe();
-      break;
-    case element_type::UINT64:
-      v.kind_ = Kind::UInt;
-      v.u_ = e.get_uint64().value_unsafe();
-      break;
-    case element_type::DOUBLE:
-      v.kind_ = Kind::Real;
-      v.d_ = e.get_double().value_unsafe();
-      break;
-    case element_type::STRING: {
-      const std::string_view s = e.get_string().value_unsafe();
-      v.kind_ = Kind::Text;
-      v.s_.p = s.data();
-      v.s_.n = s.size();
-      break;
-    }
-    case element_type::ARRAY:
-    case element_type::OBJECT:
-      v.kind_ = e.type() == element_type::ARRAY ? Kind::List : Kind::Object;
-      v.simd_ = true;
-      std::memcpy(v.element_, static_cast<const void *>(&e), sizeof e);
-      break;
-  }
-  return v;
-}
+JsonView JsonView::fromElement(const simdjson::dom::element &e) { return JsonViewAccess::fromElement(e); }
 
 std::size_t JsonView::size() const {
   if (kind_ != Kind::List && kind_ != Kind::Object) return 0;

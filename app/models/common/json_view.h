@@ -77,6 +77,7 @@ class JsonView {
   Json toJson() const;
 
  private:
+  friend struct JsonViewAccess;  // json_view_simd.h: the hot readers' direct access
   using MemberFn = void (*)(void *, std::string_view, const JsonView &);
   using ElementFn = void (*)(void *, const JsonView &);
   void forEachMemberImpl(void *ctx, MemberFn fn) const;

@@ -1,5 +1,9 @@
 #include "models/common/record_table.h"
 
+#include "models/common/json_view_simd.h"
+
+#include <cstring>
+
 namespace tarvolo::records {
 
 namespace {
@@ -47,6 +51,107 @@ int KeyIndex::find(std::string_view key) const {
     i = (i + 1) & mask;
   }
   return -1;
+}
+
+void KeyIndex::collect(const JsonView &object, JsonView *slots, KeyHints *hints) const {
+  // States: 0 is the start of an object, s + 1 follows slot s, n + 1 + k
+  // follows unknown key k, and the last one follows any further unknown key.
+  constexpr std::size_t kMaxUnknown = 32;
+  const std::size_t n = keys_.size();
+  if (hints && hints->next.size() != n + 2 + kMaxUnknown) {
+    hints->next.assign(n + 2 + kMaxUnknown, 0);
+    hints->unknown.clear();
+  }
+  std::size_t state = 0;
+  const auto match = [&](std::string_view key) {
+    if (!hints) return find(key);
+    int &expected = hints->next[state];
+    if (expected > 0 && detail::sameText(keys_[static_cast<std::size_t>(expected - 1)], key)) {
+      state = static_cast<std::size_t>(expected);
+      return expected - 1;
+    }
+    if (expected < 0 && detail::sameText(hints->unknown[static_cast<std::size_t>(-expected - 1)], key)) {
+      state = n + static_cast<std::size_t>(-expected);
+      return -1;
+    }
+    const int slot = find(key);
+    if (slot >= 0) {
+      expected = slot + 1;
+      state = static_cast<std::size_t>(slot) + 1;
+      return slot;
+    }
+    std::size_t k = 0;
+    while (k < hints->unknown.size() && !detail::sameText(hints->unknown[k], key)) ++k;
+    if (k == hints->unknown.size() && k < kMaxUnknown) hints->unknown.push_back(key);
+    if (k < hints->unknown.size()) {
+      expected = -static_cast<int>(k + 1);
+      state = n + 1 + k;
+    } else {
+      state = n + 1 + kMaxUnknown;
+    }
+    return -1;
+  };
+  simdjson::dom::object o;
+  if (JsonViewAccess::simdObject(object, o)) {
+    for (const auto field : o) {
+      const int slot = match(field.key);
+      if (slot >= 0) JsonViewAccess::set(slots[slot], field.value);
+    }
+    return;
+  }
+  const Json *json = JsonViewAccess::jsonNode(object);
+  if (!json || !json->is_object()) return;
+  for (const auto &[k, v] : json->get_ref<const Json::object_t &>()) {
+    const int slot = match(k);
+    if (slot >= 0) slots[slot] = JsonView::of(v);
+  }
+}
+
+namespace {
+constexpr std::size_t kCachedTextMax = 48;  // longer texts are seldom repeated
+constexpr std::size_t kCacheEntries = 32;   // per slot, a power of two
+constexpr std::uint32_t kCacheTrial = 32;   // lookups before a slot may stop caching
+
+std::size_t textHash(std::string_view t) {
+  std::uint64_t h = t.size() * 0x9E3779B97F4A7C15ull;
+  const char *p = t.data();
+  if (t.size() >= 8) {
+    std::uint64_t a, b;
+    std::memcpy(&a, p, 8);
+    std::memcpy(&b, p + t.size() - 8, 8);
+    h ^= a * 0xC2B2AE3D27D4EB4Full;
+    h = (h << 31 | h >> 33) ^ (b * 0x165667B19E3779F9ull);
+  } else {
+    for (std::size_t i = 0; i < t.size(); ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 0x100000001B3ull;
+  }
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  h ^= h >> 32;
+  return static_cast<std::size_t>(h);
+}
+}  // namespace
+
+QString TextCache::text(int slot, std::string_view t) {
+  const auto decode = [t] { return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())); };
+  if (t.empty() || t.size() > kCachedTextMax || slot < 0 || static_cast<std::size_t>(slot) >= slotCount_) return decode();
+  if (!slots_) slots_ = std::make_unique<Slot[]>(slotCount_);
+  Slot &s = slots_[static_cast<std::size_t>(slot)];
+  if (s.off) return decode();
+  if (!s.entries) s.entries = std::make_unique<Entry[]>(kCacheEntries);
+  Entry &e = s.entries[textHash(t) & (kCacheEntries - 1)];
+  ++s.lookups;
+  if (detail::sameText(e.key, t) && !e.key.empty()) {
+    ++s.hits;
+    return e.value;
+  }
+  if (s.lookups >= kCacheTrial && s.hits * 4 < s.lookups) {
+    s.off = true;
+    s.entries.reset();
+    return decode();
+  }
+  e.key = t;
+  e.value = decode();
+  return e.value;
 }
 
 namespace detail {

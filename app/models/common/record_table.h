@@ -45,16 +45,20 @@
 //
 // The same table reads from nlohmann JSON and from simdjson documents (through
 // JsonView), so the hot list decoders share the rules of fromJson exactly.
-// Reading visits each member of the object once; keys are found through a hash
-// index built with the table. When a key occurs twice, the last one counts.
+// Reading visits each member of the object once, matching it against the key
+// expected next (lists are written in one key order) and else through a hash
+// index built with the table; then each field is read by a reader chosen for
+// it when the table was built. When a key occurs twice, the last one counts.
 
 #include "models/common/base_model.h"
 #include "models/common/json_readers.h"
 
 #include <array>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -95,6 +99,33 @@ struct FieldValues {
   std::size_t size() const { return count; }
 };
 
+namespace detail {
+// Equality of two short texts without a library call (keys, cached texts).
+inline bool sameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  const char *p = a.data();
+  const char *q = b.data();
+  std::size_t n = a.size();
+  for (; n >= 8; n -= 8, p += 8, q += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, p, 8);
+    std::memcpy(&y, q, 8);
+    if (x != y) return false;
+  }
+  for (; n > 0; --n, ++p, ++q) {
+    if (*p != *q) return false;
+  }
+  return true;
+}
+}  // namespace detail
+
+// What the reads of one list learn about its key order: for the start of an
+// object, each slot and each unknown key, the key that came next last time.
+struct KeyHints {
+  std::vector<int> next;                // slot + 1, -(unknown + 1), 0: none yet
+  std::vector<std::string_view> unknown;  // keys the index does not know (views into the document)
+};
+
 // Hash index from key text to a slot number (built once per table).
 class KeyIndex {
  public:
@@ -103,10 +134,42 @@ class KeyIndex {
   std::size_t size() const { return keys_.size(); }
   std::string_view key(std::size_t slot) const { return keys_[slot]; }
 
+  // Puts the value of every member whose key is indexed into slots[slot] (the
+  // last one of a repeated key); the slots start absent. `hints` (may be null)
+  // carries, from one object of a list to the next, the key that followed each
+  // key: one writer writes the objects of a list in one key order, so the
+  // usual match is one comparison with the expected key.
+  void collect(const JsonView &object, JsonView *slots, KeyHints *hints) const;
+
  private:
   void rehash(std::size_t capacity);
   std::vector<std::string> keys_;
   std::vector<std::int32_t> buckets_;  // slot + 1, 0 = empty
+};
+
+// Texts decoded while reading one list: a short text met again in the same
+// slot (an exchange, a currency, a key read into two members) is shared as one
+// QString instead of being decoded and allocated again. A slot whose texts
+// rarely repeat (names, ids) soon stops being cached. The cached views point
+// into the document, which outlives the list read.
+class TextCache {
+ public:
+  explicit TextCache(std::size_t slots) : slotCount_(slots) {}
+  QString text(int slot, std::string_view text);
+
+ private:
+  struct Entry {
+    std::string_view key;
+    QString value;
+  };
+  struct Slot {
+    std::uint32_t lookups = 0;
+    std::uint32_t hits = 0;
+    bool off = false;
+    std::unique_ptr<Entry[]> entries;
+  };
+  std::size_t slotCount_;
+  std::unique_ptr<Slot[]> slots_;
 };
 
 template <class R>
@@ -328,6 +391,11 @@ class Table {
       if (!f.writeKey.empty()) ++writeCount_;
     }
     for (std::string_view k : extraKeys) index_.add(k);
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      const Field<R> &f = fields_[i];
+      if (f.keys.empty()) continue;
+      steps_.push_back(Step{chooseReader(f), static_cast<std::uint32_t>(i), f.slots.front()});
+    }
   }
   // Builds a table from groups of fields (for instance Fields<R>::base() and the record's own).
   Table(std::string_view name, std::initializer_list<std::vector<Field<R>>> groups, Finish finish = {},
@@ -336,7 +404,11 @@ class Table {
 
   R read(const Json &json) const { return read(JsonView::of(json)); }
 
-  R read(const JsonView &object) const { return readWithHints(object, nullptr); }
+  R read(const JsonView &object) const {
+    R record{};
+    readInto(object, record, nullptr, nullptr);
+    return record;
+  }
 
   Json write(const R &record) const {
     Json out = Json::object();
@@ -379,8 +451,9 @@ class Table {
     if (!list.isList()) throw JsonTypeError(name_, "a list");
     std::vector<R> out;
     out.reserve(list.size());
-    std::vector<int> hints;
-    list.forEachElement([&](const JsonView &v) { out.push_back(readWithHints(v, &hints)); });
+    KeyHints hints;
+    TextCache texts(index_.size());
+    list.forEachElement([&](const JsonView &v) { readInto(v, out.emplace_back(), &hints, &texts); });
     return out;
   }
   std::vector<R> readList(const Json &list) const { return readList(JsonView::of(list)); }
@@ -396,94 +469,170 @@ class Table {
     return all;
   }
 
-  // Reads one object. `hints` (may be null) remembers, for each member
-  // position, the slot of the key found there: the objects of one list come
-  // from one writer in one key order, so the usual lookup is one comparison.
-  R readWithHints(const JsonView &object, std::vector<int> *hints) const {
+  // Reading one field: chosen once per field when the table is built, from
+  // the member's type, the kind of read and the number of keys.
+  using ReadFn = void (*)(const Field<R> &f, int slot, R &record, const JsonView *slots, TextCache *texts);
+  struct Step {
+    ReadFn read;
+    std::uint32_t field;
+    int slot;  // of the first key
+  };
+
+  // Reads one object into a value-initialised record. `hints` and `texts` (may
+  // be null) are shared by the objects of one list.
+  void readInto(const JsonView &object, R &record, KeyHints *hints, TextCache *texts) const {
     if (!object.isObject()) throw JsonTypeError(name_, "an object");
     constexpr std::size_t kInline = 80;
     const std::size_t n = index_.size();
-    JsonView inlineSlots[kInline];
+    alignas(JsonView) unsigned char inlineStorage[kInline * sizeof(JsonView)];
     std::unique_ptr<JsonView[]> heapSlots;
-    JsonView *slots = inlineSlots;
+    JsonView *slots;
     if (n > kInline) {
       heapSlots = std::make_unique<JsonView[]>(n);
       slots = heapSlots.get();
+    } else {
+      std::uninitialized_default_construct_n(reinterpret_cast<JsonView *>(inlineStorage), n);
+      slots = std::launder(reinterpret_cast<JsonView *>(inlineStorage));
     }
-    std::size_t position = 0;
-    object.forEachMember([&](std::string_view key, const JsonView &value) {
-      int slot = -1;
-      if (hints && position < hints->size()) {
-        const int hinted = (*hints)[position];
-        if (hinted > 0 && index_.key(static_cast<std::size_t>(hinted - 1)) == key) slot = hinted - 1;
-      }
-      if (slot < 0) {
-        slot = index_.find(key);
-        if (hints) {
-          if (position >= hints->size()) hints->resize(position + 1, 0);
-          (*hints)[position] = slot + 1;
-        }
-      }
-      ++position;
-      if (slot >= 0) slots[slot] = value;
-    });
-    R record{};
-    for (const Field<R> &f : fields_) readField(f, record, slots);
+    index_.collect(object, slots, hints);
+    const Field<R> *fields = fields_.data();
+    for (const Step &step : steps_) step.read(fields[step.field], step.slot, record, slots, texts);
     if (finish_) finish_(record, Context{object, *this, slots});
-    return record;
   }
 
-  static void readField(const Field<R> &f, R &record, const JsonView *slots) {
-    if (f.keys.empty()) return;
-    if (f.read == Read::Custom) {
-      const JsonView *values[8];
-      std::vector<const JsonView *> many;
-      const JsonView **ptrs = values;
-      if (f.slots.size() > 8) {
-        many.resize(f.slots.size());
-        ptrs = many.data();
-      }
-      for (std::size_t i = 0; i < f.slots.size(); ++i) ptrs[i] = &slots[f.slots[i]];
-      f.customRead(record, FieldValues{ptrs, f.slots.size()});
-      return;
-    }
-    std::visit(
-        [&](auto member) {
+  static ReadFn chooseReader(const Field<R> &f) {
+    if (f.read == Read::Custom) return &readCustom;
+    return std::visit(
+        [&](auto member) -> ReadFn {
           using P = decltype(member);
-          if constexpr (!std::is_same_v<P, std::monostate>) {
-            using T = std::remove_cvref_t<decltype(record.*member)>;
-            using U = detail::Unwrap<T>;
-            using V = typename U::type;
-            std::optional<V> got;
-            for (std::size_t i = 0; i < f.slots.size(); ++i) {
-              const JsonView &v = slots[f.slots[i]];
-              if (f.firstPresentOnly) {
-                if (v.isMissing()) continue;
-                got = detail::convert<V>(f.read, v, f.keys[i]);
-                break;
-              }
-              got = detail::convert<V>(f.read, v, f.keys[i]);
+          if constexpr (std::is_same_v<P, std::monostate>) {
+            return &readNothing;
+          } else {
+            using V = typename detail::Unwrap<std::remove_cvref_t<decltype(std::declval<R &>().*member)>>::type;
+            if (f.slots.size() == 1) {
               if constexpr (std::is_same_v<V, QString>) {
-                if (got && f.skipEmptyText && got->isEmpty()) got.reset();
+                if (f.read == Read::Text) return &readOne<P, Read::Text>;
+                if (f.read == Read::TextForm) return &readOne<P, Read::TextForm>;
+              } else if constexpr (std::is_same_v<V, double>) {
+                if (f.read == Read::Number) return &readOne<P, Read::Number>;
+                if (f.read == Read::LenientDouble) return &readOne<P, Read::LenientDouble>;
+                if (f.read == Read::LenientNumber) return &readOne<P, Read::LenientNumber>;
+              } else if constexpr (std::is_same_v<V, std::int64_t>) {
+                if (f.read == Read::Integer) return &readOne<P, Read::Integer>;
+              } else if constexpr (std::is_same_v<V, bool>) {
+                if (f.read == Read::Boolean) return &readOne<P, Read::Boolean>;
+              } else if constexpr (std::is_same_v<V, BigInt>) {
+                if (f.read == Read::LenientBigInt) return &readOne<P, Read::LenientBigInt>;
+                if (f.read == Read::IntegerText) return &readOne<P, Read::IntegerText>;
+              } else if constexpr (std::is_same_v<V, DateTime>) {
+                if (f.read == Read::Date) return &readOne<P, Read::Date>;
               }
-              if (got) break;
             }
-            if (!got && f.fallback.index() != 0) got = detail::fallbackValue<V>(f.fallback);
-            if constexpr (U::optional) {
-              record.*member = std::move(got);
-            } else {
-              if (!got) detail::throwMissing(f.read, f.keys.front());
-              record.*member = std::move(*got);
-            }
+            return &readAny<P>;
           }
         },
         f.member);
+  }
+
+  static void readNothing(const Field<R> &, int, R &, const JsonView *, TextCache *) {}
+
+  static void readCustom(const Field<R> &f, int, R &record, const JsonView *slots, TextCache *) {
+    const JsonView *values[8];
+    std::vector<const JsonView *> many;
+    const JsonView **ptrs = values;
+    if (f.slots.size() > 8) {
+      many.resize(f.slots.size());
+      ptrs = many.data();
+    }
+    for (std::size_t i = 0; i < f.slots.size(); ++i) ptrs[i] = &slots[f.slots[i]];
+    f.customRead(record, FieldValues{ptrs, f.slots.size()});
+  }
+
+  template <class P, class V>
+  static void store(const Field<R> &f, R &record, P member, std::optional<V> &got) {
+    if (!got && f.fallback.index() != 0) got = detail::fallbackValue<V>(f.fallback);
+    if constexpr (detail::Unwrap<std::remove_cvref_t<decltype(record.*member)>>::optional) {
+      record.*member = std::move(got);
+    } else {
+      if (!got) detail::throwMissing(f.read, f.keys.front());
+      record.*member = std::move(*got);
+    }
+  }
+
+  // A field of one key read as kind K.
+  template <class P, Read K>
+  static void readOne(const Field<R> &f, int slot, R &record, const JsonView *slots, TextCache *texts) {
+    using V = typename detail::Unwrap<std::remove_cvref_t<decltype(record.*std::declval<P>())>>::type;
+    constexpr bool kOptional = detail::Unwrap<std::remove_cvref_t<decltype(record.*std::declval<P>())>>::optional;
+    const P member = *std::get_if<P>(&f.member);
+    const JsonView &v = slots[slot];
+    // The usual cases first: nothing there for an optional member without a
+    // default, or a value of the member's own JSON kind (every kind of read
+    // takes both alike).
+    if constexpr (kOptional) {
+      if (v.isMissing() && f.fallback.index() == 0) {
+        record.*member = std::nullopt;
+        return;
+      }
+    }
+    if constexpr (std::is_same_v<V, double>) {
+      if (v.isNumber()) {
+        record.*member = v.number();
+        return;
+      }
+    } else if constexpr (std::is_same_v<V, std::int64_t>) {
+      if (v.isInt64()) {
+        record.*member = v.int64();
+        return;
+      }
+    } else if constexpr (std::is_same_v<V, bool>) {
+      if (v.isBool()) {
+        record.*member = v.boolean();
+        return;
+      }
+    }
+    std::optional<V> got;
+    if constexpr (std::is_same_v<V, QString>) {
+      if (v.isText()) {
+        // An empty text counts as none for nonEmpty() (a first-present read takes it).
+        if (!v.text().empty()) got = texts ? texts->text(slot, v.text()) : v.qtext();
+        else if (!f.skipEmptyText || f.firstPresentOnly) got = v.qtext();
+      } else if (!v.isMissing()) {
+        got = detail::readText(K, v, f.keys.front());
+      }
+    } else {
+      got = detail::convert<V>(K, v, f.keys.front());
+    }
+    store(f, record, member, got);
+  }
+
+  // Any other field: alternative keys tried in order.
+  template <class P>
+  static void readAny(const Field<R> &f, int, R &record, const JsonView *slots, TextCache *) {
+    using V = typename detail::Unwrap<std::remove_cvref_t<decltype(record.*std::declval<P>())>>::type;
+    const P member = *std::get_if<P>(&f.member);
+    std::optional<V> got;
+    for (std::size_t i = 0; i < f.slots.size(); ++i) {
+      const JsonView &v = slots[f.slots[i]];
+      if (f.firstPresentOnly) {
+        if (v.isMissing()) continue;
+        got = detail::convert<V>(f.read, v, f.keys[i]);
+        break;
+      }
+      got = detail::convert<V>(f.read, v, f.keys[i]);
+      if constexpr (std::is_same_v<V, QString>) {
+        if (got && f.skipEmptyText && got->isEmpty()) got.reset();
+      }
+      if (got) break;
+    }
+    store(f, record, member, got);
   }
 
   std::string name_;
   std::vector<Field<R>> fields_;
   Finish finish_;
   KeyIndex index_;
+  std::vector<Step> steps_;
   std::size_t writeCount_ = 0;
 };
 
