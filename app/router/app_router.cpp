@@ -485,9 +485,12 @@ RoutePage *AppRouter::buildPage(const RouteDefinition *route, RouteState state, 
   if (route->builder) {
     // A screen asks whether it can go back while it is being built, before
     // its page is on a stack: answer for the page, not for the one below it.
-    const std::optional<bool> outer = std::exchange(buildingCanGoBack_, state.canGoBack);
+    struct Restore {
+      std::optional<bool> &slot;
+      std::optional<bool> outer;
+      ~Restore() { slot = outer; }  // also when the builder throws
+    } restore{buildingCanGoBack_, std::exchange(buildingCanGoBack_, state.canGoBack)};
     page->setContent(route->builder(page->state(), page));
-    buildingCanGoBack_ = outer;
   }
   return page;
 }
