@@ -93,9 +93,9 @@ std::shared_ptr<const OptionChain> strategyBenchChain(demo::ChainProfile profile
   static std::map<demo::ChainProfile, std::shared_ptr<const OptionChain>> chains;
   auto it = chains.find(profile);
   if (it == chains.end()) {
-    const demo::ChainSpec spec = demo::ChainSpec::of(profile, strategyBenchNow(), 11);
-    auto chain = std::make_shared<OptionChain>(OptionChain::fromJsonText(demo::generateOptionChain(spec).dump()));
-    chain->company = strategyBenchCompany(spec.price);
+    const demo::ChainSpec setup = demo::ChainSpec::of(profile, strategyBenchNow(), 11);
+    auto chain = std::make_shared<OptionChain>(OptionChain::fromJsonText(demo::generateOptionChain(setup).dump()));
+    chain->company = strategyBenchCompany(setup.price);
     chain->volatilityData = strategyBenchVolatility();
     it = chains.emplace(profile, std::move(chain)).first;
   }

@@ -20,10 +20,10 @@ namespace {
 // A small chain: three expirations of six strikes a side.
 const Json &fuzzChain() {
   static const Json chain = [] {
-    demo::ChainSpec spec = demo::ChainSpec::of(demo::ChainProfile::small, DateTime::utc(2024, 6, 3, 15, 30), 11);
-    spec.expirations = 3;
-    spec.strikes = 6;
-    return demo::generateOptionChain(spec);
+    demo::ChainSpec setup = demo::ChainSpec::of(demo::ChainProfile::small, DateTime::utc(2024, 6, 3, 15, 30), 11);
+    setup.expirations = 3;
+    setup.strikes = 6;
+    return demo::generateOptionChain(setup);
   }();
   return chain;
 }

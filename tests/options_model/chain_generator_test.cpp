@@ -69,9 +69,9 @@ TEST(ChainGenerator, StrikeGridsAreRoundAndCentred) {
 }
 
 TEST(ChainGenerator, QuotesFollowTheModel) {
-  demo::ChainSpec spec = demo::ChainSpec::of(demo::ChainProfile::medium, generatorNow(), 11);
-  spec.price = 250;
-  const OptionChain chain = OptionChain::fromJson(demo::generateOptionChain(spec));
+  demo::ChainSpec setup = demo::ChainSpec::of(demo::ChainProfile::medium, generatorNow(), 11);
+  setup.price = 250;
+  const OptionChain chain = OptionChain::fromJson(demo::generateOptionChain(setup));
   for (const ChainExpiration &e : chain.entries().subspan(1)) {
     const ChainSide &calls = *e.side(u"call");
     const ChainSide &puts = *e.side(u"put");
@@ -107,9 +107,9 @@ TEST(ChainGenerator, QuotesFallAwayFromTheMoneyStrikeByStrike) {
   for (const demo::ChainProfile profile : {demo::ChainProfile::small, demo::ChainProfile::medium, demo::ChainProfile::stress}) {
     for (const double price : {7.3, 100.0, 177.07, 850.0}) {
       SCOPED_TRACE(std::string(demo::chainProfileName(profile)) + " at " + std::to_string(price));
-      demo::ChainSpec spec = demo::ChainSpec::of(profile, generatorNow(), 5);
-      spec.price = price;
-      const OptionChain chain = OptionChain::fromJson(demo::generateOptionChain(spec));
+      demo::ChainSpec setup = demo::ChainSpec::of(profile, generatorNow(), 5);
+      setup.price = price;
+      const OptionChain chain = OptionChain::fromJson(demo::generateOptionChain(setup));
       int compared = 0;
       for (const ChainExpiration &e : chain.entries().subspan(1)) {
         for (const ChainSide *side : {e.side(u"call"), e.side(u"put")}) {

@@ -35,13 +35,13 @@ inline PercentileTable randomJumpTable(std::mt19937_64 &rng, double scale) {
 inline RandomChain randomMultiLegChain(std::uint64_t seed) {
   std::mt19937_64 rng(seed * 7919 + 17);
   const auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
-  demo::ChainSpec spec;
-  spec.ticker = QStringLiteral("RND");
-  spec.now = multiLegNow();
-  spec.seed = seed;
-  spec.price = std::round(std::uniform_real_distribution<double>(20, 300)(rng) * 100) / 100;
-  spec.strikes = std::uniform_int_distribution<int>(16, 56)(rng);
-  Json data = demo::generateOptionChain(spec);
+  demo::ChainSpec setup;
+  setup.ticker = QStringLiteral("RND");
+  setup.now = multiLegNow();
+  setup.seed = seed;
+  setup.price = std::round(std::uniform_real_distribution<double>(20, 300)(rng) * 100) / 100;
+  setup.strikes = std::uniform_int_distribution<int>(16, 56)(rng);
+  Json data = demo::generateOptionChain(setup);
 
   const bool rough = chance(0.5);
   const bool offKey = chance(0.15);
@@ -73,9 +73,9 @@ inline RandomChain randomMultiLegChain(std::uint64_t seed) {
   chain->company = Company::create(QStringLiteral("RND"), QStringLiteral("RND"), QStringLiteral("Random Inc"), multiLegNow(), multiLegNow());
   // The price between strikes, on a strike (ties for the at-the-money strike)
   // or just off one.
-  const std::vector<double> grid = demo::chainStrikes(spec.price, spec.strikes);
+  const std::vector<double> grid = demo::chainStrikes(setup.price, setup.strikes);
   const int priceKind = std::uniform_int_distribution<int>(0, 2)(rng);
-  double price = spec.price;
+  double price = setup.price;
   if (priceKind == 1) price = grid[grid.size() / 2];
   if (priceKind == 2 && grid.size() > 1) price = (grid[grid.size() / 2] + grid[grid.size() / 2 - 1]) / 2;
   chain->company.currentPrice = price;
@@ -90,7 +90,7 @@ inline RandomChain randomMultiLegChain(std::uint64_t seed) {
     chain->volatilityData = v;
   }
   std::ostringstream d;
-  d << "seed " << seed << ", price " << price << ", " << spec.strikes << " strikes" << (rough ? ", rough" : "") << (offKey ? ", off key" : "")
+  d << "seed " << seed << ", price " << price << ", " << setup.strikes << " strikes" << (rough ? ", rough" : "") << (offKey ? ", off key" : "")
     << (history ? ", history" : "");
   return {chain, d.str()};
 }

@@ -155,13 +155,13 @@ inline const char *settingName(FilterSetting setting) {
 // so that the search's duplicate test comes into play.
 inline std::shared_ptr<const OptionChain> randomChain(std::mt19937_64 &rng, std::string *label = nullptr) {
   std::uniform_real_distribution<double> unit(0.0, 1.0);
-  demo::ChainSpec spec;
-  spec.now = fixtureNow();
-  spec.price = std::exp(std::log(8.0) + unit(rng) * (std::log(600.0) - std::log(8.0)));
-  spec.expirations = 6 + static_cast<int>(unit(rng) * 8);
-  spec.strikes = 20 + static_cast<int>(unit(rng) * 100);
-  spec.seed = rng();
-  Json data = demo::generateOptionChain(spec);
+  demo::ChainSpec setup;
+  setup.now = fixtureNow();
+  setup.price = std::exp(std::log(8.0) + unit(rng) * (std::log(600.0) - std::log(8.0)));
+  setup.expirations = 6 + static_cast<int>(unit(rng) * 8);
+  setup.strikes = 20 + static_cast<int>(unit(rng) * 100);
+  setup.seed = rng();
+  Json data = demo::generateOptionChain(setup);
   const bool doubled = unit(rng) < 0.3;
   if (doubled) {
     for (auto &[expiration, sides] : data.items()) {
@@ -181,15 +181,15 @@ inline std::shared_ptr<const OptionChain> randomChain(std::mt19937_64 &rng, std:
   auto chain = std::make_shared<OptionChain>(OptionChain::fromJson(data));
   Company company = Company::create("RND", "RND", "Random Corp", fixtureNow(), fixtureNow());
   company.beta = 0.5 + unit(rng) * 1.5;
-  company.fiftyTwoWeekHigh = spec.price * (1.0 + unit(rng) * 0.4);
+  company.fiftyTwoWeekHigh = setup.price * (1.0 + unit(rng) * 0.4);
   if (unit(rng) < 0.6) {
     std::vector<Candle> candles;
     for (int d = 0; d < 30; ++d) {
       Candle c;
       c.ticker = company.ticker;
       c.date = fixtureNow().addSeconds(-86400LL * d);
-      c.close = spec.price * (1.0 + (unit(rng) - 0.5) * 0.08);
-      if (d == 0) c.close = spec.price;
+      c.close = setup.price * (1.0 + (unit(rng) - 0.5) * 0.08);
+      if (d == 0) c.close = setup.price;
       c.high = c.close * (1.0 + unit(rng) * 0.03);
       c.low = c.close * (1.0 - unit(rng) * 0.03);
       if (unit(rng) < 0.7) c.bbUpper = c.close * (1.02 + unit(rng) * 0.1);
@@ -197,7 +197,7 @@ inline std::shared_ptr<const OptionChain> randomChain(std::mt19937_64 &rng, std:
     }
     company.candles = std::move(candles);
   } else {
-    company.currentPrice = spec.price;
+    company.currentPrice = setup.price;
   }
   chain->company = std::move(company);
   if (unit(rng) < 0.5) {
@@ -217,8 +217,8 @@ inline std::shared_ptr<const OptionChain> randomChain(std::mt19937_64 &rng, std:
     chain->volatilityData = std::move(v);
   }
   if (label) {
-    *label = "price " + std::to_string(spec.price) + ", " + std::to_string(spec.expirations) + " x " + std::to_string(spec.strikes) + ", seed " +
-             std::to_string(spec.seed) + (doubled ? ", doubled strikes" : "") + (chain->volatilityData ? ", volatility data" : "");
+    *label = "price " + std::to_string(setup.price) + ", " + std::to_string(setup.expirations) + " x " + std::to_string(setup.strikes) + ", seed " +
+             std::to_string(setup.seed) + (doubled ? ", doubled strikes" : "") + (chain->volatilityData ? ", volatility data" : "");
   }
   return chain;
 }

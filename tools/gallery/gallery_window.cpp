@@ -83,9 +83,9 @@ QWidget *textStylesBlock(const AppTheme &t, QWidget *parent) {
   grid->setHorizontalSpacing(kGap);
   grid->setVerticalSpacing(2);
   int i = 0;
-  for (const auto &spec : style::kTextRoles) {
-    const QString name = QString::fromUtf8(spec.name.data(), int(spec.name.size()));
-    grid->addWidget(styled(QStringLiteral("%1 %2/%3").arg(name).arg(spec.size).arg(spec.weight), t.text(spec.role), t, w),
+  for (const auto &entry : style::kTextRoles) {
+    const QString name = QString::fromUtf8(entry.name.data(), int(entry.name.size()));
+    grid->addWidget(styled(QStringLiteral("%1 %2/%3").arg(name).arg(entry.size).arg(entry.weight), t.text(entry.role), t, w),
                     i % 8, i / 8);
     ++i;
   }

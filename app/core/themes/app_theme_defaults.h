@@ -24,11 +24,11 @@ struct AppThemeDefaults {
   // The fifteen text styles; body styles take `bodyColor`, the others `emphasisColor`.
   static constexpr style::TextTheme textTheme(style::Argb bodyColor, style::Argb emphasisColor) {
     style::TextTheme t;
-    for (const auto &spec : style::kTextRoles) {
-      t[spec.role] = style::TextStyle{
-          .size = spec.size,
-          .weight = spec.weight,
-          .color = spec.tone == style::TextTone::body ? bodyColor : emphasisColor,
+    for (const auto &entry : style::kTextRoles) {
+      t[entry.role] = style::TextStyle{
+          .size = entry.size,
+          .weight = entry.weight,
+          .color = entry.tone == style::TextTone::body ? bodyColor : emphasisColor,
       };
     }
     return t;

@@ -21,19 +21,19 @@
 
 namespace tarvolo {
 
-QDialog *makeConfirmDialog(QWidget *parent, const ConfirmDialogSpec &spec) {
+QDialog *makeConfirmDialog(QWidget *parent, const ConfirmDialogContent &question) {
   const AppTheme &theme = themeOf(parent);
   auto *dialog = new DialogLayer(parent);
-  dialog->setObjectName(spec.objectName);
-  dialog->setWindowTitle(spec.title);
+  dialog->setObjectName(question.objectName);
+  dialog->setWindowTitle(question.title);
   QWidget *card = dialog->card();
   QVBoxLayout *layout = dialog->cardLayout();
 
-  auto *title = new QLabel(spec.title, card);
+  auto *title = new QLabel(question.title, card);
   title->setObjectName(QStringLiteral("dialog-title"));
   applyTextStyle(title, theme.dialog.title, theme);
   layout->addWidget(title);
-  auto *text = new QLabel(spec.text, card);
+  auto *text = new QLabel(question.text, card);
   text->setObjectName(QStringLiteral("dialog-text"));
   text->setWordWrap(true);
   text->setTextFormat(Qt::PlainText);
@@ -41,14 +41,14 @@ QDialog *makeConfirmDialog(QWidget *parent, const ConfirmDialogSpec &spec) {
   layout->addWidget(text);
 
   auto *buttons = new QHBoxLayout;
-  if (spec.buttonGap >= 0) buttons->setSpacing(int(std::lround(spec.buttonGap)));
+  if (question.buttonGap >= 0) buttons->setSpacing(int(std::lround(question.buttonGap)));
   buttons->addStretch(1);
-  auto *cancel = new DialogTextButton(spec.cancelLabel, std::nullopt, card);
+  auto *cancel = new DialogTextButton(question.cancelLabel, std::nullopt, card);
   cancel->setObjectName(QStringLiteral("dialog-cancel"));
   auto *confirm = new DialogTextButton(
-      spec.confirmLabel, spec.destructive ? std::optional<style::Argb>(style::kSettingsScreen.danger) : std::nullopt, card);
+      question.confirmLabel, question.destructive ? std::optional<style::Argb>(style::kSettingsScreen.danger) : std::nullopt, card);
   confirm->setObjectName(QStringLiteral("dialog-confirm"));
-  if (spec.confirmFirst) {
+  if (question.confirmFirst) {
     buttons->addWidget(confirm);
     buttons->addWidget(cancel);
   } else {
@@ -57,7 +57,7 @@ QDialog *makeConfirmDialog(QWidget *parent, const ConfirmDialogSpec &spec) {
   }
   layout->addLayout(buttons);
   QObject::connect(cancel, &QAbstractButton::clicked, dialog, &QDialog::reject);
-  if (!spec.keepOpenOnConfirm) QObject::connect(confirm, &QAbstractButton::clicked, dialog, &QDialog::accept);
+  if (!question.keepOpenOnConfirm) QObject::connect(confirm, &QAbstractButton::clicked, dialog, &QDialog::accept);
   confirm->setFocus();
   return dialog;
 }
@@ -76,8 +76,8 @@ QCoro::Task<int> awaitDialogResult(QDialog *dialog) {
   co_return co_await done;
 }
 
-QCoro::Task<bool> showConfirmDialog(QWidget *parent, ConfirmDialogSpec spec) {
-  QDialog *dialog = makeConfirmDialog(parent, spec);
+QCoro::Task<bool> showConfirmDialog(QWidget *parent, ConfirmDialogContent question) {
+  QDialog *dialog = makeConfirmDialog(parent, question);
   dialog->open();
   const int result = co_await awaitDialogResult(dialog);
   co_return result == QDialog::Accepted;

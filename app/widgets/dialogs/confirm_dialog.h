@@ -10,7 +10,7 @@ namespace tarvolo {
 
 // A question with two answers: the dialog's title, text and buttons. The
 // confirming button may be drawn as destructive (red text).
-struct ConfirmDialogSpec {
+struct ConfirmDialogContent {
   QString objectName;    // the dialog's element key
   QString title;
   QString text;
@@ -25,7 +25,7 @@ struct ConfirmDialogSpec {
 
 // The dialog, a layer inside the window of `parent` themed like it, not yet
 // shown. Its buttons are "dialog-cancel" and "dialog-confirm".
-QDialog *makeConfirmDialog(QWidget *parent, const ConfirmDialogSpec &spec);
+QDialog *makeConfirmDialog(QWidget *parent, const ConfirmDialogContent &question);
 
 // Completes with the dialog's result when it finishes, or with
 // QDialog::Rejected when it is destroyed first.
@@ -33,6 +33,6 @@ QCoro::Task<int> awaitDialogResult(QDialog *dialog);
 
 // Shows the dialog and completes with true when "confirm" was chosen (or,
 // with keepOpenOnConfirm, pressed), false when it was cancelled or closed.
-QCoro::Task<bool> showConfirmDialog(QWidget *parent, ConfirmDialogSpec spec);
+QCoro::Task<bool> showConfirmDialog(QWidget *parent, ConfirmDialogContent question);
 
 }  // namespace tarvolo

@@ -49,14 +49,14 @@ TARVOLO_DEMO_ROUTES(options) {
       throw DemoError(StatusCode::NotFound, QStringLiteral("NOT_FOUND"), QStringLiteral("No option chain for ") + ticker);
     }
     const MarketGenerator market(static_cast<std::uint32_t>(backend.seed()));
-    ChainSpec spec;
-    spec.ticker = ticker;
-    spec.price = market.companyFor(ticker).currentPrice.value_or(100.0);
-    spec.now = DateTime::now();
-    spec.expirations = kChainRouteExpirations;
-    spec.strikes = kChainRouteStrikes;
-    spec.seed = backend.random("option-chain:" + ticker.toStdString())();
-    Json data = generateOptionChain(spec);
+    ChainSpec setup;
+    setup.ticker = ticker;
+    setup.price = market.companyFor(ticker).currentPrice.value_or(100.0);
+    setup.now = DateTime::now();
+    setup.expirations = kChainRouteExpirations;
+    setup.strikes = kChainRouteStrikes;
+    setup.seed = backend.random("option-chain:" + ticker.toStdString())();
+    Json data = generateOptionChain(setup);
     const QString greeks = QUrlQuery(request.url()).queryItemValue(QStringLiteral("includeGreeks"));
     if (greeks.compare(QStringLiteral("true"), Qt::CaseInsensitive) != 0) chainRouteDropGreeks(data);
     return DemoBackend::ok(data);

@@ -711,14 +711,14 @@ void UserProfileView::onDeletePost(const UserPost &post) {
   const QString id = post.id;
   fireAndForget([self, id]() -> QCoro::Task<> {
     if (!self) co_return;
-    ConfirmDialogSpec spec;
-    spec.objectName = QStringLiteral("delete-post-dialog");
-    spec.title = QStringLiteral("Delete post");
-    spec.text = QStringLiteral("Are you sure you want to delete this post?");
-    spec.cancelLabel = QStringLiteral("Cancel");
-    spec.confirmLabel = QStringLiteral("Delete");
-    spec.destructive = true;
-    const bool confirmed = co_await showConfirmDialog(self.data(), spec);
+    ConfirmDialogContent question;
+    question.objectName = QStringLiteral("delete-post-dialog");
+    question.title = QStringLiteral("Delete post");
+    question.text = QStringLiteral("Are you sure you want to delete this post?");
+    question.cancelLabel = QStringLiteral("Cancel");
+    question.confirmLabel = QStringLiteral("Delete");
+    question.destructive = true;
+    const bool confirmed = co_await showConfirmDialog(self.data(), question);
     if (self && confirmed) co_await self->social_.deletePost(id);
   });
 }

@@ -102,7 +102,7 @@ QCoro::Task<> SettingsCubit::signOut(QWidget *context) {
 QCoro::Task<> SettingsCubit::deleteAccount(QWidget *dialogContext) {
   QPointer<QWidget> context(dialogContext);
   CubitGuard<SettingsCubit> guard(this);
-  ConfirmDialogSpec second;
+  ConfirmDialogContent second;
   second.objectName = QStringLiteral("delete-account-final-dialog");
   second.title = QStringLiteral("Delete Account");
   second.text = QStringLiteral("Are you sure you want to delete your account? This action cannot be undone.");

@@ -151,7 +151,7 @@ void SettingsScreen::onSettingTap(const QString &title) {
 }
 
 void SettingsScreen::showFirstDeletionDialog() {
-  ConfirmDialogSpec first;
+  ConfirmDialogContent first;
   first.objectName = QStringLiteral("delete-account-dialog");
   first.title = QStringLiteral("Delete Account");
   first.text = QStringLiteral("Are you sure you want to delete your account?");

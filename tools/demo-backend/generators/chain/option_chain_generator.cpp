@@ -67,24 +67,24 @@ const char *chainProfileName(ChainProfile profile) {
 }
 
 ChainSpec ChainSpec::of(ChainProfile profile, const DateTime &now, std::uint64_t seed) {
-  ChainSpec spec;
+  ChainSpec setup;
   const ChainShape shape = chainShape(profile);
-  spec.expirations = shape.expirations;
-  spec.strikes = shape.strikes;
-  spec.now = now;
-  spec.seed = seed;
-  return spec;
+  setup.expirations = shape.expirations;
+  setup.strikes = shape.strikes;
+  setup.now = now;
+  setup.seed = seed;
+  return setup;
 }
 
-std::vector<std::int64_t> chainExpirations(const ChainSpec &spec) {
-  const std::int64_t nowSeconds = floorDiv(spec.now.microsecondsSinceEpoch(), 1'000'000);
+std::vector<std::int64_t> chainExpirations(const ChainSpec &setup) {
+  const std::int64_t nowSeconds = floorDiv(setup.now.microsecondsSinceEpoch(), 1'000'000);
   const std::int64_t today = floorDiv(nowSeconds, kChainSecondsPerDay);
   const std::int64_t weekday = ((today + 4) % 7 + 7) % 7;  // 1970-01-01 was a Thursday; 0 = Sunday
   std::int64_t toFriday = (5 - weekday + 7) % 7;
   if (toFriday == 0) toFriday = 7;
   const std::int64_t firstFriday = today + toFriday;
   std::vector<std::int64_t> out;
-  for (int i = 0; i < spec.expirations; ++i) {
+  for (int i = 0; i < setup.expirations; ++i) {
     const std::int64_t offset = i < 8 ? 7 * i : 49 + 28 * (i - 7);
     out.push_back((firstFriday + offset) * kChainSecondsPerDay + 20 * 3600);
   }
@@ -132,13 +132,13 @@ OptionValuation blackScholes(bool call, double spot, double strike, double years
   return v;
 }
 
-Json generateOptionChain(const ChainSpec &spec) {
-  std::mt19937 random = gen::seededRandom(spec.seed, 0xC4A1u);
-  const double spot = spec.price;
-  const std::vector<double> strikes = chainStrikes(spot, spec.strikes);
-  const std::int64_t nowSeconds = floorDiv(spec.now.microsecondsSinceEpoch(), 1'000'000);
+Json generateOptionChain(const ChainSpec &setup) {
+  std::mt19937 random = gen::seededRandom(setup.seed, 0xC4A1u);
+  const double spot = setup.price;
+  const std::vector<double> strikes = chainStrikes(spot, setup.strikes);
+  const std::int64_t nowSeconds = floorDiv(setup.now.microsecondsSinceEpoch(), 1'000'000);
   Json data = Json::object();
-  for (const std::int64_t expiration : chainExpirations(spec)) {
+  for (const std::int64_t expiration : chainExpirations(setup)) {
     const double years = std::max(1.0 / (365.0 * 24.0), static_cast<double>(expiration - nowSeconds) / (365.0 * kChainSecondsPerDay));
     const std::int64_t dte = floorDiv(expiration - nowSeconds, kChainSecondsPerDay);
     const double termLevel = 0.22 + gen::uniform(random, 0.0, 0.04);
@@ -152,7 +152,7 @@ Json generateOptionChain(const ChainSpec &spec) {
       const double iv = std::clamp(termLevel + smile, 0.2, 0.4);
       const double interest = std::exp(-8 * moneyness * moneyness);
       for (const bool call : {true, false}) {
-        const OptionValuation value = blackScholes(call, spot, strike, years, spec.rate, iv);
+        const OptionValuation value = blackScholes(call, spot, strike, years, setup.rate, iv);
         // Quotes in ticks of 0.0001: the spread is 2.1 % to 4.9 % of the
         // model mid, so after rounding it stays within 2 % to 5 % of the mid.
         const double mid0 = std::max(value.price, kSmallestMid);
@@ -160,7 +160,7 @@ Json generateOptionChain(const ChainSpec &spec) {
         const auto spreadTicks = static_cast<std::int64_t>(std::llround(static_cast<double>(midTicks) * gen::uniform(random, 0.021, 0.049)));
         const std::int64_t bidTicks = midTicks - spreadTicks / 2;
         Option o;
-        o.optionId = occSymbol(spec.ticker, expiration, call, strike);
+        o.optionId = occSymbol(setup.ticker, expiration, call, strike);
         o.expiration = expiration;
         o.strike = strike;
         o.side = call ? QStringLiteral("call") : QStringLiteral("put");

@@ -4,7 +4,7 @@
 // ("data": expiration -> side -> strike -> [option]), priced with
 // Black-Scholes: implied volatility between 20 % and 40 % (a smile around the
 // money), bid and ask 2 % to 5 % of the mid apart, greeks from the same model.
-// The same spec always gives the same chain.
+// The same setup always gives the same chain.
 
 #include "models/common/date_time.h"
 #include "models/common/json.h"
@@ -40,11 +40,11 @@ struct ChainSpec {
 };
 
 // The chain document.
-Json generateOptionChain(const ChainSpec &spec);
+Json generateOptionChain(const ChainSpec &setup);
 
-// The expiration instants of a spec, in seconds since the epoch, ascending:
+// The expiration instants of a setup, in seconds since the epoch, ascending:
 // Fridays at 20:00 UTC.
-std::vector<std::int64_t> chainExpirations(const ChainSpec &spec);
+std::vector<std::int64_t> chainExpirations(const ChainSpec &setup);
 // The strike grid: `count` strikes on a round step (price / count rounded up
 // to 0.05, 0.1, 0.25, 0.5, 1, 2.5, 5, 10 ...) centred on the price, all above 0.
 std::vector<double> chainStrikes(double price, int count);
