@@ -62,18 +62,19 @@ TEST_F(ApiClientTest, MapsEveryFailureToItsCodeAndRetriesOnlyTransientOnes) {
       {"503 put", "PUT", CannedResponse::empty(503), "HTTP_ERROR", "HTTP 503 error", 503, 4},
       {"200 own code", "GET", CannedResponse::json(200, quota), "QUOTA", "Quota used up", 200, 4},
       {"200 success as text", "GET", CannedResponse::json(200, successText), "API_ERROR", "Request failed", 200, 4},
-      {"200 not json", "GET", CannedResponse::text(200, "hello"), "PARSE_ERROR", "Failed to parse response", 200, 4},
+      // An answer that cannot be read reads the same way again: not retried.
+      {"200 not json", "GET", CannedResponse::text(200, "hello"), "PARSE_ERROR", "Failed to parse response", 200, 1},
       {"200 numeric code", "GET", CannedResponse::json(200, numericCode), "PARSE_ERROR", "Failed to parse response",
-       200, 4},
+       200, 1},
       {"200 parse function rejects", "GET", CannedResponse::envelope(Json::array({1})), "PARSE_ERROR",
-       "Failed to parse response", 200, 4},
+       "Failed to parse response", 200, 1},
       {"post 503 sent once", "POST", CannedResponse::empty(503), "HTTP_ERROR", "HTTP 503 error", 503, 1},
       {"post failure envelope sent once", "POST", CannedResponse::json(200, quota), "QUOTA", "Quota used up", 200,
        1},
       {"metadata unreadable 500", "META", CannedResponse::text(500, "oops"), "HTTP_ERROR", "Request failed", 500, 4},
       {"metadata 404 json", "META", CannedResponse::json(404, ownCode), "USER_MISSING", "No such user", 404, 1},
       {"metadata 200 not an object", "META", CannedResponse::json(200, Json::array()), "PARSE_ERROR",
-       "Failed to parse response", 200, 4},
+       "Failed to parse response", 200, 1},
   };
 
   auto &client = ApiClient::instance();
@@ -203,7 +204,8 @@ TEST_F(ApiClientTest, SendsStandardHeadersInOrderAndTheRightBearer) {
   const std::vector<HeaderCase> cases = {
       {"stored token", QStringLiteral("tok-123"), {}, QByteArray("Bearer tok-123")},
       {"no token", std::nullopt, {}, std::nullopt},
-      {"empty stored token", QString(), {}, QByteArray("Bearer ")},
+      {"empty stored token", QString(), {}, std::nullopt},
+      {"empty explicit token", QStringLiteral("tok-123"), {QString(), {}, {}, false}, QByteArray("Bearer tok-123")},
       {"explicit token", QStringLiteral("tok-123"), {QStringLiteral("other"), {}, {}, false}, QByteArray("Bearer other")},
       {"skipAuth ignores explicit token", QStringLiteral("tok-123"), {QStringLiteral("other"), {}, {}, true},
        std::nullopt},
@@ -219,6 +221,7 @@ TEST_F(ApiClientTest, SendsStandardHeadersInOrderAndTheRightBearer) {
     SCOPED_TRACE(c.name);
     server.clearRequests();
     secure->removeValue(QStringLiteral("user_access_token_nodejs"));
+    SecureStorageTokenStorage::instance().forgetCachedToken();
     if (c.storedToken) storeSessionToken(*c.storedToken);
 
     runTask(ApiClient::instance().get(QStringLiteral("/headers"), identity, c.options));
@@ -234,8 +237,7 @@ TEST_F(ApiClientTest, SendsStandardHeadersInOrderAndTheRightBearer) {
     EXPECT_EQ(request.header("Content-Type"), "application/json");
     EXPECT_EQ(request.header("X-App-Version"), "2.5.1");
     EXPECT_EQ(request.header("X-Platform"), "macOS");
-    // (The server trims the value, so "Bearer " arrives as "Bearer".)
-    if (c.authorization) EXPECT_EQ(request.header("Authorization").trimmed(), c.authorization->trimmed());
+    if (c.authorization) EXPECT_EQ(request.header("Authorization"), *c.authorization);
   }
 }
 
@@ -243,8 +245,11 @@ TEST_F(ApiClientTest, IsAuthenticatedFollowsTheStoredToken) {
   auto &client = ApiClient::instance();
   EXPECT_FALSE(runTask(client.isAuthenticated()));
   storeSessionToken(QString());
+  EXPECT_FALSE(runTask(client.isAuthenticated()));  // an empty token is none
+  storeSessionToken(QStringLiteral("tok"));
   EXPECT_TRUE(runTask(client.isAuthenticated()));
   secure->failReads = true;
+  SecureStorageTokenStorage::instance().forgetCachedToken();  // a locked store, read afresh
   EXPECT_FALSE(runTask(client.isAuthenticated()));
   EXPECT_FALSE(runTask(client.getAuthToken()).has_value());
 }
@@ -350,7 +355,8 @@ TEST_F(RealtimeTokenTest, WithoutExpiryItIsReusedFor510Seconds) {
   const QDateTime start = now;
   EXPECT_EQ(token(), QStringLiteral("rt-1"));
   now = start.addSecs(509);
-  EXPECT_EQ(token(), QStringLiteral("rt-1"));
+  // Every caller gets the whole cached token, not only the first.
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(token(), QStringLiteral("rt-1"));
   EXPECT_EQ(fetches(), 1);
   answer(Json{{"token", "rt-2"}});
   now = start.addSecs(510);

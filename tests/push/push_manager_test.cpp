@@ -5,6 +5,7 @@
 #include "platform/platform_registry.h"
 #include "support/async_test.h"
 #include "support/recording_navigation.h"
+#include "utils/auth/secure_storage_token_storage.h"
 #include "utils/helpers/environment.h"
 #include "utils/helpers/logger.h"
 #include "utils/helpers/push_manager.h"
@@ -171,6 +172,7 @@ TEST_F(PushManagerTest, TappingEitherOfTwoQuickNotificationsOpensItsOwnTicker) {
   auto desktop = std::make_shared<platform::DesktopNotifications>(std::move(owned));
   platform::PlatformRegistry::instance().provide<platform::LocalNotifications>(desktop);
   secure->setValue(QStringLiteral("user_access_token_nodejs"), QStringLiteral("session"));
+  SecureStorageTokenStorage::instance().forgetCachedToken();  // written behind its back
   RecordingNavigation navigation;
   navigation.setLocation(QStringLiteral("/home"));
 

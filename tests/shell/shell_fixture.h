@@ -11,6 +11,7 @@
 #include "services/portfolio/portfolio_service.h"
 #include "support/async_test.h"
 #include "support/demo_backend_fixture.h"
+#include "utils/auth/secure_storage_token_storage.h"
 #include "utils/helpers/environment.h"
 #include "utils/helpers/logger.h"
 
@@ -91,6 +92,7 @@ class ShellTest : public ::testing::Test {
 
   void signIn(const QString &userId = QStringLiteral("user-1")) {
     secure->setValue(QStringLiteral("user_access_token_nodejs"), (*demo)->issueToken(userId));
+    SecureStorageTokenStorage::instance().forgetCachedToken();  // written behind its back
   }
   bool hasSession() const { return secure->value(QStringLiteral("user_access_token_nodejs")).has_value(); }
 

@@ -1,7 +1,6 @@
 #include "models/user/user_model.h"
 
 #include "models/common/record_table.h"
-#include "utils/auth/secure_storage_token_storage.h"
 
 namespace tarvolo {
 
@@ -127,12 +126,6 @@ User User::copyWith(std::optional<qint64> followersCount, std::optional<bool> is
   if (strategyFilters) copy.strategyFilters = *strategyFilters;
   copy.updatedAt = DateTime::now();
   return copy;
-}
-
-QCoro::Task<bool> User::isLoggedIn() {
-  // An empty entry is no session: nothing could be sent with it.
-  const std::optional<QString> token = co_await SecureStorageTokenStorage::instance().getToken();
-  co_return token && !token->isEmpty();
 }
 
 UserFollow UserFollow::fromJson(const Json &json) { return userFollowTable().read(json); }

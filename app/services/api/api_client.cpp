@@ -16,7 +16,10 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTimer>
+#include <QUuid>
 
+#include <algorithm>
+#include <cstring>
 #include <exception>
 #include <stdexcept>
 
@@ -64,9 +67,51 @@ QString queryValueText(const Json &value) {
   return QString::fromStdString(value.dump());
 }
 
+// True when `text` holds arrays or objects nested deeper than `limit`. Only
+// structure is looked at (brackets outside strings), so this is one quick
+// pass before the parser, and a refused body is never built in memory.
+bool nestsDeeperThan(const std::string &text, int limit) {
+  int depth = 0;
+  bool inString = false;
+  bool escaped = false;
+  for (const char c : text) {
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+      continue;
+    }
+    switch (c) {
+      case '"': inString = true; break;
+      case '[':
+      case '{':
+        if (++depth > limit) return true;
+        break;
+      case ']':
+      case '}': --depth; break;
+      default: break;
+    }
+  }
+  return false;
+}
+
+// Why a body was not read.
+enum class Refusal { none, tooLarge, tooDeep, unreadable };
+
 // Decodes the body by the charset its content type names; JSON without a
-// charset (and anything without one) is UTF-8.
-Json decodeBody(const QByteArray &body, const QByteArray &contentType) {
+// charset (and anything without one) is UTF-8. A body over `maxBytes` or
+// nested deeper than the limit is refused before it is parsed.
+std::optional<Json> decodeBody(const QByteArray &body, const QByteArray &contentType, qint64 maxBytes,
+                               Refusal &refusal) {
+  refusal = Refusal::none;
+  if (body.size() > maxBytes) {
+    refusal = Refusal::tooLarge;
+    return std::nullopt;
+  }
   static const QRegularExpression charsetPattern(QStringLiteral("charset\\s*=\\s*\"?([^\";\\s]+)"),
                                                  QRegularExpression::CaseInsensitiveOption);
   const auto match = charsetPattern.match(QString::fromLatin1(contentType));
@@ -77,15 +122,38 @@ Json decodeBody(const QByteArray &body, const QByteArray &contentType) {
       text = body.toStdString();
     } else {
       QStringDecoder decoder(charset.toLatin1().constData());
-      if (!decoder.isValid()) throw std::invalid_argument("unknown charset");
+      if (!decoder.isValid()) {
+        refusal = Refusal::unreadable;  // unknown charset
+        return std::nullopt;
+      }
       const QString decoded = decoder.decode(body);
-      if (decoder.hasError()) throw std::invalid_argument("body does not match its charset");
+      if (decoder.hasError()) {
+        refusal = Refusal::unreadable;  // the body does not match its charset
+        return std::nullopt;
+      }
       text = decoded.toStdString();
     }
   } else {
     text = body.toStdString();
   }
-  return Json::parse(text);  // throws on anything but JSON
+  if (nestsDeeperThan(text, ApiClient::kMaxJsonDepth)) {
+    refusal = Refusal::tooDeep;
+    return std::nullopt;
+  }
+  Json parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (parsed.is_discarded()) {
+    refusal = Refusal::unreadable;
+    return std::nullopt;
+  }
+  return parsed;
+}
+
+QString refusalMessage(Refusal refusal) {
+  switch (refusal) {
+    case Refusal::tooLarge: return QStringLiteral("Response too large");
+    case Refusal::tooDeep: return QStringLiteral("Response nested too deeply");
+    default: return QStringLiteral("Failed to parse response");
+  }
 }
 
 // A member that must be text when present and not null.
@@ -194,7 +262,9 @@ ApiClient::Headers ApiClient::publicHeaders() {
 }
 
 QCoro::Task<ApiClient::Headers> ApiClient::buildHeaders(std::optional<QString> explicitToken, bool useSessionToken) {
+  // An empty token is no token: "Bearer " with nothing after it is never sent.
   std::optional<QString> token = std::move(explicitToken);
+  if (token && token->trimmed().isEmpty()) token.reset();
   if (!token && useSessionToken) token = co_await getAuthToken();
   Headers headers = publicHeaders();
   if (token) headers.append({"Authorization", QByteArray("Bearer ") + token->toUtf8()});
@@ -202,7 +272,134 @@ QCoro::Task<ApiClient::Headers> ApiClient::buildHeaders(std::optional<QString> e
   co_return headers;
 }
 
+// --- reading an answer -------------------------------------------------------
+
+namespace {
+
+// The failure of a non-2xx answer. With `wholeEnvelope` (getWithMetadata)
+// there is no per-status table: anything unreadable is "Request failed".
+ApiException statusFailure(int status, const std::optional<Json> &decoded, bool wholeEnvelope) {
+  std::optional<std::pair<QString, QString>> fromBody;
+  try {
+    if (decoded && decoded->is_object()) {
+      auto it = decoded->find("error");
+      if (it != decoded->end() && it->is_object()) {
+        fromBody.emplace(optionalText(*it, "code").value_or(QStringLiteral("HTTP_ERROR")),
+                         optionalText(*it, "message").value_or(QStringLiteral("Request failed")));
+      } else if (!wholeEnvelope && (it == decoded->end() || it->is_null())) {
+        fromBody.emplace(QStringLiteral("HTTP_ERROR"), QStringLiteral("Request failed"));
+      }
+    }
+  } catch (const std::exception &) {
+    fromBody.reset();  // a code or message that is no text: the status decides
+  }
+  if (fromBody) return ApiException(fromBody->first, fromBody->second, status);
+  if (wholeEnvelope) return ApiException(QStringLiteral("HTTP_ERROR"), QStringLiteral("Request failed"), status);
+  switch (status) {
+    case 401: return ApiException(QStringLiteral("UNAUTHORIZED"), QStringLiteral("Authentication required"), status);
+    case 403: return ApiException(QStringLiteral("FORBIDDEN"), QStringLiteral("Access denied"), status);
+    case 404: return ApiException(QStringLiteral("NOT_FOUND"), QStringLiteral("Resource not found"), status);
+    case 429: return ApiException(QStringLiteral("RATE_LIMIT"), QStringLiteral("Too many requests"), status);
+    case 500: return ApiException(QStringLiteral("SERVER_ERROR"), QStringLiteral("Internal server error"), status);
+    default: return ApiException(QStringLiteral("HTTP_ERROR"), QStringLiteral("HTTP %1 error").arg(status), status);
+  }
+}
+
+// "data" (or the envelope) of a decoded answer, or its failure. Values are
+// moved out, never copied: a copy of JSON recurses.
+Json readDecoded(int status, std::optional<Json> decoded, Refusal refusal, bool wholeEnvelope) {
+  if (status < 200 || status > 299) throw statusFailure(status, decoded, wholeEnvelope);
+  const auto unreadable = [&](Refusal why) {
+    return UnreadableAnswerException(QStringLiteral("PARSE_ERROR"), refusalMessage(why), status);
+  };
+  if (!decoded) throw unreadable(refusal);
+  Json &envelope = *decoded;
+  if (!envelope.is_object()) throw unreadable(Refusal::unreadable);
+  if (!isSuccess(envelope)) {
+    std::optional<ApiException> failure;
+    try {
+      failure.emplace(envelopeFailure(envelope, status));
+    } catch (const std::exception &) {
+      throw unreadable(Refusal::unreadable);  // an error code or message that is no text
+    }
+    throw *failure;
+  }
+  if (wholeEnvelope) return std::move(envelope);
+  auto it = envelope.find("data");
+  if (it == envelope.end()) return Json(nullptr);
+  return std::move(*it);
+}
+
+// A request body that can be read once only. Handed to the network layer for
+// a POST: when a server drops the connection after taking the request, Qt
+// would send it again on a new connection, and it can only do so by
+// rewinding the body. This body refuses, so the request fails instead.
+class SingleUseBody : public QIODevice {
+ public:
+  SingleUseBody(QByteArray bytes, QObject *parent) : QIODevice(parent), bytes_(std::move(bytes)) {
+    open(QIODevice::ReadOnly);
+  }
+  bool isSequential() const override { return true; }
+  qint64 bytesAvailable() const override { return bytes_.size() - position_ + QIODevice::bytesAvailable(); }
+  bool reset() override { return false; }
+  bool seek(qint64) override { return false; }
+
+ protected:
+  qint64 readData(char *data, qint64 maxSize) override {
+    const qint64 n = std::min<qint64>(maxSize, bytes_.size() - position_);
+    if (n <= 0) return position_ >= bytes_.size() ? -1 : 0;
+    std::memcpy(data, bytes_.constData() + position_, static_cast<std::size_t>(n));
+    position_ += n;
+    return n;
+  }
+  qint64 writeData(const char *, qint64) override { return -1; }
+
+ private:
+  QByteArray bytes_;
+  qint64 position_ = 0;
+};
+
+}  // namespace
+
+Json ApiClient::readAnswer(int status, const QByteArray &body, const QByteArray &contentType, bool wholeEnvelope,
+                           qint64 maxBodyBytes) {
+  Refusal refusal = Refusal::none;
+  std::optional<Json> decoded = decodeBody(body, contentType, maxBodyBytes, refusal);
+  return readDecoded(status, std::move(decoded), refusal, wholeEnvelope);
+}
+
+void ApiClient::handleResponse(int status, const QByteArray *body, const QByteArray &contentType, const QUrl &url,
+                               const Request &request, const Consumer &consume) const {
+  log().debug(QStringLiteral("API Response [") + QString::number(status) + QStringLiteral("]: ") +
+              url.toString(QUrl::FullyEncoded));
+  Json answer;
+  try {
+    answer = body ? readAnswer(status, *body, contentType, request.wholeEnvelope, request.maxBodyBytes)
+                  : readDecoded(status, std::nullopt, Refusal::tooLarge, request.wholeEnvelope);
+  } catch (const UnreadableAnswerException &e) {
+    log().warning(QStringLiteral("Refused the answer to ") + QString::fromLatin1(methodName(request.method)) +
+                      QLatin1Char(' ') + url.toString(QUrl::FullyEncoded) + QStringLiteral(": "),
+                  e.message());
+    throw;
+  }
+  try {
+    consume(answer);
+  } catch (...) {
+    // The parse function did not accept "data": the answer has the wrong shape.
+    throw UnreadableAnswerException(QStringLiteral("PARSE_ERROR"), QStringLiteral("Failed to parse response"), status);
+  }
+}
+
 // --- one request -------------------------------------------------------------
+
+ApiClient::Request ApiClient::mainRequest(Method method, QString endpoint, std::optional<Json> body) {
+  Request request;
+  request.method = method;
+  request.endpoint = std::move(endpoint);
+  request.baseUrl = mainBaseUrl();
+  request.body = std::move(body);
+  return request;
+}
 
 QUrl ApiClient::buildUrl(const Request &request) const {
   QUrl url(request.baseUrl + request.endpoint, QUrl::StrictMode);
@@ -244,12 +441,25 @@ QCoro::Task<> ApiClient::attempt(const Request &request, const Consumer &consume
   // The attempt's deadline is ours (below); Qt's inactivity timeout stays off.
   networkRequest.setTransferTimeout(0);
   // A redirect keeps the request's headers, bearer token included: follow it
-  // only within the same scheme, host and port.
+  // only within the same scheme, host and port, and only a few hops.
   networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+  networkRequest.setMaximumRedirectsAllowed(kMaxRedirects);
 
+  const auto later = [](QObject *object) { object->deleteLater(); };
+  std::unique_ptr<QNetworkAccessManager, decltype(later)> ownNetwork(nullptr, later);
   QNetworkReply *reply = nullptr;
-  if (request.body) {
-    reply = network().sendCustomRequest(networkRequest, method, QByteArray::fromStdString(request.body->dump()));
+  const QByteArray payload = request.body ? QByteArray::fromStdString(request.body->dump()) : QByteArray();
+  if (request.method == Method::post) {
+    // At most once: a connection of its own (never a kept-alive one the
+    // server may just have closed), a body that cannot be sent twice, and a
+    // key by which the server recognises a repeat of this call.
+    ownNetwork.reset(new QNetworkAccessManager);
+    networkRequest.setRawHeader("Idempotency-Key", request.idempotencyKey);
+    networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, payload.size());
+    networkRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    reply = ownNetwork->sendCustomRequest(networkRequest, method, new SingleUseBody(payload, ownNetwork.get()));
+  } else if (request.body) {
+    reply = network().sendCustomRequest(networkRequest, method, payload);
   } else if (request.method == Method::get) {
     reply = network().get(networkRequest);
   } else if (request.method == Method::del) {
@@ -258,12 +468,26 @@ QCoro::Task<> ApiClient::attempt(const Request &request, const Consumer &consume
     reply = network().sendCustomRequest(networkRequest, method);
   }
   sent = true;
-  std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(reply, [](QNetworkReply *r) { r->deleteLater(); });
+  std::unique_ptr<QNetworkReply, decltype(later)> owned(reply, later);
 
+  // Connections to this attempt's locals live as long as this object.
+  QObject watch;
   bool timedOut = false;
+  bool tooLarge = false;
+  const qint64 maxBodyBytes = request.maxBodyBytes;
+  const auto refuseWhenTooLarge = [&tooLarge, reply, maxBodyBytes] {
+    if (tooLarge) return;
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if ((length.isValid() && length.toLongLong() > maxBodyBytes) || reply->bytesAvailable() > maxBodyBytes) {
+      tooLarge = true;
+      reply->abort();  // may resume this coroutine: nothing is touched after it
+    }
+  };
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, &watch, refuseWhenTooLarge);
+  QObject::connect(reply, &QNetworkReply::readyRead, &watch, refuseWhenTooLarge);
   QTimer deadline;
   deadline.setSingleShot(true);
-  QObject::connect(&deadline, &QTimer::timeout, reply, [&timedOut, reply] {
+  QObject::connect(&deadline, &QTimer::timeout, &watch, [&timedOut, reply] {
     timedOut = true;
     reply->abort();
   });
@@ -273,108 +497,36 @@ QCoro::Task<> ApiClient::attempt(const Request &request, const Consumer &consume
 
   if (timedOut) throw RequestTimeout("Request timed out");
   const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  if (!statusAttribute.isValid()) {
-    throw NetworkFailure(reply->errorString().toStdString(), isNeverDelivered(reply->error()));
+  const QNetworkReply::NetworkError error = reply->error();
+  if (error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::TooManyRedirectsError) {
+    const QString message = error == QNetworkReply::TooManyRedirectsError
+                                ? QStringLiteral("Too many redirects")
+                                : QStringLiteral("Redirect to another address refused");
+    log().warning(QString::fromLatin1(method) + QLatin1Char(' ') + url.toString(QUrl::FullyEncoded) +
+                  QStringLiteral(": ") + message);
+    std::optional<int> status;
+    if (statusAttribute.isValid()) status = statusAttribute.toInt();
+    throw UnreadableAnswerException(QStringLiteral("HTTP_ERROR"), message, status);
   }
+  if (!statusAttribute.isValid()) throw NetworkFailure(reply->errorString().toStdString(), isNeverDelivered(error));
   const int status = statusAttribute.toInt();
-  const QByteArray body = reply->readAll();
   const QByteArray contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-  if (request.wholeEnvelope) {
-    handleEnvelopeResponse(status, body, contentType, url, consume);
+  if (tooLarge) {
+    // Refused while it arrived: what came is not read.
+    handleResponse(status, nullptr, contentType, url, request, consume);
   } else {
-    handleResponse(status, body, contentType, url, consume);
+    const QByteArray body = reply->readAll();
+    handleResponse(status, &body, contentType, url, request, consume);
   }
-}
-
-void ApiClient::handleResponse(int status, const QByteArray &body, const QByteArray &contentType, const QUrl &url,
-                               const Consumer &consume) const {
-  log().debug(QStringLiteral("API Response [") + QString::number(status) + QStringLiteral("]: ") +
-              url.toString(QUrl::FullyEncoded));
-  if (status >= 200 && status <= 299) {
-    const ApiException parseError(QStringLiteral("PARSE_ERROR"), QStringLiteral("Failed to parse response"), status);
-    std::optional<ApiException> failure;
-    try {
-      const Json envelope = decodeBody(body, contentType);
-      if (!envelope.is_object()) throw std::invalid_argument("body is not an object");
-      if (isSuccess(envelope)) {
-        auto it = envelope.find("data");
-        consume(it == envelope.end() ? Json(nullptr) : *it);
-        return;
-      }
-      failure.emplace(envelopeFailure(envelope, status));
-    } catch (...) {
-      throw parseError;
-    }
-    throw *failure;
-  }
-
-  std::optional<std::pair<QString, QString>> fromBody;
-  try {
-    const Json decoded = decodeBody(body, contentType);
-    if (decoded.is_object()) {
-      auto it = decoded.find("error");
-      if (it == decoded.end() || it->is_null()) {
-        fromBody.emplace(QStringLiteral("HTTP_ERROR"), QStringLiteral("Request failed"));
-      } else if (it->is_object()) {
-        fromBody.emplace(optionalText(*it, "code").value_or(QStringLiteral("HTTP_ERROR")),
-                         optionalText(*it, "message").value_or(QStringLiteral("Request failed")));
-      }
-    }
-  } catch (...) {
-    fromBody.reset();
-  }
-  if (fromBody) throw ApiException(fromBody->first, fromBody->second, status);
-  switch (status) {
-    case 401: throw ApiException(QStringLiteral("UNAUTHORIZED"), QStringLiteral("Authentication required"), status);
-    case 403: throw ApiException(QStringLiteral("FORBIDDEN"), QStringLiteral("Access denied"), status);
-    case 404: throw ApiException(QStringLiteral("NOT_FOUND"), QStringLiteral("Resource not found"), status);
-    case 429: throw ApiException(QStringLiteral("RATE_LIMIT"), QStringLiteral("Too many requests"), status);
-    case 500: throw ApiException(QStringLiteral("SERVER_ERROR"), QStringLiteral("Internal server error"), status);
-    default:
-      throw ApiException(QStringLiteral("HTTP_ERROR"), QStringLiteral("HTTP %1 error").arg(status), status);
-  }
-}
-
-void ApiClient::handleEnvelopeResponse(int status, const QByteArray &body, const QByteArray &contentType,
-                                       const QUrl &url, const Consumer &consume) const {
-  log().debug(QStringLiteral("API Response [") + QString::number(status) + QStringLiteral("]: ") +
-              url.toString(QUrl::FullyEncoded));
-  if (status >= 200 && status <= 299) {
-    std::optional<ApiException> failure;
-    try {
-      const Json envelope = decodeBody(body, contentType);
-      if (!envelope.is_object()) throw std::invalid_argument("body is not an object");
-      if (isSuccess(envelope)) {
-        consume(envelope);
-        return;
-      }
-      failure.emplace(envelopeFailure(envelope, status));
-    } catch (...) {
-      throw ApiException(QStringLiteral("PARSE_ERROR"), QStringLiteral("Failed to parse response"), status);
-    }
-    throw *failure;
-  }
-  std::optional<std::pair<QString, QString>> fromBody;
-  try {
-    const Json decoded = decodeBody(body, contentType);
-    if (decoded.is_object()) {
-      auto it = decoded.find("error");
-      if (it != decoded.end() && it->is_object()) {
-        fromBody.emplace(optionalText(*it, "code").value_or(QStringLiteral("HTTP_ERROR")),
-                         optionalText(*it, "message").value_or(QStringLiteral("Request failed")));
-      }
-    }
-  } catch (...) {
-    fromBody.reset();
-  }
-  if (fromBody) throw ApiException(fromBody->first, fromBody->second, status);
-  throw ApiException(QStringLiteral("HTTP_ERROR"), QStringLiteral("Request failed"), status);
 }
 
 // --- retry rule --------------------------------------------------------------
 
 QCoro::Task<> ApiClient::execute(Request request, Consumer consume) {
   enum class Kind { network, timeout, other };
+  // One key for the call, kept by every attempt: a repeat is the same call.
+  if (request.method == Method::post && request.idempotencyKey.isEmpty())
+    request.idempotencyKey = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
   for (int retry = 0;; ++retry) {
     bool sent = false;
     Kind kind = Kind::other;
@@ -383,6 +535,8 @@ QCoro::Task<> ApiClient::execute(Request request, Consumer consume) {
     try {
       co_await attempt(request, consume, sent);
       co_return;
+    } catch (const UnreadableAnswerException &) {
+      throw;  // it would read the same way again
     } catch (const ApiException &e) {
       const auto status = e.statusCode();
       if (status && *status >= 400 && *status <= 499) throw;
@@ -412,18 +566,18 @@ QCoro::Task<> ApiClient::execute(Request request, Consumer consume) {
 // --- convenience requests ----------------------------------------------------
 
 QCoro::Task<Json> ApiClient::postData(QString endpoint, Json body) {
-  co_return co_await post(std::move(endpoint), [](const Json &data) { return data; }, std::move(body));
+  Json result;
+  co_await execute(mainRequest(Method::post, std::move(endpoint), std::move(body)),
+                   [&](Json &data) { result = std::move(data); });
+  co_return result;
 }
 
 QCoro::Task<Json> ApiClient::getWithMetadata(QString endpoint, Json queryParams) {
-  Request request;
-  request.method = Method::get;
-  request.endpoint = std::move(endpoint);
-  request.baseUrl = mainBaseUrl();
+  Request request = mainRequest(Method::get, std::move(endpoint), std::nullopt);
   request.query = std::move(queryParams);
   request.wholeEnvelope = true;
   Json result;
-  co_await execute(std::move(request), [&](const Json &envelope) { result = envelope; });
+  co_await execute(std::move(request), [&](Json &envelope) { result = std::move(envelope); });
   co_return result;
 }
 
@@ -442,7 +596,7 @@ QCoro::Task<std::optional<QString>> ApiClient::getRealtimeToken() {
   const QByteArray sessionHash = tokenHash(co_await getAuthToken());
   if (realtimeToken_ && sessionHash != realtimeSessionHash_) clearRealtimeToken();
   if (realtimeToken_ && realtimeExpiry_ && now < realtimeExpiry_->addSecs(-kRealtimeMarginSecs)) {
-    co_return realtimeToken_;
+    co_return std::optional<QString>(realtimeToken_);  // a copy: co_return moves from an lvalue
   }
 
   const quint64 generation = realtimeGeneration_;
