@@ -324,6 +324,24 @@ TEST_F(ApiClientTest, RedirectsAreFollowedOnlyWithinTheSameOrigin) {
   ApiException error = expectApiFailure(client.get(QStringLiteral("/moved-away"), identity));
   EXPECT_EQ(error.statusCode(), 302);
   EXPECT_EQ(elsewhere.requests().size(), 0);
+
+  // 303 asks for the new address with GET; 307 for the same POST again.
+  struct Case {
+    int status;
+    QByteArray methodThere;
+    QByteArray bodyThere;
+  };
+  for (const Case &c : {Case{303, "GET", ""}, Case{307, "POST", R"({"a":1})"}}) {
+    SCOPED_TRACE(c.status);
+    server.clearRequests();
+    CannedResponse moved = CannedResponse::empty(c.status);
+    moved.headers = {{"Location", api("/there").toUtf8()}};  // relative to the request
+    server.on("POST", api("/write"), moved);
+    server.on(c.methodThere, api("/there"), CannedResponse::envelope(Json{{"v", 2}}));
+    EXPECT_EQ(runTask(client.postData(QStringLiteral("/write"), Json{{"a", 1}})), Json({{"v", 2}}));
+    ASSERT_EQ(server.count(c.methodThere, api("/there")), 1);
+    EXPECT_EQ(server.requestsTo(c.methodThere, api("/there")).first().body, c.bodyThere);
+  }
 }
 
 // --- realtime token ----------------------------------------------------------

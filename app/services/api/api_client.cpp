@@ -60,6 +60,14 @@ bool isNeverDelivered(QNetworkReply::NetworkError error) {
   }
 }
 
+// The port an address without one uses, so that "http://h" and
+// "http://h:80" count as the same origin.
+int defaultPort(const QString &scheme) {
+  if (scheme == QLatin1String("https")) return 443;
+  if (scheme == QLatin1String("http")) return 80;
+  return -1;
+}
+
 // Text form of a query value: text as is, numbers in decimal, null as "null".
 QString queryValueText(const Json &value) {
   if (value.is_string()) return QString::fromStdString(value.get<std::string>());
@@ -229,10 +237,13 @@ void ApiClient::setSleeper(Sleeper sleeper) { sleeper_ = sleeper ? std::move(sle
 
 void ApiClient::setAttemptTimeout(std::chrono::milliseconds timeout) { attemptTimeout_ = timeout; }
 
+void ApiClient::setMaxBodyBytes(qint64 bytes) { maxBodyBytes_ = bytes > 0 ? bytes : kDefaultMaxBodyBytes; }
+
 void ApiClient::resetForTesting() {
   setClock({});
   setSleeper({});
   attemptTimeout_ = kDefaultAttemptTimeout;
+  maxBodyBytes_ = kDefaultMaxBodyBytes;
   clearRealtimeToken();
 }
 
@@ -359,6 +370,78 @@ class SingleUseBody : public QIODevice {
   qint64 position_ = 0;
 };
 
+// What one exchange with the server gave.
+struct Transfer {
+  std::optional<int> status;  // none: no HTTP answer
+  QNetworkReply::NetworkError error = QNetworkReply::NoError;
+  QString errorString;
+  QByteArray contentType;
+  QByteArray location;
+  QByteArray body;
+  bool tooLarge = false;  // refused while it arrived; `body` is empty
+  bool timedOut = false;
+};
+
+// One request and its answer, without following redirects. `singleUse` sends
+// the body on a connection of its own and never twice; everything else goes
+// through the client's shared `network`.
+QCoro::Task<Transfer> transfer(QNetworkAccessManager &network, QNetworkRequest networkRequest, QByteArray method,
+                               QByteArray payload, bool hasBody, bool singleUse, qint64 maxBodyBytes,
+                               std::chrono::milliseconds timeout) {
+  const auto later = [](QObject *object) { object->deleteLater(); };
+  std::unique_ptr<QNetworkAccessManager, decltype(later)> ownNetwork(nullptr, later);
+  QNetworkReply *reply = nullptr;
+  if (singleUse) {
+    // At most once: a connection of its own (never a kept-alive one the
+    // server may just have closed) and a body that cannot be sent twice.
+    ownNetwork.reset(new QNetworkAccessManager);
+    networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, payload.size());
+    networkRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    reply = ownNetwork->sendCustomRequest(networkRequest, method, new SingleUseBody(payload, ownNetwork.get()));
+  } else if (hasBody) {
+    reply = network.sendCustomRequest(networkRequest, method, payload);
+  } else if (method == "GET") {
+    reply = network.get(networkRequest);
+  } else if (method == "DELETE") {
+    reply = network.deleteResource(networkRequest);
+  } else {
+    reply = network.sendCustomRequest(networkRequest, method);
+  }
+  std::unique_ptr<QNetworkReply, decltype(later)> owned(reply, later);
+
+  // Connections to this transfer's locals live as long as this object.
+  QObject watch;
+  Transfer result;
+  const auto refuseWhenTooLarge = [&result, reply, maxBodyBytes] {
+    if (result.tooLarge) return;
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if ((length.isValid() && length.toLongLong() > maxBodyBytes) || reply->bytesAvailable() > maxBodyBytes) {
+      result.tooLarge = true;
+      reply->abort();  // may resume this coroutine: nothing is touched after it
+    }
+  };
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, &watch, refuseWhenTooLarge);
+  QObject::connect(reply, &QNetworkReply::readyRead, &watch, refuseWhenTooLarge);
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  QObject::connect(&deadline, &QTimer::timeout, &watch, [&result, reply] {
+    result.timedOut = true;
+    reply->abort();
+  });
+  deadline.start(std::max(timeout, std::chrono::milliseconds(1)));
+  co_await reply;
+  deadline.stop();
+
+  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  if (status.isValid()) result.status = status.toInt();
+  result.error = reply->error();
+  result.errorString = reply->errorString();
+  result.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+  result.location = reply->rawHeader("Location");
+  if (!result.tooLarge && !result.timedOut) result.body = reply->readAll();
+  co_return result;
+}
+
 }  // namespace
 
 Json ApiClient::readAnswer(int status, const QByteArray &body, const QByteArray &contentType, bool wholeEnvelope,
@@ -431,92 +514,66 @@ QCoro::Task<> ApiClient::attempt(const Request &request, const Consumer &consume
   } else {
     headers = co_await buildHeaders(request.explicitToken, request.useSessionToken);
   }
-  const QUrl url = buildUrl(request);
-  const QByteArray method = methodName(request.method);
-  // The address only: bodies carry ID tokens and codes and are never logged.
-  log().debug(QString::fromLatin1(method) + QLatin1Char(' ') + url.toString(QUrl::FullyEncoded));
+  QUrl url = buildUrl(request);
+  QByteArray method = methodName(request.method);
+  QByteArray payload = request.body ? QByteArray::fromStdString(request.body->dump()) : QByteArray();
+  bool hasBody = request.body.has_value();
+  const auto deadline = std::chrono::steady_clock::now() + attemptTimeout_;
 
-  QNetworkRequest networkRequest(url);
-  for (const auto &[name, value] : headers) networkRequest.setRawHeader(name, value);
-  // The attempt's deadline is ours (below); Qt's inactivity timeout stays off.
-  networkRequest.setTransferTimeout(0);
-  // A redirect keeps the request's headers, bearer token included: follow it
-  // only within the same scheme, host and port, and only a few hops.
-  networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-  networkRequest.setMaximumRedirectsAllowed(kMaxRedirects);
+  // Redirects are followed here, not by the network layer: a redirect keeps
+  // the request's headers, bearer token included, so only one within the same
+  // scheme, host and port is followed, and only kMaxRedirects of them.
+  for (int hop = 0;; ++hop) {
+    // The address only: bodies carry ID tokens and codes and are never logged.
+    log().debug(QString::fromLatin1(method) + QLatin1Char(' ') + url.toString(QUrl::FullyEncoded));
+    QNetworkRequest networkRequest(url);
+    for (const auto &[name, value] : headers) networkRequest.setRawHeader(name, value);
+    // The attempt's deadline is ours; Qt's inactivity timeout stays off.
+    networkRequest.setTransferTimeout(0);
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    const bool post = method == "POST";
+    if (post) networkRequest.setRawHeader("Idempotency-Key", request.idempotencyKey);
 
-  const auto later = [](QObject *object) { object->deleteLater(); };
-  std::unique_ptr<QNetworkAccessManager, decltype(later)> ownNetwork(nullptr, later);
-  QNetworkReply *reply = nullptr;
-  const QByteArray payload = request.body ? QByteArray::fromStdString(request.body->dump()) : QByteArray();
-  if (request.method == Method::post) {
-    // At most once: a connection of its own (never a kept-alive one the
-    // server may just have closed), a body that cannot be sent twice, and a
-    // key by which the server recognises a repeat of this call.
-    ownNetwork.reset(new QNetworkAccessManager);
-    networkRequest.setRawHeader("Idempotency-Key", request.idempotencyKey);
-    networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, payload.size());
-    networkRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-    reply = ownNetwork->sendCustomRequest(networkRequest, method, new SingleUseBody(payload, ownNetwork.get()));
-  } else if (request.body) {
-    reply = network().sendCustomRequest(networkRequest, method, payload);
-  } else if (request.method == Method::get) {
-    reply = network().get(networkRequest);
-  } else if (request.method == Method::del) {
-    reply = network().deleteResource(networkRequest);
-  } else {
-    reply = network().sendCustomRequest(networkRequest, method);
-  }
-  sent = true;
-  std::unique_ptr<QNetworkReply, decltype(later)> owned(reply, later);
+    sent = true;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const Transfer answer = co_await transfer(network(), networkRequest, method, payload, hasBody, post, request.maxBodyBytes, left);
+    if (answer.timedOut) throw RequestTimeout("Request timed out");
+    if (!answer.status) throw NetworkFailure(answer.errorString.toStdString(), isNeverDelivered(answer.error));
+    const int status = *answer.status;
 
-  // Connections to this attempt's locals live as long as this object.
-  QObject watch;
-  bool timedOut = false;
-  bool tooLarge = false;
-  const qint64 maxBodyBytes = request.maxBodyBytes;
-  const auto refuseWhenTooLarge = [&tooLarge, reply, maxBodyBytes] {
-    if (tooLarge) return;
-    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    if ((length.isValid() && length.toLongLong() > maxBodyBytes) || reply->bytesAvailable() > maxBodyBytes) {
-      tooLarge = true;
-      reply->abort();  // may resume this coroutine: nothing is touched after it
+    const bool redirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    if (redirect && !answer.location.isEmpty()) {
+      const QUrl next = url.resolved(QUrl::fromEncoded(answer.location));
+      QString refusal;
+      if (next.scheme() != url.scheme() || next.host() != url.host() ||
+          next.port(defaultPort(url.scheme())) != url.port(defaultPort(url.scheme()))) {
+        refusal = QStringLiteral("Redirect to another address refused");
+      } else if (hop >= kMaxRedirects) {
+        refusal = QStringLiteral("Too many redirects");
+      }
+      if (!refusal.isEmpty()) {
+        log().warning(QString::fromLatin1(method) + QLatin1Char(' ') + url.toString(QUrl::FullyEncoded) +
+                      QStringLiteral(": ") + refusal);
+        throw UnreadableAnswerException(QStringLiteral("HTTP_ERROR"), refusal, status);
+      }
+      // 301, 302 and 303 ask for the new address with GET (the web's rule);
+      // 307 and 308 for the same request again.
+      if (status <= 303 && method != "GET") {
+        method = "GET";
+        payload.clear();
+        hasBody = false;
+      }
+      url = next;
+      continue;
     }
-  };
-  QObject::connect(reply, &QNetworkReply::metaDataChanged, &watch, refuseWhenTooLarge);
-  QObject::connect(reply, &QNetworkReply::readyRead, &watch, refuseWhenTooLarge);
-  QTimer deadline;
-  deadline.setSingleShot(true);
-  QObject::connect(&deadline, &QTimer::timeout, &watch, [&timedOut, reply] {
-    timedOut = true;
-    reply->abort();
-  });
-  deadline.start(attemptTimeout_);
-  co_await reply;
-  deadline.stop();
 
-  if (timedOut) throw RequestTimeout("Request timed out");
-  const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  const QNetworkReply::NetworkError error = reply->error();
-  if (error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::TooManyRedirectsError) {
-    const QString message = error == QNetworkReply::TooManyRedirectsError
-                                ? QStringLiteral("Too many redirects")
-                                : QStringLiteral("Redirect to another address refused");
-    log().warning(QString::fromLatin1(method) + QLatin1Char(' ') + url.toString(QUrl::FullyEncoded) +
-                  QStringLiteral(": ") + message);
-    std::optional<int> status;
-    if (statusAttribute.isValid()) status = statusAttribute.toInt();
-    throw UnreadableAnswerException(QStringLiteral("HTTP_ERROR"), message, status);
-  }
-  if (!statusAttribute.isValid()) throw NetworkFailure(reply->errorString().toStdString(), isNeverDelivered(error));
-  const int status = statusAttribute.toInt();
-  const QByteArray contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-  if (tooLarge) {
-    // Refused while it arrived: what came is not read.
-    handleResponse(status, nullptr, contentType, url, request, consume);
-  } else {
-    const QByteArray body = reply->readAll();
-    handleResponse(status, &body, contentType, url, request, consume);
+    if (answer.tooLarge) {
+      // Refused while it arrived: what came is not read.
+      handleResponse(status, nullptr, answer.contentType, url, request, consume);
+    } else {
+      handleResponse(status, &answer.body, answer.contentType, url, request, consume);
+    }
+    co_return;
   }
 }
 
@@ -524,6 +581,7 @@ QCoro::Task<> ApiClient::attempt(const Request &request, const Consumer &consume
 
 QCoro::Task<> ApiClient::execute(Request request, Consumer consume) {
   enum class Kind { network, timeout, other };
+  if (request.maxBodyBytes <= 0) request.maxBodyBytes = maxBodyBytes_;
   // One key for the call, kept by every attempt: a repeat is the same call.
   if (request.method == Method::post && request.idempotencyKey.isEmpty())
     request.idempotencyKey = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);

@@ -37,8 +37,8 @@ struct ApiGetOptions {
   std::optional<Json> queryParams;
   // Public fetch: no token is read and no "Authorization" header is sent.
   bool skipAuth = false;
-  // Largest answer body accepted, in bytes; ApiClient::kDefaultMaxBodyBytes
-  // when not given.
+  // Largest answer body accepted, in bytes; the client's default
+  // (kDefaultMaxBodyBytes) when not given.
   std::optional<qint64> maxBodyBytes;
 };
 
@@ -155,6 +155,8 @@ class ApiClient : public QObject {
   void setClock(Clock clock);
   void setSleeper(Sleeper sleeper);
   void setAttemptTimeout(std::chrono::milliseconds timeout);
+  // The body limit of calls that set none.
+  void setMaxBodyBytes(qint64 bytes);
   void resetForTesting();
 
   struct Request {
@@ -167,7 +169,7 @@ class ApiClient : public QObject {
     bool useSessionToken = true;
     std::optional<QString> explicitToken;
     bool wholeEnvelope = false;
-    qint64 maxBodyBytes = kDefaultMaxBodyBytes;
+    qint64 maxBodyBytes = 0;  // 0: the client's limit
     // Sent with a POST; made once per call when empty.
     QByteArray idempotencyKey;
   };
@@ -203,6 +205,7 @@ class ApiClient : public QObject {
   Clock clock_;
   Sleeper sleeper_;
   std::chrono::milliseconds attemptTimeout_;
+  qint64 maxBodyBytes_ = kDefaultMaxBodyBytes;
 
   std::optional<QString> realtimeToken_;
   std::optional<QDateTime> realtimeExpiry_;
