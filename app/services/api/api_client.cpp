@@ -3,6 +3,7 @@
 #include "core/config/api_config.h"
 #include "core/constants/platform_values.h"
 #include "models/common/date_time.h"
+#include "services/api/json_depth.h"
 #include "services/api/transport_errors.h"
 #include "utils/auth/secure_storage_token_storage.h"
 #include "utils/helpers/environment.h"
@@ -75,38 +76,6 @@ QString queryValueText(const Json &value) {
   return QString::fromStdString(value.dump());
 }
 
-// True when `text` holds arrays or objects nested deeper than `limit`. Only
-// structure is looked at (brackets outside strings), so this is one quick
-// pass before the parser, and a refused body is never built in memory.
-bool nestsDeeperThan(const std::string &text, int limit) {
-  int depth = 0;
-  bool inString = false;
-  bool escaped = false;
-  for (const char c : text) {
-    if (inString) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        inString = false;
-      }
-      continue;
-    }
-    switch (c) {
-      case '"': inString = true; break;
-      case '[':
-      case '{':
-        if (++depth > limit) return true;
-        break;
-      case ']':
-      case '}': --depth; break;
-      default: break;
-    }
-  }
-  return false;
-}
-
 // Why a body was not read.
 enum class Refusal { none, tooLarge, tooDeep, unreadable };
 
@@ -144,7 +113,7 @@ std::optional<Json> decodeBody(const QByteArray &body, const QByteArray &content
   } else {
     text = body.toStdString();
   }
-  if (nestsDeeperThan(text, ApiClient::kMaxJsonDepth)) {
+  if (jsonNestsDeeperThan(text, ApiClient::kMaxJsonDepth)) {
     refusal = Refusal::tooDeep;
     return std::nullopt;
   }

@@ -2,6 +2,7 @@
 
 #include "models/common/json.h"
 #include "services/api/api_exception.h"
+#include "services/api/json_depth.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -74,9 +75,8 @@ class ApiClient : public QObject {
   // The largest answer of the backend is the 5,000-company list (about
   // 10 MB); the default leaves room for it to grow several times over.
   static constexpr qint64 kDefaultMaxBodyBytes = 64LL * 1024 * 1024;
-  // Every record of the backend nests a few levels; beyond this the answer is
-  // refused rather than walked (copies and comparisons of JSON recurse).
-  static constexpr int kMaxJsonDepth = 256;
+  // Deeper answers are refused (see json_depth.h).
+  static constexpr int kMaxJsonDepth = tarvolo::kMaxJsonDepth;
   static constexpr int kMaxRedirects = 5;
 
   static ApiClient &instance();
