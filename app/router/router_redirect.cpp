@@ -1,6 +1,6 @@
 #include "router/router_redirect.h"
 
-#include "utils/auth/secure_storage_token_storage.h"
+#include "services/session/secure_storage_token_storage.h"
 
 #include <QStringList>
 #include <QUrl>

@@ -4,7 +4,7 @@
 #include "platform/analytics_client.h"
 #include "platform/crash_reporter.h"
 #include "support/demo_backend_fixture.h"
-#include "utils/auth/secure_storage_token_storage.h"
+#include "services/session/secure_storage_token_storage.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

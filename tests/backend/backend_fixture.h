@@ -7,8 +7,8 @@
 #include "services/api/api_client.h"
 #include "support/async_test.h"
 #include "support/http_test_server.h"
-#include "utils/auth/secure_storage_token_storage.h"
-#include "utils/helpers/environment.h"
+#include "environment/environment.h"
+#include "services/session/secure_storage_token_storage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "support/async_test.h"
-#include "utils/core/shared_request.h"
+#include "utils/async/shared_request.h"
 
 #include <QCoro/QCoroTimer>
 #include <QString>

@@ -1,12 +1,12 @@
 #include "services/api/api_client.h"
 
-#include "core/config/api_config.h"
-#include "core/constants/platform_values.h"
+#include "config/api_config.h"
+#include "constants/platform_values.h"
 #include "models/common/date_time.h"
 #include "services/api/json_depth.h"
 #include "services/api/transport_errors.h"
-#include "utils/auth/secure_storage_token_storage.h"
-#include "utils/helpers/environment.h"
+#include "services/session/secure_storage_token_storage.h"
+#include "environment/environment.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroTimer>
@@ -63,7 +63,7 @@ bool isNeverDelivered(QNetworkReply::NetworkError error) {
 
 // The port an address without one uses, so that "http://h" and
 // "http://h:80" count as the same origin.
-int defaultPort(const QString &scheme) {
+int defaultPortOf(const QString &scheme) {
   if (scheme == QLatin1String("https")) return 443;
   if (scheme == QLatin1String("http")) return 80;
   return -1;
@@ -77,16 +77,16 @@ QString queryValueText(const Json &value) {
 }
 
 // Why a body was not read.
-enum class Refusal { none, tooLarge, tooDeep, unreadable };
+enum class BodyRefusal { none, tooLarge, tooDeep, unreadable };
 
 // Decodes the body by the charset its content type names; JSON without a
 // charset (and anything without one) is UTF-8. A body over `maxBytes` or
 // nested deeper than the limit is refused before it is parsed.
 std::optional<Json> decodeBody(const QByteArray &body, const QByteArray &contentType, qint64 maxBytes,
-                               Refusal &refusal) {
-  refusal = Refusal::none;
+                               BodyRefusal &refusal) {
+  refusal = BodyRefusal::none;
   if (body.size() > maxBytes) {
-    refusal = Refusal::tooLarge;
+    refusal = BodyRefusal::tooLarge;
     return std::nullopt;
   }
   static const QRegularExpression charsetPattern(QStringLiteral("charset\\s*=\\s*\"?([^\";\\s]+)"),
@@ -100,12 +100,12 @@ std::optional<Json> decodeBody(const QByteArray &body, const QByteArray &content
     } else {
       QStringDecoder decoder(charset.toLatin1().constData());
       if (!decoder.isValid()) {
-        refusal = Refusal::unreadable;  // unknown charset
+        refusal = BodyRefusal::unreadable;  // unknown charset
         return std::nullopt;
       }
       const QString decoded = decoder.decode(body);
       if (decoder.hasError()) {
-        refusal = Refusal::unreadable;  // the body does not match its charset
+        refusal = BodyRefusal::unreadable;  // the body does not match its charset
         return std::nullopt;
       }
       text = decoded.toStdString();
@@ -114,21 +114,21 @@ std::optional<Json> decodeBody(const QByteArray &body, const QByteArray &content
     text = body.toStdString();
   }
   if (jsonNestsDeeperThan(text, ApiClient::kMaxJsonDepth)) {
-    refusal = Refusal::tooDeep;
+    refusal = BodyRefusal::tooDeep;
     return std::nullopt;
   }
   Json parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (parsed.is_discarded()) {
-    refusal = Refusal::unreadable;
+    refusal = BodyRefusal::unreadable;
     return std::nullopt;
   }
   return parsed;
 }
 
-QString refusalMessage(Refusal refusal) {
+QString bodyRefusalMessage(BodyRefusal refusal) {
   switch (refusal) {
-    case Refusal::tooLarge: return QStringLiteral("Response too large");
-    case Refusal::tooDeep: return QStringLiteral("Response nested too deeply");
+    case BodyRefusal::tooLarge: return QStringLiteral("Response too large");
+    case BodyRefusal::tooDeep: return QStringLiteral("Response nested too deeply");
     default: return QStringLiteral("Failed to parse response");
   }
 }
@@ -258,7 +258,7 @@ namespace {
 
 // The failure of a non-2xx answer. With `wholeEnvelope` (getWithMetadata)
 // there is no per-status table: anything unreadable is "Request failed".
-ApiException statusFailure(int status, const std::optional<Json> &decoded, bool wholeEnvelope) {
+ApiException failureOfStatus(int status, const std::optional<Json> &decoded, bool wholeEnvelope) {
   std::optional<std::pair<QString, QString>> fromBody;
   try {
     if (decoded && decoded->is_object()) {
@@ -287,20 +287,20 @@ ApiException statusFailure(int status, const std::optional<Json> &decoded, bool 
 
 // "data" (or the envelope) of a decoded answer, or its failure. Values are
 // moved out, never copied: a copy of JSON recurses.
-Json readDecoded(int status, std::optional<Json> decoded, Refusal refusal, bool wholeEnvelope) {
-  if (status < 200 || status > 299) throw statusFailure(status, decoded, wholeEnvelope);
-  const auto unreadable = [&](Refusal why) {
-    return UnreadableAnswerException(QStringLiteral("PARSE_ERROR"), refusalMessage(why), status);
+Json readDecodedAnswer(int status, std::optional<Json> decoded, BodyRefusal refusal, bool wholeEnvelope) {
+  if (status < 200 || status > 299) throw failureOfStatus(status, decoded, wholeEnvelope);
+  const auto unreadable = [&](BodyRefusal why) {
+    return UnreadableAnswerException(QStringLiteral("PARSE_ERROR"), bodyRefusalMessage(why), status);
   };
   if (!decoded) throw unreadable(refusal);
   Json &envelope = *decoded;
-  if (!envelope.is_object()) throw unreadable(Refusal::unreadable);
+  if (!envelope.is_object()) throw unreadable(BodyRefusal::unreadable);
   if (!isSuccess(envelope)) {
     std::optional<ApiException> failure;
     try {
       failure.emplace(envelopeFailure(envelope, status));
     } catch (const std::exception &) {
-      throw unreadable(Refusal::unreadable);  // an error code or message that is no text
+      throw unreadable(BodyRefusal::unreadable);  // an error code or message that is no text
     }
     throw *failure;
   }
@@ -340,7 +340,7 @@ class SingleUseBody : public QIODevice {
 };
 
 // What one exchange with the server gave.
-struct Transfer {
+struct ApiTransfer {
   std::optional<int> status;  // none: no HTTP answer
   QNetworkReply::NetworkError error = QNetworkReply::NoError;
   QString errorString;
@@ -354,9 +354,9 @@ struct Transfer {
 // One request and its answer, without following redirects. `singleUse` sends
 // the body on a connection of its own and never twice; everything else goes
 // through the client's shared `network`.
-QCoro::Task<Transfer> transfer(QNetworkAccessManager &network, QNetworkRequest networkRequest, QByteArray method,
-                               QByteArray payload, bool hasBody, bool singleUse, qint64 maxBodyBytes,
-                               std::chrono::milliseconds timeout) {
+QCoro::Task<ApiTransfer> transferOnce(QNetworkAccessManager &network, QNetworkRequest networkRequest,
+                                      QByteArray method, QByteArray payload, bool hasBody, bool singleUse,
+                                      qint64 maxBodyBytes, std::chrono::milliseconds timeout) {
   const auto later = [](QObject *object) { object->deleteLater(); };
   std::unique_ptr<QNetworkAccessManager, decltype(later)> ownNetwork(nullptr, later);
   QNetworkReply *reply = nullptr;
@@ -380,7 +380,7 @@ QCoro::Task<Transfer> transfer(QNetworkAccessManager &network, QNetworkRequest n
 
   // Connections to this transfer's locals live as long as this object.
   QObject watch;
-  Transfer result;
+  ApiTransfer result;
   const auto refuseWhenTooLarge = [&result, reply, maxBodyBytes] {
     if (result.tooLarge) return;
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
@@ -415,9 +415,9 @@ QCoro::Task<Transfer> transfer(QNetworkAccessManager &network, QNetworkRequest n
 
 Json ApiClient::readAnswer(int status, const QByteArray &body, const QByteArray &contentType, bool wholeEnvelope,
                            qint64 maxBodyBytes) {
-  Refusal refusal = Refusal::none;
+  BodyRefusal refusal = BodyRefusal::none;
   std::optional<Json> decoded = decodeBody(body, contentType, maxBodyBytes, refusal);
-  return readDecoded(status, std::move(decoded), refusal, wholeEnvelope);
+  return readDecodedAnswer(status, std::move(decoded), refusal, wholeEnvelope);
 }
 
 void ApiClient::handleResponse(int status, const QByteArray *body, const QByteArray &contentType, const QUrl &url,
@@ -427,7 +427,7 @@ void ApiClient::handleResponse(int status, const QByteArray *body, const QByteAr
   Json answer;
   try {
     answer = body ? readAnswer(status, *body, contentType, request.wholeEnvelope, request.maxBodyBytes)
-                  : readDecoded(status, std::nullopt, Refusal::tooLarge, request.wholeEnvelope);
+                  : readDecodedAnswer(status, std::nullopt, BodyRefusal::tooLarge, request.wholeEnvelope);
   } catch (const UnreadableAnswerException &e) {
     log().warning(QStringLiteral("Refused the answer to ") + QString::fromLatin1(methodName(request.method)) +
                       QLatin1Char(' ') + url.toString(QUrl::FullyEncoded) + QStringLiteral(": "),
@@ -505,7 +505,8 @@ QCoro::Task<> ApiClient::attempt(const Request &request, const Consumer &consume
 
     sent = true;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    const Transfer answer = co_await transfer(network(), networkRequest, method, payload, hasBody, post, request.maxBodyBytes, left);
+    const ApiTransfer answer =
+        co_await transferOnce(network(), networkRequest, method, payload, hasBody, post, request.maxBodyBytes, left);
     if (answer.timedOut) throw RequestTimeout("Request timed out");
     if (!answer.status) throw NetworkFailure(answer.errorString.toStdString(), isNeverDelivered(answer.error));
     const int status = *answer.status;
@@ -515,7 +516,7 @@ QCoro::Task<> ApiClient::attempt(const Request &request, const Consumer &consume
       const QUrl next = url.resolved(QUrl::fromEncoded(answer.location));
       QString refusal;
       if (next.scheme() != url.scheme() || next.host() != url.host() ||
-          next.port(defaultPort(url.scheme())) != url.port(defaultPort(url.scheme()))) {
+          next.port(defaultPortOf(url.scheme())) != url.port(defaultPortOf(url.scheme()))) {
         refusal = QStringLiteral("Redirect to another address refused");
       } else if (hop >= kMaxRedirects) {
         refusal = QStringLiteral("Too many redirects");

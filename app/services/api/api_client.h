@@ -72,8 +72,8 @@ class ApiClient : public QObject {
 
   enum class Method { get, post, put, del };
 
-  // The largest answer of the backend is the 5,000-company list (about
-  // 10 MB); the default leaves room for it to grow several times over.
+  // The largest answer of the backend is the 5,000-company list, several
+  // megabytes; the default leaves room for it to grow a few times over.
   static constexpr qint64 kDefaultMaxBodyBytes = 64LL * 1024 * 1024;
   // Deeper answers are refused (see json_depth.h).
   static constexpr int kMaxJsonDepth = tarvolo::kMaxJsonDepth;

@@ -4,7 +4,7 @@
 #include "platform/secure_store.h"
 #include "services/api/json_depth.h"
 #include "services/api/transport_errors.h"
-#include "utils/helpers/environment.h"
+#include "environment/environment.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
