@@ -205,13 +205,13 @@ TEST_F(ApiClientTest, SendsStandardHeadersInOrderAndTheRightBearer) {
       {"stored token", QStringLiteral("tok-123"), {}, QByteArray("Bearer tok-123")},
       {"no token", std::nullopt, {}, std::nullopt},
       {"empty stored token", QString(), {}, std::nullopt},
-      {"empty explicit token", QStringLiteral("tok-123"), {QString(), {}, {}, false}, QByteArray("Bearer tok-123")},
-      {"explicit token", QStringLiteral("tok-123"), {QStringLiteral("other"), {}, {}, false}, QByteArray("Bearer other")},
-      {"skipAuth ignores explicit token", QStringLiteral("tok-123"), {QStringLiteral("other"), {}, {}, true},
+      {"empty explicit token", QStringLiteral("tok-123"), {QString(), {}, {}, false, {}}, QByteArray("Bearer tok-123")},
+      {"explicit token", QStringLiteral("tok-123"), {QStringLiteral("other"), {}, {}, false, {}}, QByteArray("Bearer other")},
+      {"skipAuth ignores explicit token", QStringLiteral("tok-123"), {QStringLiteral("other"), {}, {}, true, {}},
        std::nullopt},
-      {"other base with its token", QStringLiteral("tok-123"), {QStringLiteral("rt-9"), realtimeBase, {}, false},
+      {"other base with its token", QStringLiteral("tok-123"), {QStringLiteral("rt-9"), realtimeBase, {}, false, {}},
        QByteArray("Bearer rt-9")},
-      {"other base never gets the session token", QStringLiteral("tok-123"), {std::nullopt, realtimeBase, {}, false},
+      {"other base never gets the session token", QStringLiteral("tok-123"), {std::nullopt, realtimeBase, {}, false, {}},
        std::nullopt},
   };
   server.on("GET", QStringLiteral("*"), CannedResponse::envelope(Json::object()));
@@ -237,7 +237,9 @@ TEST_F(ApiClientTest, SendsStandardHeadersInOrderAndTheRightBearer) {
     EXPECT_EQ(request.header("Content-Type"), "application/json");
     EXPECT_EQ(request.header("X-App-Version"), "2.5.1");
     EXPECT_EQ(request.header("X-Platform"), "macOS");
-    if (c.authorization) EXPECT_EQ(request.header("Authorization"), *c.authorization);
+    if (c.authorization) {
+      EXPECT_EQ(request.header("Authorization"), *c.authorization);
+    }
   }
 }
 

@@ -254,7 +254,9 @@ TEST_F(HostileAnswersTest, APostWhoseConnectionIsDroppedReachesTheServerOnce) {
     ASSERT_EQ(raw.requests.size(), 1);
     EXPECT_TRUE(raw.requests.first().startsWith("POST /api/v2/auth/phone-login "));
     EXPECT_TRUE(raw.requests.first().contains("Idempotency-Key: "));
-    if (c.body) EXPECT_TRUE(raw.requests.first().endsWith(QByteArray::fromStdString(c.body->dump())));
+    if (c.body) {
+      EXPECT_TRUE(raw.requests.first().endsWith(QByteArray::fromStdString(c.body->dump())));
+    }
   }
   EXPECT_TRUE(waits.empty());  // nor is it tried again by the client
 }
