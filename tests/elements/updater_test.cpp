@@ -8,6 +8,7 @@
 #include "services/api/api_client.h"
 #include "support/async_test.h"
 #include "support/demo_backend_fixture.h"
+#include "support/test_paths.h"
 #include "utils/helpers/environment.h"
 #include "utils/helpers/logger.h"
 #include "widgets/updater_widget/blocs/updater_widget_cubit.h"
@@ -86,8 +87,8 @@ class FixedPackageInfo : public platform::PackageInfoProvider {
 class TlsInstallerServer {
  public:
   TlsInstallerServer() {
-    QFile certFile(QStringLiteral(TARVOLO_TEST_DATA_DIR "/tls/loopback-cert.pem"));
-    QFile keyFile(QStringLiteral(TARVOLO_TEST_DATA_DIR "/tls/loopback-key.pem"));
+    QFile certFile(testDataDir() + QStringLiteral("/tls/loopback-cert.pem"));
+    QFile keyFile(testDataDir() + QStringLiteral("/tls/loopback-key.pem"));
     if (!certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly)) return;
     certificate_ = QSslCertificate(certFile.readAll(), QSsl::Pem);
     const QSslKey key(keyFile.readAll(), QSsl::Ec, QSsl::Pem);

@@ -1,6 +1,7 @@
 #include "models/user/user_model.h"
 
 #include "models/common/record_table.h"
+#include "models/common/record_table_impl.h"
 #include "utils/auth/secure_storage_token_storage.h"
 
 namespace tarvolo {
@@ -138,5 +139,8 @@ QCoro::Task<bool> User::isLoggedIn() {
 UserFollow UserFollow::fromJson(const Json &json) { return userFollowTable().read(json); }
 UserFollow UserFollow::fromJson(const JsonView &json) { return userFollowTable().read(json); }
 Json UserFollow::toJson() const { return userFollowTable().write(*this); }
+
+template class records::Table<User>;
+template class records::Table<UserFollow>;
 
 }  // namespace tarvolo

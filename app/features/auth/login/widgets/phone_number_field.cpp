@@ -2,6 +2,7 @@
 
 #include "core/themes/apply_theme.h"
 #include "core/themes/theme_context.h"
+#include "core/themes/tarvolo_style.h"
 #include "core/themes/theme_painter.h"
 #include "utils/helpers/country_format.h"
 
