@@ -235,7 +235,9 @@ TEST_F(ApiClientTest, SendsStandardHeadersInOrderAndTheRightBearer) {
     EXPECT_EQ(request.header("X-App-Version"), "2.5.1");
     EXPECT_EQ(request.header("X-Platform"), "macOS");
     // (The server trims the value, so "Bearer " arrives as "Bearer".)
-    if (c.authorization) EXPECT_EQ(request.header("Authorization").trimmed(), c.authorization->trimmed());
+    if (c.authorization) {
+      EXPECT_EQ(request.header("Authorization").trimmed(), c.authorization->trimmed());
+    }
   }
 }
 

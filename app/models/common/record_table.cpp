@@ -448,6 +448,13 @@ Json writeField(const FieldSpec &f, const char *record) {
 
 }  // namespace detail
 
+FieldSpec::FieldSpec() = default;
+FieldSpec::FieldSpec(const FieldSpec &) = default;
+FieldSpec::FieldSpec(FieldSpec &&) noexcept = default;
+FieldSpec &FieldSpec::operator=(const FieldSpec &) = default;
+FieldSpec &FieldSpec::operator=(FieldSpec &&) noexcept = default;
+FieldSpec::~FieldSpec() = default;
+
 JsonView TableContext::value(std::string_view key) const {
   const int slot = table.slotOf(key);
   return slot >= 0 ? slots[slot] : object.member(key);

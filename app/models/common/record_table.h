@@ -206,7 +206,18 @@ std::ptrdiff_t offsetOf(M R::*member) {
 // Everything about one field; the same for every record type. A plain field
 // names its member by kind and byte offset within the record; a custom one
 // carries its own read and write functions over the record's address.
+//
+// Its special members are defined in record_table.cpp: a table's builder copies
+// fields a few times each, and inlined copies of the functions, variants and
+// vectors in every record's .cpp were most of its compile time.
 struct FieldSpec {
+  FieldSpec();
+  FieldSpec(const FieldSpec &);
+  FieldSpec(FieldSpec &&) noexcept;
+  FieldSpec &operator=(const FieldSpec &);
+  FieldSpec &operator=(FieldSpec &&) noexcept;
+  ~FieldSpec();
+
   std::vector<std::string_view> keys;  // read keys, tried in order
   std::string_view writeKey;           // empty: not written
   Read read = Read::Custom;
