@@ -2,7 +2,7 @@
 
 #include "models/common/record_table.h"
 #include "models/common/record_table_impl.h"
-#include "utils/auth/secure_storage_token_storage.h"
+#include "services/session/secure_storage_token_storage.h"
 
 namespace tarvolo {
 
