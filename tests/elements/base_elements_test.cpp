@@ -137,7 +137,9 @@ TEST_F(BaseElementsTest, CardDecorationTakesTheGradientOverTheColourAndFallsBack
   EXPECT_EQ(red.border->color, Argb(0xFFFF0000));
 
   // The card draws it with the border: a coloured card shows its colour inside.
-  auto *card = new SurfaceCard(new QLabel(QStringLiteral(" ")), {.backgroundColor = colour});
+  SurfaceCard::Look look;
+  look.backgroundColor = colour;
+  auto *card = new SurfaceCard(new QLabel(QStringLiteral(" ")), look);
   card->setFixedSize(120, 80);
   host(card, theme, {200, 200});
   EXPECT_LE(channelGap(grab(card).pixel(60, 40), rgbOf(colour)), 1);
