@@ -1,5 +1,6 @@
 #include "config/api_config.h"
 #include "support/demo_backend_fixture.h"
+#include "support/test_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -441,7 +442,7 @@ TEST(DemoBackendSeed, TokensAndGeneratorsFollowTheSeed) {
 }
 
 TEST(DemoBackendProgram, PrintsItsAddressAndSignInCodeAndServesRoutes) {
-  const QString program = QString::fromUtf8(TARVOLO_DEMO_BACKEND);
+  const QString program = tarvolo::testing::demoBackendProgram();
   if (program.isEmpty()) GTEST_SKIP() << "the demo backend program is not part of this build";
 
   QProcess process;

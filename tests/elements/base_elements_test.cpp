@@ -115,7 +115,9 @@ TEST_F(BaseElementsTest, CardDecorationTakesTheGradientOverTheColourAndFallsBack
     SCOPED_TRACE(c.name);
     const auto box = SurfaceCard::decoration(style::kSurfaceCard, theme, c.background, std::nullopt, 15, c.gradient, false);
     EXPECT_EQ(box.fill.has_value(), c.expectFill);
-    if (c.expectFill) EXPECT_EQ(*box.fill, colour);
+    if (c.expectFill) {
+      EXPECT_EQ(*box.fill, colour);
+    }
     ASSERT_EQ(box.gradient.has_value(), !c.expectFill);
     if (c.expectGivenGradient) {
       EXPECT_EQ(*box.gradient, given);
@@ -135,14 +137,18 @@ TEST_F(BaseElementsTest, CardDecorationTakesTheGradientOverTheColourAndFallsBack
   EXPECT_EQ(red.border->color, Argb(0xFFFF0000));
 
   // The card draws it with the border: a coloured card shows its colour inside.
-  auto *card = new SurfaceCard(new QLabel(QStringLiteral(" ")), {.backgroundColor = colour});
+  SurfaceCard::Look look;
+  look.backgroundColor = colour;
+  auto *card = new SurfaceCard(new QLabel(QStringLiteral(" ")), look);
   card->setFixedSize(120, 80);
   host(card, theme, {200, 200});
   EXPECT_LE(channelGap(grab(card).pixel(60, 40), rgbOf(colour)), 1);
 }
 
 TEST_F(BaseElementsTest, PillBadgeCutsALongLabelOnOneLine) {
-  auto *badge = new PillBadge(QStringLiteral("Information Technology Services"), {.backgroundColor = Argb(0x3358B8FF)});
+  PillBadge::Colors colors;
+  colors.backgroundColor = Argb(0x3358B8FF);
+  auto *badge = new PillBadge(QStringLiteral("Information Technology Services"), colors);
   badge->setFixedWidth(90);
   host(badge, AppThemeDark::theme(), {200, 100});
   const QString shown = badge->shownLabel();

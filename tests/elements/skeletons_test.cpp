@@ -168,7 +168,9 @@ TEST_F(SkeletonsTest, AllSkeletonsFollowOneClockThatStopsWithTheLastOfThem) {
 
   host_.reset();
   EXPECT_EQ(clock.subscriberCount(), before);
-  if (before == 0) EXPECT_FALSE(clock.isRunning());
+  if (before == 0) {
+    EXPECT_FALSE(clock.isRunning());
+  }
 }
 
 // A plain white box as the placeholder.

@@ -60,7 +60,7 @@ class PushSetupTest : public ShellTest {
 
   // The bodies of the device registrations the backend received.
   std::vector<Json> registrations() {
-    spinUntil([] { return false; }, 30);  // registrations started without waiting land
+    spinFor(std::chrono::milliseconds(30));  // registrations started without waiting land
     std::vector<Json> out;
     for (const auto &request : requestsTo(QStringLiteral("/users/me/devices"))) out.push_back(request.bodyJson());
     return out;

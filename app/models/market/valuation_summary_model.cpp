@@ -1,6 +1,7 @@
 #include "models/market/valuation_summary_model.h"
 
 #include "models/common/record_table.h"
+#include "models/common/record_table_impl.h"
 
 #include <cmath>
 
@@ -47,5 +48,7 @@ std::uint32_t ValuationSummary::color() const {
   if (s == u"OVERVALUED") return 0xFFFF7D6B;
   return 0xFF9DB0C2;
 }
+
+template class records::Table<ValuationSummary>;
 
 }  // namespace tarvolo

@@ -1,6 +1,7 @@
 #include "models/user/user_model.h"
 
 #include "models/common/record_table.h"
+#include "models/common/record_table_impl.h"
 
 namespace tarvolo {
 
@@ -131,5 +132,8 @@ User User::copyWith(std::optional<qint64> followersCount, std::optional<bool> is
 UserFollow UserFollow::fromJson(const Json &json) { return userFollowTable().read(json); }
 UserFollow UserFollow::fromJson(const JsonView &json) { return userFollowTable().read(json); }
 Json UserFollow::toJson() const { return userFollowTable().write(*this); }
+
+template class records::Table<User>;
+template class records::Table<UserFollow>;
 
 }  // namespace tarvolo

@@ -9,6 +9,8 @@
 
 namespace tarvolo {
 
+struct AppTheme;
+
 // The shared card: its child inside `padding` on the card decoration with
 // its border shown. The fill is the given gradient, else the background
 // colour, else the default surface gradient (top to bottom, the theme's

@@ -22,6 +22,8 @@
 
 namespace tarvolo {
 
+StatefulNavigationShell *ContainerScreen::navigationShell() const { return shell_.data(); }
+
 ContainerScreen::ContainerScreen(StatefulNavigationShell *navigationShell, QWidget *parent)
     : QWidget(parent), shell_(navigationShell) {
   setObjectName(QStringLiteral("container-screen"));

@@ -26,7 +26,7 @@ class ContainerScreen : public QWidget {
   SideDrawerWidget *sidebar() const { return sidebar_; }
   QWidget *sidebarColumn() const { return column_; }
   QWidget *panel() const { return panel_; }
-  StatefulNavigationShell *navigationShell() const { return shell_; }
+  StatefulNavigationShell *navigationShell() const;
 
   // The sidebar's callbacks: switch the shell to a branch (a failure is
   // dropped), and collapse or expand the sidebar.
