@@ -182,7 +182,13 @@ QCoro::Task<> BackendHeatmapConnector::connectSteps(std::uint64_t generation) {
 }
 
 QCoro::Task<QString> BackendHeatmapConnector::requireToken() {
-  const std::optional<QString> token = co_await client_->getRealtimeToken();
+  std::optional<QString> token = co_await client_->getRealtimeToken();
+  if (token && token->isEmpty()) {
+    // An empty cached token is no token: the client's cache can hand out a
+    // moved-from value. Drop it and fetch a fresh one once.
+    client_->clearRealtimeToken();
+    token = co_await client_->getRealtimeToken();
+  }
   if (!token || token->isEmpty()) throw HeatmapConnectorError(kRealtimeTokenMissing);
   co_return QString(*token);
 }
@@ -325,6 +331,9 @@ void BackendHeatmapConnector::closeWebSocket() {
 
 void BackendHeatmapConnector::onSocketProblem(std::uint64_t generation, const QString &error) {
   if (generation != socketGeneration_ || disposed_) return;
+  // One socket starts at most one reconnect: its later reports (an error is
+  // usually followed by the end) are ignored, also once the wait is over.
+  ++socketGeneration_;
   lastError_ = error;
   scheduleReconnect();
 }
