@@ -50,7 +50,7 @@ double HeatmapSimulator::levelQuantity(std::int64_t ticks) {
   double q = size(random_);
   const double price = static_cast<double>(ticks) * settings_.tickSize;
   const double wallStep = settings_.startMid / 4000.0;  // 24.25 at BTC prices
-  const double phase = std::fmod(price, wallStep * 2.0);
+  const double phase = std::fmod(price, wallStep);
   if (phase < settings_.tickSize * settings_.gridTicks) q *= 8.0;
   return std::round(q * 1000.0) / 1000.0 + 0.001;
 }

@@ -166,7 +166,8 @@ QCoro::Task<ExchangeSymbolInfo> BackendHeatmapConnector::connectSequence(QString
   }
   lastError_.clear();
   updateState(ExchangeConnectionState::connected);
-  co_return *symbolInfo_;
+  // A copy: returning the member itself would move it out of the connector.
+  co_return ExchangeSymbolInfo(*symbolInfo_);
 }
 
 QCoro::Task<> BackendHeatmapConnector::connectSteps(std::uint64_t generation) {

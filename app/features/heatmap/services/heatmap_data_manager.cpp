@@ -84,6 +84,7 @@ void HeatmapDataManager::reset() {
   pendingDeltas_.clear();
   currentBucketStartMs_ = 0;
   lastCompactionMs_ = 0;
+  reliefCutoffMs_.reset();
   lastAppliedUpdateId_ = 0;
   lastIdFromDelta_ = false;
   awaitingSnapshot_ = false;
@@ -424,10 +425,14 @@ void HeatmapDataManager::compact(bool force) {
   const std::int64_t age = now - buffer_->timestampMsAt(0);
   const std::int64_t maxAge = config_.retention.maxAge().count();
   const std::int64_t firstTier = config_.retention.tiers.empty() ? 0 : config_.retention.tiers.front().maxAge.count();
-  const bool due = force || age > maxAge || (age > firstTier && now - lastCompactionMs_ > kCompactionSpacingMs);
+  const bool spaced = now - lastCompactionMs_ > kCompactionSpacingMs;
+  const bool due = force || age > maxAge || ((age > firstTier || reliefCutoffMs_) && spaced);
   if (!due) return;
   lastCompactionMs_ = now;
-  startCompaction(now, maxAge);
+  std::int64_t passMaxAge = maxAge;
+  if (reliefCutoffMs_) passMaxAge = std::min(passMaxAge, now - *reliefCutoffMs_);
+  reliefCutoffMs_.reset();
+  startCompaction(now, passMaxAge);
 }
 
 void HeatmapDataManager::compactBuckets(std::int64_t nowMs, std::int64_t maxAgeMs) {
@@ -467,24 +472,28 @@ void HeatmapDataManager::completeCompaction() {
   minBin_.reset();
   maxBin_.reset();
   binRangeDirty_ = true;
-  relieveBins();
+  planRelief();
   pruneTradeMaps();
 }
 
-// A pass that left the bins above the high-water mark frees room down to the
-// low-water mark from the oldest end, so that the next pass is not due again
-// at the next bucket.
-void HeatmapDataManager::relieveBins() {
+// A pass that left the bins above the high-water mark marks the oldest
+// buckets to go down to the low-water mark; the next pass (at most ten
+// seconds later) drops them while it copies, so freeing room never moves the
+// whole buffer at once.
+void HeatmapDataManager::planRelief() {
+  reliefCutoffMs_.reset();
   const auto high = static_cast<int>(config_.binHighWater * buffer_->binCapacity());
   const auto low = static_cast<int>(config_.binLowWater * buffer_->binCapacity());
   if (buffer_->binCount() < high) return;
-  int drop = 0;
   int freed = 0;
-  while (drop < buffer_->length() - 1 && buffer_->binCount() - freed > low) {
-    freed += static_cast<int>(buffer_->binsView(drop).size());
-    ++drop;
+  for (int i = 0; i < buffer_->length() - 1; ++i) {
+    if (buffer_->binCount() - freed <= low) {
+      reliefCutoffMs_ = buffer_->timestampMsAt(i);
+      return;
+    }
+    freed += static_cast<int>(buffer_->binsView(i).size());
   }
-  buffer_->dropOldest(drop);
+  reliefCutoffMs_ = buffer_->timestampMsAt(buffer_->length() - 1);
 }
 
 }  // namespace tarvolo

@@ -37,7 +37,7 @@ struct HeatmapConfig {
   int maxPendingDeltas = 10000;
   std::int64_t maxPendingSpanMs = 30000;
   // Bins read per compaction slice (a slice takes a few milliseconds).
-  int compactionSliceBins = 200000;
+  int compactionSliceBins = 100000;
   // Stored bins above which a compaction starts, and the share that a
   // finished compaction must free (older buckets are dropped until it does).
   double binHighWater = 0.9;
@@ -138,7 +138,7 @@ class HeatmapDataManager : public QObject {
   void startCompaction(std::int64_t nowMs, std::int64_t maxAgeMs);
   void runCompactionSlice();
   void completeCompaction();
-  void relieveBins();
+  void planRelief();
   bool tradeIsUsable(const TradeEvent &trade) const;
 
   BackendHeatmapConnector *connector_;
@@ -158,6 +158,7 @@ class HeatmapDataManager : public QObject {
   BinQuantities scratchBins_;
   std::int64_t currentBucketStartMs_ = 0;
   std::int64_t lastCompactionMs_ = 0;
+  std::optional<std::int64_t> reliefCutoffMs_;  // buckets before it go at the next pass
   std::int64_t lastAppliedUpdateId_ = 0;
   bool lastIdFromDelta_ = false;
   bool awaitingSnapshot_ = false;
