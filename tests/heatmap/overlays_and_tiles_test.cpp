@@ -211,3 +211,33 @@ TEST(TileRasterizerTest, TheThreadAnswersEachRequestInOrder) {
 
 }  // namespace
 }  // namespace tarvolo
+
+namespace tarvolo {
+namespace {
+
+// A book with a level every group paints every row of the tile: rows of a
+// group overlap their neighbours rather than leaving background between them.
+TEST(TileRasterizerTest, GroupsOfADenseBookLeaveNoGaps) {
+  for (const double top : {97028.0, 97028.05, 97013.37}) {
+    TileRenderRequest r;
+    r.width = 256;
+    r.height = 256;
+    r.startTimeMs = 0;
+    r.endTimeMs = 10000;
+    r.tickSize = 0.1;
+    r.maxPrice = top;
+    r.minPrice = top - 30.0;
+    r.binFactor = 5;
+    r.maxQuantity = 10;
+    r.minColor = 0xFF102030;
+    r.maxColor = 0xFFFF0000;
+    TileBucketData bucket{0, 10000, {}};
+    for (int bin = 969000; bin <= 971000; bin += 5) bucket.priceBins.push_back({bin, 3.0});
+    r.buckets = {bucket};
+    const QByteArray pixels = rasterizeTile(r);
+    for (int y = 0; y < 256; ++y) ASSERT_NE(pixelAt(pixels, 256, 100, y), r.backgroundColor) << top << " row " << y;
+  }
+}
+
+}  // namespace
+}  // namespace tarvolo

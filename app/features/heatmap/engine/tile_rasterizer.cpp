@@ -190,7 +190,9 @@ QByteArray rasterizeTile(const TileRenderRequest &r) {
       const BinQuantity &entry = *it;
       if (entry.bin < lowBin || entry.bin > highBin) continue;
       const double centre = (entry.bin + halfFactor) * r.tickSize;
-      if (centre < r.minPrice || centre > r.maxPrice) continue;
+      // A group whose centre lies just outside the tile still covers its
+      // edge rows; only the rows decide (else stacked tiles show a
+      // background line at every tile edge).
       const int y0 = static_cast<int>(std::floor((r.maxPrice - centre) / S * H - rowHeight / 2.0));
       const int yFrom = std::max(y0, 0);
       const int yTo = std::min(H, y0 + rowSpan);

@@ -47,7 +47,9 @@ struct TileRenderReply {
   bool ok() const { return error.isEmpty(); }
 };
 
-// Paints a tile: width × height × 4 bytes, R, G, B, A per pixel. Throws
+// Paints a tile: width × height × 4 bytes, R, G, B, A per pixel. Each bin
+// (or group of `binFactor` bins) fills the rows of its price step, centred on
+// (bin + factor / 2) × tick, clipped to the tile. Throws
 // std::invalid_argument for a size that is not 1 to 4096 or a bin factor below 1.
 QByteArray rasterizeTile(const TileRenderRequest &request);
 
