@@ -8,9 +8,9 @@
 #include "gallery_window.h"
 #include "pages/heatmap_gallery_page.h"
 
-#include "core/themes/app_theme_dark.h"
-#include "core/themes/apply_theme.h"
-#include "core/themes/font_loader.h"
+#include "themes/app_theme_dark.h"
+#include "themes/apply_theme.h"
+#include "themes/font_loader.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
