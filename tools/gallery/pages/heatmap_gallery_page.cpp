@@ -10,8 +10,8 @@
 #include "platform/platform_registry.h"
 #include "services/api/api_client.h"
 #include "services/auth/auth_service.h"
-#include "utils/core/async.h"
-#include "utils/helpers/environment.h"
+#include "utils/async/async.h"
+#include "environment/environment.h"
 
 #include <QDateTime>
 #include <QFontMetrics>
@@ -48,10 +48,13 @@ class HeatmapGalleryView : public QWidget {
         status_ = QStringLiteral("Tile error: ") + reply.error;
         return;
       }
+      // Only the newest grid's tiles are kept; a late reply of an older grid is dropped.
+      const qsizetype cell = keys_.indexOf(reply.key);
+      if (cell < 0) return;
       // The bytes are RGBA rows from the top: an image over them, then its own copy.
       const QImage image(reinterpret_cast<const uchar *>(reply.pixels.constData()), kTileSide, kTileSide,
                          QImage::Format_RGBA8888);
-      tiles_[reply.key] = image.copy();
+      shownTiles_[static_cast<int>(cell)] = image.copy();
       ++rendered_;
       update();
     });
@@ -84,6 +87,7 @@ class HeatmapGalleryView : public QWidget {
     const double msPerCol = static_cast<double>(kWindowMs) / cols_;
     const TypedBucketBuffer &buffer = manager_->buffer();
     keys_.clear();
+    if (shownTiles_.size() > rows_ * cols_) shownTiles_.clear();  // the grid shrank
     for (int row = 0; row < rows_; ++row) {
       const double rowMax = maxPrice - span / rows_ * row;
       const double rowMin = rowMax - span / rows_;
@@ -139,12 +143,6 @@ class HeatmapGalleryView : public QWidget {
       for (int col = 0; col < cols_; ++col) {
         const QRectF cell(plot.left() + plot.width() * col / double(cols_), plot.top() + plot.height() * row / double(rows_),
                           plot.width() / double(cols_), plot.height() / double(rows_));
-        const QString key = keys_.value(row * cols_ + col);
-        auto it = tiles_.find(key);
-        if (it != tiles_.end()) {
-          shownTiles_[row * cols_ + col] = *it;
-          tiles_.erase(it);
-        }
         const auto kept = shownTiles_.find(row * cols_ + col);
         if (kept != shownTiles_.end()) {
           p.drawImage(cell, *kept);
@@ -199,7 +197,6 @@ class HeatmapGalleryView : public QWidget {
   int laid_ = 0;
   int rendered_ = 0;
   QStringList keys_;
-  QHash<QString, QImage> tiles_;
   QHash<int, QImage> shownTiles_;
   QString status_ = QStringLiteral("Start the gallery with --heatmap-backend http://127.0.0.1:PORT to stream the demo book.");
 };

@@ -1,12 +1,12 @@
 #include "features/heatmap/connectors/backend_heatmap_connector.h"
 
-#include "core/config/api_config.h"
+#include "config/api_config.h"
 #include "features/heatmap/models/heatmap_readers.h"
 #include "models/common/json_view_simd.h"
 #include "services/api/api_client.h"
-#include "utils/core/async.h"
-#include "utils/core/stack_trace.h"
-#include "utils/helpers/environment.h"
+#include "utils/async/async.h"
+#include "utils/diagnostics/stack_trace.h"
+#include "environment/environment.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDateTime>
@@ -194,18 +194,24 @@ QCoro::Task<QString> BackendHeatmapConnector::requireToken() {
   co_return QString(*token);
 }
 
-QCoro::Task<> BackendHeatmapConnector::fetchInfo(std::uint64_t generation) {
+QCoro::Task<std::optional<Json>> BackendHeatmapConnector::fetchRealtime(QString path, std::uint64_t generation) {
   QPointer<BackendHeatmapConnector> self(this);
   const QString token = co_await requireToken();
-  if (!self || generation != connectGeneration_) co_return;
+  if (!self || generation != connectGeneration_) co_return std::nullopt;
   ApiGetOptions options;
   options.authToken = token;
   options.baseUrl = realtimeRestBase();
   options.queryParams = commonQuery();
-  const Json data = co_await client_->get(QStringLiteral("/heatmap/info"), [](const Json &d) { return d; }, std::move(options));
-  if (!self || generation != connectGeneration_) co_return;
-  const JsonView view = JsonView::of(data);
-  if (!view.isObject()) throw HeatmapParseError("type error: the info response is not an object");
+  Json data = co_await client_->get(path, [](const Json &d) { return d; }, std::move(options));
+  if (!self || generation != connectGeneration_) co_return std::nullopt;
+  if (!data.is_object()) throw HeatmapParseError("type error: the " + path.toStdString() + " answer is not an object");
+  co_return std::optional<Json>(std::move(data));
+}
+
+QCoro::Task<> BackendHeatmapConnector::fetchInfo(std::uint64_t generation) {
+  const std::optional<Json> data = co_await fetchRealtime(QStringLiteral("/heatmap/info"), generation);
+  if (!data) co_return;
+  const JsonView view = JsonView::of(*data);
   applyInfo(view);
   emitStatusFrom(view, {});
 }
@@ -224,17 +230,9 @@ void BackendHeatmapConnector::applyInfo(const JsonView &data) {
 }
 
 QCoro::Task<> BackendHeatmapConnector::fetchSnapshot(std::uint64_t generation) {
-  QPointer<BackendHeatmapConnector> self(this);
-  const QString token = co_await requireToken();
-  if (!self || generation != connectGeneration_) co_return;
-  ApiGetOptions options;
-  options.authToken = token;
-  options.baseUrl = realtimeRestBase();
-  options.queryParams = commonQuery();
-  const Json data = co_await client_->get(QStringLiteral("/heatmap/snapshot"), [](const Json &d) { return d; }, std::move(options));
-  if (!self || generation != connectGeneration_) co_return;
-  const JsonView view = JsonView::of(data);
-  if (!view.isObject()) throw HeatmapParseError("type error: the snapshot response is not an object");
+  const std::optional<Json> data = co_await fetchRealtime(QStringLiteral("/heatmap/snapshot"), generation);
+  if (!data) co_return;
+  const JsonView view = JsonView::of(*data);
   const JsonView normalized = optionalObjectMember(view, "normalized");
   const JsonView book = normalized.isObject() ? normalized : requireObjectMember(view, "data");
   OrderbookSnapshot snapshot = OrderbookSnapshot::fromJson(book, nowOnBackend());

@@ -133,6 +133,9 @@ class BackendHeatmapConnector : public QObject {
   QCoro::Task<> connectSteps(std::uint64_t generation);
   QCoro::Task<QString> requireToken();
   Json commonQuery() const;
+  // GET of a realtime REST path with the token and the common query; none
+  // when the connector went away or another connect took over meanwhile.
+  QCoro::Task<std::optional<Json>> fetchRealtime(QString path, std::uint64_t generation);
   QCoro::Task<> fetchInfo(std::uint64_t generation);
   QCoro::Task<> fetchSnapshot(std::uint64_t generation);
   void openWebSocket(const QString &token);

@@ -42,20 +42,19 @@ double lenientDecimal(const JsonView &value) {
   return 0.0;
 }
 
-std::int64_t lenientInteger(const JsonView &value) {
+std::optional<std::int64_t> integerOf(const JsonView &value) {
   if (value.isInt64()) return value.int64();
   if (value.isNumber()) return integerPart(value.number());
   std::int64_t parsed = 0;
   if (value.isText() && parseDecimalInteger(value.text(), parsed)) return parsed;
-  return 0;
+  return std::nullopt;
 }
 
+std::int64_t lenientInteger(const JsonView &value) { return integerOf(value).value_or(0); }
+
 std::int64_t lenientTime(const JsonView &value) {
-  if (value.isInt64()) return value.int64();
-  if (value.isNumber()) return integerPart(value.number());
-  std::int64_t parsed = 0;
-  if (value.isText() && parseDecimalInteger(value.text(), parsed)) return parsed;
-  return localNowMs();
+  const std::optional<std::int64_t> time = integerOf(value);
+  return time ? *time : localNowMs();
 }
 
 std::int64_t textOrZeroInteger(const JsonView &value) {

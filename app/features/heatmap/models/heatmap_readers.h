@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace tarvolo {
@@ -32,6 +33,8 @@ std::int64_t integerPart(double value);
 // when it is anything else ("12.5" included).
 bool parseDecimalInteger(std::string_view text, std::int64_t &out);
 
+// Number: its integer part. Text: a decimal integer. Otherwise none.
+std::optional<std::int64_t> integerOf(const JsonView &value);
 // Number: as a double. Text: parsed as a decimal number, 0 when it does not
 // parse. Anything else: 0.
 double lenientDecimal(const JsonView &value);

@@ -18,6 +18,14 @@ namespace {
 
 QString numberText(double value) { return QString::fromStdString(shortestDoubleText(value)); }
 
+// A record read by one of the in-place readers into a fresh value.
+template <class T>
+T readNew(void (*read)(const JsonView &, T &), const JsonView &value) {
+  T record;
+  read(value, record);
+  return record;
+}
+
 // Levels of a required list in which every element must be a level list.
 void readStrictLevels(const JsonView &list, std::string_view key, PriceLevels &out) {
   out.clear();
@@ -132,23 +140,11 @@ void OrderbookDelta::readNormalized(const JsonView &delta, OrderbookDelta &out) 
   readLenientLevels(delta.member("asks"), out.asks);
 }
 
-OrderbookDelta OrderbookDelta::fromPerpEvent(const JsonView &event) {
-  OrderbookDelta d;
-  readPerpEvent(event, d);
-  return d;
-}
+OrderbookDelta OrderbookDelta::fromPerpEvent(const JsonView &event) { return readNew<OrderbookDelta>(&OrderbookDelta::readPerpEvent, event); }
 
-OrderbookDelta OrderbookDelta::fromSpotEvent(const JsonView &event) {
-  OrderbookDelta d;
-  readSpotEvent(event, d);
-  return d;
-}
+OrderbookDelta OrderbookDelta::fromSpotEvent(const JsonView &event) { return readNew<OrderbookDelta>(&OrderbookDelta::readSpotEvent, event); }
 
-OrderbookDelta OrderbookDelta::fromNormalized(const JsonView &delta) {
-  OrderbookDelta d;
-  readNormalized(delta, d);
-  return d;
-}
+OrderbookDelta OrderbookDelta::fromNormalized(const JsonView &delta) { return readNew<OrderbookDelta>(&OrderbookDelta::readNormalized, delta); }
 
 QString OrderbookDelta::toString() const {
   return QStringLiteral("OrderbookDelta(symbol: %1, firstId: %2, finalId: %3, bids: %4, asks: %5)")
@@ -182,15 +178,8 @@ void TradeEvent::readNormalized(const JsonView &trade, TradeEvent &out) {
   assignText(out.symbol, optionalTextMember(trade, "symbol"));
   out.price = lenientDecimal(trade.member("price"));
   out.quantity = lenientDecimal(trade.member("quantity"));
-  const JsonView tradeTime = trade.member("tradeTimeMs");
-  std::int64_t parsed = 0;
-  if (tradeTime.isNumber()) {
-    out.timeMs = lenientInteger(tradeTime);
-  } else if (tradeTime.isText() && parseDecimalInteger(tradeTime.text(), parsed)) {
-    out.timeMs = parsed;
-  } else {
-    out.timeMs = lenientTime(trade.member("eventTimeMs"));
-  }
+  const std::optional<std::int64_t> tradeTime = integerOf(trade.member("tradeTimeMs"));
+  out.timeMs = tradeTime ? *tradeTime : lenientTime(trade.member("eventTimeMs"));
   const std::string_view side = optionalTextMember(trade, "side");
   if (side == "sell") {
     out.isBuyerMaker = true;
@@ -204,17 +193,9 @@ void TradeEvent::readNormalized(const JsonView &trade, TradeEvent &out) {
   validateOptionalText(trade, "eventType");
 }
 
-TradeEvent TradeEvent::fromRawEvent(const JsonView &event) {
-  TradeEvent t;
-  readRawEvent(event, t);
-  return t;
-}
+TradeEvent TradeEvent::fromRawEvent(const JsonView &event) { return readNew<TradeEvent>(&TradeEvent::readRawEvent, event); }
 
-TradeEvent TradeEvent::fromNormalized(const JsonView &trade) {
-  TradeEvent t;
-  readNormalized(trade, t);
-  return t;
-}
+TradeEvent TradeEvent::fromNormalized(const JsonView &trade) { return readNew<TradeEvent>(&TradeEvent::readNormalized, trade); }
 
 QString TradeEvent::toString() const {
   return QStringLiteral("TradeEvent(symbol: ") + symbol + QStringLiteral(", price: ") + numberText(price) +

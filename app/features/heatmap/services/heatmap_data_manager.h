@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/heatmap/connectors/backend_heatmap_connector.h"
 #include "features/heatmap/connectors/queued_stream.h"
 #include "features/heatmap/engine/bucket_compactor.h"
 #include "features/heatmap/engine/orderbook_state.h"
@@ -13,6 +14,7 @@
 #include "features/heatmap/models/trade_event.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdint>
@@ -26,7 +28,7 @@
 
 namespace tarvolo {
 
-class BackendHeatmapConnector;
+
 
 struct HeatmapConfig {
   RetentionConfig retention = RetentionConfig::standard();
@@ -87,7 +89,7 @@ class HeatmapDataManager : public QObject {
   std::optional<std::pair<double, double>> priceRange();
   int bucketCount() const { return buffer_->length(); }
   std::optional<ExchangeSymbolInfo> symbolInfo() const;
-  BackendHeatmapConnector *connector() const { return connector_; }
+  BackendHeatmapConnector *connector() const { return connector_.data(); }
   const HeatmapConfig &config() const { return config_; }
 
   // The stored bucket at an index (its bins copied into a new list).
@@ -141,7 +143,7 @@ class HeatmapDataManager : public QObject {
   void planRelief();
   bool tradeIsUsable(const TradeEvent &trade) const;
 
-  BackendHeatmapConnector *connector_;
+  QPointer<BackendHeatmapConnector> connector_;  // not owned; its owner may end it first
   HeatmapConfig config_;
   Clock clock_;
   std::function<void()> requestSnapshot_;
