@@ -141,8 +141,13 @@ class HeatmapGalleryView : public QWidget {
     int shown = 0;
     for (int row = 0; row < rows_; ++row) {
       for (int col = 0; col < cols_; ++col) {
-        const QRectF cell(plot.left() + plot.width() * col / double(cols_), plot.top() + plot.height() * row / double(rows_),
-                          plot.width() / double(cols_), plot.height() / double(rows_));
+        // Whole-pixel cells that share their edges: fractional ones can leave a
+        // seam of background between neighbouring tiles.
+        const int x0 = plot.left() + plot.width() * col / cols_;
+        const int x1 = plot.left() + plot.width() * (col + 1) / cols_;
+        const int y0 = plot.top() + plot.height() * row / rows_;
+        const int y1 = plot.top() + plot.height() * (row + 1) / rows_;
+        const QRect cell(x0, y0, x1 - x0, y1 - y0);
         const auto kept = shownTiles_.find(row * cols_ + col);
         if (kept != shownTiles_.end()) {
           p.drawImage(cell, *kept);
