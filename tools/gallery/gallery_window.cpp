@@ -2,6 +2,7 @@
 
 #include "pages/charts_gallery_page.h"
 #include "pages/elements_gallery_page.h"
+#include "pages/heatmap_gallery_page.h"
 
 #include "style/typography.h"
 #include "themes/app_theme_dark.h"
@@ -242,6 +243,7 @@ GalleryWindow::GalleryWindow(QWidget *parent) : QWidget(parent) {
   tabs_->addTab(themes, QStringLiteral("Theme"));
   tabs_->addTab(makeElementsGalleryPage(tabs_), QStringLiteral("Elements"));
   tabs_->addTab(makeChartsGalleryPage(tabs_), QStringLiteral("Charts"));
+  tabs_->addTab(new HeatmapGalleryPage(tabs_), QStringLiteral("Heatmap"));
 }
 
 bool GalleryWindow::showPage(const QString &name) {

@@ -1,8 +1,12 @@
 // Gallery of the shared view elements in the dark and the light theme.
 //   gallery                       opens the window
 //   gallery --screenshot FILE     lays the window out, saves it to FILE, quits
-//   gallery --page NAME           opens on the tab of that name ("Elements", "Charts")
+//   gallery --page NAME           opens on the tab of that name ("Elements", "Charts", "Heatmap")
+//   gallery --heatmap-backend URL [--heatmap-code CODE]
+//                                 streams the demo backend's BTCUSDT book on the "Heatmap" tab
+//   gallery --screenshot-delay MS waits that long before the screenshot (400 by default)
 #include "gallery_window.h"
+#include "pages/heatmap_gallery_page.h"
 
 #include "themes/app_theme_dark.h"
 #include "themes/apply_theme.h"
@@ -12,6 +16,7 @@
 #include <QCommandLineParser>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 int main(int argc, char **argv) {
@@ -23,6 +28,15 @@ int main(int argc, char **argv) {
   QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size WxH."), QStringLiteral("size"),
                           QStringLiteral("1600x1000"));
   QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Open on the tab <name>."), QStringLiteral("name"));
+  QCommandLineOption heatmapBackend(QStringLiteral("heatmap-backend"),
+                                    QStringLiteral("Stream the heatmap from the demo backend at <url>."), QStringLiteral("url"));
+  QCommandLineOption heatmapCode(QStringLiteral("heatmap-code"), QStringLiteral("The demo backend's sign-in code."),
+                                 QStringLiteral("code"), QStringLiteral("123456"));
+  QCommandLineOption shotDelay(QStringLiteral("screenshot-delay"), QStringLiteral("Milliseconds before the screenshot."),
+                               QStringLiteral("ms"), QStringLiteral("400"));
+  parser.addOption(heatmapBackend);
+  parser.addOption(heatmapCode);
+  parser.addOption(shotDelay);
   parser.addOption(shot);
   parser.addOption(size);
   parser.addOption(pageOption);
@@ -40,10 +54,14 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "no page %s\n", qPrintable(parser.value(pageOption)));
   }
   window.show();
+  if (parser.isSet(heatmapBackend)) {
+    if (auto *heatmap = window.findChild<tarvolo::HeatmapGalleryPage *>())
+      heatmap->start(parser.value(heatmapBackend), parser.value(heatmapCode));
+  }
 
   if (parser.isSet(shot)) {
     const QString file = parser.value(shot);
-    QTimer::singleShot(400, &window, [&window, file] {
+    QTimer::singleShot(std::max(0, parser.value(shotDelay).toInt()), &window, [&window, file] {
       const bool ok = window.grab().save(file);
       std::fprintf(stderr, "%s %s\n", ok ? "saved" : "could not save", qPrintable(file));
       QApplication::exit(ok ? 0 : 1);
