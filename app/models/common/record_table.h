@@ -458,6 +458,32 @@ class Table {
   }
   std::vector<R> readList(const Json &list) const { return readList(JsonView::of(list)); }
 
+  // Reads the object elements of a JSON list and hands each record to `sink`,
+  // in list order; an element that is no object or that fails to read is
+  // skipped. Returns the number of skipped elements.
+  template <class Sink>
+  std::size_t readObjects(const JsonView &list, Sink &&sink) const {
+    if (!list.isList()) throw JsonTypeError(name_, "a list");
+    KeyHints hints;
+    TextCache texts(index_.size());
+    std::size_t skipped = 0;
+    list.forEachElement([&](const JsonView &v) {
+      if (!v.isObject()) {
+        ++skipped;
+        return;
+      }
+      R record{};
+      try {
+        readInto(v, record, &hints, &texts);
+      } catch (const JsonReadError &) {
+        ++skipped;
+        return;
+      }
+      sink(std::move(record));
+    });
+    return skipped;
+  }
+
   std::size_t writtenKeyCount() const { return writeCount_; }
   const std::vector<Field<R>> &fields() const { return fields_; }
   std::string_view name() const { return name_; }

@@ -279,7 +279,9 @@ QCoro::Task<> ApiClient::attempt(const Request &request, const Consumer &consume
   const int status = statusAttribute.toInt();
   const QByteArray body = reply->readAll();
   const QByteArray contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-  if (request.wholeEnvelope) {
+  if (request.rawBody && status >= 200 && status <= 299) {
+    consume(Json(body.toStdString()));
+  } else if (request.wholeEnvelope) {
     handleEnvelopeResponse(status, body, contentType, url, consume);
   } else {
     handleResponse(status, body, contentType, url, consume);
@@ -424,6 +426,22 @@ QCoro::Task<Json> ApiClient::getWithMetadata(QString endpoint, Json queryParams)
   request.wholeEnvelope = true;
   Json result;
   co_await execute(std::move(request), [&](const Json &envelope) { result = envelope; });
+  co_return result;
+}
+
+QCoro::Task<QByteArray> ApiClient::getBody(QString endpoint, ApiGetOptions options) {
+  Request request;
+  request.method = Method::get;
+  request.endpoint = std::move(endpoint);
+  const QString main = mainBaseUrl();
+  request.baseUrl = options.baseUrl.value_or(main);
+  request.query = std::move(options.queryParams);
+  request.skipAuth = options.skipAuth;
+  request.explicitToken = std::move(options.authToken);
+  request.useSessionToken = request.baseUrl == main;
+  request.rawBody = true;
+  QByteArray result;
+  co_await execute(std::move(request), [&](const Json &text) { result = QByteArray::fromStdString(text.get_ref<const std::string &>()); });
   co_return result;
 }
 

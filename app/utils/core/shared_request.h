@@ -32,7 +32,10 @@ class SharedRequest : public std::enable_shared_from_this<SharedRequest<T>> {
     std::shared_ptr<SharedRequest> self = this->shared_from_this();
     co_await Awaiter{self.get()};
     if (self->error_) std::rethrow_exception(self->error_);
-    co_return *self->value_;
+    // A copy for each waiter: co_return of *pointer would move the one value
+    // out to the first waiter and leave the others an emptied one.
+    T value = *self->value_;
+    co_return value;
   }
 
  private:
