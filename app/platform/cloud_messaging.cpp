@@ -2,7 +2,7 @@
 
 #include "platform/cloud_services.h"
 #include "platform/platform_registry.h"
-#include "utils/helpers/environment.h"
+#include "environment/environment.h"
 
 namespace tarvolo::platform {
 

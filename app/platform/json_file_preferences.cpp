@@ -1,7 +1,7 @@
 #include "platform/json_file_preferences.h"
 
 #include "platform/platform_registry.h"
-#include "utils/helpers/environment.h"
+#include "environment/environment.h"
 
 #include <QDir>
 #include <QFile>

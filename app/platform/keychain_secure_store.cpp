@@ -1,7 +1,7 @@
 #include "platform/keychain_secure_store.h"
 
 #include "platform/platform_registry.h"
-#include "utils/helpers/environment.h"
+#include "environment/environment.h"
 
 #include <QCoro/QCoroSignal>
 #include <qt6keychain/keychain.h>

@@ -3,9 +3,9 @@
 #include "platform/platform_registry.h"
 #include "platform/preferences_store.h"
 #include "services/api/api_exception.h"
-#include "utils/core/async.h"
-#include "utils/core/stack_trace.h"
-#include "utils/helpers/environment.h"
+#include "utils/async/async.h"
+#include "utils/diagnostics/stack_trace.h"
+#include "environment/environment.h"
 #include "support/async_test.h"
 
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 #include "platform/connectivity_service.h"
 #include "router/route_page.h"
 #include "shell_fixture.h"
-#include "utils/helpers/connectivity_manager.h"
-#include "utils/helpers/device_info_collector.h"
-#include "utils/helpers/hide_navbar.h"
+#include "app_services/connectivity/connectivity_manager.h"
+#include "app_services/device/device_info_collector.h"
+#include "utils/scrolling/hide_navbar.h"
 #include "widgets/dialogs/alert_dialog.h"
 
 #include <QApplication>

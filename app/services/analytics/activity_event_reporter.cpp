@@ -4,9 +4,9 @@
 #include "platform/crash_reporter.h"
 #include "platform/platform_registry.h"
 #include "services/api/api_client.h"
-#include "utils/core/async.h"
-#include "utils/core/stack_trace.h"
-#include "utils/helpers/logger.h"
+#include "utils/async/async.h"
+#include "utils/diagnostics/stack_trace.h"
+#include "utils/logging/logger.h"
 
 #include <QDate>
 #include <QDateTime>

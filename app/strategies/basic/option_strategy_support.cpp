@@ -1,7 +1,7 @@
 #include "strategies/basic/option_strategy_support.h"
 
 #include "models/options/trade_rows.h"
-#include "utils/helpers/environment.h"
+#include "environment/environment.h"
 
 #include <QtGlobal>
 

@@ -3,7 +3,7 @@
 #include "services/trading/options/option_service.h"
 
 #include "strategies/shared/strike_windows.h"
-#include "utils/helpers/environment.h"
+#include "environment/environment.h"
 
 #include <QSet>
 

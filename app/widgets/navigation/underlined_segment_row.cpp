@@ -1,7 +1,7 @@
 #include "widgets/navigation/underlined_segment_row.h"
 
-#include "core/themes/theme_context.h"
-#include "core/themes/theme_painter.h"
+#include "themes/theme_context.h"
+#include "themes/theme_painter.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "features/onboarding/services/onboarding_service.h"
 
-#include "utils/helpers/environment.h"
+#include "environment/environment.h"
 
 #include <cmath>
 
