@@ -2,7 +2,7 @@
 
 #include "services/api/api_client.h"
 #include "services/company/response_readers.h"
-#include "utils/core/shared_request.h"
+#include "utils/async/shared_request.h"
 
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>

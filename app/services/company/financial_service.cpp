@@ -2,7 +2,7 @@
 
 #include "services/api/api_client.h"
 #include "services/company/response_readers.h"
-#include "utils/auth/secure_storage_token_storage.h"
+#include "services/session/secure_storage_token_storage.h"
 
 #include <QStringList>
 

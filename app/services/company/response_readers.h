@@ -6,8 +6,8 @@
 
 #include "models/common/json.h"
 #include "models/common/json_errors.h"
-#include "utils/core/stack_trace.h"
-#include "utils/helpers/environment.h"
+#include "utils/diagnostics/stack_trace.h"
+#include "environment/environment.h"
 
 #include <QString>
 

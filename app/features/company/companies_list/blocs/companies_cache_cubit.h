@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/config/safe_cubit.h"
+#include "state/safe_cubit.h"
 #include "models/common/date_time.h"
 #include "services/company/company_list_decoder.h"
 

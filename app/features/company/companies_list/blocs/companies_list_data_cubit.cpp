@@ -3,7 +3,7 @@
 #include "models/company/ticker_search_option.h"
 #include "services/company/company_service.h"
 #include "services/company/response_readers.h"
-#include "utils/core/async.h"
+#include "utils/async/async.h"
 
 #include <QTimer>
 

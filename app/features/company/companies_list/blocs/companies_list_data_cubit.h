@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/config/safe_cubit.h"
+#include "state/safe_cubit.h"
 #include "models/common/json.h"
 #include "models/market/candle_model.h"
 #include "services/analysis/analysis_service.h"
