@@ -82,10 +82,11 @@ void BM_CompanyList5kWorkerDecode(benchmark::State &state) {
     decoded = {};
     state.ResumeTiming();
   }
-  const double decodeMs = millisecondsOf([] {
-    DecodedCompanyList d = decodeCompanyListBody(body());
-    benchmark::DoNotOptimize(d);
-  }, 10);
+  // The decoded lists are kept until both timings are taken, so neither
+  // includes freeing records.
+  std::vector<DecodedCompanyList> kept;
+  kept.reserve(10);
+  const double decodeMs = millisecondsOf([&kept] { kept.push_back(decodeCompanyListBody(body())); }, 10);
   const double bareMs = millisecondsOf([] { benchmark::DoNotOptimize(bareParse(body())); }, 10);
   state.counters["decode_ms"] = decodeMs;
   state.counters["bare_parse_ms"] = bareMs;

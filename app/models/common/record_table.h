@@ -458,11 +458,12 @@ class Table {
   }
   std::vector<R> readList(const Json &list) const { return readList(JsonView::of(list)); }
 
-  // Reads the object elements of a JSON list and hands each record to `sink`,
-  // in list order; an element that is no object or that fails to read is
-  // skipped. Returns the number of skipped elements.
-  template <class Sink>
-  std::size_t readObjects(const JsonView &list, Sink &&sink) const {
+  // Appends a record to `out` (a std::vector or QList of R) for each object
+  // element of a JSON list, in list order, reading it in place; an element
+  // that is no object or that fails to read is left out. Returns the number
+  // of elements left out.
+  template <class Container>
+  std::size_t readObjects(const JsonView &list, Container &out) const {
     if (!list.isList()) throw JsonTypeError(name_, "a list");
     KeyHints hints;
     TextCache texts(index_.size());
@@ -472,14 +473,12 @@ class Table {
         ++skipped;
         return;
       }
-      R record{};
       try {
-        readInto(v, record, &hints, &texts);
+        readInto(v, out.emplace_back(), &hints, &texts);
       } catch (const JsonReadError &) {
+        out.pop_back();
         ++skipped;
-        return;
       }
-      sink(std::move(record));
     });
     return skipped;
   }

@@ -9,15 +9,7 @@ namespace tarvolo {
 
 namespace {
 
-QString analysisPath(const QString &ticker, const char *rest) {
-  return QStringLiteral("/analysis/") + ApiClient::pathSegment(ticker) + QLatin1String(rest);
-}
-
-ApiGetOptions analysisQuery(Json params) {
-  ApiGetOptions options;
-  options.queryParams = std::move(params);
-  return options;
-}
+QString analysisPath(const QString &ticker, const char *rest) { return responses::tickerPath("/analysis/", ticker, rest); }
 
 Json analysisLimitQuery(const std::optional<int> &limit) {
   Json params = Json::object();
@@ -79,7 +71,7 @@ AnalysisService::AnalysisService(ApiClient &client, QNetworkAccessManager *httpC
 QCoro::Task<std::vector<CongressionalTrading>> AnalysisService::getCongressionalTrading(QString ticker, std::optional<int> limit) {
   responses::log().debug(QStringLiteral("Getting congressional trading for ") + ticker);
   const QString path = analysisPath(ticker, "/congressional-trading");
-  ApiGetOptions options = analysisQuery(analysisLimitQuery(limit));
+  ApiGetOptions options = responses::withQuery(analysisLimitQuery(limit));
   auto rows = co_await client_.get(path, &responses::records<CongressionalTrading>, std::move(options));
   co_return rows;
 }
@@ -87,7 +79,7 @@ QCoro::Task<std::vector<CongressionalTrading>> AnalysisService::getCongressional
 QCoro::Task<std::vector<InsiderTrading>> AnalysisService::getInsiderTrading(QString ticker, std::optional<int> limit) {
   responses::log().debug(QStringLiteral("Getting insider trading for ") + ticker);
   const QString path = analysisPath(ticker, "/insider-trading");
-  ApiGetOptions options = analysisQuery(analysisLimitQuery(limit));
+  ApiGetOptions options = responses::withQuery(analysisLimitQuery(limit));
   auto rows = co_await client_.get(path, &responses::records<InsiderTrading>, std::move(options));
   co_return rows;
 }
@@ -102,7 +94,7 @@ QCoro::Task<std::vector<DCFAnalysis>> AnalysisService::getDcfAnalyses(QString ti
 QCoro::Task<std::vector<AnalystCoverage>> AnalysisService::getAnalystCoverage(QString ticker, std::optional<int> limit) {
   responses::log().debug(QStringLiteral("Getting analyst coverage for ") + ticker);
   const QString path = analysisPath(ticker, "/analyst-coverage");
-  ApiGetOptions options = analysisQuery(analysisLimitQuery(limit));
+  ApiGetOptions options = responses::withQuery(analysisLimitQuery(limit));
   auto rows = co_await client_.get(path, &responses::records<AnalystCoverage>, std::move(options));
   co_return rows;
 }
@@ -110,7 +102,7 @@ QCoro::Task<std::vector<AnalystCoverage>> AnalysisService::getAnalystCoverage(QS
 QCoro::Task<std::vector<AnalystEstimate>> AnalysisService::getAnalystEstimates(QString ticker, std::optional<int> limit) {
   responses::log().debug(QStringLiteral("Getting analyst estimates for ") + ticker);
   const QString path = QStringLiteral("/financial/") + ApiClient::pathSegment(ticker) + QStringLiteral("/analyst-estimates");
-  ApiGetOptions options = analysisQuery(analysisLimitQuery(limit));
+  ApiGetOptions options = responses::withQuery(analysisLimitQuery(limit));
   const Json data = co_await client_.get(path, &responses::any,
                                          std::move(options));
   if (!data.is_array()) {
@@ -123,7 +115,7 @@ QCoro::Task<std::vector<AnalystEstimate>> AnalysisService::getAnalystEstimates(Q
 
 QCoro::Task<std::optional<AnalystRatingTrend>> AnalysisService::getAnalystRatingTrend(QString ticker) {
   const QString path = analysisPath(ticker, "/analyst-rating-trend");
-  ApiGetOptions options = analysisQuery(Json{{"days", "365"}, {"interval", "month"}});
+  ApiGetOptions options = responses::withQuery(Json{{"days", "365"}, {"interval", "month"}});
   auto trend = co_await client_.get(path, &responses::optionalRecord<AnalystRatingTrend>,
                                     std::move(options));
   co_return trend;
@@ -132,7 +124,7 @@ QCoro::Task<std::optional<AnalystRatingTrend>> AnalysisService::getAnalystRating
 QCoro::Task<std::vector<Json>> AnalysisService::getMajorShareholders(QString ticker) {
   responses::log().debug(QStringLiteral("Getting major shareholders for ") + ticker);
   const QString path = analysisPath(ticker, "/major-shareholders");
-  ApiGetOptions options = analysisQuery(Json::object());
+  ApiGetOptions options = responses::withQuery(Json::object());
   auto rows = co_await client_.get(path, &responses::objects, std::move(options));
   co_return rows;
 }
@@ -140,70 +132,66 @@ QCoro::Task<std::vector<Json>> AnalysisService::getMajorShareholders(QString tic
 QCoro::Task<std::vector<Json>> AnalysisService::getInstitutionalHoldings(QString ticker) {
   responses::log().debug(QStringLiteral("Getting institutional holdings for ") + ticker);
   const QString path = analysisPath(ticker, "/institutional-holdings");
-  ApiGetOptions options = analysisQuery(Json::object());
+  ApiGetOptions options = responses::withQuery(Json::object());
   auto rows = co_await client_.get(path, &responses::objects, std::move(options));
   co_return rows;
 }
 
-QCoro::Task<std::vector<TradingRatioPoint>> AnalysisService::getCongressionalRatioSeries(QString ticker, TradingSummaryRange range) {
+QCoro::Task<std::vector<TradingRatioPoint>> AnalysisService::getRatioSeries(QString ticker, const char *which,
+                                                                             const char *rest, TradingSummaryRange range) {
   const char *text = tradingSummaryRangeQuery(range);
-  responses::log().debug(QStringLiteral("Getting congressional ratio series range ") + QLatin1String(text) +
-                         QStringLiteral(" for ") + ticker);
-  const QString path = analysisPath(ticker, "/congressional-ratio-series");
-  ApiGetOptions options = analysisQuery(Json{{"range", text}});
+  responses::log().debug(QStringLiteral("Getting ") + QLatin1String(which) + QStringLiteral(" ratio series range ") +
+                         QLatin1String(text) + QStringLiteral(" for ") + ticker);
+  const QString path = analysisPath(ticker, rest);
+  ApiGetOptions options = responses::withQuery(Json{{"range", text}});
   auto rows = co_await client_.get(path, &readRatioSeries, std::move(options));
   co_return rows;
+}
+
+QCoro::Task<std::vector<TradingRatioPoint>> AnalysisService::getCongressionalRatioSeries(QString ticker, TradingSummaryRange range) {
+  return getRatioSeries(std::move(ticker), "congressional", "/congressional-ratio-series", range);
 }
 
 QCoro::Task<std::vector<TradingRatioPoint>> AnalysisService::getInsiderRatioSeries(QString ticker, TradingSummaryRange range) {
+  return getRatioSeries(std::move(ticker), "insider", "/insider-ratio-series", range);
+}
+
+QCoro::Task<TradingSummaryData> AnalysisService::getSummaryRange(QString ticker, const char *which, const char *rest,
+                                                                   TradingSummaryRange range) {
   const char *text = tradingSummaryRangeQuery(range);
-  responses::log().debug(QStringLiteral("Getting insider ratio series range ") + QLatin1String(text) +
-                         QStringLiteral(" for ") + ticker);
-  const QString path = analysisPath(ticker, "/insider-ratio-series");
-  ApiGetOptions options = analysisQuery(Json{{"range", text}});
-  auto rows = co_await client_.get(path, &readRatioSeries, std::move(options));
-  co_return rows;
+  responses::log().debug(QStringLiteral("Getting ") + QLatin1String(which) + QStringLiteral(" trading summary range ") +
+                         QLatin1String(text) + QStringLiteral(" for ") + ticker);
+  const QString path = analysisPath(ticker, rest);
+  ApiGetOptions options = responses::withQuery(Json{{"range", text}});
+  auto summary = co_await client_.get(path, &responses::record<TradingSummaryData>, std::move(options));
+  co_return summary;
 }
 
 QCoro::Task<TradingSummaryData> AnalysisService::getCongressionalSummaryRange(QString ticker, TradingSummaryRange range) {
-  const char *text = tradingSummaryRangeQuery(range);
-  responses::log().debug(QStringLiteral("Getting congressional trading summary range ") + QLatin1String(text) +
-                         QStringLiteral(" for ") + ticker);
-  const QString path = analysisPath(ticker, "/congressional-summary-range");
-  ApiGetOptions options = analysisQuery(Json{{"range", text}});
-  auto summary = co_await client_.get(path, &responses::record<TradingSummaryData>,
-                                      std::move(options));
-  co_return summary;
+  return getSummaryRange(std::move(ticker), "congressional", "/congressional-summary-range", range);
 }
 
 QCoro::Task<TradingSummaryData> AnalysisService::getInsiderSummaryRange(QString ticker, TradingSummaryRange range) {
-  const char *text = tradingSummaryRangeQuery(range);
-  responses::log().debug(QStringLiteral("Getting insider trading summary range ") + QLatin1String(text) +
-                         QStringLiteral(" for ") + ticker);
-  const QString path = analysisPath(ticker, "/insider-summary-range");
-  ApiGetOptions options = analysisQuery(Json{{"range", text}});
-  auto summary = co_await client_.get(path, &responses::record<TradingSummaryData>,
-                                      std::move(options));
-  co_return summary;
+  return getSummaryRange(std::move(ticker), "insider", "/insider-summary-range", range);
 }
 
 QCoro::Task<std::optional<CongressionalTrend>> AnalysisService::getCongressionalTrend(QString ticker) {
   const QString path = analysisPath(ticker, "/congressional-trend");
-  ApiGetOptions options = analysisQuery(Json{{"days", "90"}});
+  ApiGetOptions options = responses::withQuery(Json{{"days", "90"}});
   auto trend = co_await client_.get(path, &responses::optionalRecord<CongressionalTrend>, std::move(options));
   co_return trend;
 }
 
 QCoro::Task<std::optional<InsiderTrend>> AnalysisService::getInsiderTrend(QString ticker) {
   const QString path = analysisPath(ticker, "/insider-trend");
-  ApiGetOptions options = analysisQuery(Json{{"days", "90"}});
+  ApiGetOptions options = responses::withQuery(Json{{"days", "90"}});
   auto trend = co_await client_.get(path, &responses::optionalRecord<InsiderTrend>, std::move(options));
   co_return trend;
 }
 
 QCoro::Task<std::optional<DcfSensitivity>> AnalysisService::getDcfSensitivity(QString ticker) {
   const QString path = analysisPath(ticker, "/dcf/sensitivity");
-  ApiGetOptions options = analysisQuery(Json{{"steps", "3"}});
+  ApiGetOptions options = responses::withQuery(Json{{"steps", "3"}});
   auto grid = co_await client_.get(path, &responses::optionalRecord<DcfSensitivity>, std::move(options));
   co_return grid;
 }
@@ -258,7 +246,7 @@ QCoro::Task<TradeActorProfile> AnalysisService::getCongressProfile(QString name,
   analysisAddText(params, "chamber", chamber, true);
   analysisAddText(params, "party", party, true);
   analysisAddText(params, "state", state);
-  ApiGetOptions options = analysisQuery(std::move(params));
+  ApiGetOptions options = responses::withQuery(std::move(params));
   auto profile = co_await client_.get(QStringLiteral("/analysis/congress/profile"),
                                       &responses::record<TradeActorProfile>,
                                       std::move(options));
@@ -266,7 +254,7 @@ QCoro::Task<TradeActorProfile> AnalysisService::getCongressProfile(QString name,
 }
 
 QCoro::Task<TradeActorProfile> AnalysisService::getInsiderProfile(QString name) {
-  ApiGetOptions options = analysisQuery(Json{{"name", name.toStdString()}});
+  ApiGetOptions options = responses::withQuery(Json{{"name", name.toStdString()}});
   auto profile = co_await client_.get(QStringLiteral("/analysis/insiders/profile"),
                                       &responses::record<TradeActorProfile>,
                                       std::move(options));
@@ -276,7 +264,7 @@ QCoro::Task<TradeActorProfile> AnalysisService::getInsiderProfile(QString name) 
 QCoro::Task<std::vector<MajorShareholder>> AnalysisService::getShareholderHoldings(std::optional<QString> cik, QString name) {
   Json params = Json{{"name", name.toStdString()}};
   analysisAddText(params, "cik", cik);
-  ApiGetOptions options = analysisQuery(std::move(params));
+  ApiGetOptions options = responses::withQuery(std::move(params));
   auto rows = co_await client_.get(QStringLiteral("/analysis/shareholders/holdings"), &responses::records<MajorShareholder>,
                                    std::move(options));
   co_return rows;

@@ -78,6 +78,12 @@ class AnalysisService {
   QCoro::Task<std::vector<MajorShareholder>> getShareholderHoldings(std::optional<QString> cik, QString name);
 
  private:
+  // `which` names the traders in the log line; `rest` follows the ticker in the path.
+  QCoro::Task<std::vector<TradingRatioPoint>> getRatioSeries(QString ticker, const char *which, const char *rest,
+                                                              TradingSummaryRange range);
+  QCoro::Task<TradingSummaryData> getSummaryRange(QString ticker, const char *which, const char *rest,
+                                                  TradingSummaryRange range);
+
   ApiClient &client_;
   QNetworkAccessManager *httpClient_ = nullptr;
 };

@@ -33,7 +33,7 @@ DecodedCompanyList decodeCompanyListBody(std::string_view body, int status) {
       const JsonView data = root.member("data");
       if (!data.isList()) throw JsonTypeError("data", "a list");
       out.companies.reserve(static_cast<qsizetype>(data.size()));
-      out.skipped = Company::table().readObjects(data, [&](Company &&company) { out.companies.append(std::move(company)); });
+      out.skipped = Company::table().readObjects(data, out.companies);
     });
   } catch (const std::exception &) {
     throw ApiException(QStringLiteral("PARSE_ERROR"), QStringLiteral("Failed to parse response"), status);

@@ -224,41 +224,29 @@ QCoro::Task<QStringList> CompanyService::getPeers(QString ticker) {
   co_return QStringList();
 }
 
-QCoro::Task<std::vector<ExecutiveCompensation>> CompanyService::getExecutiveCompensation(QString ticker) {
+template <class R>
+QCoro::Task<std::vector<R>> CompanyService::companyRecordsOrNone(QString ticker, QString rest) {
   std::exception_ptr failure;
   try {
-    auto rows = co_await client_.get(companyPath(ticker, QStringLiteral("/executives")),
-                                     &responses::records<ExecutiveCompensation>);
+    auto rows = co_await client_.get(companyPath(ticker, rest), &responses::records<R>);
     co_return rows;
   } catch (...) {
     failure = std::current_exception();
   }
   responses::report(failure);
-  co_return std::vector<ExecutiveCompensation>();
+  co_return std::vector<R>();
+}
+
+QCoro::Task<std::vector<ExecutiveCompensation>> CompanyService::getExecutiveCompensation(QString ticker) {
+  return companyRecordsOrNone<ExecutiveCompensation>(std::move(ticker), QStringLiteral("/executives"));
 }
 
 QCoro::Task<std::vector<Executive>> CompanyService::getExecutives(QString ticker) {
-  std::exception_ptr failure;
-  try {
-    auto rows = co_await client_.get(companyPath(ticker, QStringLiteral("/executives")), &responses::records<Executive>);
-    co_return rows;
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  responses::report(failure);
-  co_return std::vector<Executive>();
+  return companyRecordsOrNone<Executive>(std::move(ticker), QStringLiteral("/executives"));
 }
 
 QCoro::Task<std::vector<EmployeeCount>> CompanyService::getEmployeeCounts(QString ticker) {
-  std::exception_ptr failure;
-  try {
-    auto rows = co_await client_.get(companyPath(ticker, QStringLiteral("/employees")), &responses::records<EmployeeCount>);
-    co_return rows;
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  responses::report(failure);
-  co_return std::vector<EmployeeCount>();
+  return companyRecordsOrNone<EmployeeCount>(std::move(ticker), QStringLiteral("/employees"));
 }
 
 QCoro::Task<CompanyWithMetadata> CompanyService::getCompanyDetails(QString ticker) {

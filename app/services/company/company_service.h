@@ -103,6 +103,10 @@ class CompanyService {
   QCoro::Task<DecodedCompanyList> fetchList(const QString &path);
   QCoro::Task<std::optional<Company>> readCompany(QString ticker, std::optional<Json> query);
   static QString companyPath(const QString &ticker, const QString &rest = {});
+  // The records of a company's list answer at `rest`; none, reported, when
+  // the ticker cannot be a path segment or the call fails.
+  template <class R>
+  QCoro::Task<std::vector<R>> companyRecordsOrNone(QString ticker, QString rest);
 
   ApiClient &client_;
   Clock clock_;

@@ -12,12 +12,10 @@ namespace tarvolo {
 
 namespace {
 
-QString financialPath(const QString &ticker, const char *rest) {
-  return QStringLiteral("/financial/") + ApiClient::pathSegment(ticker) + QLatin1String(rest);
-}
+QString financialPath(const QString &ticker, const char *rest) { return responses::tickerPath("/financial/", ticker, rest); }
 
 QString averagesPath(const QString &ticker, const char *rest) {
-  return QStringLiteral("/averages/company/") + ApiClient::pathSegment(ticker) + QLatin1String(rest);
+  return responses::tickerPath("/averages/company/", ticker, rest);
 }
 
 // The query object in the order the members are added; none when empty and

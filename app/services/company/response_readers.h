@@ -5,6 +5,7 @@
 // fail with "PARSE_ERROR" ("Failed to parse response").
 
 #include "models/common/json.h"
+#include "services/api/api_client.h"
 #include "models/common/json_errors.h"
 #include "utils/diagnostics/stack_trace.h"
 #include "environment/environment.h"
@@ -13,9 +14,22 @@
 
 #include <exception>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tarvolo::responses {
+
+// `prefix`, the ticker as one encoded path segment, then `rest`.
+inline QString tickerPath(const char *prefix, const QString &ticker, const char *rest) {
+  return QLatin1String(prefix) + ApiClient::pathSegment(ticker) + QLatin1String(rest);
+}
+
+// Get options that carry only a query object.
+inline ApiGetOptions withQuery(Json params) {
+  ApiGetOptions options;
+  options.queryParams = std::move(params);
+  return options;
+}
 
 // "data" must be a list; it is taken unchanged.
 inline Json list(const Json &data) {

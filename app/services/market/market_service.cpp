@@ -9,15 +9,7 @@ namespace tarvolo {
 
 namespace {
 
-QString marketTickerPath(const QString &ticker, const char *rest) {
-  return QStringLiteral("/market/") + ApiClient::pathSegment(ticker) + QLatin1String(rest);
-}
-
-ApiGetOptions marketQuery(Json params) {
-  ApiGetOptions options;
-  options.queryParams = std::move(params);
-  return options;
-}
+QString marketTickerPath(const QString &ticker, const char *rest) { return responses::tickerPath("/market/", ticker, rest); }
 
 void marketFailureLine(const QString &line, const std::exception_ptr &failure) {
   responses::log().debug(line + responses::failureText(failure));
@@ -56,7 +48,7 @@ QCoro::Task<std::vector<Candle>> MarketService::candles(QString ticker, QString 
   std::exception_ptr failure;
   try {
     const QString path = marketTickerPath(ticker, "/candles");
-    ApiGetOptions options = marketQuery(Json{{"period", period.toStdString()}, {"interval", "1d"}});
+    ApiGetOptions options = responses::withQuery(Json{{"period", period.toStdString()}, {"interval", "1d"}});
     auto rows = co_await client_.get(path, &responses::records<Candle>, std::move(options));
     co_return rows;
   } catch (...) {
@@ -92,7 +84,7 @@ QCoro::Task<std::optional<Json>> MarketService::getQuote(QString ticker) {
 QCoro::Task<Json> MarketService::getTechnicalIndicators(QString marketScope) {
   std::exception_ptr failure;
   try {
-    ApiGetOptions options = marketQuery(Json{{"limit", "20"}, {"marketScope", marketScope.toStdString()}});
+    ApiGetOptions options = responses::withQuery(Json{{"limit", "20"}, {"marketScope", marketScope.toStdString()}});
     Json data = co_await client_.get(QStringLiteral("/market/indicators"), &responses::object, std::move(options));
     co_return data;
   } catch (...) {
@@ -106,7 +98,7 @@ QCoro::Task<Json> MarketService::getMarketMovers(QString marketScope) {
   std::exception_ptr failure;
   try {
     ApiGetOptions options =
-        marketQuery(Json{{"type", "all"}, {"limit", "20"}, {"marketScope", marketScope.toStdString()}});
+        responses::withQuery(Json{{"type", "all"}, {"limit", "20"}, {"marketScope", marketScope.toStdString()}});
     Json data = co_await client_.get(QStringLiteral("/market/movers"), &responses::object, std::move(options));
     co_return data;
   } catch (...) {

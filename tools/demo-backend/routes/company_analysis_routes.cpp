@@ -41,6 +41,27 @@ std::vector<R> analysisWithin(std::vector<R> records, int days, const DateTime &
   return records;
 }
 
+// The congressional feed's trades by the member named in the "name" query.
+std::vector<CongressionalTrading> congressTradesNamed(DemoBackend &backend, const QHttpServerRequest &request) {
+  const QString name = routeQuery(request, QStringLiteral("name"));
+  std::vector<CongressionalTrading> trades = generateCongressionalTrades(backend.seed(), QString(), kAnalysisFeedSize, DateTime::nowUtc());
+  trades.erase(std::remove_if(trades.begin(), trades.end(),
+                              [&](const CongressionalTrading &t) { return t.fullName().compare(name, Qt::CaseInsensitive) != 0; }),
+               trades.end());
+  return trades;
+}
+
+// The universe's insider trades by the insider named in the "name" query.
+std::vector<InsiderTrading> insiderTradesNamed(DemoBackend &backend, const QHttpServerRequest &request) {
+  const QString name = routeQuery(request, QStringLiteral("name"));
+  std::vector<InsiderTrading> trades;
+  for (const Company &c : companyUniverse(backend).companies()) {
+    for (InsiderTrading &t : generateInsiderTrades(backend.seed(), c.ticker, 3, DateTime::nowUtc()))
+      if (t.insiderName.compare(name, Qt::CaseInsensitive) == 0) trades.push_back(std::move(t));
+  }
+  return trades;
+}
+
 }  // namespace
 
 // A company's congressional and insider trading, DCF analyses, analyst
@@ -213,41 +234,23 @@ TARVOLO_DEMO_ROUTES(company_analysis) {
   });
   backend.route(QStringLiteral("/analysis/congress/trades"), Method::Get, [&backend](const QHttpServerRequest &request) {
     backend.requireUser(request);
-    const QString name = routeQuery(request, QStringLiteral("name"));
-    std::vector<CongressionalTrading> trades = generateCongressionalTrades(backend.seed(), QString(), kAnalysisFeedSize, DateTime::nowUtc());
-    trades.erase(std::remove_if(trades.begin(), trades.end(),
-                                [&](const CongressionalTrading &t) { return t.fullName().compare(name, Qt::CaseInsensitive) != 0; }),
-                 trades.end());
+    const std::vector<CongressionalTrading> trades = congressTradesNamed(backend, request);
     return DemoBackend::ok(analysisFeedPage(trades, request));
   });
   backend.route(QStringLiteral("/analysis/congress/profile"), Method::Get, [&backend](const QHttpServerRequest &request) {
     backend.requireUser(request);
-    const QString name = routeQuery(request, QStringLiteral("name"));
-    std::vector<CongressionalTrading> trades = generateCongressionalTrades(backend.seed(), QString(), kAnalysisFeedSize, DateTime::nowUtc());
-    trades.erase(std::remove_if(trades.begin(), trades.end(),
-                                [&](const CongressionalTrading &t) { return t.fullName().compare(name, Qt::CaseInsensitive) != 0; }),
-                 trades.end());
+    const std::vector<CongressionalTrading> trades = congressTradesNamed(backend, request);
     if (trades.empty()) return DemoBackend::ok(Json::object());
     return DemoBackend::ok(congressionalActorProfile(trades));
   });
   backend.route(QStringLiteral("/analysis/insiders/trades"), Method::Get, [&backend](const QHttpServerRequest &request) {
     backend.requireUser(request);
-    const QString name = routeQuery(request, QStringLiteral("name"));
-    std::vector<InsiderTrading> trades;
-    for (const Company &c : companyUniverse(backend).companies()) {
-      for (InsiderTrading &t : generateInsiderTrades(backend.seed(), c.ticker, 3, DateTime::nowUtc()))
-        if (t.insiderName.compare(name, Qt::CaseInsensitive) == 0) trades.push_back(std::move(t));
-    }
+    const std::vector<InsiderTrading> trades = insiderTradesNamed(backend, request);
     return DemoBackend::ok(analysisFeedPage(trades, request));
   });
   backend.route(QStringLiteral("/analysis/insiders/profile"), Method::Get, [&backend](const QHttpServerRequest &request) {
     backend.requireUser(request);
-    const QString name = routeQuery(request, QStringLiteral("name"));
-    std::vector<InsiderTrading> trades;
-    for (const Company &c : companyUniverse(backend).companies()) {
-      for (InsiderTrading &t : generateInsiderTrades(backend.seed(), c.ticker, 3, DateTime::nowUtc()))
-        if (t.insiderName.compare(name, Qt::CaseInsensitive) == 0) trades.push_back(std::move(t));
-    }
+    const std::vector<InsiderTrading> trades = insiderTradesNamed(backend, request);
     if (trades.empty()) return DemoBackend::ok(Json::object());
     return DemoBackend::ok(insiderActorProfile(trades));
   });
