@@ -369,6 +369,31 @@ class TableCore {
   void readList(const JsonView &list, void *out, Reserve reserve, Append append) const;
   Json write(const void *record) const;
 
+  // Appends a record to `out` (a std::vector or QList of R) for each object
+  // element of a JSON list, in list order, reading it in place; an element
+  // that is no object or that fails to read is left out. Returns the number
+  // of elements left out.
+  template <class Container>
+  std::size_t readObjects(const JsonView &list, Container &out) const {
+    if (!list.isList()) throw JsonTypeError(name_, "a list");
+    KeyHints hints;
+    TextCache texts(index_.size());
+    std::size_t skipped = 0;
+    list.forEachElement([&](const JsonView &v) {
+      if (!v.isObject()) {
+        ++skipped;
+        return;
+      }
+      try {
+        readInto(v, out.emplace_back(), &hints, &texts);
+      } catch (const JsonReadError &) {
+        out.pop_back();
+        ++skipped;
+      }
+    });
+    return skipped;
+  }
+
   std::size_t writtenKeyCount() const { return writeCount_; }
   const std::vector<FieldSpec> &fields() const { return fields_; }
   std::string_view name() const { return name_; }

@@ -537,7 +537,10 @@ QCoro::Task<> ApiClient::attempt(const Request &request, const Consumer &consume
       continue;
     }
 
-    if (answer.tooLarge) {
+    if (request.rawBody && !answer.tooLarge && status >= 200 && status <= 299) {
+      // Handed over undecoded: the caller decodes it off the UI thread.
+      consume(Json(answer.body.toStdString()));
+    } else if (answer.tooLarge) {
       // Refused while it arrived: what came is not read.
       handleResponse(status, nullptr, answer.contentType, url, request, consume);
     } else {
@@ -606,6 +609,22 @@ QCoro::Task<Json> ApiClient::getWithMetadata(QString endpoint, Json queryParams)
   request.wholeEnvelope = true;
   Json result;
   co_await execute(std::move(request), [&](Json &envelope) { result = std::move(envelope); });
+  co_return result;
+}
+
+QCoro::Task<QByteArray> ApiClient::getBody(QString endpoint, ApiGetOptions options) {
+  Request request;
+  request.method = Method::get;
+  request.endpoint = std::move(endpoint);
+  const QString main = mainBaseUrl();
+  request.baseUrl = options.baseUrl.value_or(main);
+  request.query = std::move(options.queryParams);
+  request.skipAuth = options.skipAuth;
+  request.explicitToken = std::move(options.authToken);
+  request.useSessionToken = request.baseUrl == main;
+  request.rawBody = true;
+  QByteArray result;
+  co_await execute(std::move(request), [&](const Json &text) { result = QByteArray::fromStdString(text.get_ref<const std::string &>()); });
   co_return result;
 }
 

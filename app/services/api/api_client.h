@@ -125,6 +125,12 @@ class ApiClient : public QObject {
   // A GET whose result is the whole envelope (with "metadata", "pagination" ...).
   QCoro::Task<Json> getWithMetadata(QString endpoint, Json queryParams = Json::object());
 
+  // A GET whose 2xx answer is handed back as the body's bytes, envelope and
+  // all, undecoded: for large answers that a worker decodes off the UI thread
+  // (the caller checks the envelope). Headers, retries and the failures of
+  // non-2xx answers are those of get.
+  QCoro::Task<QByteArray> getBody(QString endpoint, ApiGetOptions options = {});
+
   // The short-lived realtime token, fetched from "/auth/realtime-token" and
   // cached until 30 seconds before its expiry. Never fails: no value instead.
   QCoro::Task<std::optional<QString>> getRealtimeToken();
@@ -172,6 +178,8 @@ class ApiClient : public QObject {
     qint64 maxBodyBytes = 0;  // 0: the client's limit
     // Sent with a POST; made once per call when empty.
     QByteArray idempotencyKey;
+    // A 2xx body reaches the consumer as one JSON text holding its bytes.
+    bool rawBody = false;
   };
 
   // Runs one request under the retry rule; `consume` gets "data" (or the whole
