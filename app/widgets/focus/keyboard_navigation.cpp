@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace tarvolo {
 
 namespace {
@@ -17,7 +19,7 @@ namespace {
 KeyboardNavigation *gKeyboardNavigation = nullptr;
 
 bool takesKeyboardFocus(const QWidget *w) {
-  return w && (w->focusPolicy() & Qt::TabFocus) && !qobject_cast<const QDialog *>(w);
+  return w && (w->focusPolicy() & Qt::TabFocus) && !qobject_cast<const QDialog *>(w) && !w->property("noFocusRing").toBool();
 }
 
 }  // namespace
@@ -72,7 +74,11 @@ void FocusRingOverlay::paintEvent(QPaintEvent *) {
   p.setPen(pen);
   p.setBrush(Qt::NoBrush);
   const double half = st_.width / 2;
-  p.drawRoundedRect(ring_.adjusted(half, half, -half, -half), st_.radius, st_.radius);
+  const QRectF r = ring_.adjusted(half, half, -half, -half);
+  // A control may ask for its own corner radius ("focusRingRadius"; a pill its half height).
+  const QVariant own = target_ ? target_->property("focusRingRadius") : QVariant();
+  const double radius = own.isValid() ? std::min(own.toDouble() + st_.outset, r.height() / 2) : st_.radius;
+  p.drawRoundedRect(r, radius, radius);
 }
 
 KeyboardNavigation::KeyboardNavigation() : onQuit_([] { QCoreApplication::quit(); }) {}
