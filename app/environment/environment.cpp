@@ -3,8 +3,8 @@
 #include "constants/platform_values.h"
 #include "platform/crash_reporter.h"
 #include "platform/platform_registry.h"
-#include "services/analytics/activity_event_reporter.h"
 #include "utils/diagnostics/stack_trace.h"
+#include "utils/diagnostics/unhandled_error.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -16,18 +16,31 @@
 namespace tarvolo {
 
 namespace {
-// Every usage event goes to the backend's activity log.
+Environment::EventReporter &defaultEventReporterSlot() {
+  static Environment::EventReporter reporter;
+  return reporter;
+}
+
+// Every usage event goes to the default sink: the backend's activity log
+// (ActivityEventReporter registers itself when the library is loaded).
 void defaultReporter(const QString &name, const Json &properties) {
-  ActivityEventReporter::instance().reportInBackground(name, properties);
+  if (const auto &reporter = defaultEventReporterSlot()) reporter(name, properties);
 }
 }  // namespace
+
+void Environment::setDefaultEventReporter(EventReporter reporter) { defaultEventReporterSlot() = std::move(reporter); }
 
 Environment &Environment::instance() {
   static Environment env;
   return env;
 }
 
-Environment::Environment() : events_(std::make_unique<EnvironmentEvents>()), reporter_(&defaultReporter) {}
+Environment::Environment() : events_(std::make_unique<EnvironmentEvents>()), reporter_(&defaultReporter) {
+  // Errors nobody caught (fireAndForget, event handlers) go to the crash reporter.
+  setUnhandledErrorSink([](const std::exception_ptr &error, const QString &stackTrace) {
+    Environment::instance().captureException(error, stackTrace);
+  });
+}
 
 QCoro::Task<> Environment::init() {
   if (initialized_) co_return;
@@ -72,7 +85,7 @@ QCoro::Task<> Environment::saveUser(User user) {
     if (user.displayName) write("user_name_nodejs", *user.displayName);
     if (user.username) write("unique_username_nodejs", *user.username);
   } catch (const std::exception &e) {
-    logger_.error(QStringLiteral("Failed to save user data: "), QString::fromUtf8(e.what()));
+    logger().error(QStringLiteral("Failed to save user data: "), QString::fromUtf8(e.what()));
   }
   co_return;
 }
@@ -83,7 +96,7 @@ std::optional<User> Environment::getLocalUser() {
     if (!json) return std::nullopt;
     return User::fromJson(*json);
   } catch (const std::exception &e) {
-    logger_.error(QStringLiteral("Failed to get local user data: "), QString::fromUtf8(e.what()));
+    logger().error(QStringLiteral("Failed to get local user data: "), QString::fromUtf8(e.what()));
     return std::nullopt;
   }
 }
@@ -125,6 +138,17 @@ void Environment::trackEvent(const QString &name, const std::optional<Json> &pro
   } catch (const std::exception &e) {
     captureException(e);
   }
+}
+
+void Environment::trackScreenOpen(const QString &screen, const Json &more) {
+  Json properties = Json::object();
+  properties["screen"] = screen.toStdString();
+  properties["matomoName"] = screen.toStdString();
+  properties["matomoAction"] = "";
+  if (more.is_object()) {
+    for (const auto &[key, value] : more.items()) properties[key] = value;
+  }
+  trackEvent(QStringLiteral("Screen Open"), properties);
 }
 
 void Environment::setEventReporter(EventReporter reporter) {
@@ -172,13 +196,7 @@ void Environment::resetForTesting() {
   packageInfo_.reset();
   initialized_ = false;
   reporter_ = &defaultReporter;
-  logger_.setSink({});
-}
-
-bool isCacheFresh(const std::optional<std::chrono::system_clock::time_point> &stamp,
-                  std::chrono::system_clock::time_point now) {
-  if (!stamp) return false;
-  return (now - *stamp) < std::chrono::microseconds(300'000'001);
+  logger().setSink({});
 }
 
 }  // namespace tarvolo

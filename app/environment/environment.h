@@ -47,7 +47,7 @@ class Environment {
 
   platform::PreferencesStore &prefs() const;
   platform::PackageInfo packageInfo() const;
-  Logger &logger() { return logger_; }
+  Logger &logger() { return tarvolo::logger(); }
   EnvironmentEvents &events() { return *events_; }
 
   // Stored copy of the signed-in user.
@@ -59,8 +59,14 @@ class Environment {
 
   // Usage events: returns at once; the reporter runs in the background.
   void trackEvent(const QString &name, const std::optional<Json> &properties = std::nullopt);
-  // Replaces the sink (tests); empty restores ActivityEventReporter.
+  // The "Screen Open" event of a screen: "screen" and "matomoName" are
+  // `screen`, "matomoAction" is empty, then the entries of `more` in order.
+  void trackScreenOpen(const QString &screen, const Json &more = Json::object());
+  // Replaces the sink (tests); empty restores the default sink.
   void setEventReporter(EventReporter reporter);
+  // The default sink of every environment: set once by the analytics service
+  // (the backend's activity log), which sits above this layer.
+  static void setDefaultEventReporter(EventReporter reporter);
 
   // Hands an error and its stack to the crash reporter without waiting.
   void captureException(const std::exception_ptr &error, const QString &stackTrace = {});
@@ -81,15 +87,9 @@ class Environment {
 
   std::shared_ptr<platform::PreferencesStore> prefs_;
   std::optional<platform::PackageInfo> packageInfo_;
-  Logger logger_;
   std::unique_ptr<EnvironmentEvents> events_;
   EventReporter reporter_;
   bool initialized_ = false;
 };
-
-// Freshness of the in-memory caches: at most 300 seconds old. A time stamp in
-// the future counts as fresh; no time stamp is not fresh.
-bool isCacheFresh(const std::optional<std::chrono::system_clock::time_point> &stamp,
-                  std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
 }  // namespace tarvolo

@@ -1,6 +1,6 @@
 #include "themes/font_loader.h"
 
-#include "environment/environment.h"
+#include "utils/logging/logger.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -62,14 +62,14 @@ FontLoadResult loadFonts(const QStringList &files) {
       }
     }
     if (!QFile::exists(file)) {
-      Environment::instance().logger().error(QStringLiteral("Font file missing: ") + file);
+      logger().error(QStringLiteral("Font file missing: ") + file);
       result.failedFiles << file;
       continue;
     }
     const int id = QFontDatabase::addApplicationFont(file);
     const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
     if (families.isEmpty()) {
-      Environment::instance().logger().error(QStringLiteral("Font file could not be loaded: ") + file);
+      logger().error(QStringLiteral("Font file could not be loaded: ") + file);
       result.failedFiles << file;
       continue;
     }

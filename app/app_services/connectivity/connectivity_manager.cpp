@@ -1,11 +1,9 @@
 #include "app_services/connectivity/connectivity_manager.h"
 
 #include "platform/platform_registry.h"
-#include "router/route_page.h"
-#include "widgets/dialogs/alert_dialog.h"
 
+#include <QPointer>
 #include <QTimer>
-#include <QWidget>
 
 namespace tarvolo {
 
@@ -25,8 +23,6 @@ namespace {
 struct ConnectivityWatch {
   ConnectivityManager::StreamFactory factory;
   std::unique_ptr<ConnectivityStream> subscription;
-  QPointer<QDialog> dialog;
-  bool dialogShowing = false;
 };
 
 ConnectivityWatch &connectivityWatch() {
@@ -46,36 +42,22 @@ std::unique_ptr<ConnectivityStream> ConnectivityManager::connectivityChanges() {
   return watch.factory ? watch.factory() : defaultConnectivityStream();
 }
 
-void ConnectivityManager::startListening(QWidget *context) {
+void ConnectivityManager::startListening(QObject *owner, std::function<void()> onOffline) {
   auto &watch = connectivityWatch();
   watch.subscription.reset();
   watch.subscription = connectivityChanges();
-  QPointer<QWidget> view(context);
+  QPointer<QObject> alive(owner);
   QObject::connect(watch.subscription.get(), &ConnectivityStream::changed, watch.subscription.get(),
-                   [view](const QList<platform::ConnectionKind> &kinds) {
+                   [alive, onOffline = std::move(onOffline)](const QList<platform::ConnectionKind> &kinds) {
                      if (!kinds.contains(platform::ConnectionKind::none)) return;
                      // After the frame in which the event arrived, never in the middle of one.
-                     QTimer::singleShot(0, view.data(), [view] {
-                       if (view && RoutePage::isMounted(view)) showOfflineDialog(view);
+                     QTimer::singleShot(0, alive.data(), [alive, onOffline] {
+                       if (alive && onOffline) onOffline();
                      });
                    });
 }
 
 void ConnectivityManager::stopListening() { connectivityWatch().subscription.reset(); }
-
-void ConnectivityManager::showOfflineDialog(QWidget *context) {
-  auto &watch = connectivityWatch();
-  if (watch.dialogShowing || !context) return;
-  watch.dialogShowing = true;
-  auto *dialog = new AlertDialog(QString::fromLatin1(kDialogTitle), QString::fromLatin1(kDialogText),
-                                 QString::fromLatin1(kDialogButton), context->window());
-  dialog->setObjectName(QString::fromLatin1(kDialogName));
-  watch.dialog = dialog;
-  QObject::connect(dialog, &QDialog::finished, dialog, [] { connectivityWatch().dialogShowing = false; });
-  dialog->open();
-}
-
-bool ConnectivityManager::isDialogShowing() { return connectivityWatch().dialogShowing; }
 
 void ConnectivityManager::setStreamFactory(StreamFactory factory) { connectivityWatch().factory = std::move(factory); }
 

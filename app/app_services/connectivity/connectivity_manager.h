@@ -4,12 +4,9 @@
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 #include <memory>
-
-class QWidget;
 
 namespace tarvolo {
 
@@ -31,28 +28,22 @@ class ConnectivityStream : public QObject {
   std::optional<QList<platform::ConnectionKind>> last_;
 };
 
-// Tells the user when the machine has gone offline: one watch for the whole
-// app (the main container starts it) and at most one "No Internet
-// Connection" dialog at a time. Coming back online closes nothing.
+// Watches for the machine going offline: one watch for the whole app (the
+// main container starts it, and shows the offline dialog). Coming back online
+// tells nothing.
 class ConnectivityManager {
  public:
   using StreamFactory = std::function<std::unique_ptr<ConnectivityStream>()>;
 
-  static constexpr const char kDialogTitle[] = "No Internet Connection";
-  static constexpr const char kDialogText[] = "Please check your internet connection.";
-  static constexpr const char kDialogButton[] = "OK";
-  static constexpr const char kDialogName[] = "offline-dialog";
-
   // A new stream from the factory (by default over the registered
   // connectivity service; a stream that never changes without one).
   static std::unique_ptr<ConnectivityStream> connectivityChanges();
-  // Ends the current watch, if any, and starts a new one whose offline
-  // dialog shows over `context` while that view is alive and mounted.
-  static void startListening(QWidget *context);
+  // Ends the current watch, if any, and starts a new one: whenever an event
+  // lists no connection (alone or beside others), `onOffline` runs after the
+  // frame in which the event arrived, never in the middle of one, provided
+  // `owner` is still alive then.
+  static void startListening(QObject *owner, std::function<void()> onOffline);
   static void stopListening();
-  // Shows the offline dialog over `context` unless one is showing.
-  static void showOfflineDialog(QWidget *context);
-  static bool isDialogShowing();
 
   // Tests: another stream source; empty restores the default.
   static void setStreamFactory(StreamFactory factory);

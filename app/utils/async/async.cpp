@@ -1,7 +1,6 @@
 #include "utils/async/async.h"
 
-#include "utils/diagnostics/stack_trace.h"
-#include "environment/environment.h"
+#include "utils/diagnostics/unhandled_error.h"
 
 namespace tarvolo {
 
@@ -10,10 +9,7 @@ QCoro::Task<> guarded(QCoro::Task<> task) {
   try {
     co_await std::move(task);
   } catch (...) {
-    auto error = std::current_exception();
-    Environment::instance().logger().error(QStringLiteral("Unhandled error in background task: "),
-                                           exceptionMessage(error));
-    Environment::instance().captureException(error);
+    reportUnhandledError(QStringLiteral("Unhandled error in background task: "), std::current_exception());
   }
 }
 
@@ -21,10 +17,7 @@ QCoro::Task<> guardedCall(std::function<QCoro::Task<>()> start) {
   try {
     co_await start();
   } catch (...) {
-    auto error = std::current_exception();
-    Environment::instance().logger().error(QStringLiteral("Unhandled error in background task: "),
-                                           exceptionMessage(error));
-    Environment::instance().captureException(error);
+    reportUnhandledError(QStringLiteral("Unhandled error in background task: "), std::current_exception());
   }
 }
 }  // namespace

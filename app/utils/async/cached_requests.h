@@ -1,7 +1,6 @@
 #pragma once
 
 #include "utils/async/shared_request.h"
-#include "environment/environment.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -13,6 +12,11 @@
 #include <optional>
 
 namespace tarvolo {
+
+// Freshness of the in-memory caches: at most 300 seconds old. A time stamp in
+// the future counts as fresh; no time stamp is not fresh.
+bool isCacheFresh(const std::optional<std::chrono::system_clock::time_point> &stamp,
+                  std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
 // The in-memory cache of a service: per key the last value with the time it
 // arrived (fresh for 300 s, see isCacheFresh) and the request in flight.

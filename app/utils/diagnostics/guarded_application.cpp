@@ -1,7 +1,7 @@
 #include "utils/diagnostics/guarded_application.h"
 
 #include "utils/diagnostics/stack_trace.h"
-#include "environment/environment.h"
+#include "utils/diagnostics/unhandled_error.h"
 
 namespace tarvolo {
 
@@ -16,12 +16,10 @@ bool GuardedApplication::notify(QObject *receiver, QEvent *event) {
     // Reporting must not throw again from here, or the process would end.
     try {
       const QString where = receiver ? QString::fromLatin1(receiver->metaObject()->className()) : QStringLiteral("?");
-      Environment::instance().logger().error(
-          QStringLiteral("Unhandled error in an event handler of %1 (event %2): ")
-              .arg(where)
-              .arg(event ? static_cast<int>(event->type()) : -1),
-          exceptionMessage(error));
-      Environment::instance().captureException(error, currentStackTrace(1));
+      reportUnhandledError(QStringLiteral("Unhandled error in an event handler of %1 (event %2): ")
+                               .arg(where)
+                               .arg(event ? static_cast<int>(event->type()) : -1),
+                           error, currentStackTrace(1));
     } catch (...) {
     }
     return false;

@@ -56,6 +56,11 @@ void Logger::setSink(Sink sink) {
 
 void Logger::setEnabled(bool enabled) { enabled_ = enabled; }
 
+Logger &logger() {
+  static Logger instance;
+  return instance;
+}
+
 namespace {
 std::mutex &consoleMutex() {
   static std::mutex m;

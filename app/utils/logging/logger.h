@@ -38,6 +38,10 @@ class Logger {
   bool enabled_;
 };
 
+// The process's logger: one for the whole app, made on first use. The
+// environment hands out the same object (Environment::logger()).
+Logger &logger();
+
 // Lines that must reach the console in every build.
 void debugConsole(const QString &line);
 void setDebugConsoleSink(std::function<void(const QString &)> sink);

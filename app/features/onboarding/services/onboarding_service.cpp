@@ -73,12 +73,7 @@ void OnboardingService::saveLastPage(int index) const {
 }
 
 void OnboardingService::trackScreenOpen() const {
-  Json properties = Json::object();
-  properties["screen"] = "Onboarding";
-  properties["matomoName"] = "Onboarding";
-  properties["matomoAction"] = "";
-  properties["isFirstTime"] = isFirstTime();
-  Environment::instance().trackEvent(QStringLiteral("Screen Open"), properties);
+  Environment::instance().trackScreenOpen(QStringLiteral("Onboarding"), Json{{"isFirstTime", isFirstTime()}});
 }
 
 void OnboardingService::trackPageView(int index, const QString &title) const {

@@ -40,11 +40,7 @@ SettingsScreen::SettingsScreen(MyUserCubit &myUser, std::unique_ptr<SettingsCubi
   const auto &st = style::kSettingsScreen;
   if (!cubit_) cubit_ = std::make_unique<SettingsCubit>(&myUser);
   Environment::instance().logger().debug(QStringLiteral("Settings V2 init state"));
-  Json properties = Json::object();
-  properties["screen"] = "Settings";
-  properties["matomoName"] = "Settings";
-  properties["matomoAction"] = "";
-  Environment::instance().trackEvent(QStringLiteral("Screen Open"), properties);
+  Environment::instance().trackScreenOpen(QStringLiteral("Settings"));
 
   auto *root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);

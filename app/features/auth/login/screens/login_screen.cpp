@@ -122,11 +122,7 @@ LoginScreen::LoginScreen(std::unique_ptr<LoginCubit> cubit, QWidget *parent)
 
   auto &env = Environment::instance();
   try {
-    Json properties = Json::object();
-    properties["screen"] = "Login";
-    properties["matomoName"] = "Login";
-    properties["matomoAction"] = "";
-    env.trackEvent(QStringLiteral("Screen Open"), properties);
+    env.trackScreenOpen(QStringLiteral("Login"));
     restoreStoredPhone();
     auto &prefs = env.prefs();
     if (prefs.getBool(QStringLiteral("onboarding_shown")) != std::optional<bool>(true))

@@ -56,11 +56,7 @@ LoginVerificationScreen::LoginVerificationScreen(QVariant arguments, std::unique
   build();
   connect(cubit_.get(), &CubitBase::stateChanged, this, &LoginVerificationScreen::onState);
 
-  Json properties = Json::object();
-  properties["screen"] = "Phone Verification Screen";
-  properties["matomoName"] = "Phone Verification Screen";
-  properties["matomoAction"] = "";
-  Environment::instance().trackEvent(QStringLiteral("Screen Open"), properties);
+  Environment::instance().trackScreenOpen(QStringLiteral("Phone Verification Screen"));
   if (phone_) fireAndForget(cubit_->sendCode(*phone_));
   render();
 }

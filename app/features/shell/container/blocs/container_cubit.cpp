@@ -16,7 +16,7 @@
 #include "services/session/clear_user_data.h"
 #include "utils/async/async.h"
 #include "utils/diagnostics/stack_trace.h"
-#include "app_services/connectivity/connectivity_manager.h"
+#include "features/shell/container/widgets/offline_dialog.h"
 #include "app_services/device/device_info_collector.h"
 #include "environment/environment.h"
 #include "utils/logging/logger.h"
@@ -194,7 +194,7 @@ QCoro::Task<> ContainerCubit::runChainSteps() {
 
   // 1. The connectivity watch.
   if (!mounted()) co_return;
-  ConnectivityManager::startListening(context);
+  OfflineDialog::watchConnectivity(context);
   // 2.
   if (!mounted()) co_return;
   co_await services.sleep(kWindowDelay);

@@ -98,11 +98,7 @@ void ToolsListServiceV2::recordRecent(const QString &toolId) const {
 }
 
 void ToolsListServiceV2::trackScreenOpen() const {
-  Environment::instance().trackEvent(QStringLiteral("Screen Open"),
-                                     Json{{"screen", "Tools List"},
-                                          {"matomoName", "Tools List"},
-                                          {"matomoAction", ""},
-                                          {"toolsCount", int(getAllTools().size())}});
+  Environment::instance().trackScreenOpen(QStringLiteral("Tools List"), Json{{"toolsCount", int(getAllTools().size())}});
 }
 
 void ToolsListServiceV2::trackToolSelected(const ToolItem &tool) const {
