@@ -67,8 +67,9 @@ class PushSetupTest : public ShellTest {
   }
 
   static PushOptInDialog *openPrompt() {
-    for (QWidget *w : QApplication::topLevelWidgets())
-      if (auto *dialog = qobject_cast<PushOptInDialog *>(w); dialog && dialog->isVisible()) return dialog;
+    // A card inside the window, not a window of its own.
+    for (QWidget *w : QApplication::allWidgets())
+      if (auto *dialog = qobject_cast<PushOptInDialog *>(w); dialog && dialog->isVisible() && !dialog->isWindow()) return dialog;
     return nullptr;
   }
 

@@ -115,19 +115,19 @@ constexpr std::size_t kCacheEntries = 32;   // per slot, a power of two
 constexpr std::uint32_t kCacheTrial = 32;   // lookups before a slot may stop caching
 
 std::size_t textHash(std::string_view t) {
-  std::uint64_t h = t.size() * 0x9E3779B97F4A7C15ull;
+  std::uint64_t h = t.size() * 0x9E37'79B9'7F4A'7C15ull;
   const char *p = t.data();
   if (t.size() >= 8) {
     std::uint64_t a, b;
     std::memcpy(&a, p, 8);
     std::memcpy(&b, p + t.size() - 8, 8);
-    h ^= a * 0xC2B2AE3D27D4EB4Full;
-    h = (h << 31 | h >> 33) ^ (b * 0x165667B19E3779F9ull);
+    h ^= a * 0xC2B2'AE3D'27D4'EB4Full;
+    h = (h << 31 | h >> 33) ^ (b * 0x1656'67B1'9E37'79F9ull);
   } else {
-    for (std::size_t i = 0; i < t.size(); ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 0x100000001B3ull;
+    for (std::size_t i = 0; i < t.size(); ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 0x100'0000'01B3ull;
   }
   h ^= h >> 29;
-  h *= 0xBF58476D1CE4E5B9ull;
+  h *= 0xBF58'476D'1CE4'E5B9ull;
   h ^= h >> 32;
   return static_cast<std::size_t>(h);
 }

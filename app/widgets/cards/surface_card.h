@@ -1,6 +1,6 @@
 #pragma once
 
-#include "style/element_styles.h"
+#include "widgets/cards/surface_card_style.h"
 #include "themes/app_theme.h"
 
 #include <QWidget>

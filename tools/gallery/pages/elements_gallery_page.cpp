@@ -63,6 +63,7 @@ UpdatePrompt *previewPrompt(UpdatePromptStatus status, QWidget *parent) {
 
 QWidget *elementsPane(const AppTheme &t, const QString &name, QWidget *parent) {
   auto *pane = new QWidget(parent);
+  pane->setProperty("galleryTheme", name);
   applyTheme(*pane, t);
   pane->setAutoFillBackground(true);
   auto *outer = new QVBoxLayout(pane);
