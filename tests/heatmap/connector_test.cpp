@@ -5,6 +5,7 @@
 #include "platform/package_info.h"
 #include "platform/platform_registry.h"
 #include "services/api/api_client.h"
+#include "services/session/secure_storage_token_storage.h"
 #include "support/async_test.h"
 #include "support/demo_backend_fixture.h"
 #include "environment/environment.h"
@@ -61,9 +62,15 @@ class ConnectorTest : public ::testing::Test {
     platform::PlatformRegistry::instance().clear();
   }
 
-  void signIn() { secure->setValue(QStringLiteral("user_access_token_nodejs"), demo->issueToken(QStringLiteral("heatmap-user"))); }
+  // The store is written behind the token storage's back, so its in-memory
+  // copy is dropped each time.
+  void signIn() {
+    secure->setValue(QStringLiteral("user_access_token_nodejs"), demo->issueToken(QStringLiteral("heatmap-user")));
+    SecureStorageTokenStorage::instance().forgetCachedToken();
+  }
   void signOut() {
     secure->removeValue(QStringLiteral("user_access_token_nodejs"));
+    SecureStorageTokenStorage::instance().forgetCachedToken();
     ApiClient::instance().clearRealtimeToken();
   }
   void drain() { QCoreApplication::sendPostedEvents(); }
@@ -161,7 +168,7 @@ TEST_F(ConnectorTest, FailedReconnectsBackOffUpToTenAttempts) {
   signOut();
   Q_EMIT socket()->disconnected();
   ASSERT_TRUE(spinUntil([&] { return waits.size() == 10 && !connector->isReconnecting(); }));
-  spinUntil([] { return false; }, 200);
+  testing::pollUntil([] { return false; }, 200);
   using std::chrono::seconds;
   EXPECT_EQ(waits, (std::vector<std::chrono::milliseconds>{seconds(1), seconds(2), seconds(4), seconds(8), seconds(16),
                                                            seconds(30), seconds(30), seconds(30), seconds(30), seconds(30)}));
