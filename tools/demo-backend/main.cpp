@@ -2,6 +2,7 @@
 // loopback port, with generated data. `scripts/run` starts it next to the app.
 //
 //   demo-backend [--port N] [--seed N] [--code CODE] [--app-version X.Y.Z] [--quiet]
+//                [--chain-profile small|medium|large|stress|volatile]
 //
 // The first line on stdout is "Demo backend listening on http://127.0.0.1:PORT";
 // the second gives the sign-in code the phone sign-in accepts.
@@ -58,7 +59,10 @@ int main(int argc, char **argv) {
                                          QStringLiteral("Version that \"/app/version\" offers (default: this build's)."),
                                          QStringLiteral("version"));
   const QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("Do not print one line per request."));
-  parser.addOptions({portOption, seedOption, codeOption, versionOption, quietOption});
+  const QCommandLineOption chainOption(QStringLiteral("chain-profile"),
+                                       QStringLiteral("Size of the option chains (small, medium, large, stress, volatile)."),
+                                       QStringLiteral("profile"));
+  parser.addOptions({portOption, seedOption, codeOption, versionOption, quietOption, chainOption});
   parser.process(app);
 
   bool portOk = false;
@@ -79,7 +83,22 @@ int main(int argc, char **argv) {
     return 2;
   }
 
+  std::optional<tarvolo::demo::ChainProfile> chainProfile;
+  if (parser.isSet(chainOption)) {
+    const QString name = parser.value(chainOption).trimmed();
+    for (const auto profile : {tarvolo::demo::ChainProfile::small, tarvolo::demo::ChainProfile::medium,
+                               tarvolo::demo::ChainProfile::large, tarvolo::demo::ChainProfile::stress,
+                               tarvolo::demo::ChainProfile::volatile_}) {
+      if (name == QLatin1String(tarvolo::demo::chainProfileName(profile))) chainProfile = profile;
+    }
+    if (!chainProfile) {
+      std::fprintf(stderr, "demo-backend: --chain-profile must be small, medium, large, stress or volatile\n");
+      return 2;
+    }
+  }
+
   tarvolo::demo::DemoBackend::Options options;
+  options.chainProfile = chainProfile;
   options.port = static_cast<quint16>(port);
   options.seed = seed;
   options.signInCode = code;

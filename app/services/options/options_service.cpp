@@ -1,0 +1,203 @@
+#include "services/options/options_service.h"
+
+#include "models/common/json_document.h"
+#include "models/common/json_errors.h"
+#include "services/api/api_client.h"
+#include "utils/core/one_shot_worker.h"
+#include "utils/helpers/environment.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+namespace tarvolo {
+
+namespace {
+
+constexpr int kChainDownloadAttempts = 4;
+constexpr std::chrono::milliseconds kChainDefaultAttemptTimeout{30'000};
+
+std::chrono::milliseconds &chainAttemptTimeout() {
+  static std::chrono::milliseconds timeout = kChainDefaultAttemptTimeout;
+  return timeout;
+}
+
+OptionsService::Sleeper &chainSleeper() {
+  static OptionsService::Sleeper sleeper;
+  return sleeper;
+}
+
+QCoro::Task<> chainSleep(std::chrono::milliseconds wait) {
+  if (chainSleeper()) {
+    co_await chainSleeper()(wait);
+  } else {
+    co_await QCoro::sleepFor(wait);
+  }
+}
+
+// One network manager for the chain downloads, owned by the application.
+QNetworkAccessManager &chainNetwork() {
+  static QPointer<QNetworkAccessManager> network;
+  if (!network) network = new QNetworkAccessManager(QCoreApplication::instance());
+  return *network;
+}
+
+// A failed attempt: whether another may follow, and the error to raise.
+struct ChainAttemptFailure {
+  bool retry;
+  ApiException error;
+};
+
+// The code and message of an error answer, as the client reads them.
+ApiException chainHttpError(int status, const QByteArray &body) {
+  if (body.size() < 1024 * 1024) {
+    try {
+      const Json decoded = parseJsonText(std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
+      if (decoded.is_object()) {
+        const auto error = decoded.find("error");
+        if (error != decoded.end() && error->is_object()) {
+          const auto text = [&](const char *key, const char *fallback) {
+            const auto it = error->find(key);
+            return it != error->end() && it->is_string() ? QString::fromStdString(it->get<std::string>())
+                                                         : QString::fromLatin1(fallback);
+          };
+          return ApiException(text("code", "HTTP_ERROR"), text("message", "Request failed"), status);
+        }
+      }
+    } catch (const std::exception &) {
+      // Not JSON: the status decides below.
+    }
+  }
+  switch (status) {
+    case 401: return ApiException(QStringLiteral("UNAUTHORIZED"), QStringLiteral("Authentication required"), status);
+    case 403: return ApiException(QStringLiteral("FORBIDDEN"), QStringLiteral("Access denied"), status);
+    case 404: return ApiException(QStringLiteral("NOT_FOUND"), QStringLiteral("Resource not found"), status);
+    case 429: return ApiException(QStringLiteral("RATE_LIMIT"), QStringLiteral("Too many requests"), status);
+    case 500: return ApiException(QStringLiteral("SERVER_ERROR"), QStringLiteral("Internal server error"), status);
+    default: return ApiException(QStringLiteral("HTTP_ERROR"), QStringLiteral("HTTP %1 error").arg(status), status);
+  }
+}
+
+}  // namespace
+
+OptionsService::OptionsService() : OptionsService(ApiClient::instance()) {}
+
+void OptionsService::setSleeperForTesting(Sleeper sleeper) { chainSleeper() = std::move(sleeper); }
+
+void OptionsService::setAttemptTimeoutForTesting(std::chrono::milliseconds timeout) {
+  chainAttemptTimeout() = timeout.count() > 0 ? timeout : kChainDefaultAttemptTimeout;
+}
+
+QCoro::Task<Json> OptionsService::getOptionChain(QString ticker) {
+  ApiGetOptions options;
+  options.queryParams = Json{{"includeGreeks", "true"}};
+  const QString path = QStringLiteral("/options/chains/") + ApiClient::pathSegment(ticker);
+  Json data = co_await client_->get(path, [](const Json &d) { return d; }, std::move(options));
+  co_return data;
+}
+
+QCoro::Task<OptionChain> OptionsService::loadOptionChain(QString ticker) {
+  const QByteArray body = co_await downloadChain(ticker);
+  // The body is shared into the worker (QByteArray is implicitly shared and
+  // never written again); the chain comes back by pointer, not copied here.
+  // Named first: GCC 12 destroys a lambda made in an await's operands twice.
+  auto decode = [body] { return decodeChainAnswer(body); };
+  OptionChain chain = co_await runInWorker(std::move(decode));
+  co_return chain;
+}
+
+OptionChain OptionsService::decodeChainAnswer(const QByteArray &body) {
+  std::optional<OptionChain> chain;
+  std::optional<ApiException> failure;
+  try {
+    withJsonDocument(std::string_view(body.constData(), static_cast<std::size_t>(body.size())), [&](const JsonView &root) {
+      if (!root.isObject()) throw JsonTypeError("response", "an object");
+      const JsonView success = root.member("success");
+      if (!success.isBool() || !success.boolean()) {
+        const JsonView error = root.member("error");
+        const JsonView code = error.isObject() ? error.member("code") : JsonView();
+        const JsonView message = error.isObject() ? error.member("message") : JsonView();
+        failure.emplace(code.isText() ? code.qtext() : QStringLiteral("API_ERROR"),
+                        message.isText() ? message.qtext() : QStringLiteral("Request failed"), 200);
+        return;
+      }
+      const JsonView data = root.member("data");
+      if (!data.isObject()) throw OptionChainShapeError("the option chain's data is not an object");
+      chain.emplace(OptionChain::fromJson(data));
+    });
+  } catch (const OptionChainShapeError &) {
+    throw;
+  } catch (const JsonReadError &e) {
+    // A member of the chain of the wrong kind is the chain's own error; only
+    // text that is no JSON at all counts as an unreadable answer.
+    if (std::string_view(e.what()).starts_with("parse error")) {
+      throw ApiException(QStringLiteral("PARSE_ERROR"), QStringLiteral("Failed to parse response"), 200);
+    }
+    throw;
+  }
+  if (failure) throw *failure;
+  return std::move(*chain);
+}
+
+QCoro::Task<QByteArray> OptionsService::downloadChain(QString ticker) {
+  QUrl url(ApiClient::mainBaseUrl() + QStringLiteral("/options/chains/") + ApiClient::pathSegment(ticker));
+  url.setQuery(QStringLiteral("includeGreeks=true"));
+  for (int attempt = 1;; ++attempt) {
+    std::optional<ChainAttemptFailure> failure;
+    const ApiClient::Headers headers = co_await client_->buildHeaders();
+    QNetworkRequest request(url);
+    for (const auto &[name, value] : headers) request.setRawHeader(name, value);
+    request.setTransferTimeout(0);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    request.setMaximumRedirectsAllowed(5);
+    Environment::instance().logger().debug(QStringLiteral("GET ") + url.toString(QUrl::FullyEncoded));
+
+    QNetworkReply *reply = chainNetwork().get(request);
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(reply, [](QNetworkReply *r) { r->deleteLater(); });
+    bool timedOut = false;
+    bool tooLarge = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply, [&timedOut, reply] {
+      timedOut = true;
+      reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&tooLarge, reply](qint64 received, qint64) {
+      if (received > static_cast<qint64>(kMaxChainBytes) && !tooLarge) {
+        tooLarge = true;
+        reply->abort();
+      }
+    });
+    deadline.start(chainAttemptTimeout());
+    co_await reply;
+    deadline.stop();
+
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (tooLarge) {
+      throw ApiException(QStringLiteral("PARSE_ERROR"), QStringLiteral("Response body too large"));
+    } else if (timedOut) {
+      failure.emplace(ChainAttemptFailure{true, ApiException(QStringLiteral("TIMEOUT"), QStringLiteral("Request timed out"))});
+    } else if (!statusAttribute.isValid()) {
+      failure.emplace(
+          ChainAttemptFailure{true, ApiException(QStringLiteral("NETWORK_ERROR"), QStringLiteral("No internet connection"))});
+    } else {
+      const int status = statusAttribute.toInt();
+      const QByteArray body = reply->readAll();
+      if (status >= 200 && status <= 299) co_return body;
+      failure.emplace(ChainAttemptFailure{status >= 500, chainHttpError(status, body)});
+    }
+    if (!failure->retry || attempt >= kChainDownloadAttempts) throw failure->error;
+    co_await chainSleep(std::chrono::seconds(attempt));
+  }
+}
+
+}  // namespace tarvolo
