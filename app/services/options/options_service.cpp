@@ -51,12 +51,6 @@ QNetworkAccessManager &chainNetwork() {
   return *network;
 }
 
-// A failed attempt: whether another may follow, and the error to raise.
-struct ChainAttemptFailure {
-  bool retry;
-  ApiException error;
-};
-
 // The code and message of an error answer, as the client reads them.
 ApiException chainHttpError(int status, const QByteArray &body) {
   if (body.size() < 1024 * 1024) {
@@ -89,6 +83,12 @@ ApiException chainHttpError(int status, const QByteArray &body) {
 
 }  // namespace
 
+// A failed attempt: whether another may follow, and the error to raise.
+struct OptionsService::AttemptFailure {
+  bool retry;
+  ApiException error;
+};
+
 OptionsService::OptionsService() : OptionsService(ApiClient::instance()) {}
 
 void OptionsService::setSleeperForTesting(Sleeper sleeper) { chainSleeper() = std::move(sleeper); }
@@ -107,12 +107,14 @@ QCoro::Task<Json> OptionsService::getOptionChain(QString ticker) {
 
 QCoro::Task<OptionChain> OptionsService::loadOptionChain(QString ticker) {
   const QByteArray body = co_await downloadChain(ticker);
+  OptionChain chain = co_await decodeChainAnswerInWorker(body);
+  co_return chain;
+}
+
+QCoro::Task<OptionChain> OptionsService::decodeChainAnswerInWorker(QByteArray body) {
   // The body is shared into the worker (QByteArray is implicitly shared and
   // never written again); the chain comes back by pointer, not copied here.
-  // Named first: GCC 12 destroys a lambda made in an await's operands twice.
-  auto decode = [body] { return decodeChainAnswer(body); };
-  OptionChain chain = co_await runInWorker(std::move(decode));
-  co_return chain;
+  return runInWorker([body = std::move(body)] { return decodeChainAnswer(body); });
 }
 
 OptionChain OptionsService::decodeChainAnswer(const QByteArray &body) {
@@ -152,7 +154,7 @@ QCoro::Task<QByteArray> OptionsService::downloadChain(QString ticker) {
   QUrl url(ApiClient::mainBaseUrl() + QStringLiteral("/options/chains/") + ApiClient::pathSegment(ticker));
   url.setQuery(QStringLiteral("includeGreeks=true"));
   for (int attempt = 1;; ++attempt) {
-    std::optional<ChainAttemptFailure> failure;
+    std::optional<AttemptFailure> failure;
     const ApiClient::Headers headers = co_await client_->buildHeaders();
     QNetworkRequest request(url);
     for (const auto &[name, value] : headers) request.setRawHeader(name, value);
@@ -185,15 +187,15 @@ QCoro::Task<QByteArray> OptionsService::downloadChain(QString ticker) {
     if (tooLarge) {
       throw ApiException(QStringLiteral("PARSE_ERROR"), QStringLiteral("Response body too large"));
     } else if (timedOut) {
-      failure.emplace(ChainAttemptFailure{true, ApiException(QStringLiteral("TIMEOUT"), QStringLiteral("Request timed out"))});
+      failure.emplace(AttemptFailure{true, ApiException(QStringLiteral("TIMEOUT"), QStringLiteral("Request timed out"))});
     } else if (!statusAttribute.isValid()) {
       failure.emplace(
-          ChainAttemptFailure{true, ApiException(QStringLiteral("NETWORK_ERROR"), QStringLiteral("No internet connection"))});
+          AttemptFailure{true, ApiException(QStringLiteral("NETWORK_ERROR"), QStringLiteral("No internet connection"))});
     } else {
       const int status = statusAttribute.toInt();
       const QByteArray body = reply->readAll();
       if (status >= 200 && status <= 299) co_return body;
-      failure.emplace(ChainAttemptFailure{status >= 500, chainHttpError(status, body)});
+      failure.emplace(AttemptFailure{status >= 500, chainHttpError(status, body)});
     }
     if (!failure->retry || attempt >= kChainDownloadAttempts) throw failure->error;
     co_await chainSleep(std::chrono::seconds(attempt));

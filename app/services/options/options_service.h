@@ -44,6 +44,8 @@ class OptionsService {
   // Reads a whole chain answer ({"success": true, "data": {...}}); runs on
   // any thread.
   static OptionChain decodeChainAnswer(const QByteArray &body);
+  // decodeChainAnswer in a one-shot worker.
+  static QCoro::Task<OptionChain> decodeChainAnswerInWorker(QByteArray body);
 
   // Largest chain answer accepted (the stress profile is about 17 MB).
   static constexpr std::size_t kMaxChainBytes = std::size_t{96} * 1024 * 1024;
@@ -54,6 +56,7 @@ class OptionsService {
   static void setAttemptTimeoutForTesting(std::chrono::milliseconds timeout);
 
  private:
+  struct AttemptFailure;
   QCoro::Task<QByteArray> downloadChain(QString ticker);
 
   ApiClient *client_;

@@ -133,19 +133,17 @@ QCoro::Task<SearchResult> SearchResultsService::searchTicker(Company company, Sc
                                                              std::optional<StrategyFilterOptionsMap> filterOptions,
                                                              std::stop_token stop) {
   const QString ticker = company.ticker;
-  const auto progress = [&onProgress](const QString &text) {
-    if (onProgress) onProgress(text);
-  };
+  if (!onProgress) onProgress = [](const QString &) {};
   std::exception_ptr failure;
   try {
-    progress(QStringLiteral("Loading option chain..."));
+    onProgress(QStringLiteral("Loading option chain..."));
     std::shared_ptr<const OptionChain> chain = co_await fetchData(ticker);
     if (!chain) co_return SearchResult{{}, QStringLiteral("Failed to load option chain")};
     if (stop.stop_requested()) throw TradeSearchCancelled();
-    progress(QStringLiteral("Analyzing strategies..."));
+    onProgress(QStringLiteral("Analyzing strategies..."));
     QStringList failures;
     std::vector<Trade> trades = co_await calculateStrategies(onProgress, chain, strategyIds, filterOptions, stop, &failures);
-    progress(QStringLiteral("Found ") + QString::number(trades.size()) + QStringLiteral(" trades"));
+    onProgress(QStringLiteral("Found ") + QString::number(trades.size()) + QStringLiteral(" trades"));
     SearchResult result{std::move(trades), std::nullopt};
     if (!failures.isEmpty()) result.error = failures.join(QStringLiteral("; "));
     co_return result;

@@ -146,10 +146,7 @@ std::vector<Trade> StrategyService::findTrades(const StrategySearchParams &param
 }
 
 QCoro::Task<std::vector<Trade>> StrategyService::findTradesInWorker(StrategySearchParams params) {
-  // Named first: GCC 12 destroys a lambda made in an await's operands twice.
-  auto search = [params = std::move(params)] { return findTrades(params); };
-  std::vector<Trade> trades = co_await runInWorker(std::move(search));
-  co_return trades;
+  return runInWorker([params = std::move(params)] { return findTrades(params); });
 }
 
 // ---- the filter-option cache ----

@@ -11,22 +11,34 @@
 
 namespace tarvolo {
 
-// Runs `work` once on a pool thread and resumes the awaiting coroutine on its
-// own thread with the value, or with the exception the work threw (QFuture
-// only carries QException subclasses, so the error travels as a pointer).
+// What a one-shot worker hands back: its value by pointer (the future hands
+// out copies of its result, and a large value such as a decoded chain must
+// not be copied on the caller's thread), or the exception it threw (QFuture
+// only carries QException subclasses).
+template <typename T>
+struct WorkerOutcome {
+  std::shared_ptr<T> value;
+  std::exception_ptr error;
+};
+
+// Resumes the awaiting coroutine on its own thread with the worker's value,
+// or rethrows the worker's exception there.
+template <typename T>
+QCoro::Task<T> awaitWorker(QFuture<WorkerOutcome<T>> future) {
+  WorkerOutcome<T> outcome = co_await future;
+  if (outcome.error) std::rethrow_exception(outcome.error);
+  co_return std::move(*outcome.value);
+}
+
+// Runs `work` once on a pool thread; the caller's thread never blocks.
 // `work` must own everything it reads (values moved or copied in, or shared
-// read-only data); the caller's thread never blocks.
+// read-only data). Not a coroutine itself, so the work's type never becomes
+// part of a coroutine frame.
 template <typename F>
 auto runInWorker(F work) -> QCoro::Task<std::invoke_result_t<F &>> {
   using T = std::invoke_result_t<F &>;
-  // Held by pointer: the future hands out copies of its result, and a large
-  // value (a decoded chain) must not be copied on the caller's thread.
-  struct Outcome {
-    std::shared_ptr<T> value;
-    std::exception_ptr error;
-  };
-  QFuture<Outcome> future = QtConcurrent::run([work = std::move(work)]() mutable {
-    Outcome outcome;
+  QFuture<WorkerOutcome<T>> future = QtConcurrent::run([work = std::move(work)]() mutable {
+    WorkerOutcome<T> outcome;
     try {
       outcome.value = std::make_shared<T>(work());
     } catch (...) {
@@ -34,9 +46,7 @@ auto runInWorker(F work) -> QCoro::Task<std::invoke_result_t<F &>> {
     }
     return outcome;
   });
-  Outcome outcome = co_await future;
-  if (outcome.error) std::rethrow_exception(outcome.error);
-  co_return std::move(*outcome.value);
+  return awaitWorker<T>(std::move(future));
 }
 
 }  // namespace tarvolo

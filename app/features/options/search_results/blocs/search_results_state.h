@@ -27,32 +27,33 @@ bool sameStrategies(const QList<StrategyRef> &a, const QList<StrategyRef> &b);
 // keeps its value, except `errorMessage`, which is always replaced (a copy
 // made without one carries none). The selection fields take an inner empty
 // value to clear them (`selectedStrategy = StrategyRef()` clears, as does
-// `tradesForSelectedCompanyAndStrategy = std::optional<QList<Trade>>()`).
+// `tradesForSelectedCompanyAndStrategy = std::optional<QList<Trade>>()`). Every member starts empty,
+// so a designated initializer names only what changes.
 struct SearchResultsChanges {
-  std::optional<int> currentTab;
-  std::optional<bool> isSmallScreen;
-  std::optional<bool> isGridView;
-  std::optional<int> currentTickerIndex;
-  std::optional<bool> isSearchActive;
-  std::optional<QStringList> searchFinishedForTickers;
-  std::optional<QString> searchProgressMessage;
-  std::optional<double> searchProgress;
-  std::optional<QList<StrategyRef>> userStrategies;
-  std::optional<QList<Company>> companies;
-  std::optional<QList<Company>> companiesWithTrades;
-  std::optional<QList<Trade>> proposedTrades;
-  std::optional<QStringList> userTickers;
-  std::optional<bool> shouldShowOnlyBestTrades;
-  std::optional<std::optional<StrategyFilterOptionsMap>> strategyFilterOptions;
-  std::optional<std::optional<Company>> selectedCompany;
-  std::optional<StrategyRef> selectedStrategy;
-  std::optional<std::optional<QList<StrategyRef>>> strategiesForSelectedCompany;
-  std::optional<std::optional<QList<Trade>>> tradesForSelectedCompany;
-  std::optional<std::optional<QList<Trade>>> tradesForSelectedCompanyAndStrategy;
-  std::optional<bool> isLoadingStrategies;
-  std::optional<bool> isLoadingCompanies;
-  std::optional<bool> isSearching;
-  std::optional<QString> errorMessage;
+  std::optional<int> currentTab = std::nullopt;
+  std::optional<bool> isSmallScreen = std::nullopt;
+  std::optional<bool> isGridView = std::nullopt;
+  std::optional<int> currentTickerIndex = std::nullopt;
+  std::optional<bool> isSearchActive = std::nullopt;
+  std::optional<QStringList> searchFinishedForTickers = std::nullopt;
+  std::optional<QString> searchProgressMessage = std::nullopt;
+  std::optional<double> searchProgress = std::nullopt;
+  std::optional<QList<StrategyRef>> userStrategies = std::nullopt;
+  std::optional<QList<Company>> companies = std::nullopt;
+  std::optional<QList<Company>> companiesWithTrades = std::nullopt;
+  std::optional<QList<Trade>> proposedTrades = std::nullopt;
+  std::optional<QStringList> userTickers = std::nullopt;
+  std::optional<bool> shouldShowOnlyBestTrades = std::nullopt;
+  std::optional<std::optional<StrategyFilterOptionsMap>> strategyFilterOptions = std::nullopt;
+  std::optional<std::optional<Company>> selectedCompany = std::nullopt;
+  std::optional<StrategyRef> selectedStrategy = std::nullopt;
+  std::optional<std::optional<QList<StrategyRef>>> strategiesForSelectedCompany = std::nullopt;
+  std::optional<std::optional<QList<Trade>>> tradesForSelectedCompany = std::nullopt;
+  std::optional<std::optional<QList<Trade>>> tradesForSelectedCompanyAndStrategy = std::nullopt;
+  std::optional<bool> isLoadingStrategies = std::nullopt;
+  std::optional<bool> isLoadingCompanies = std::nullopt;
+  std::optional<bool> isSearching = std::nullopt;
+  std::optional<QString> errorMessage = std::nullopt;
 };
 
 // The search results screen's state. Lists are implicitly shared, so a copy
