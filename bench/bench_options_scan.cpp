@@ -6,8 +6,11 @@
 //
 // Counters: "cpu_ms_per_company" (process CPU time, workers included, over
 // the companies), "wall_ms_per_company", "trades" found, "lanes" (companies
-// scanned at once) and "ui_stall_ms", the longest this thread went without
-// serving a 1 ms timer during the scan (it must stay under a frame, 16 ms).
+// scanned at once), "ui_stall_ms", the longest this thread went without
+// serving a 1 ms timer during the scan, and "ui_busy_ms", the most CPU time
+// this thread spent between two ticks of that timer: the work that held it.
+// Both must stay under a frame, 16 ms; on a machine shared with other work
+// the wall-clock stall also counts the time the thread waited to be run.
 #include "features/options/search_results/blocs/search_results_cubit.h"
 #include "generators/market_generators.h"
 #include "platform/memory_preferences.h"
@@ -31,6 +34,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -76,6 +80,12 @@ void scanBenchRunVoid(QCoro::Task<> task) {
     co_await std::move(t);
     co_return 0;
   }(std::move(task)));
+}
+
+double threadCpuMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 double processCpuMilliseconds() {
@@ -155,6 +165,7 @@ struct ScanBenchSetup {
     sources.company = [seed](QString ticker) -> QCoro::Task<std::optional<Company>> {
       std::optional<Company> company = demo::MarketGenerator(seed).companyFor(ticker);
       company->candles.reset();
+      company->updatedAt = DateTime::now();  // as the backend stamps what it sends
       co_return company;
     };
     service = std::make_unique<SearchResultsService>(std::move(sources), std::make_shared<StrategyService>());
@@ -176,6 +187,7 @@ void BM_WatchlistScan(benchmark::State &state) {
   double cpuMs = 0;
   double wallMs = 0;
   double worstStallMs = 0;
+  double worstBusyMs = 0;
   std::size_t trades = 0;
   int lanes = 0;
   for (auto _ : state) {
@@ -193,23 +205,30 @@ void BM_WatchlistScan(benchmark::State &state) {
     // The UI thread's longest gap between two ticks of a 1 ms timer.
     QElapsedTimer sinceTick;
     double longestGapMs = 0;
+    double longestBusyMs = 0;
+    double cpuAtTick = threadCpuMilliseconds();
     QTimer probe;
     probe.setTimerType(Qt::PreciseTimer);
     probe.setInterval(1);
     QObject::connect(&probe, &QTimer::timeout, &probe, [&] {
       longestGapMs = std::max(longestGapMs, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
       sinceTick.restart();
+      const double cpu = threadCpuMilliseconds();
+      longestBusyMs = std::max(longestBusyMs, cpu - cpuAtTick);
+      cpuAtTick = cpu;
     });
     const double cpuStart = processCpuMilliseconds();
     QElapsedTimer wall;
     wall.start();
     sinceTick.start();
+    cpuAtTick = threadCpuMilliseconds();
     probe.start();
     scanBenchRunVoid(cubit.search());
     probe.stop();
     wallMs += static_cast<double>(wall.nsecsElapsed()) / 1e6;
     cpuMs += processCpuMilliseconds() - cpuStart;
     worstStallMs = std::max(worstStallMs, longestGapMs - 1.0);
+    worstBusyMs = std::max(worstBusyMs, longestBusyMs);
     trades = static_cast<std::size_t>(cubit.state().proposedTrades.size());
     if (cubit.state().searchFinishedForTickers.size() != kScanBenchCompanies) state.SkipWithError("the scan did not finish every company");
   }
@@ -217,15 +236,17 @@ void BM_WatchlistScan(benchmark::State &state) {
   state.counters["cpu_ms_per_company"] = cpuMs / runs / kScanBenchCompanies;
   state.counters["wall_ms_per_company"] = wallMs / runs / kScanBenchCompanies;
   state.counters["ui_stall_ms"] = worstStallMs;
+  state.counters["ui_busy_ms"] = worstBusyMs;
   state.counters["trades"] = static_cast<double>(trades);
   state.counters["lanes"] = lanes;
-  std::printf("watchlist scan, %d at once: longest UI thread stall %.2f ms (a frame is 16 ms), %.1f ms CPU per company\n",
-              lanes, worstStallMs, cpuMs / runs / kScanBenchCompanies);
+  std::printf("watchlist scan, %d at once: longest UI thread stall %.2f ms, of it busy %.2f ms (a frame is 16 ms); %.1f ms CPU per company\n",
+              lanes, worstStallMs, worstBusyMs, cpuMs / runs / kScanBenchCompanies);
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   GuardedApplication app(argc, argv);
   Environment::instance().logger().setEnabled(false);
   benchmark::RegisterBenchmark("WatchlistScan/large", BM_WatchlistScan)

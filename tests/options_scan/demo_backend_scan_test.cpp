@@ -36,6 +36,7 @@ class DemoBackendScanTest : public BackendTest {
     sources.company = [seed](QString ticker) -> QCoro::Task<std::optional<Company>> {
       std::optional<Company> company = demo::MarketGenerator(seed).companyFor(ticker);
       company->candles.reset();
+      company->updatedAt = DateTime::now();  // as the backend stamps what it sends
       co_return company;
     };
     return SearchResultsService(std::move(sources), std::make_shared<StrategyService>(ApiClient::instance(), *prefs));

@@ -24,6 +24,7 @@ namespace tarvolo {
 namespace {
 
 constexpr int kChainDownloadAttempts = 4;
+constexpr qint64 kChainReadChunk = 512 * 1024;
 constexpr std::chrono::milliseconds kChainDefaultAttemptTimeout{30'000};
 
 std::chrono::milliseconds &chainAttemptTimeout() {
@@ -106,8 +107,9 @@ QCoro::Task<Json> OptionsService::getOptionChain(QString ticker) {
 }
 
 QCoro::Task<OptionChain> OptionsService::loadOptionChain(QString ticker) {
-  const QByteArray body = co_await downloadChain(ticker);
-  OptionChain chain = co_await decodeChainAnswerInWorker(body);
+  QByteArray body = co_await downloadChain(ticker);
+  // Moved: the worker holds the only copy and frees it there.
+  OptionChain chain = co_await decodeChainAnswerInWorker(std::move(body));
   co_return chain;
 }
 
@@ -164,6 +166,9 @@ QCoro::Task<QByteArray> OptionsService::downloadChain(QString ticker) {
     Environment::instance().logger().debug(QStringLiteral("GET ") + url.toString(QUrl::FullyEncoded));
 
     QNetworkReply *reply = chainNetwork().get(request);
+    // At most this much waits in the reply between two reads, so no single
+    // read copies more.
+    reply->setReadBufferSize(kChainReadChunk);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(reply, [](QNetworkReply *r) { r->deleteLater(); });
     bool timedOut = false;
     bool tooLarge = false;
@@ -173,8 +178,24 @@ QCoro::Task<QByteArray> OptionsService::downloadChain(QString ticker) {
       timedOut = true;
       reply->abort();
     });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&tooLarge, reply](qint64 received, qint64) {
-      if (received > static_cast<qint64>(kMaxChainBytes) && !tooLarge) {
+    // The body is taken as it arrives, into room reserved from its length:
+    // one read of the whole answer at the end would copy megabytes at once.
+    QByteArray received;
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&received, &tooLarge, reply] {
+      if (tooLarge) return;
+      if (received.isEmpty()) {
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (length > 0 && length <= static_cast<qint64>(kMaxChainBytes)) received.reserve(length);
+      }
+      // Read straight into the reserved room, without an intermediate copy.
+      const qint64 available = reply->bytesAvailable();
+      if (available > 0) {
+        const qsizetype at = received.size();
+        received.resize(at + available);
+        const qint64 read = reply->read(received.data() + at, available);
+        received.resize(at + std::max<qint64>(read, 0));
+      }
+      if (received.size() > static_cast<qint64>(kMaxChainBytes)) {
         tooLarge = true;
         reply->abort();
       }
@@ -193,9 +214,9 @@ QCoro::Task<QByteArray> OptionsService::downloadChain(QString ticker) {
           AttemptFailure{true, ApiException(QStringLiteral("NETWORK_ERROR"), QStringLiteral("No internet connection"))});
     } else {
       const int status = statusAttribute.toInt();
-      const QByteArray body = reply->readAll();
-      if (status >= 200 && status <= 299) co_return body;
-      failure.emplace(AttemptFailure{status >= 500, chainHttpError(status, body)});
+      received.append(reply->readAll());
+      if (status >= 200 && status <= 299) co_return received;
+      failure.emplace(AttemptFailure{status >= 500, chainHttpError(status, received)});
     }
     if (!failure->retry || attempt >= kChainDownloadAttempts) throw failure->error;
     co_await chainSleep(std::chrono::seconds(attempt));

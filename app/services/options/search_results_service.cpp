@@ -5,6 +5,7 @@
 #include "services/api/python_backend_service.h"
 #include "services/options/options_service.h"
 #include "services/user/user_service.h"
+#include "utils/core/one_shot_worker.h"
 #include "utils/core/stack_trace.h"
 #include "utils/helpers/environment.h"
 
@@ -143,6 +144,7 @@ QCoro::Task<SearchResult> SearchResultsService::searchTicker(Company company, Sc
     onProgress(QStringLiteral("Analyzing strategies..."));
     QStringList failures;
     std::vector<Trade> trades = co_await calculateStrategies(onProgress, chain, strategyIds, filterOptions, stop, &failures);
+    releaseInWorker(std::move(chain));
     onProgress(QStringLiteral("Found ") + QString::number(trades.size()) + QStringLiteral(" trades"));
     SearchResult result{std::move(trades), std::nullopt};
     if (!failures.isEmpty()) result.error = failures.join(QStringLiteral("; "));

@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -37,16 +38,29 @@ QCoro::Task<T> awaitWorker(QFuture<WorkerOutcome<T>> future) {
 template <typename F>
 auto runInWorker(F work) -> QCoro::Task<std::invoke_result_t<F &>> {
   using T = std::invoke_result_t<F &>;
-  QFuture<WorkerOutcome<T>> future = QtConcurrent::run([work = std::move(work)]() mutable {
+  // The work (and what it holds) is dropped on the worker as soon as it has
+  // run: the pool keeps the stored call until the future goes, on the
+  // caller's thread.
+  QFuture<WorkerOutcome<T>> future = QtConcurrent::run([work = std::optional<F>(std::move(work))]() mutable {
     WorkerOutcome<T> outcome;
     try {
-      outcome.value = std::make_shared<T>(work());
+      outcome.value = std::make_shared<T>((*work)());
     } catch (...) {
       outcome.error = std::current_exception();
     }
+    work.reset();
     return outcome;
   });
   return awaitWorker<T>(std::move(future));
+}
+
+// Drops `value` on a pool thread when this is its last reference: a large
+// value (a chain of tens of thousands of options) takes milliseconds to free.
+template <typename T>
+void releaseInWorker(std::shared_ptr<T> value) {
+  if (!value) return;
+  if (value.use_count() > 1) return;  // another owner frees it
+  [[maybe_unused]] const QFuture<void> done = QtConcurrent::run([value = std::move(value)]() mutable { value.reset(); });
 }
 
 }  // namespace tarvolo
