@@ -28,13 +28,16 @@ StrategySearchParams workerParams(const QString &id, std::optional<std::int64_t>
   return p;
 }
 
+// An id, the window its params ask for, and the window it searches.
+struct WindowCase {
+  const char *id;
+  std::optional<std::int64_t> minDte, maxDte;
+  std::int64_t expectMin, expectMax;
+};
+
 // The window each id searches: rows with a fixed window ignore the params'.
 TEST(StrategyWorker, SearchWindowOfEachId) {
-  struct Case {
-    const char *id;
-    std::optional<std::int64_t> minDte, maxDte;
-    std::int64_t expectMin, expectMax;
-  } cases[] = {
+  const WindowCase cases[] = {
       {"LONG_BUTTERFLY", std::nullopt, std::nullopt, 40, 100},
       {"LONG_BUTTERFLY", 45, 90, 45, 90},
       {"LONG_IRON_CONDOR", std::nullopt, std::nullopt, 40, 100},
@@ -47,7 +50,7 @@ TEST(StrategyWorker, SearchWindowOfEachId) {
       {"SHORT_BUTTERFLY", 40, 100, 30, 55},
       {"SHORT_STRANGLE", 40, 100, 30, 55},
   };
-  for (const Case &c : cases) {
+  for (const WindowCase &c : cases) {
     SCOPED_TRACE(std::string(c.id) + " " + std::to_string(c.minDte.value_or(-1)) + ".." + std::to_string(c.maxDte.value_or(-1)));
     const auto strategy = StrategyService::searchStrategyFor(workerParams(QString::fromLatin1(c.id), c.minDte, c.maxDte));
     ASSERT_NE(strategy, nullptr);
@@ -62,18 +65,14 @@ TEST(StrategyWorker, SearchWindowOfEachId) {
 
 // The windows hold in a real search: every trade's legs expire within them.
 TEST(StrategyWorker, TradesOfAWorkerSearchLieInItsWindow) {
-  struct Case {
-    const char *id;
-    std::optional<std::int64_t> minDte, maxDte;
-    std::int64_t expectMin, expectMax;
-  } cases[] = {
+  const WindowCase cases[] = {
       {"LONG_BUTTERFLY", std::nullopt, std::nullopt, 40, 100},
       {"LONG_BUTTERFLY", 45, 90, 45, 90},
       {"SHORT_STRADDLE", 40, 100, 30, 55},
       {"LONG_CALL", std::nullopt, std::nullopt, 30, 55},
   };
   const auto chain = scanChain(QStringLiteral("DEMO"), 100, 0.5);
-  for (const Case &c : cases) {
+  for (const WindowCase &c : cases) {
     SCOPED_TRACE(c.id);
     const std::vector<Trade> trades =
         testing::runTask(StrategyService::findTradesInWorker(workerParams(QString::fromLatin1(c.id), c.minDte, c.maxDte, chain)));

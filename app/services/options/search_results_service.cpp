@@ -36,16 +36,6 @@ const std::array<SearchResultsService::ScanStep, 16> kScanSteps{{
     {u"🔍 Long Straddle", u"LONG_STRADDLE", false, u"put", 40, 100},
 }};
 
-QString scanErrorText(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("Unknown error");
-  }
-}
-
 Logger &scanLog() { return Environment::instance().logger(); }
 
 QCoro::Task<std::optional<Company>> scanCompanyFromBackend(QString ticker) {
@@ -152,7 +142,7 @@ QCoro::Task<SearchResult> SearchResultsService::searchTicker(Company company, Sc
   } catch (...) {
     failure = std::current_exception();
   }
-  const QString text = scanErrorText(failure);
+  const QString text = exceptionMessage(failure);
   scanLog().error(QStringLiteral("SearchResultsServiceV2: Error searching trades for ") + ticker + QStringLiteral(": ") + text);
   co_return SearchResult{{}, text};
 }
@@ -173,7 +163,7 @@ QCoro::Task<std::shared_ptr<const OptionChain>> SearchResultsService::fetchData(
       candles = co_await sources_.candles(ticker);
     } catch (...) {
       log.warning(QStringLiteral("SearchResultsServiceV2: Failed to get candle data for ") + ticker + QStringLiteral(": ") +
-                  scanErrorText(std::current_exception()));
+                  exceptionMessage(std::current_exception()));
     }
     log.debug(QStringLiteral("SearchResultsServiceV2: ") + QString::number(candles.size()) + QStringLiteral(" candles for ") +
               ticker);
@@ -183,7 +173,7 @@ QCoro::Task<std::shared_ptr<const OptionChain>> SearchResultsService::fetchData(
       volatility = co_await sources_.volatility(ticker);
     } catch (...) {
       log.warning(QStringLiteral("SearchResultsServiceV2: Failed to get volatility data for ") + ticker + QStringLiteral(": ") +
-                  scanErrorText(std::current_exception()));
+                  exceptionMessage(std::current_exception()));
     }
 
     OptionChain loaded = co_await sources_.optionChain(ticker);
@@ -198,7 +188,7 @@ QCoro::Task<std::shared_ptr<const OptionChain>> SearchResultsService::fetchData(
   } catch (...) {
     const std::exception_ptr failure = std::current_exception();
     log.error(QStringLiteral("SearchResultsServiceV2: Error fetching option chain for ") + ticker + QStringLiteral(": ") +
-              scanErrorText(failure));
+              exceptionMessage(failure));
     Environment::instance().captureException(failure, currentStackTrace());
   }
   co_return std::shared_ptr<const OptionChain>();
@@ -224,7 +214,7 @@ QCoro::Task<std::vector<Trade>> SearchResultsService::calculateStrategies(ScanPr
     } catch (...) {
       // One strategy's failure keeps what the others found.
       const std::exception_ptr failure = std::current_exception();
-      const QString text = scanErrorText(failure);
+      const QString text = exceptionMessage(failure);
       scanLog().error(QStringLiteral("SearchResultsServiceV2: Failed to search ") + step.id.toString() + QStringLiteral(" for ") +
                       chain->company.ticker + QStringLiteral(": ") + text);
       Environment::instance().captureException(failure, currentStackTrace());

@@ -79,16 +79,6 @@ std::unique_ptr<Strategy> makeSearchStrategy(SearchFamily family, StrategyConfig
   return nullptr;
 }
 
-QString filterOptionsErrorText(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("Unknown error");
-  }
-}
-
 QString filterOptionsJsonText(const Json &json) { return QString::fromStdString(json.dump()); }
 
 // The stored all-strategies map: strategy type id -> the record's JSON.
@@ -179,7 +169,7 @@ QCoro::Task<StrategyFilterOptionsMap> StrategyService::getAllFilterOptions() {
     failure = std::current_exception();
   }
   Environment &env = Environment::instance();
-  env.logger().error(QStringLiteral("Error loading all strategy filter options: ") + filterOptionsErrorText(failure));
+  env.logger().error(QStringLiteral("Error loading all strategy filter options: ") + exceptionMessage(failure));
   env.captureException(failure, currentStackTrace());
   if (const std::optional<QString> stored = prefs_->getString(key)) {
     try {
@@ -212,7 +202,7 @@ QCoro::Task<StrategyFilterOption> StrategyService::getFilterOptions(QString stra
   }
   Environment &env = Environment::instance();
   env.logger().error(QStringLiteral("Error loading strategy filter option ") + strategyId + QStringLiteral(": ") +
-                     filterOptionsErrorText(failure));
+                     exceptionMessage(failure));
   env.captureException(failure, currentStackTrace());
   if (const std::optional<QString> stored = prefs_->getString(key)) {
     try {
@@ -249,7 +239,7 @@ QCoro::Task<StrategyFilterOption> StrategyService::updateFilterOptions(QString s
   }
   Environment &env = Environment::instance();
   env.logger().error(QStringLiteral("Error updating strategy filter option ") + strategyId + QStringLiteral(": ") +
-                     filterOptionsErrorText(failure));
+                     exceptionMessage(failure));
   env.captureException(failure, currentStackTrace());
   std::rethrow_exception(failure);
 }

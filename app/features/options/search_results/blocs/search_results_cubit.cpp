@@ -46,16 +46,6 @@ constexpr std::array<ProgressName, 16> kProgressNames{{
 
 constexpr int kMostConcurrentCompanies = 4;
 
-QString resultsErrorText(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("Unknown error");
-  }
-}
-
 Logger &resultsLog() { return Environment::instance().logger(); }
 
 }  // namespace
@@ -176,7 +166,7 @@ QCoro::Task<> SearchResultsCubit::loadInitialData() {
     failure = std::current_exception();
   }
   if (!guard.alive()) co_return;
-  const QString text = resultsErrorText(failure);
+  const QString text = exceptionMessage(failure);
   resultsLog().error(QStringLiteral("SearchResultsCubit: Failed to load the search selection: ") + text);
   emit(state().copyWith(
       {.isLoadingStrategies = false, .isLoadingCompanies = false, .errorMessage = QStringLiteral("Error loading data: ") + text}));
@@ -253,7 +243,7 @@ QCoro::Task<> SearchResultsCubit::scanLane(std::shared_ptr<ScanRun> run) {
     try {
       result = co_await scanner->searchTicker(company, progress, strategyIds, filterOptions, stop);
     } catch (...) {
-      const QString text = resultsErrorText(std::current_exception());
+      const QString text = exceptionMessage(std::current_exception());
       Environment::instance().logger().error(QStringLiteral("SearchResultsCubit: Failed to search ") + company.ticker +
                                              QStringLiteral(": ") + text);
       result = SearchResult{{}, text};
