@@ -1,15 +1,15 @@
 #include "main.h"
 
 #include "app_entry.h"
-#include "core/config/api_config.h"
-#include "core/themes/font_loader.h"
+#include "config/api_config.h"
+#include "themes/font_loader.h"
 #include "my_app.h"
 #include "platform/crash_reporter.h"
 #include "platform/platform_registry.h"
 #include "platform/window_manager.h"
 #include "platform/window_style.h"
-#include "utils/core/stack_trace.h"
-#include "utils/helpers/environment.h"
+#include "utils/diagnostics/stack_trace.h"
+#include "environment/environment.h"
 
 #include <QApplication>
 #include <QLayout>

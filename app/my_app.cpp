@@ -1,13 +1,13 @@
 #include "my_app.h"
 
-#include "core/themes/app_theme_dark.h"
-#include "core/themes/apply_theme.h"
-#include "core/config/holder_provider.h"
-#include "core/navigation/navigation.h"
+#include "themes/app_theme_dark.h"
+#include "themes/apply_theme.h"
+#include "state/holder_provider.h"
+#include "navigation/navigation.h"
 #include "features/auth/splash/screens/splash_screen.h"
 #include "features/user/blocs/my_user_cubit.h"
 #include "router/app_router.h"
-#include "router/app_routes.h"
+#include "routes/app_routes.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/core/app_initialization/blocs/app_initialization_cubit.h"
+#include "features/shell/app_initialization/blocs/app_initialization_cubit.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,8 +1,8 @@
 // Paint time of the charts into an offscreen 1200x400 image: a line chart of
 // 1,000 and 100,000 points (decimated to the pixel width, so both should cost
 // about the same) and a treemap of 500 tiles.
-#include "core/themes/app_theme_dark.h"
-#include "core/themes/apply_theme.h"
+#include "themes/app_theme_dark.h"
+#include "themes/apply_theme.h"
 #include "widgets/charts/core/line_plot_widget.h"
 #include "widgets/charts/treemap/blocs/datatree_graph_cubit.h"
 #include "widgets/charts/treemap/datatree_graph_view.h"

@@ -8,7 +8,7 @@
 // step that proposes one trade per option.
 #include "heap/heap_tracking.h"
 #include "models/options/option_chain_model.h"
-#include "models/options/strategy_model.h"
+#include "strategies/strategy.h"
 #include "option_chain_generator.h"
 
 #include <benchmark/benchmark.h>

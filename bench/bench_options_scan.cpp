@@ -18,11 +18,11 @@
 #include "platform/package_info.h"
 #include "platform/platform_registry.h"
 #include "services/api/api_client.h"
-#include "services/options/search_results_service.h"
+#include "features/options/search_results/services/search_results_service.h"
 #include "services/user/user_service.h"
-#include "utils/auth/secure_storage_token_storage.h"
-#include "utils/core/guarded_application.h"
-#include "utils/helpers/environment.h"
+#include "services/session/secure_storage_token_storage.h"
+#include "utils/diagnostics/guarded_application.h"
+#include "environment/environment.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

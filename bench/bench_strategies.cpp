@@ -14,7 +14,7 @@
 // runs on the profiles named by --reference_profiles (default
 // small,medium,large; "none" for none, "all" for all four).
 #include "models/options/option_chain_model.h"
-#include "models/options/strategy_model.h"
+#include "strategies/strategy.h"
 #include "option_chain_generator.h"
 #include "strategy_reference/reference_search.h"
 

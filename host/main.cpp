@@ -1,7 +1,7 @@
 #include "app_delegate.h"
 #include "main_window.h"
 
-#include "utils/core/guarded_application.h"
+#include "utils/diagnostics/guarded_application.h"
 
 int main(int argc, char **argv) {
   tarvolo::GuardedApplication app(argc, argv);

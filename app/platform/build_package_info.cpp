@@ -1,6 +1,6 @@
 #include "platform/build_package_info.h"
 
-#include "core/config/api_config.h"
+#include "config/api_config.h"
 #include "platform/platform_registry.h"
 
 namespace tarvolo::platform {

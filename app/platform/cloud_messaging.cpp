@@ -2,7 +2,7 @@
 
 #include "platform/cloud_services.h"
 #include "platform/platform_registry.h"
-#include "utils/helpers/environment.h"
+#include "utils/logging/logger.h"
 
 namespace tarvolo::platform {
 
@@ -27,7 +27,7 @@ void UnavailableCloudMessaging::registerWith(Registrar &registrar) {
 void UnavailableCloudMessaging::sayUnavailableOnce() {
   if (said_) return;
   said_ = true;
-  Environment::instance().logger().info(
+  logger().info(
       QStringLiteral("[Push] This platform has no push messaging service: no permission, no token, no messages."));
 }
 

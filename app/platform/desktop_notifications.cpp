@@ -1,7 +1,7 @@
 #include "platform/desktop_notifications.h"
 
 #include "platform/platform_registry.h"
-#include "utils/core/async.h"
+#include "utils/async/async.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDBusConnection>

@@ -1,7 +1,7 @@
 #include "platform/json_file_preferences.h"
 
 #include "platform/platform_registry.h"
-#include "utils/helpers/environment.h"
+#include "utils/logging/logger.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,9 +28,9 @@ void JsonFilePreferences::reload() {
     replaceAll(Json::object());
     return;
   }
-  auto &logger = Environment::instance().logger();
+  auto &log = logger();
   if (!file.open(QIODevice::ReadOnly)) {
-    logger.warning(QStringLiteral("[Preferences] Could not open %1: ").arg(path_), file.errorString());
+    log.warning(QStringLiteral("[Preferences] Could not open %1: ").arg(path_), file.errorString());
     replaceAll(Json::object());
     return;
   }
@@ -41,13 +41,13 @@ void JsonFilePreferences::reload() {
     const QString aside = path_ + QStringLiteral(".corrupt");
     QFile::remove(aside);
     QFile::rename(path_, aside);
-    logger.warning(QStringLiteral("[Preferences] %1 is not a JSON object; starting empty (kept as %2)")
+    log.warning(QStringLiteral("[Preferences] %1 is not a JSON object; starting empty (kept as %2)")
                        .arg(path_, aside));
     replaceAll(Json::object());
     return;
   }
   if (const int dropped = replaceAll(parsed); dropped > 0) {
-    logger.warning(QStringLiteral("[Preferences] Ignored %1 entries of an unknown kind in %2").arg(dropped).arg(path_));
+    log.warning(QStringLiteral("[Preferences] Ignored %1 entries of an unknown kind in %2").arg(dropped).arg(path_));
   }
 }
 
@@ -56,20 +56,20 @@ bool JsonFilePreferences::commit(const Table &values) {
   for (const auto &[key, value] : values) object[key] = value;
   const std::string text = object.dump(2);
 
-  auto &logger = Environment::instance().logger();
+  auto &log = logger();
   if (!QDir().mkpath(QFileInfo(path_).absolutePath())) {
-    logger.error(QStringLiteral("[Preferences] Could not create the folder of %1").arg(path_));
+    log.error(QStringLiteral("[Preferences] Could not create the folder of %1").arg(path_));
     return false;
   }
   QSaveFile file(path_);
   if (!file.open(QIODevice::WriteOnly)) {
-    logger.error(QStringLiteral("[Preferences] Could not write %1: ").arg(path_), file.errorString());
+    log.error(QStringLiteral("[Preferences] Could not write %1: ").arg(path_), file.errorString());
     return false;
   }
   file.write(text.data(), static_cast<qint64>(text.size()));
   file.write("\n");
   if (!file.commit()) {
-    logger.error(QStringLiteral("[Preferences] Could not save %1: ").arg(path_), file.errorString());
+    log.error(QStringLiteral("[Preferences] Could not save %1: ").arg(path_), file.errorString());
     return false;
   }
   return true;

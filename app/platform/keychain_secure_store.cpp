@@ -1,7 +1,7 @@
 #include "platform/keychain_secure_store.h"
 
 #include "platform/platform_registry.h"
-#include "utils/helpers/environment.h"
+#include "utils/logging/logger.h"
 
 #include <QCoro/QCoroSignal>
 #include <qt6keychain/keychain.h>
@@ -19,7 +19,7 @@ void KeychainSecureStore::registerWith(Registrar &registrar) {
 void KeychainSecureStore::switchToMemory(const QString &reason) {
   if (fallback_) return;
   fallback_ = true;
-  Environment::instance().logger().warning(
+  logger().warning(
       QStringLiteral("[SecureStore] No secret service is available; secrets are kept in memory for this run "
                      "only and will not survive a restart: "),
       reason);

@@ -1,6 +1,6 @@
 #include "platform/sign_in_providers.h"
 
-#include "core/config/api_config.h"
+#include "config/api_config.h"
 #include "models/common/json.h"
 #include "platform/platform_registry.h"
 #include "platform/url_opener.h"

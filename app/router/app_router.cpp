@@ -3,9 +3,9 @@
 #include "router/route_page.h"
 #include "router/route_path.h"
 #include "router/stateful_navigation_shell.h"
-#include "utils/core/async.h"
-#include "utils/core/stack_trace.h"
-#include "utils/helpers/environment.h"
+#include "utils/async/async.h"
+#include "utils/diagnostics/stack_trace.h"
+#include "environment/environment.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/navigation/navigation.h"
+#include "navigation/navigation.h"
 #include "router/route_page.h"
 #include "router/router_configuration.h"
 #include "router/stateful_navigation_shell.h"

@@ -1,8 +1,8 @@
 #include "router/placeholder_page.h"
 
-#include "core/navigation/navigation.h"
-#include "core/themes/theme_context.h"
-#include "core/themes/theme_painter.h"
+#include "navigation/navigation.h"
+#include "themes/theme_context.h"
+#include "themes/theme_painter.h"
 #include "widgets/navigation/custom_app_bar_widget.h"
 
 #include <QEvent>

@@ -1,9 +1,9 @@
 #include "router/router_error_page.h"
 
-#include "core/navigation/navigation.h"
-#include "core/themes/tarvolo_style.h"
-#include "core/themes/theme_context.h"
-#include "core/themes/theme_painter.h"
+#include "navigation/navigation.h"
+#include "themes/tarvolo_style.h"
+#include "themes/theme_context.h"
+#include "themes/theme_painter.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/style/metrics.h"
-#include "core/style/typography.h"
+#include "style/metrics.h"
+#include "style/typography.h"
 
 namespace tarvolo::style {
 

@@ -1,7 +1,7 @@
 #include "auth_fixture.h"
 
 #include "services/analytics/link_identity_service.h"
-#include "utils/auth/secure_storage_token_storage.h"
+#include "services/session/secure_storage_token_storage.h"
 
 #include <gtest/gtest.h>
 

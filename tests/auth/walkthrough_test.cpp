@@ -6,9 +6,9 @@
 #include "analytics/analytics_fixture.h"
 #include "auth_fixture.h"
 
-#include "core/themes/app_theme_dark.h"
-#include "core/themes/apply_theme.h"
-#include "core/themes/font_loader.h"
+#include "themes/app_theme_dark.h"
+#include "themes/apply_theme.h"
+#include "themes/font_loader.h"
 #include "features/auth/login/blocs/login_cubit.h"
 #include "features/auth/login/screens/login_screen.h"
 #include "features/auth/login/widgets/phone_number_field.h"

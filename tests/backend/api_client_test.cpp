@@ -1,8 +1,8 @@
 #include "backend_fixture.h"
 
 #include "services/api/api_client.h"
-#include "utils/auth/secure_storage_token_storage.h"
-#include "utils/core/stack_trace.h"
+#include "services/session/secure_storage_token_storage.h"
+#include "utils/diagnostics/stack_trace.h"
 
 #include <gtest/gtest.h>
 

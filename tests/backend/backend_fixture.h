@@ -7,7 +7,7 @@
 #include "services/api/api_client.h"
 #include "support/async_test.h"
 #include "support/http_test_server.h"
-#include "utils/helpers/environment.h"
+#include "environment/environment.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "services/api/python_backend_service.h"
 #include "services/api/transport_errors.h"
-#include "utils/core/stack_trace.h"
+#include "utils/diagnostics/stack_trace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "backend_fixture.h"
 
 #include "models/user/user_model.h"
-#include "utils/auth/clear_user_data.h"
-#include "utils/auth/secure_storage_token_storage.h"
+#include "services/session/clear_user_data.h"
+#include "services/session/secure_storage_token_storage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "backend_fixture.h"
 
 #include "features/user/blocs/my_user_cubit.h"
-#include "models/user/user_extension.h"
+#include "services/user/user_extension.h"
 #include "services/user/user_service.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "chart_test_support.h"
 
-#include "utils/helpers/logger.h"
+#include "utils/logging/logger.h"
 #include "widgets/charts/candles/blocs/candles_graph_cubit.h"
 #include "widgets/charts/candles/candle_indicators.h"
 #include "widgets/charts/candles/candlestick_engine_view.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/themes/app_theme_dark.h"
-#include "core/themes/apply_theme.h"
+#include "themes/app_theme_dark.h"
+#include "themes/apply_theme.h"
 #include "models/common/date_time.h"
 #include "widgets/charts/line/line_point.h"
 

@@ -1,6 +1,6 @@
 #include "chart_test_support.h"
 
-#include "core/constants/app_constants.h"
+#include "constants/app_constants.h"
 #include "widgets/charts/core/chart_gestures.h"
 #include "widgets/charts/line/blocs/custom_line_graph_cubit.h"
 #include "widgets/charts/line/chart_data_processor.h"

@@ -1,7 +1,7 @@
 #include "chart_test_support.h"
 
-#include "core/constants/app_constants.h"
-#include "utils/helpers/logger.h"
+#include "constants/app_constants.h"
+#include "utils/logging/logger.h"
 #include "widgets/charts/core/pie_plot_widget.h"
 #include "widgets/charts/pie/blocs/pie_chart_cubit.h"
 #include "widgets/charts/pie/custom_pie_chart_widget.h"

@@ -3,9 +3,10 @@
 #include "platform/platform_registry.h"
 #include "platform/preferences_store.h"
 #include "services/api/api_exception.h"
-#include "utils/core/async.h"
-#include "utils/core/stack_trace.h"
-#include "utils/helpers/environment.h"
+#include "utils/async/async.h"
+#include "utils/async/cached_requests.h"
+#include "utils/diagnostics/stack_trace.h"
+#include "environment/environment.h"
 #include "support/async_test.h"
 
 #include <QElapsedTimer>
@@ -267,6 +268,19 @@ TEST_F(EnvironmentTest, TrackEventPropertyRules) {
       EXPECT_EQ(reported[0].second, *c.reported);
     }
   }
+}
+
+TEST_F(EnvironmentTest, ScreenOpenNamesTheScreenThenTheExtraEntriesInOrder) {
+  std::vector<Json> reported;
+  env().setEventReporter([&](const QString &name, const Json &props) {
+    if (name == QStringLiteral("Screen Open")) reported.push_back(props);
+  });
+  env().trackScreenOpen(QStringLiteral("Login"));
+  env().trackScreenOpen(QStringLiteral("Tools List"), Json{{"toolsCount", 3}, {"isFirstTime", true}});
+  ASSERT_EQ(reported.size(), 2u);
+  EXPECT_EQ(reported[0].dump(), R"({"screen":"Login","matomoName":"Login","matomoAction":"","platform":"osx"})");
+  EXPECT_EQ(reported[1].dump(),
+            R"({"screen":"Tools List","matomoName":"Tools List","matomoAction":"","toolsCount":3,"isFirstTime":true,"platform":"osx"})");
 }
 
 TEST_F(EnvironmentTest, DefaultReporterSkipsWithoutASession) {

@@ -1,6 +1,6 @@
-#include "core/config/base_state.h"
-#include "core/config/safe_cubit.h"
-#include "core/constants/app_constants.h"
+#include "state/base_state.h"
+#include "state/safe_cubit.h"
+#include "constants/app_constants.h"
 
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>

@@ -1,4 +1,4 @@
-#include "core/config/api_config.h"
+#include "config/api_config.h"
 #include "support/demo_backend_fixture.h"
 
 #include <gtest/gtest.h>

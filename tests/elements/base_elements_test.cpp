@@ -1,7 +1,7 @@
 #include "elements_test_support.h"
 
-#include "core/style/element_styles.h"
-#include "core/themes/theme_context.h"
+#include "style/element_styles.h"
+#include "themes/theme_context.h"
 #include "models/market/valuation_summary_model.h"
 #include "widgets/badges/pill_badge.h"
 #include "widgets/badges/valuation_badge.h"

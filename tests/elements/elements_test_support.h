@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/style/color.h"
-#include "core/themes/app_theme_dark.h"
-#include "core/themes/app_theme_light.h"
-#include "core/themes/apply_theme.h"
+#include "style/color.h"
+#include "themes/app_theme_dark.h"
+#include "themes/app_theme_light.h"
+#include "themes/apply_theme.h"
 
 #include <QApplication>
 #include <QImage>

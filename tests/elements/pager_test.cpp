@@ -1,6 +1,6 @@
 #include "elements_test_support.h"
 
-#include "core/themes/theme_context.h"
+#include "themes/theme_context.h"
 #include "widgets/pager/blocs/paginated_horizontal_scroll_cubit.h"
 #include "widgets/pager/paginated_horizontal_scroll_widget.h"
 

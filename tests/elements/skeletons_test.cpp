@@ -1,6 +1,6 @@
 #include "elements_test_support.h"
 
-#include "core/style/element_styles.h"
+#include "style/element_styles.h"
 #include "widgets/loaders/blocs/skeleton_animation_cubit.h"
 #include "widgets/loaders/loading_toast.h"
 #include "widgets/loaders/skeleton_animation.h"

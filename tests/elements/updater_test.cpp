@@ -8,13 +8,13 @@
 #include "services/api/api_client.h"
 #include "support/async_test.h"
 #include "support/demo_backend_fixture.h"
-#include "utils/helpers/environment.h"
-#include "utils/helpers/logger.h"
-#include "widgets/updater_widget/blocs/updater_widget_cubit.h"
-#include "widgets/updater_widget/semver.h"
-#include "widgets/updater_widget/update_downloader.h"
-#include "widgets/updater_widget/update_prompt.h"
-#include "widgets/updater_widget/updater_widget.h"
+#include "environment/environment.h"
+#include "utils/logging/logger.h"
+#include "features/updater/blocs/updater_widget_cubit.h"
+#include "features/updater/semver.h"
+#include "features/updater/update_downloader.h"
+#include "features/updater/update_prompt.h"
+#include "features/updater/updater_widget.h"
 
 #include <QDialog>
 #include <QFile>

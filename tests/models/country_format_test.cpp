@@ -1,4 +1,4 @@
-#include "utils/helpers/country_format.h"
+#include "utils/formatting/country_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "options_test_support.h"
 
-#include "models/options/strategy_model.h"
+#include "strategies/strategy.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "backend/backend_fixture.h"
 #include "options_scan/scan_fixtures.h"
 #include "services/options/options_service.h"
-#include "services/options/search_results_service.h"
+#include "features/options/search_results/services/search_results_service.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "generators/market_generators.h"
 #include "options_scan/scan_fixtures.h"
 #include "services/options/options_service.h"
-#include "services/options/search_results_service.h"
+#include "features/options/search_results/services/search_results_service.h"
 #include "services/trading/trading_service.h"
 #include "support/demo_backend_fixture.h"
 

@@ -1,5 +1,5 @@
 #include "backend/backend_fixture.h"
-#include "services/options/strategy_service.h"
+#include "strategies/search/strategy_service.h"
 #include "services/trading/trading_service.h"
 
 #include <gtest/gtest.h>

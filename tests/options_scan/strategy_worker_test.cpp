@@ -1,7 +1,7 @@
 #include "options_scan/scan_fixtures.h"
-#include "services/options/strategy_service.h"
+#include "strategies/search/strategy_service.h"
 #include "support/async_test.h"
-#include "utils/core/one_shot_worker.h"
+#include "utils/async/one_shot_worker.h"
 
 #include <QThread>
 

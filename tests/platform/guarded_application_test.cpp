@@ -1,7 +1,7 @@
 #include "platform/crash_reporter.h"
 #include "platform/platform_registry.h"
-#include "utils/core/guarded_application.h"
-#include "utils/helpers/environment.h"
+#include "utils/diagnostics/guarded_application.h"
+#include "environment/environment.h"
 
 #include <QTest>
 #include <QTimer>

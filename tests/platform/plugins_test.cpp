@@ -21,7 +21,7 @@
 #include "platform/url_opener.h"
 #include "platform/window_manager.h"
 #include "platform/window_style.h"
-#include "utils/helpers/environment.h"
+#include "environment/environment.h"
 
 #include "await_failure.h"
 

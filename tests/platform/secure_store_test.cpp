@@ -1,6 +1,6 @@
 #include "platform/keychain_secure_store.h"
 #include "platform/memory_secure_store.h"
-#include "utils/helpers/environment.h"
+#include "environment/environment.h"
 
 #include "await_failure.h"
 

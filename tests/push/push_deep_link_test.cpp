@@ -1,8 +1,8 @@
 #include "platform/memory_preferences.h"
 #include "support/async_test.h"
 #include "support/recording_navigation.h"
-#include "utils/helpers/environment.h"
-#include "utils/helpers/push_deep_link_handler.h"
+#include "environment/environment.h"
+#include "app_services/push/push_deep_link_handler.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include "platform/platform_registry.h"
 #include "support/async_test.h"
 #include "support/recording_navigation.h"
-#include "utils/helpers/environment.h"
-#include "utils/helpers/logger.h"
-#include "utils/helpers/push_manager.h"
-#include "utils/helpers/push_notification_handlers.h"
+#include "environment/environment.h"
+#include "utils/logging/logger.h"
+#include "app_services/push/push_manager.h"
+#include "app_services/push/push_notification_handlers.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "platform/memory_preferences.h"
 #include "support/async_test.h"
-#include "utils/helpers/push_opt_in_policy.h"
+#include "app_services/push/push_opt_in_policy.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
 #include "platform/connectivity_service.h"
 #include "router/route_page.h"
 #include "shell_fixture.h"
-#include "utils/helpers/connectivity_manager.h"
-#include "utils/helpers/device_info_collector.h"
-#include "utils/helpers/hide_navbar.h"
+#include "app_services/connectivity/connectivity_manager.h"
+#include "app_services/device/device_info_collector.h"
+#include "features/shell/container/widgets/offline_dialog.h"
+#include "utils/scrolling/hide_navbar.h"
 #include "widgets/dialogs/alert_dialog.h"
 
 #include <QApplication>
@@ -36,7 +37,7 @@ class ConnectivityTest : public ShellTest {
   static QList<QDialog *> offlineDialogs() {
     QList<QDialog *> out;
     for (QWidget *w : QApplication::topLevelWidgets())
-      if (auto *d = qobject_cast<QDialog *>(w); d && d->objectName() == QLatin1String(ConnectivityManager::kDialogName) && d->isVisible())
+      if (auto *d = qobject_cast<QDialog *>(w); d && d->objectName() == QLatin1String(OfflineDialog::kObjectName) && d->isVisible())
         out.append(d);
     return out;
   }
@@ -46,7 +47,7 @@ class ConnectivityTest : public ShellTest {
 };
 
 TEST_F(ConnectivityTest, OneOfflineDialogAtATimeAndAgainAfterItWasClosed) {
-  ConnectivityManager::startListening(root.window.get());
+  OfflineDialog::watchConnectivity(root.window.get());
   source->push({Kind::none});
   source->push({Kind::none});
   settle();
@@ -63,7 +64,7 @@ TEST_F(ConnectivityTest, OneOfflineDialogAtATimeAndAgainAfterItWasClosed) {
   dialog->findChild<QPushButton *>(QStringLiteral("dialog-accept"))->click();
   settle();
   EXPECT_TRUE(offlineDialogs().isEmpty());
-  EXPECT_FALSE(ConnectivityManager::isDialogShowing());
+  EXPECT_FALSE(OfflineDialog::isShowing());
 
   // Wi-fi together with none still counts as offline.
   source->push({Kind::wifi, Kind::none});
@@ -73,8 +74,8 @@ TEST_F(ConnectivityTest, OneOfflineDialogAtATimeAndAgainAfterItWasClosed) {
 
 TEST_F(ConnectivityTest, AStartedWatchReplacesTheOldOneAndADeadViewShowsNothing) {
   auto *first = new QWidget(root.window.get());
-  ConnectivityManager::startListening(first);
-  ConnectivityManager::startListening(root.window.get());  // the only watch now
+  OfflineDialog::watchConnectivity(first);
+  OfflineDialog::watchConnectivity(root.window.get());  // the only watch now
   delete first;
   source->push({Kind::none});
   settle();
@@ -84,7 +85,7 @@ TEST_F(ConnectivityTest, AStartedWatchReplacesTheOldOneAndADeadViewShowsNothing)
 
   // A view that went away before the frame after the event: no dialog.
   auto *gone = new QWidget(root.window.get());
-  ConnectivityManager::startListening(gone);
+  OfflineDialog::watchConnectivity(gone);
   source->push({Kind::ethernet});
   source->push({Kind::none});
   delete gone;

@@ -1,11 +1,11 @@
 #include "fake_messaging.h"
-#include "features/core/container/blocs/container_cubit.h"
+#include "features/shell/container/blocs/container_cubit.h"
 #include "services/etf/etf_service.h"
 #include "services/portfolio/portfolio_service.h"
 #include "services/user/user_service.h"
 #include "shell_fixture.h"
 #include "support/recording_navigation.h"
-#include "utils/helpers/connectivity_manager.h"
+#include "app_services/connectivity/connectivity_manager.h"
 
 #include <QPointer>
 

@@ -1,9 +1,9 @@
 #include "fake_messaging.h"
-#include "features/core/container/blocs/container_cubit.h"
-#include "features/core/container/widgets/push_opt_in_dialog.h"
+#include "features/shell/container/blocs/container_cubit.h"
+#include "features/shell/container/widgets/push_opt_in_dialog.h"
 #include "shell_fixture.h"
 #include "support/recording_navigation.h"
-#include "utils/helpers/device_info_collector.h"
+#include "app_services/device/device_info_collector.h"
 #include "widgets/buttons/main_button.h"
 
 #include <QApplication>

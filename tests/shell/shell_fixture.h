@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/config/holder_provider.h"
+#include "state/holder_provider.h"
 #include "features/user/blocs/my_user_cubit.h"
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
@@ -11,8 +11,8 @@
 #include "services/portfolio/portfolio_service.h"
 #include "support/async_test.h"
 #include "support/demo_backend_fixture.h"
-#include "utils/helpers/environment.h"
-#include "utils/helpers/logger.h"
+#include "environment/environment.h"
+#include "utils/logging/logger.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

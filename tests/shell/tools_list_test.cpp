@@ -1,5 +1,5 @@
-#include "features/core/tools_list/blocs/tools_list_cubit.h"
-#include "features/core/tools_list/screens/tools_list_screen.h"
+#include "features/shell/tools_list/blocs/tools_list_cubit.h"
+#include "features/shell/tools_list/screens/tools_list_screen.h"
 #include "shell_fixture.h"
 #include "support/recording_navigation.h"
 

@@ -1,6 +1,6 @@
 #include "social_fixture.h"
 
-#include "core/themes/theme_context.h"
+#include "themes/theme_context.h"
 #include "features/social/widgets/feed_post_cell.h"
 #include "features/social/widgets/post_text.h"
 #include "features/social/widgets/user_avatar_section_widget.h"

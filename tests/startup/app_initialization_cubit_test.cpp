@@ -1,9 +1,9 @@
-#include "features/core/app_initialization/blocs/app_initialization_cubit.h"
+#include "features/shell/app_initialization/blocs/app_initialization_cubit.h"
 #include "platform/cloud_services.h"
 #include "platform/platform_registry.h"
 #include "services/analytics/link_identity_service.h"
 #include "startup_fixture.h"
-#include "utils/helpers/environment.h"
+#include "environment/environment.h"
 
 #include <QCoro/QCoroTimer>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "app_entry.h"
-#include "core/config/api_config.h"
+#include "config/api_config.h"
 #include "main.h"
 #include "my_app.h"
 #include "platform/platform_registry.h"

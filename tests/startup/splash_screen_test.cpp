@@ -1,6 +1,6 @@
 #include "features/auth/splash/screens/splash_screen.h"
 #include "startup_fixture.h"
-#include "utils/helpers/environment.h"
+#include "environment/environment.h"
 
 #include <QImage>
 #include <QPalette>

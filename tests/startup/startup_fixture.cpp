@@ -1,8 +1,8 @@
 #include "startup_fixture.h"
 
 #include "platform/platform_registry.h"
-#include "utils/helpers/environment.h"
-#include "utils/helpers/logger.h"
+#include "environment/environment.h"
+#include "utils/logging/logger.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,4 +1,4 @@
-#include "models/options/strategy_model.h"
+#include "strategies/strategy.h"
 #include "strategies/basic/long_naked_option_strategy.h"
 #include "strategies/basic/short_option_strategy.h"
 #include "strategies/butterflies/iron_butterfly_strategy.h"

@@ -1,6 +1,6 @@
 // The display names and the seven explanation texts of every strategy id the
 // factory knows, as the strategy details screen shows them.
-#include "models/options/strategy_model.h"
+#include "strategies/strategy.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // Small option chains and search helpers for the tests of the condor,
 // butterfly, strangle and straddle generators.
 
-#include "models/options/strategy_model.h"
+#include "strategies/strategy.h"
 
 #include <gtest/gtest.h>
 

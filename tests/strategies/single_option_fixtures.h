@@ -4,7 +4,7 @@
 // of a few options, random chains from the synthetic generator, and the
 // comparison of a search's trades with the reference search's.
 
-#include "models/options/strategy_model.h"
+#include "strategies/strategy.h"
 #include "option_chain_generator.h"
 #include "strategy_reference/reference_search.h"
 

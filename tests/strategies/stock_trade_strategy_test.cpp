@@ -1,4 +1,4 @@
-#include "models/options/strategy_model.h"
+#include "strategies/strategy.h"
 #include "option_chain_generator.h"
 #include "strategies/stocks/strock_trade_strategy.h"
 

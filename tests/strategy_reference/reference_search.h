@@ -6,7 +6,7 @@
 // generators to exactly these results, and the benchmarks time them side by
 // side.
 
-#include "models/options/strategy_model.h"
+#include "strategies/strategy.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/navigation/navigation.h"
+#include "navigation/navigation.h"
 
 #include <QList>
 

@@ -1,5 +1,5 @@
-#include "utils/core/guarded_application.h"
-#include "utils/helpers/environment.h"
+#include "utils/diagnostics/guarded_application.h"
+#include "environment/environment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/themes/app_theme_defaults.h"
-#include "core/themes/font_loader.h"
-#include "utils/helpers/environment.h"
+#include "themes/app_theme_defaults.h"
+#include "themes/font_loader.h"
+#include "environment/environment.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "core/themes/app_theme_dark.h"
+#include "themes/app_theme_dark.h"
 #include "widgets/navigation/app_bar_leading.h"
 #include "widgets/navigation/app_bar_title.h"
 #include "widgets/navigation/back_icon_button.h"

@@ -1,6 +1,6 @@
-#include "core/themes/app_theme_dark.h"
-#include "core/themes/app_theme_light.h"
-#include "core/themes/text_styles.h"
+#include "themes/app_theme_dark.h"
+#include "themes/app_theme_light.h"
+#include "themes/text_styles.h"
 
 #include <gtest/gtest.h>
 

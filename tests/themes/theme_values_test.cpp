@@ -1,8 +1,8 @@
-#include "core/style/palette.h"
-#include "core/style/typography.h"
-#include "core/themes/app_theme_dark.h"
-#include "core/themes/app_theme_defaults.h"
-#include "core/themes/app_theme_light.h"
+#include "style/palette.h"
+#include "style/typography.h"
+#include "themes/app_theme_dark.h"
+#include "themes/app_theme_defaults.h"
+#include "themes/app_theme_light.h"
 
 #include <gtest/gtest.h>
 

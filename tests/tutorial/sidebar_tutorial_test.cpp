@@ -1,7 +1,7 @@
 #include "analytics/analytics_fixture.h"
 
 #include "features/tutorial/sidebar_tutorial.h"
-#include "features/tutorial/tutorial_keys.h"
+#include "navigation/tutorial_keys.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "features/tutorial/tutorial_keys.h"
+#include "navigation/tutorial_keys.h"
 
 #include <QApplication>
 #include <QSet>

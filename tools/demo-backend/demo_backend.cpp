@@ -1,6 +1,6 @@
 #include "demo_backend.h"
 
-#include "core/config/api_config.h"
+#include "config/api_config.h"
 #include "route_registry.h"
 
 #include <QHostAddress>

@@ -9,7 +9,7 @@
 // loopback backend is accepted: real sessions come from signing in.
 
 #include "platform/keychain_secure_store.h"
-#include "utils/auth/secure_storage_token_storage.h"
+#include "services/session/secure_storage_token_storage.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

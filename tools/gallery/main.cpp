@@ -4,9 +4,9 @@
 //   gallery --page NAME           opens on the tab of that name ("Elements", "Charts")
 #include "gallery_window.h"
 
-#include "core/themes/app_theme_dark.h"
-#include "core/themes/apply_theme.h"
-#include "core/themes/font_loader.h"
+#include "themes/app_theme_dark.h"
+#include "themes/apply_theme.h"
+#include "themes/font_loader.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,8 +1,8 @@
 #include "features/tutorial/sidebar_tutorial.h"
 
-#include "features/tutorial/tutorial_keys.h"
-#include "utils/core/async.h"
-#include "utils/helpers/environment.h"
+#include "navigation/tutorial_keys.h"
+#include "utils/async/async.h"
+#include "environment/environment.h"
 
 #include <QCoro/QCoroTimer>
 #include <QEasingCurve>

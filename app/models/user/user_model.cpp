@@ -1,7 +1,7 @@
 #include "models/user/user_model.h"
 
 #include "models/common/record_table.h"
-#include "utils/auth/secure_storage_token_storage.h"
+#include "services/session/secure_storage_token_storage.h"
 
 namespace tarvolo {
 

@@ -3,10 +3,11 @@
 #include "models/common/date_time.h"
 #include "platform/crash_reporter.h"
 #include "platform/platform_registry.h"
+#include "environment/environment.h"
 #include "services/api/api_client.h"
-#include "utils/core/async.h"
-#include "utils/core/stack_trace.h"
-#include "utils/helpers/logger.h"
+#include "utils/async/async.h"
+#include "utils/diagnostics/stack_trace.h"
+#include "utils/logging/logger.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -20,6 +21,17 @@
 #include <stdexcept>
 
 namespace tarvolo {
+
+namespace {
+// The environment's usage events go to the backend's activity log, from the
+// moment the library is loaded.
+[[maybe_unused]] const bool kActivityReporterIsDefaultSink = [] {
+  Environment::setDefaultEventReporter([](const QString &name, const Json &properties) {
+    ActivityEventReporter::instance().reportInBackground(name, properties);
+  });
+  return true;
+}();
+}  // namespace
 
 namespace {
 

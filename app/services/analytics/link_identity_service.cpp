@@ -3,8 +3,8 @@
 #include "models/common/json.h"
 #include "platform/analytics_client.h"
 #include "platform/platform_registry.h"
-#include "utils/core/stack_trace.h"
-#include "utils/helpers/environment.h"
+#include "utils/diagnostics/stack_trace.h"
+#include "environment/environment.h"
 
 #include <stdexcept>
 

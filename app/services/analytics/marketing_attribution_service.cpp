@@ -1,7 +1,7 @@
 #include "services/analytics/marketing_attribution_service.h"
 
-#include "utils/core/stack_trace.h"
-#include "utils/helpers/environment.h"
+#include "utils/diagnostics/stack_trace.h"
+#include "environment/environment.h"
 
 #include <stdexcept>
 

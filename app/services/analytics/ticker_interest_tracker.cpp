@@ -1,7 +1,7 @@
 #include "services/analytics/ticker_interest_tracker.h"
 
 #include "models/common/json.h"
-#include "utils/helpers/environment.h"
+#include "environment/environment.h"
 
 namespace tarvolo {
 

@@ -1,11 +1,11 @@
 #include "services/api/api_client.h"
 
-#include "core/config/api_config.h"
-#include "core/constants/platform_values.h"
+#include "config/api_config.h"
+#include "constants/platform_values.h"
 #include "models/common/date_time.h"
 #include "services/api/transport_errors.h"
-#include "utils/auth/secure_storage_token_storage.h"
-#include "utils/helpers/environment.h"
+#include "services/session/secure_storage_token_storage.h"
+#include "environment/environment.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroTimer>

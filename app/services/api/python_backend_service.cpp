@@ -3,7 +3,7 @@
 #include "platform/platform_registry.h"
 #include "platform/secure_store.h"
 #include "services/api/transport_errors.h"
-#include "utils/helpers/environment.h"
+#include "environment/environment.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/config/api_config.h"
+#include "config/api_config.h"
 #include "models/common/json.h"
 #include "models/company/company_volatility_data_model.h"
 

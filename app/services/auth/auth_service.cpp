@@ -1,6 +1,6 @@
 #include "services/auth/auth_service.h"
 
-#include "core/config/api_config.h"
+#include "config/api_config.h"
 #include "models/user/user_model.h"
 #include "platform/analytics_client.h"
 #include "platform/platform_registry.h"
@@ -8,10 +8,10 @@
 #include "services/analytics/link_identity_service.h"
 #include "services/analytics/marketing_attribution_service.h"
 #include "services/api/api_client.h"
-#include "utils/auth/secure_storage_token_storage.h"
-#include "utils/core/async.h"
-#include "utils/core/stack_trace.h"
-#include "utils/helpers/environment.h"
+#include "services/session/secure_storage_token_storage.h"
+#include "utils/async/async.h"
+#include "utils/diagnostics/stack_trace.h"
+#include "environment/environment.h"
 
 #include <stdexcept>
 

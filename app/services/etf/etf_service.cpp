@@ -2,7 +2,7 @@
 
 #include "services/api/api_client.h"
 #include "models/common/json_errors.h"
-#include "utils/core/cached_requests.h"
+#include "utils/async/cached_requests.h"
 
 namespace tarvolo {
 

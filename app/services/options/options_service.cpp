@@ -3,8 +3,8 @@
 #include "models/common/json_document.h"
 #include "models/common/json_errors.h"
 #include "services/api/api_client.h"
-#include "utils/core/one_shot_worker.h"
-#include "utils/helpers/environment.h"
+#include "utils/async/one_shot_worker.h"
+#include "environment/environment.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroNetworkReply>

@@ -1,7 +1,7 @@
 #include "services/portfolio/portfolio_service.h"
 
 #include "services/api/api_client.h"
-#include "utils/core/cached_requests.h"
+#include "utils/async/cached_requests.h"
 
 namespace tarvolo {
 

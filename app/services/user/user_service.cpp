@@ -1,7 +1,7 @@
 #include "services/user/user_service.h"
 
 #include "services/api/api_client.h"
-#include "utils/helpers/environment.h"
+#include "environment/environment.h"
 
 #include <exception>
 #include <stdexcept>

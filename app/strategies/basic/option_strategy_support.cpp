@@ -1,7 +1,7 @@
 #include "strategies/basic/option_strategy_support.h"
 
 #include "models/options/trade_rows.h"
-#include "utils/helpers/environment.h"
+#include "utils/logging/logger.h"
 
 #include <QtGlobal>
 
@@ -35,7 +35,7 @@ bool rejectionLogEnabled() {
   return enabled;
 }
 
-void logRejection(const QString &line) { Environment::instance().logger().debug(line); }
+void logRejection(const QString &line) { logger().debug(line); }
 
 QString numberText(double value) { return shortestNumberText(value); }
 

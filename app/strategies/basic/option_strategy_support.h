@@ -2,7 +2,7 @@
 
 // Small helpers shared by the single-option and vertical-spread generators.
 
-#include "models/options/strategy_model.h"
+#include "strategies/strategy.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 // generation step per expiration builds every put wing and call wing of that
 // expiration, pairs them and keeps the step's best trades.
 
-#include "models/options/strategy_model.h"
+#include "strategies/strategy.h"
 #include "strategies/shared/whole_expiration.h"
 
 #include <optional>

@@ -3,7 +3,7 @@
 #include "services/trading/options/option_service.h"
 
 #include "strategies/shared/strike_windows.h"
-#include "utils/helpers/environment.h"
+#include "utils/logging/logger.h"
 
 #include <QSet>
 
@@ -200,9 +200,9 @@ std::vector<Trade> generateTradeIfAny(const Strategy &strategy, const TradeCandi
   }
   if (s.straddle && puts.empty() && calls.empty()) {
     const QString prefix = QStringLiteral("⚠️") + chain.company.ticker + QLatin1Char(' ') + strategy.id.value_or(QString());
-    Logger &logger = Environment::instance().logger();
-    logger.warning(prefix + QStringLiteral(": NO OPTIONS FOUND for straddle!"));
-    logger.warning(prefix + QStringLiteral(": This is likely due to inverted minStrike/maxStrike logic"));
+    Logger &log = logger();
+    log.warning(prefix + QStringLiteral(": NO OPTIONS FOUND for straddle!"));
+    log.warning(prefix + QStringLiteral(": This is likely due to inverted minStrike/maxStrike logic"));
     return {};
   }
   puts = strangleFirstOfEachId(std::move(puts));

@@ -4,7 +4,7 @@
 // step per expiration pairs the filtered puts with the filtered calls and keeps
 // the step's best trades.
 
-#include "models/options/strategy_model.h"
+#include "strategies/strategy.h"
 #include "strategies/shared/whole_expiration.h"
 
 #include <optional>

@@ -4,7 +4,7 @@
 // straddles) share: the figures of one expiration their evaluation reads, and
 // the stat rows both families show.
 
-#include "models/options/strategy_model.h"
+#include "strategies/strategy.h"
 
 #include <optional>
 #include <vector>

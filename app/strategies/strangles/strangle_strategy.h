@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/options/strategy_model.h"
+#include "strategies/strategy.h"
 
 namespace tarvolo {
 

@@ -3,7 +3,7 @@
 // What the credit and debit vertical generators share: the walk over the
 // other legs of a pair and the texts that differ only by side.
 
-#include "models/options/strategy_model.h"
+#include "strategies/strategy.h"
 #include "strategies/basic/option_strategy_support.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "widgets/backgrounds/screen_background.h"
 
-#include "core/themes/theme_context.h"
-#include "utils/helpers/environment.h"
+#include "themes/theme_context.h"
+#include "environment/environment.h"
 
 #include <QHash>
 #include <QPainter>

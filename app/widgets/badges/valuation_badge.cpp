@@ -1,6 +1,6 @@
 #include "widgets/badges/valuation_badge.h"
 
-#include "core/themes/theme_context.h"
+#include "themes/theme_context.h"
 
 
 namespace tarvolo {

@@ -1,7 +1,7 @@
 #include "widgets/buttons/pill_button.h"
 
-#include "core/themes/theme_context.h"
-#include "core/themes/theme_painter.h"
+#include "themes/theme_context.h"
+#include "themes/theme_painter.h"
 #include "widgets/buttons/focus_look.h"
 
 #include <QEnterEvent>

@@ -1,7 +1,7 @@
 #include "widgets/cards/surface_card.h"
 
-#include "core/themes/theme_context.h"
-#include "core/themes/theme_painter.h"
+#include "themes/theme_context.h"
+#include "themes/theme_painter.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/style/element_styles.h"
+#include "style/element_styles.h"
+#include "themes/app_theme.h"
 
 #include <QWidget>
 

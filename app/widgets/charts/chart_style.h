@@ -4,12 +4,12 @@
 // the charts draw with, built from the central tokens. Theme-dependent colours
 // are ColorRefs resolved at paint time; the charts hold no numbers of their own.
 
-#include "core/style/color_ref.h"
-#include "core/style/metrics.h"
-#include "core/style/palette.h"
-#include "core/style/style_types.h"
-#include "core/style/typography.h"
-#include "core/style/widget_styles.h"
+#include "style/color_ref.h"
+#include "style/metrics.h"
+#include "style/palette.h"
+#include "style/style_types.h"
+#include "style/typography.h"
+#include "style/widget_styles.h"
 
 #include <array>
 

@@ -1,9 +1,9 @@
 #include "widgets/dialogs/alert_dialog.h"
 
-#include "core/themes/apply_theme.h"
-#include "core/themes/tarvolo_style.h"
-#include "core/themes/theme_context.h"
-#include "core/themes/theme_painter.h"
+#include "themes/apply_theme.h"
+#include "themes/tarvolo_style.h"
+#include "themes/theme_context.h"
+#include "themes/theme_painter.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "widgets/dialogs/confirm_dialog.h"
 
-#include "core/style/account_styles.h"
-#include "core/themes/apply_theme.h"
-#include "core/themes/tarvolo_style.h"
-#include "core/themes/theme_context.h"
-#include "core/themes/theme_painter.h"
+#include "style/account_styles.h"
+#include "themes/apply_theme.h"
+#include "themes/tarvolo_style.h"
+#include "themes/theme_context.h"
+#include "themes/theme_painter.h"
 #include "widgets/dialogs/dialog_layer.h"
 
 #include <QCoro/QCoroFuture>

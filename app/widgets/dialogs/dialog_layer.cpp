@@ -1,9 +1,9 @@
 #include "widgets/dialogs/dialog_layer.h"
 
-#include "core/style/account_styles.h"
-#include "core/themes/apply_theme.h"
-#include "core/themes/theme_context.h"
-#include "core/themes/theme_painter.h"
+#include "style/account_styles.h"
+#include "themes/apply_theme.h"
+#include "themes/theme_context.h"
+#include "themes/theme_painter.h"
 
 #include <QAbstractButton>
 #include <QEvent>

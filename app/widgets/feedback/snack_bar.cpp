@@ -1,8 +1,8 @@
 #include "widgets/feedback/snack_bar.h"
 
-#include "core/themes/tarvolo_style.h"
-#include "core/themes/theme_context.h"
-#include "core/themes/theme_painter.h"
+#include "themes/tarvolo_style.h"
+#include "themes/theme_context.h"
+#include "themes/theme_painter.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "widgets/headers/company_detail_tab_header.h"
 
-#include "core/themes/theme_context.h"
-#include "core/themes/theme_painter.h"
+#include "themes/theme_context.h"
+#include "themes/theme_painter.h"
 #include "widgets/buttons/focus_look.h"
 #include "widgets/headers/blocs/company_detail_tab_header_cubit.h"
 #include "widgets/text/eliding_label.h"

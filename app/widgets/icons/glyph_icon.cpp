@@ -1,7 +1,7 @@
 #include "widgets/icons/glyph_icon.h"
 
-#include "core/themes/font_loader.h"
-#include "core/themes/theme_context.h"
+#include "themes/font_loader.h"
+#include "themes/theme_context.h"
 
 #include <QPainter>
 

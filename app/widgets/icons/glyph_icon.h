@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/style/color_ref.h"
+#include "style/color_ref.h"
 
 #include <QAbstractButton>
 #include <QFont>

@@ -1,6 +1,6 @@
 #include "widgets/icons/painted_icons.h"
 
-#include "core/themes/theme_context.h"
+#include "themes/theme_context.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
 #include "widgets/images/network_image.h"
 
-#include "core/themes/theme_context.h"
-#include "utils/core/async.h"
+#include "themes/theme_context.h"
+#include "utils/async/async.h"
 #include "widgets/icons/glyph_icon.h"
 
 #include <QBuffer>

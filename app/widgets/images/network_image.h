@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/style/account_styles.h"
+#include "style/account_styles.h"
 
 #include <QCache>
 #include <QCoro/QCoroTask>

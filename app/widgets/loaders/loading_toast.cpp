@@ -1,7 +1,7 @@
 #include "widgets/loaders/loading_toast.h"
 
-#include "core/themes/theme_context.h"
-#include "core/themes/theme_painter.h"
+#include "themes/theme_context.h"
+#include "themes/theme_painter.h"
 #include "widgets/icons/painted_icons.h"
 
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "widgets/loaders/progress_spinner.h"
 
-#include "core/themes/theme_context.h"
+#include "themes/theme_context.h"
 #include "widgets/icons/painted_icons.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "widgets/loaders/skeleton_animation.h"
 
-#include "core/themes/theme_context.h"
+#include "themes/theme_context.h"
 #include "widgets/loaders/blocs/skeleton_animation_cubit.h"
 #include "widgets/loaders/skeleton_clock.h"
 

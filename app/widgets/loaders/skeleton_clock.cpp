@@ -1,6 +1,6 @@
 #include "widgets/loaders/skeleton_clock.h"
 
-#include "core/style/element_styles.h"
+#include "style/element_styles.h"
 
 #include <QCoreApplication>
 #include <QEasingCurve>

@@ -1,6 +1,6 @@
 #include "widgets/loaders/skeleton_view.h"
 
-#include "core/themes/theme_context.h"
+#include "themes/theme_context.h"
 #include "widgets/loaders/skeleton_animation.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "widgets/navigation/back_icon_button.h"
 
-#include "core/themes/theme_context.h"
+#include "themes/theme_context.h"
 
 #include <QFile>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/style/style_types.h"
-#include "core/style/widget_styles.h"
+#include "style/style_types.h"
+#include "style/widget_styles.h"
 
 #include <QWidget>
 

@@ -1,100 +1,17 @@
 #pragma once
 
-#include "core/style/widget_styles.h"
-#include "widgets/navigation/item_row_widget.h"
-
-#include <QStringList>
-
-#include <functional>
-#include <utility>
-#include <vector>
+#include "style/widget_styles.h"
+#include "widgets/navigation/segment_row.h"
 
 namespace tarvolo {
 
-// The painted row behind PillSegmentRow<T>: capsule segments by index, the
-// selected one highlighted, the change animated (180 ms, linear).
-class PillSegmentRowBase : public ItemRowWidget {
-  Q_OBJECT
- public:
-  const QStringList &labels() const { return labels_; }
-  const style::PillSegmentRow &rowStyle() const { return st_; }
-
- protected:
-  PillSegmentRowBase(const style::PillSegmentRow &st, QWidget *parent);
-
-  void setLabels(QStringList labels, int selectedIndex);
-  void selectIndex(int index);  // animated
-  virtual void tappedIndex(int index) = 0;
-
-  int itemCount() const override { return int(labels_.size()); }
-  double itemWidth(int index, bool selected) const override;
-  double rowHeight() const override { return st_.height; }
-  double gapBetween() const override { return st_.gap; }
-  bool gapAfterLast() const override { return true; }
-  void paintItem(QPainter &p, int index, const QRectF &rect, double selectedness) override;
-  void tapped(int index) override { tappedIndex(index); }
-
- private:
-  QFont labelFont(bool selected) const;
-
-  style::PillSegmentRow st_;
-  QStringList labels_;
-};
-
-// A row of capsule segments, one per entry of `segments` in order; the entry
-// whose value equals `selected` is highlighted (lime). Stateless: a tap calls
-// `onSelected` with the entry's value, also for the selected one; the owner
-// sets the new selection. A `selected` value that is no key selects nothing.
+// Capsule segments, the selected one highlighted (lime), the change animated
+// (180 ms, linear); a gap follows every segment, the last one too.
+void paintPillSegment(QPainter &p, const QWidget *row, const style::PillSegmentRow &st, const QString &label,
+                      const QFont &font, const QRectF &rect, double selectedness);
 template <typename T>
-class PillSegmentRow : public PillSegmentRowBase {
- public:
-  using Segments = std::vector<std::pair<T, QString>>;
-  using OnSelected = std::function<void(const T &)>;
-
-  PillSegmentRow(const style::PillSegmentRow &st, Segments segments, T selected, OnSelected onSelected,
-                 QWidget *parent = nullptr)
-      : PillSegmentRowBase(st, parent), segments_(std::move(segments)), onSelected_(std::move(onSelected)) {
-    selected_ = std::move(selected);
-    setLabels(labelsOf(segments_), indexOf(selected_));
-  }
-  PillSegmentRow(Segments segments, T selected, OnSelected onSelected, QWidget *parent = nullptr)
-      : PillSegmentRow(style::kPillSegmentRow, std::move(segments), std::move(selected), std::move(onSelected),
-                       parent) {}
-
-  const Segments &segments() const { return segments_; }
-  const T &selected() const { return selected_; }
-
-  void setSegments(Segments segments) {
-    segments_ = std::move(segments);
-    setLabels(labelsOf(segments_), indexOf(selected_));
-  }
-  void setSelected(T value) {
-    selected_ = std::move(value);
-    selectIndex(indexOf(selected_));
-  }
-  void setOnSelected(OnSelected onSelected) { onSelected_ = std::move(onSelected); }
-
- protected:
-  void tappedIndex(int index) override {
-    if (onSelected_ && index >= 0 && index < int(segments_.size())) onSelected_(segments_[std::size_t(index)].first);
-  }
-
- private:
-  static QStringList labelsOf(const Segments &s) {
-    QStringList out;
-    for (const auto &e : s) out << e.second;
-    return out;
-  }
-  int indexOf(const T &value) const {
-    for (std::size_t i = 0; i < segments_.size(); ++i) {
-      if (segments_[i].first == value) return int(i);
-    }
-    return -1;
-  }
-
-  Segments segments_;
-  T selected_{};
-  OnSelected onSelected_;
-};
+using PillSegmentRow = SegmentRow<SegmentLook<style::PillSegmentRow, style::kPillSegmentRow, &style::PillSegmentRow::gap,
+                                              true, false, &paintPillSegment>,
+                                  T>;
 
 }  // namespace tarvolo

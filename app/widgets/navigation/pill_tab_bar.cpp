@@ -1,7 +1,7 @@
 #include "widgets/navigation/pill_tab_bar.h"
 
-#include "core/themes/theme_context.h"
-#include "core/themes/theme_painter.h"
+#include "themes/theme_context.h"
+#include "themes/theme_painter.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/style/element_styles.h"
+#include "style/element_styles.h"
 
 #include <QList>
 #include <QPointer>

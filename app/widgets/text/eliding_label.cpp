@@ -1,7 +1,7 @@
 #include "widgets/text/eliding_label.h"
 
-#include "core/themes/theme_context.h"
-#include "core/themes/theme_painter.h"
+#include "themes/theme_context.h"
+#include "themes/theme_painter.h"
 #include "widgets/text/elided_text.h"
 
 #include <QEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/style/style_types.h"
-#include "core/style/color_ref.h"
+#include "style/style_types.h"
+#include "style/color_ref.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "widgets/text/gradient_text.h"
 
-#include "core/themes/theme_context.h"
-#include "core/themes/theme_painter.h"
+#include "themes/theme_context.h"
+#include "themes/theme_painter.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/style/style_types.h"
+#include "style/style_types.h"
 
 #include <QString>
 #include <QWidget>

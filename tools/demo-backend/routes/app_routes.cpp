@@ -1,4 +1,4 @@
-#include "core/config/build_config.h"
+#include "config/build_config.h"
 #include "demo_backend.h"
 #include "route_registry.h"
 

@@ -2,7 +2,7 @@
 #include "route_registry.h"
 
 #include "models/options/strategy_filter_option_model.h"
-#include "models/options/strategy_model.h"
+#include "strategies/strategy.h"
 
 #include <map>
 

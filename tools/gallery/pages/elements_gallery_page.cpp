@@ -1,10 +1,10 @@
 #include "elements_gallery_page.h"
 
-#include "core/themes/app_theme_dark.h"
-#include "core/themes/app_theme_light.h"
-#include "core/themes/apply_theme.h"
-#include "core/themes/text_styles.h"
-#include "core/themes/theme_painter.h"
+#include "themes/app_theme_dark.h"
+#include "themes/app_theme_light.h"
+#include "themes/apply_theme.h"
+#include "themes/text_styles.h"
+#include "themes/theme_painter.h"
 #include "models/market/valuation_summary_model.h"
 #include "widgets/badges/pill_badge.h"
 #include "widgets/badges/valuation_badge.h"
@@ -17,7 +17,7 @@
 #include "widgets/loaders/skeleton_loaders.h"
 #include "widgets/pager/paginated_horizontal_scroll_widget.h"
 #include "widgets/text/gradient_text.h"
-#include "widgets/updater_widget/update_prompt.h"
+#include "features/updater/update_prompt.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -6,7 +6,7 @@
 #include "platform/window_manager.h"
 #include "platform/window_style.h"
 #include "services/analytics/activity_event_reporter.h"
-#include "utils/helpers/environment.h"
+#include "environment/environment.h"
 
 #include <QCoro/QCoroFuture>
 #include <QFuture>

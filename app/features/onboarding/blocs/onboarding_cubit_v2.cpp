@@ -1,7 +1,7 @@
 #include "features/onboarding/blocs/onboarding_cubit_v2.h"
 
-#include "utils/core/stack_trace.h"
-#include "utils/helpers/environment.h"
+#include "utils/diagnostics/stack_trace.h"
+#include "environment/environment.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/config/safe_cubit.h"
+#include "state/safe_cubit.h"
 #include "features/onboarding/blocs/onboarding_state_v2.h"
 #include "features/onboarding/services/onboarding_service.h"
 

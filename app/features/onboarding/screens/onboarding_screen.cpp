@@ -1,8 +1,8 @@
 #include "features/onboarding/screens/onboarding_screen.h"
 
-#include "core/navigation/navigation.h"
+#include "navigation/navigation.h"
 #include "features/onboarding/widgets/onboarding_carousel.h"
-#include "utils/core/async.h"
+#include "utils/async/async.h"
 #include "widgets/loaders/progress_spinner.h"
 
 #include <QStackedLayout>

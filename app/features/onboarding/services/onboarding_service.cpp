@@ -1,6 +1,6 @@
 #include "features/onboarding/services/onboarding_service.h"
 
-#include "utils/helpers/environment.h"
+#include "environment/environment.h"
 
 #include <cmath>
 
@@ -73,12 +73,7 @@ void OnboardingService::saveLastPage(int index) const {
 }
 
 void OnboardingService::trackScreenOpen() const {
-  Json properties = Json::object();
-  properties["screen"] = "Onboarding";
-  properties["matomoName"] = "Onboarding";
-  properties["matomoAction"] = "";
-  properties["isFirstTime"] = isFirstTime();
-  Environment::instance().trackEvent(QStringLiteral("Screen Open"), properties);
+  Environment::instance().trackScreenOpen(QStringLiteral("Onboarding"), Json{{"isFirstTime", isFirstTime()}});
 }
 
 void OnboardingService::trackPageView(int index, const QString &title) const {

@@ -1,8 +1,8 @@
 #include "features/onboarding/widgets/onboarding_carousel.h"
 
-#include "core/themes/tarvolo_style.h"
-#include "core/themes/theme_context.h"
-#include "core/themes/theme_painter.h"
+#include "themes/tarvolo_style.h"
+#include "themes/theme_context.h"
+#include "themes/theme_painter.h"
 #include "widgets/icons/glyph_icon.h"
 #include "widgets/pager/blocs/paginated_horizontal_scroll_cubit.h"
 #include "widgets/pager/paginated_horizontal_scroll_widget.h"

@@ -1,16 +1,16 @@
 #include "features/settings/blocs/settings_cubit.h"
 
-#include "core/config/api_config.h"
-#include "core/navigation/navigation.h"
+#include "config/api_config.h"
+#include "navigation/navigation.h"
 #include "features/user/blocs/my_user_cubit.h"
 #include "platform/platform_registry.h"
 #include "platform/url_opener.h"
 #include "services/auth/auth_service.h"
 #include "services/user/user_service.h"
-#include "utils/auth/clear_user_data.h"
-#include "utils/core/async.h"
-#include "utils/core/stack_trace.h"
-#include "utils/helpers/environment.h"
+#include "services/session/clear_user_data.h"
+#include "utils/async/async.h"
+#include "utils/diagnostics/stack_trace.h"
+#include "environment/environment.h"
 #include "widgets/dialogs/confirm_dialog.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/config/safe_cubit.h"
+#include "state/safe_cubit.h"
 #include "features/settings/blocs/settings_state.h"
 #include "models/user/user_model.h"
 

@@ -1,14 +1,14 @@
 #include "features/settings/screens/settings_screen.h"
 
-#include "core/navigation/navigation.h"
-#include "core/style/account_styles.h"
-#include "core/themes/theme_context.h"
-#include "core/themes/theme_painter.h"
+#include "navigation/navigation.h"
+#include "style/account_styles.h"
+#include "themes/theme_context.h"
+#include "themes/theme_painter.h"
 #include "features/settings/blocs/settings_cubit.h"
 #include "features/settings/widgets/settings_cell.h"
 #include "features/social/widgets/user_avatar_section_widget.h"
-#include "utils/core/async.h"
-#include "utils/helpers/environment.h"
+#include "utils/async/async.h"
+#include "environment/environment.h"
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/loaders/progress_spinner.h"
 #include "widgets/navigation/custom_sliver_app_bar_widget.h"
@@ -40,11 +40,7 @@ SettingsScreen::SettingsScreen(MyUserCubit &myUser, std::unique_ptr<SettingsCubi
   const auto &st = style::kSettingsScreen;
   if (!cubit_) cubit_ = std::make_unique<SettingsCubit>(&myUser);
   Environment::instance().logger().debug(QStringLiteral("Settings V2 init state"));
-  Json properties = Json::object();
-  properties["screen"] = "Settings";
-  properties["matomoName"] = "Settings";
-  properties["matomoAction"] = "";
-  Environment::instance().trackEvent(QStringLiteral("Screen Open"), properties);
+  Environment::instance().trackScreenOpen(QStringLiteral("Settings"));
 
   auto *root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);

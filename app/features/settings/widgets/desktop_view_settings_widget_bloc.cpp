@@ -1,9 +1,9 @@
 #include "features/settings/widgets/desktop_view_settings_widget_bloc.h"
 
-#include "core/themes/tarvolo_style.h"
-#include "core/themes/text_styles.h"
-#include "core/themes/theme_context.h"
-#include "core/themes/theme_painter.h"
+#include "themes/tarvolo_style.h"
+#include "themes/text_styles.h"
+#include "themes/theme_context.h"
+#include "themes/theme_painter.h"
 #include "widgets/icons/glyph_icon.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/style/account_styles.h"
+#include "style/account_styles.h"
 #include "features/settings/blocs/desktop_view_settings_cubit.h"
 
 #include <QWidget>

@@ -1,8 +1,8 @@
 #include "features/settings/widgets/settings_cell.h"
 
-#include "core/themes/text_styles.h"
-#include "core/themes/theme_context.h"
-#include "core/themes/theme_painter.h"
+#include "themes/text_styles.h"
+#include "themes/theme_context.h"
+#include "themes/theme_painter.h"
 #include "widgets/icons/glyph_icon.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "features/social/blocs/social_cubit.h"
 
 #include "services/user/user_service.h"
-#include "utils/core/stack_trace.h"
+#include "utils/diagnostics/stack_trace.h"
 
 namespace tarvolo {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/config/safe_cubit.h"
+#include "state/safe_cubit.h"
 #include "features/social/blocs/social_state.h"
 #include "features/social/services/social_service.h"
 

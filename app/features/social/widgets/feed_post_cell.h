@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/style/account_styles.h"
-#include "core/themes/app_theme.h"
+#include "style/account_styles.h"
+#include "themes/app_theme.h"
 #include "models/social/user_post_model.h"
 #include "widgets/icons/glyph_icon.h"
 

@@ -1,9 +1,9 @@
 #include "features/social/widgets/user_avatar_section_widget.h"
 
-#include "core/themes/theme_context.h"
-#include "core/themes/theme_painter.h"
+#include "themes/theme_context.h"
+#include "themes/theme_painter.h"
 #include "features/user/blocs/my_user_cubit.h"
-#include "utils/helpers/environment.h"
+#include "environment/environment.h"
 #include "widgets/images/network_image.h"
 
 #include <QEvent>

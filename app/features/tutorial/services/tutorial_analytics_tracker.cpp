@@ -1,7 +1,7 @@
 #include "features/tutorial/services/tutorial_analytics_tracker.h"
 
 #include "models/common/json.h"
-#include "utils/helpers/environment.h"
+#include "environment/environment.h"
 
 namespace tarvolo {
 

@@ -2,8 +2,8 @@
 
 #include "models/common/json.h"
 #include "services/api/api_client.h"
-#include "utils/core/stack_trace.h"
-#include "utils/helpers/environment.h"
+#include "utils/diagnostics/stack_trace.h"
+#include "environment/environment.h"
 
 #include <stdexcept>
 

@@ -1,8 +1,8 @@
 #include "features/tutorial/services/tutorial_service.h"
 
 #include "platform/preferences_store.h"
-#include "utils/core/stack_trace.h"
-#include "utils/helpers/environment.h"
+#include "utils/diagnostics/stack_trace.h"
+#include "environment/environment.h"
 
 #include <stdexcept>
 

@@ -1,10 +1,10 @@
 #include "features/tutorial/widgets/coach_mark_overlay.h"
 
-#include "core/themes/theme_context.h"
-#include "core/themes/theme_painter.h"
-#include "features/tutorial/tutorial_keys.h"
+#include "themes/theme_context.h"
+#include "themes/theme_painter.h"
+#include "navigation/tutorial_keys.h"
 #include "features/tutorial/widgets/coach_mark_style.h"
-#include "utils/core/async.h"
+#include "utils/async/async.h"
 
 #include <QCoro/QCoroSignal>
 #include <QEasingCurve>

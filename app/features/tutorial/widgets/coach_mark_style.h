@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/style/metrics.h"
-#include "core/style/palette.h"
-#include "core/style/typography.h"
+#include "style/metrics.h"
+#include "style/palette.h"
+#include "style/typography.h"
 
 namespace tarvolo::style {
 

@@ -1,7 +1,7 @@
 #include "widgets/charts/candles/candlestick_engine_view.h"
 
-#include "core/themes/theme_context.h"
-#include "utils/helpers/logger.h"
+#include "themes/theme_context.h"
+#include "utils/logging/logger.h"
 #include "widgets/charts/candles/candle_indicators.h"
 #include "widgets/charts/core/axis_painter.h"
 #include "widgets/charts/core/chart_tooltip.h"

@@ -1,7 +1,7 @@
 #include "widgets/charts/core/line_plot_widget.h"
 
-#include "core/themes/theme_context.h"
-#include "core/themes/theme_painter.h"
+#include "themes/theme_context.h"
+#include "themes/theme_painter.h"
 #include "widgets/charts/core/axis_painter.h"
 #include "widgets/charts/core/chart_animator.h"
 #include "widgets/charts/core/chart_tooltip.h"

@@ -1,6 +1,6 @@
 #include "widgets/charts/core/pie_plot_widget.h"
 
-#include "core/themes/theme_context.h"
+#include "themes/theme_context.h"
 #include "widgets/charts/core/axis_painter.h"
 #include "widgets/charts/core/chart_animator.h"
 

@@ -1,7 +1,7 @@
 #include "widgets/charts/line/chart_labels_row.h"
 
-#include "core/themes/theme_context.h"
-#include "core/themes/theme_painter.h"
+#include "themes/theme_context.h"
+#include "themes/theme_painter.h"
 #include "widgets/charts/line/line_chart_colors.h"
 
 #include <QFontMetricsF>

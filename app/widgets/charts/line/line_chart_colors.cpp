@@ -1,6 +1,6 @@
 #include "widgets/charts/line/line_chart_colors.h"
 
-#include "core/constants/app_constants.h"
+#include "constants/app_constants.h"
 
 #include <algorithm>
 

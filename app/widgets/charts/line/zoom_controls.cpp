@@ -1,6 +1,6 @@
 #include "widgets/charts/line/zoom_controls.h"
 
-#include "core/themes/theme_context.h"
+#include "themes/theme_context.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "widgets/charts/pie/custom_pie_chart_widget.h"
 
-#include "utils/helpers/logger.h"
+#include "utils/logging/logger.h"
 #include "widgets/charts/pie/grammar_pie_chart.h"
 #include "widgets/charts/pie/painter_pie_chart.h"
 #include "widgets/charts/pie/pie_chart_rules.h"

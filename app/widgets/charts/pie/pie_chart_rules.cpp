@@ -1,6 +1,6 @@
 #include "widgets/charts/pie/pie_chart_rules.h"
 
-#include "core/constants/app_constants.h"
+#include "constants/app_constants.h"
 #include "models/common/number_text.h"
 #include "widgets/charts/core/chart_rows.h"
 

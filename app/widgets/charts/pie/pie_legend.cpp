@@ -1,7 +1,7 @@
 #include "widgets/charts/pie/pie_legend.h"
 
-#include "core/themes/theme_context.h"
-#include "core/themes/theme_painter.h"
+#include "themes/theme_context.h"
+#include "themes/theme_painter.h"
 #include "widgets/charts/core/axis_painter.h"
 #include "widgets/charts/core/compact_number_format.h"
 #include "widgets/charts/pie/pie_chart_rules.h"

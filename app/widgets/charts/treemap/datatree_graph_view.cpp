@@ -1,9 +1,9 @@
 #include "widgets/charts/treemap/datatree_graph_view.h"
 
-#include "core/themes/theme_context.h"
-#include "core/themes/theme_painter.h"
-#include "utils/helpers/environment.h"
-#include "utils/helpers/logger.h"
+#include "themes/theme_context.h"
+#include "themes/theme_painter.h"
+#include "environment/environment.h"
+#include "utils/logging/logger.h"
 #include "widgets/charts/core/axis_painter.h"
 #include "widgets/charts/core/chart_tooltip.h"
 #include "widgets/charts/treemap/blocs/datatree_graph_cubit.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/style/color.h"
+#include "style/color.h"
 
 #include <QString>
 

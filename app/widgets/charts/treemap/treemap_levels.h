@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/style/color.h"
+#include "style/color.h"
 #include "models/common/json.h"
 #include "widgets/charts/treemap/treemap_data_processor.h"
 

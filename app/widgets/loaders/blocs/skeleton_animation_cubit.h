@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/config/safe_cubit.h"
+#include "state/safe_cubit.h"
 #include "widgets/loaders/blocs/skeleton_animation_state.h"
 
 #include <QMetaObject>

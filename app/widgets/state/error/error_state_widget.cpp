@@ -1,8 +1,8 @@
 #include "widgets/state/error/error_state_widget.h"
 
-#include "core/themes/tarvolo_style.h"
-#include "core/themes/theme_context.h"
-#include "core/themes/theme_painter.h"
+#include "themes/tarvolo_style.h"
+#include "themes/theme_context.h"
+#include "themes/theme_painter.h"
 
 #include <QEvent>
 #include <QLabel>

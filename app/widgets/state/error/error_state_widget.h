@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/style/widget_styles.h"
+#include "style/widget_styles.h"
 
 #include <QString>
 #include <QWidget>

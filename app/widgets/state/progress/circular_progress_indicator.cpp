@@ -1,7 +1,7 @@
 #include "widgets/state/progress/circular_progress_indicator.h"
 
-#include "core/style/element_styles.h"
-#include "core/themes/theme_context.h"
+#include "style/element_styles.h"
+#include "themes/theme_context.h"
 #include "widgets/icons/painted_icons.h"
 
 #include <QPainter>

@@ -5,10 +5,10 @@
 #include "features/tutorial/services/tutorial_service.h"
 #include "models/user/user_model.h"
 #include "services/auth/auth_service.h"
-#include "utils/auth/secure_storage_token_storage.h"
-#include "utils/core/async.h"
-#include "utils/core/stack_trace.h"
-#include "utils/helpers/environment.h"
+#include "services/session/secure_storage_token_storage.h"
+#include "utils/async/async.h"
+#include "utils/diagnostics/stack_trace.h"
+#include "environment/environment.h"
 
 namespace tarvolo {
 

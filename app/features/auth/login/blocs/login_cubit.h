@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/config/safe_cubit.h"
+#include "state/safe_cubit.h"
 #include "features/auth/login/blocs/login_state.h"
 #include "models/common/json.h"
 

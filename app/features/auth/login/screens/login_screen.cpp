@@ -1,11 +1,11 @@
 #include "features/auth/login/screens/login_screen.h"
 
-#include "core/config/api_config.h"
-#include "core/navigation/navigation.h"
-#include "core/style/account_styles.h"
-#include "core/themes/tarvolo_style.h"
-#include "core/themes/theme_context.h"
-#include "core/themes/theme_painter.h"
+#include "config/api_config.h"
+#include "navigation/navigation.h"
+#include "style/account_styles.h"
+#include "themes/tarvolo_style.h"
+#include "themes/theme_context.h"
+#include "themes/theme_painter.h"
 #include "features/auth/login/blocs/login_cubit.h"
 #include "features/auth/login/models/login_verification_screen_arguments.h"
 #include "features/auth/login/widgets/phone_number_field.h"
@@ -15,9 +15,9 @@
 #include "platform/url_opener.h"
 #include "platform/window_manager.h"
 #include "services/auth/auth_service.h"
-#include "utils/core/async.h"
-#include "utils/core/stack_trace.h"
-#include "utils/helpers/environment.h"
+#include "utils/async/async.h"
+#include "utils/diagnostics/stack_trace.h"
+#include "environment/environment.h"
 #include "widgets/buttons/main_button.h"
 #include "widgets/loaders/progress_spinner.h"
 
@@ -131,11 +131,7 @@ LoginScreen::LoginScreen(std::unique_ptr<LoginCubit> cubit, QWidget *parent)
 
   auto &env = Environment::instance();
   try {
-    Json properties = Json::object();
-    properties["screen"] = "Login";
-    properties["matomoName"] = "Login";
-    properties["matomoAction"] = "";
-    env.trackEvent(QStringLiteral("Screen Open"), properties);
+    env.trackScreenOpen(QStringLiteral("Login"));
     restoreStoredPhone();
     auto &prefs = env.prefs();
     if (prefs.getBool(QStringLiteral("onboarding_shown")) != std::optional<bool>(true))

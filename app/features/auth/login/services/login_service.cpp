@@ -1,11 +1,11 @@
 #include "features/auth/login/services/login_service.h"
 
-#include "core/config/api_config.h"
+#include "config/api_config.h"
 #include "platform/platform_registry.h"
 #include "platform/sign_in_providers.h"
 #include "services/auth/auth_service.h"
-#include "utils/core/stack_trace.h"
-#include "utils/helpers/environment.h"
+#include "utils/diagnostics/stack_trace.h"
+#include "environment/environment.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QCoreApplication>

@@ -1,9 +1,10 @@
 #include "features/auth/login/widgets/phone_number_field.h"
 
-#include "core/themes/apply_theme.h"
-#include "core/themes/theme_context.h"
-#include "core/themes/theme_painter.h"
-#include "utils/helpers/country_format.h"
+#include "themes/apply_theme.h"
+#include "themes/tarvolo_style.h"
+#include "themes/theme_context.h"
+#include "themes/theme_painter.h"
+#include "utils/formatting/country_format.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

@@ -1,9 +1,9 @@
 #include "features/auth/login/widgets/phone_verification_failed_dialog.h"
 
-#include "core/style/account_styles.h"
-#include "core/themes/apply_theme.h"
-#include "core/themes/theme_context.h"
-#include "core/themes/theme_painter.h"
+#include "style/account_styles.h"
+#include "themes/apply_theme.h"
+#include "themes/theme_context.h"
+#include "themes/theme_painter.h"
 #include "widgets/backgrounds/screen_background.h"
 #include "widgets/buttons/main_button.h"
 #include "widgets/dialogs/confirm_dialog.h"

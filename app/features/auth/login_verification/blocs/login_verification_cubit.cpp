@@ -1,8 +1,8 @@
 #include "features/auth/login_verification/blocs/login_verification_cubit.h"
 
 #include "services/auth/auth_service.h"
-#include "utils/core/stack_trace.h"
-#include "utils/helpers/environment.h"
+#include "utils/diagnostics/stack_trace.h"
+#include "environment/environment.h"
 
 namespace tarvolo {
 

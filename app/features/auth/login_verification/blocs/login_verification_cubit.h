@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/config/safe_cubit.h"
+#include "state/safe_cubit.h"
 #include "features/auth/login_verification/blocs/countdown_ticker.h"
 #include "features/auth/login_verification/blocs/login_verification_state.h"
 #include "features/auth/login_verification/services/login_verification_service.h"

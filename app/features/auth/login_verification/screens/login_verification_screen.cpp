@@ -1,16 +1,16 @@
 #include "features/auth/login_verification/screens/login_verification_screen.h"
 
-#include "core/navigation/navigation.h"
-#include "core/style/account_styles.h"
-#include "core/themes/theme_context.h"
-#include "core/themes/theme_painter.h"
+#include "navigation/navigation.h"
+#include "style/account_styles.h"
+#include "themes/theme_context.h"
+#include "themes/theme_painter.h"
 #include "features/auth/login/models/login_verification_screen_arguments.h"
 #include "features/auth/login/widgets/phone_verification_failed_dialog.h"
 #include "features/auth/login_verification/blocs/login_verification_cubit.h"
 #include "features/auth/shared/sign_in_steps.h"
 #include "services/auth/auth_service.h"
-#include "utils/core/async.h"
-#include "utils/helpers/environment.h"
+#include "utils/async/async.h"
+#include "environment/environment.h"
 #include "widgets/buttons/main_button.h"
 #include "widgets/buttons/secondary_button.h"
 #include "widgets/feedback/snack_bar.h"
@@ -56,11 +56,7 @@ LoginVerificationScreen::LoginVerificationScreen(QVariant arguments, std::unique
   build();
   connect(cubit_.get(), &CubitBase::stateChanged, this, &LoginVerificationScreen::onState);
 
-  Json properties = Json::object();
-  properties["screen"] = "Phone Verification Screen";
-  properties["matomoName"] = "Phone Verification Screen";
-  properties["matomoAction"] = "";
-  Environment::instance().trackEvent(QStringLiteral("Screen Open"), properties);
+  Environment::instance().trackScreenOpen(QStringLiteral("Phone Verification Screen"));
   if (phone_) fireAndForget(cubit_->sendCode(*phone_));
   render();
 }

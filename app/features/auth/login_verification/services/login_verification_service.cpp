@@ -3,9 +3,9 @@
 #include "features/auth/shared/sign_in_steps.h"
 #include "models/common/json.h"
 #include "services/auth/auth_service.h"
-#include "utils/auth/secure_storage_token_storage.h"
-#include "utils/core/stack_trace.h"
-#include "utils/helpers/environment.h"
+#include "services/session/secure_storage_token_storage.h"
+#include "utils/diagnostics/stack_trace.h"
+#include "environment/environment.h"
 
 namespace tarvolo {
 

@@ -3,9 +3,9 @@
 #include "platform/preferences_store.h"
 #include "services/trading/trading_service.h"
 #include "services/user/user_service.h"
-#include "utils/core/async.h"
-#include "utils/core/stack_trace.h"
-#include "utils/helpers/environment.h"
+#include "utils/async/async.h"
+#include "utils/diagnostics/stack_trace.h"
+#include "environment/environment.h"
 
 #include <QPointer>
 #include <QThread>
@@ -106,8 +106,7 @@ QCoro::Task<> SearchResultsCubit::initialize() {
   Environment &env = Environment::instance();
   const bool bestOnly = env.prefs().getBool(QString::fromLatin1(kBestTradesKey)).value_or(false);
   emit(state().copyWith({.shouldShowOnlyBestTrades = bestOnly}));
-  env.trackEvent(QStringLiteral("Screen Open"),
-                 Json{{"screen", "Search Results List"}, {"matomoName", "Search Results List"}, {"matomoAction", ""}});
+  env.trackScreenOpen(QStringLiteral("Search Results List"));
   co_await loadInitialData();
   if (!guard.alive()) co_return;
   if (!state().companies.isEmpty() && !state().userStrategies.isEmpty()) {

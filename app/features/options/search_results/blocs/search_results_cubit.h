@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/config/safe_cubit.h"
+#include "state/safe_cubit.h"
 #include "features/options/search_results/blocs/search_results_state.h"
-#include "services/options/search_results_service.h"
+#include "features/options/search_results/services/search_results_service.h"
 
 #include <QCoro/QCoroTask>
 

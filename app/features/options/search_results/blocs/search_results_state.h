@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/config/base_state.h"
+#include "state/base_state.h"
 #include "models/company/company_model.h"
-#include "models/options/strategy_model.h"
+#include "strategies/strategy.h"
 #include "models/trade/trade_model.h"
-#include "services/options/strategy_service.h"
+#include "strategies/search/strategy_service.h"
 
 #include <QList>
 #include <QString>

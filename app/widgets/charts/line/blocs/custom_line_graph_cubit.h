@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/config/safe_cubit.h"
+#include "state/safe_cubit.h"
 #include "widgets/charts/line/blocs/custom_line_graph_state.h"
 
 namespace tarvolo {

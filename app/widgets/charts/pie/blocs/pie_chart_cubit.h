@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/config/safe_cubit.h"
+#include "state/safe_cubit.h"
 #include "widgets/charts/pie/blocs/pie_chart_state.h"
 
 namespace tarvolo {

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "features/shell/container/screens/container_style.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace tarvolo {
+
+class ContainerCubit;
+class SideDrawerWidget;
+class StatefulNavigationShell;
+
+// The signed-in app's frame, built by the router around its shell: the
+// sidebar in a column 200 wide (52 collapsed) on the left, and on the right
+// a rounded, shadowed panel that shows the current branch. It owns the
+// container's state holder, provides it to everything below, and starts its
+// start-up chain after the first frame.
+class ContainerScreen : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ContainerScreen(StatefulNavigationShell *navigationShell, QWidget *parent = nullptr);
+  ~ContainerScreen() override;
+
+  ContainerCubit *cubit() const { return cubit_; }
+  SideDrawerWidget *sidebar() const { return sidebar_; }
+  QWidget *sidebarColumn() const { return column_; }
+  QWidget *panel() const { return panel_; }
+  StatefulNavigationShell *navigationShell() const { return shell_; }
+
+  // The sidebar's callbacks: switch the shell to a branch (a failure is
+  // dropped), and collapse or expand the sidebar.
+  void selectBranch(int index);
+  void onSidebarToggle();
+
+ protected:
+  void paintEvent(QPaintEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+ private:
+  void render();
+  void updatePanelMask();
+
+  style::ContainerPanel st_ = style::kContainerPanel;
+  ContainerCubit *cubit_ = nullptr;
+  QPointer<StatefulNavigationShell> shell_;
+  QWidget *column_ = nullptr;
+  SideDrawerWidget *sidebar_ = nullptr;
+  QWidget *panel_ = nullptr;
+};
+
+}  // namespace tarvolo

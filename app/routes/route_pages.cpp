@@ -1,0 +1,195 @@
+#include "routes/route_pages.h"
+
+#include "state/holder_provider.h"
+#include "features/auth/login/screens/login_screen.h"
+#include "features/auth/login_verification/screens/login_verification_screen.h"
+#include "features/auth/splash/screens/splash_screen.h"
+#include "features/shell/container/screens/container_screen.h"
+#include "features/shell/tools_list/screens/tools_list_screen.h"
+#include "features/onboarding/screens/onboarding_screen.h"
+#include "features/profile/screens/user_profile_screen.h"
+#include "features/settings/screens/settings_screen.h"
+#include "features/user/blocs/my_user_cubit.h"
+#include "routes/own_profile_tab.h"
+#include "router/placeholder_page.h"
+#include "routes/route_inputs.h"
+#include "router/router_error_page.h"
+
+#include <QStringList>
+
+namespace tarvolo::route_pages {
+
+namespace {
+
+QWidget *placeholder(const RouteState &state, QWidget *parent, QVariantMap inputs = {}) {
+  return new PlaceholderPage(state.name, std::move(inputs), state.canGoBack, parent);
+}
+
+// The members of an extra map that a screen reads, as placeholder inputs.
+QVariantMap extraMembers(const RouteState &state, const QStringList &keys) {
+  QVariantMap inputs;
+  const QVariantMap extra = state.extraMap();
+  for (const QString &key : keys)
+    if (extra.contains(key)) inputs.insert(key, extra.value(key));
+  return inputs;
+}
+
+// An extra value of a screen's own argument type, which the placeholder can only name.
+QVariantMap extraKind(const RouteState &state) {
+  if (!state.extra.isValid()) return {};
+  return {{QStringLiteral("extra"), QString::fromLatin1(state.extra.typeName())}};
+}
+
+QVariantMap companiesInputsMap(const CompaniesListInputs &inputs) {
+  QVariantMap map{{QStringLiteral("isCorrelationMode"), inputs.isCorrelationMode},
+                  {QStringLiteral("isSearchSettingsMode"), inputs.isSearchSettingsMode},
+                  {QStringLiteral("isSeasonalityMode"), inputs.isSeasonalityMode}};
+  if (inputs.title) map.insert(QStringLiteral("title"), *inputs.title);
+  return map;
+}
+
+}  // namespace
+
+QWidget *splash(const RouteState &, QWidget *parent) { return new SplashScreen(parent); }
+
+QWidget *login(const RouteState &, QWidget *parent) { return new LoginScreen(parent); }
+
+QWidget *loginVerification(const RouteState &state, QWidget *parent) {
+  return new LoginVerificationScreen(state.extra, parent);
+}
+
+QWidget *onboarding(const RouteState &, QWidget *parent) { return new OnboardingScreen(parent); }
+
+QWidget *settings(const RouteState &state, QWidget *parent) {
+  // The current user is app-wide, provided above the router's view.
+  MyUserCubit *users = lookupHolder<MyUserCubit>(parent);
+  if (!users) return placeholder(state, parent);
+  return new SettingsScreen(*users, parent);
+}
+
+QWidget *findUsers(const RouteState &state, QWidget *parent) {
+  return placeholder(state, parent,
+                     extraMembers(state, {QStringLiteral("mode"), QStringLiteral("userId"), QStringLiteral("title")}));
+}
+
+QWidget *userProfile(const RouteState &state, QWidget *parent) {
+  return userProfileScreen(userProfileArgumentsFor(state), state, parent);
+}
+
+QWidget *userProfileScreen(const UserProfileScreenArguments &arguments, const RouteState &state, QWidget *parent) {
+  MyUserCubit *users = lookupHolder<MyUserCubit>(parent);
+  if (!users) {
+    QVariantMap inputs{{QStringLiteral("userId"), arguments.userId ? QVariant(*arguments.userId) : QVariant()},
+                       {QStringLiteral("isOwnProfile"), arguments.isOwnProfile}};
+    return new PlaceholderPage(QStringLiteral("userProfile"), inputs, state.canGoBack, parent);
+  }
+  return new UserProfileScreen(arguments, *users, parent);
+}
+
+QWidget *tradeActorProfile(const RouteState &state, QWidget *parent) {
+  // Without arguments of its own: an insider named "Unknown", shown as a profile.
+  QVariantMap inputs = extraKind(state);
+  if (inputs.isEmpty())
+    inputs = {{QStringLiteral("actorType"), QStringLiteral("insider")},
+              {QStringLiteral("actorName"), QStringLiteral("Unknown")},
+              {QStringLiteral("viewMode"), QStringLiteral("profile")}};
+  return placeholder(state, parent, inputs);
+}
+
+QWidget *majorShareholderProfile(const RouteState &state, QWidget *parent) {
+  QVariantMap inputs = extraKind(state);
+  if (inputs.isEmpty()) inputs = {{QStringLiteral("name"), QStringLiteral("Unknown")}};
+  return placeholder(state, parent, inputs);
+}
+
+QWidget *tradeDetails(const RouteState &state, QWidget *parent) {
+  return placeholder(state, parent, {{QStringLiteral("tradeId"), state.pathParameter(QStringLiteral("tradeId"))}});
+}
+
+QWidget *tradeDetailsWithArgs(const RouteState &state, QWidget *parent) {
+  return placeholder(state, parent, extraKind(state));
+}
+
+QWidget *tradeEntry(const RouteState &state, QWidget *parent) { return placeholder(state, parent, extraKind(state)); }
+
+QWidget *companies(const RouteState &state, QWidget *parent) {
+  return placeholder(state, parent, companiesInputsMap(companiesListInputsFor(state)));
+}
+
+QWidget *companyDetails(const RouteState &state, QWidget *parent) {
+  QVariantMap inputs{{QStringLiteral("ticker"), state.pathParameter(QStringLiteral("ticker"))}};
+  const QVariantMap extra = extraMembers(state, {QStringLiteral("ticker")});
+  if (extra.contains(QStringLiteral("ticker"))) inputs.insert(QStringLiteral("ticker"), extra.value(QStringLiteral("ticker")));
+  return placeholder(state, parent, inputs);
+}
+
+QWidget *etfExplorer(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
+
+QWidget *etfDetails(const RouteState &state, QWidget *parent) {
+  QVariantMap inputs{{QStringLiteral("ticker"), state.pathParameter(QStringLiteral("ticker"))}};
+  if (state.queryParameters.contains(QStringLiteral("portfolioId")))
+    inputs.insert(QStringLiteral("portfolioId"), state.queryParameter(QStringLiteral("portfolioId")));
+  return placeholder(state, parent, inputs);
+}
+
+QWidget *portfolio(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
+
+QWidget *strategies(const RouteState &state, QWidget *parent) { return placeholder(state, parent, state.extraMap()); }
+
+QWidget *strategyDetails(const RouteState &state, QWidget *parent) {
+  return placeholder(state, parent, {{QStringLiteral("strategyId"), state.pathParameter(QStringLiteral("strategyId"))}});
+}
+
+QWidget *strategyFilterOptions(const RouteState &state, QWidget *parent) {
+  return placeholder(state, parent, extraKind(state));
+}
+
+QWidget *trades(const RouteState &state, QWidget *parent) {
+  return placeholder(state, parent,
+                     extraMembers(state, {QStringLiteral("trades"), QStringLiteral("company"), QStringLiteral("strategy")}));
+}
+
+QWidget *correlationResults(const RouteState &state, QWidget *parent) {
+  return placeholder(state, parent, extraMembers(state, {QStringLiteral("ticker")}));
+}
+
+QWidget *seasonality(const RouteState &state, QWidget *parent) {
+  return placeholder(state, parent, extraMembers(state, {QStringLiteral("ticker"), QStringLiteral("company")}));
+}
+
+QWidget *chat(const RouteState &state, QWidget *parent) {
+  return placeholder(state, parent, extraMembers(state, {QStringLiteral("firstQuestion")}));
+}
+
+QWidget *searchResults(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
+QWidget *tradeLog(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
+QWidget *derivatives(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
+QWidget *feed(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
+QWidget *newPost(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
+
+QWidget *toolsList(const RouteState &state, QWidget *parent) { return new ToolsListScreen(state.canGoBack, parent); }
+
+QWidget *recentTrades(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
+
+QWidget *heatmap(const RouteState &state, QWidget *parent) {
+  const HeatmapInputs inputs = heatmapInputsFor(state);
+  return placeholder(state, parent,
+                     {{QStringLiteral("symbol"), inputs.symbol}, {QStringLiteral("marketType"), inputs.marketType}});
+}
+
+QWidget *home(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
+
+QWidget *companiesTab(const RouteState &state, QWidget *parent) {
+  return placeholder(state, parent, companiesInputsMap(companiesTabInputs()));
+}
+
+QWidget *portfolioTab(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
+QWidget *optionsTab(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
+
+QWidget *ownProfile(const RouteState &state, QWidget *parent) { return new OwnProfileTab(state, parent); }
+
+QWidget *container(StatefulNavigationShell *shell, QWidget *parent) { return new ContainerScreen(shell, parent); }
+
+QWidget *error(const RouteState &state, QWidget *parent) { return new RouterErrorPage(state.error, parent); }
+
+}  // namespace tarvolo::route_pages

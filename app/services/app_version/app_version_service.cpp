@@ -1,0 +1,37 @@
+#include "services/app_version/app_version_service.h"
+
+#include "services/api/api_client.h"
+#include "utils/diagnostics/stack_trace.h"
+#include "utils/logging/logger.h"
+
+#include <stdexcept>
+
+namespace tarvolo {
+
+QCoro::Task<std::optional<Json>> requestAppVersion() {
+  std::optional<Json> record;
+  try {
+    record = co_await ApiClient::instance().get(QStringLiteral("/app/version"), [](const Json &data) {
+      if (!data.is_object()) throw std::runtime_error("the version record is not an object");
+      return data;
+    });
+  } catch (...) {
+    debugConsole(QStringLiteral("Error getting app version: ") + exceptionMessage(std::current_exception()));
+    record.reset();
+  }
+  co_return record;
+}
+
+QCoro::Task<Json> fetchAppVersions() {
+  std::optional<Json> record;
+  try {
+    record = co_await requestAppVersion();
+  } catch (...) {
+    throw std::runtime_error(
+        (QStringLiteral("Failed to fetch app versions: ") + exceptionMessage(std::current_exception())).toStdString());
+  }
+  if (record) co_return std::move(*record);
+  co_return Json::object();
+}
+
+}  // namespace tarvolo

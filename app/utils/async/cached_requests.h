@@ -1,0 +1,101 @@
+#pragma once
+
+#include "utils/async/shared_request.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace tarvolo {
+
+// Freshness of the in-memory caches: at most 300 seconds old. A time stamp in
+// the future counts as fresh; no time stamp is not fresh.
+bool isCacheFresh(const std::optional<std::chrono::system_clock::time_point> &stamp,
+                  std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
+
+// The in-memory cache of a service: per key the last value with the time it
+// arrived (fresh for 300 s, see isCacheFresh) and the request in flight.
+// `get` answers a fresh value at once, else joins the request in flight for
+// the key, else starts one. A finished request stores its value and then
+// forgets itself only if it is still the key's request (a clear in between
+// lets a newer one take the key). A failure reaches every waiter and leaves
+// the cached values as they were.
+template <typename T>
+class CachedRequests {
+ public:
+  using Clock = std::function<std::chrono::system_clock::time_point()>;
+
+  std::optional<T> cached(const QString &key) const {
+    const auto value = values_.find(key);
+    const auto stamp = fetchedAt_.find(key);
+    if (value == values_.end() || stamp == fetchedAt_.end() || !isCacheFresh(stamp->second, now())) return std::nullopt;
+    return value->second;
+  }
+
+  QCoro::Task<T> get(QString key, std::function<QCoro::Task<T>()> fetch) {
+    if (auto value = cached(key)) co_return *value;
+    std::shared_ptr<SharedRequest<T>> request;
+    if (const auto pending = requests_.find(key); pending != requests_.end()) {
+      request = pending->second;
+    } else {
+      auto slot = std::make_shared<std::weak_ptr<SharedRequest<T>>>();
+      CachedRequests *cache = this;
+      request = SharedRequest<T>::start([cache, key, fetch = std::move(fetch), slot]() -> QCoro::Task<T> {
+        std::optional<T> value;
+        std::exception_ptr failure;
+        try {
+          value.emplace(co_await fetch());
+        } catch (...) {
+          failure = std::current_exception();
+        }
+        cache->finish(key, slot->lock(), value);
+        if (failure) std::rethrow_exception(failure);
+        co_return std::move(*value);
+      });
+      *slot = request;
+      if (!request->isDone()) requests_[key] = request;
+    }
+    T value = co_await request->wait();
+    co_return value;
+  }
+
+  bool hasRequest(const QString &key) const { return requests_.count(key) > 0; }
+
+  void remove(const QString &key) {
+    values_.erase(key);
+    fetchedAt_.erase(key);
+    requests_.erase(key);
+  }
+  void clear() {
+    values_.clear();
+    fetchedAt_.clear();
+    requests_.clear();
+  }
+
+  // Tests: the clock of the freshness test; empty restores the system clock.
+  void setClock(Clock clock) { clock_ = std::move(clock); }
+
+ private:
+  std::chrono::system_clock::time_point now() const { return clock_ ? clock_() : std::chrono::system_clock::now(); }
+
+  void finish(const QString &key, const std::shared_ptr<SharedRequest<T>> &request, const std::optional<T> &value) {
+    if (value) {
+      values_.insert_or_assign(key, *value);
+      fetchedAt_[key] = now();
+    }
+    const auto pending = requests_.find(key);
+    if (pending != requests_.end() && pending->second == request) requests_.erase(pending);
+  }
+
+  std::map<QString, T> values_;
+  std::map<QString, std::chrono::system_clock::time_point> fetchedAt_;
+  std::map<QString, std::shared_ptr<SharedRequest<T>>> requests_;
+  Clock clock_;
+};
+
+}  // namespace tarvolo
