@@ -10,6 +10,7 @@
 #include "platform/window_style.h"
 #include "utils/diagnostics/stack_trace.h"
 #include "environment/environment.h"
+#include "widgets/focus/keyboard_navigation.h"
 
 #include <QApplication>
 #include <QLayout>
@@ -81,6 +82,7 @@ void appRunner(AppEngine &engine) {
   // The toolkit is up: the host created the application object before the engine.
   Q_ASSERT(qApp);
   loadBundledFonts();
+  KeyboardNavigation::install();
   configureWindowStyle();
   mountRootView(engine);
   auto window = windowManagerFor(engine);

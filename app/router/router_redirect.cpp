@@ -1,6 +1,6 @@
 #include "router/router_redirect.h"
 
-#include "models/user/user_model.h"
+#include "services/session/secure_storage_token_storage.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -25,7 +25,7 @@ std::optional<QString> loginRedirectFor(const QString &path, bool loggedIn) {
 }
 
 QCoro::Task<std::optional<QString>> routerRedirect(RouteState state) {
-  const bool loggedIn = co_await User::isLoggedIn();
+  const bool loggedIn = co_await SecureStorageTokenStorage::instance().hasToken();
   co_return loginRedirectFor(state.path, loggedIn);
 }
 

@@ -25,7 +25,7 @@ bool isTradeDeepLink(const QString &path);
 std::optional<QString> loginRedirectFor(const QString &path, bool loggedIn);
 
 // The router's top-level redirect: loginRedirectFor with the session test
-// (User::isLoggedIn) of the moment.
+// (SecureStorageTokenStorage::hasToken) of the moment.
 QCoro::Task<std::optional<QString>> routerRedirect(RouteState state);
 
 }  // namespace tarvolo

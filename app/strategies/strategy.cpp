@@ -40,7 +40,7 @@ struct TradeIdentityHash {
       if (v == 0) v = 0;  // -0 equals 0
       std::uint64_t bits = 0;
       std::memcpy(&bits, &v, sizeof bits);
-      return h ^ (std::hash<std::uint64_t>{}(bits) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+      return h ^ (std::hash<std::uint64_t>{}(bits) + 0x9e37'79b9'7f4a'7c15ULL + (h << 6) + (h >> 2));
     };
     std::size_t h = t.strategyType ? qHash(*t.strategyType) : 0x51ed27;
     h = mixDouble(h, t.entryPrice);

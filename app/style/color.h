@@ -23,10 +23,10 @@ struct Argb {
   constexpr Argb withAlpha(double a) const {
     const double clamped = a < 0.0 ? 0.0 : (a > 1.0 ? 1.0 : a);
     const auto byte = static_cast<std::uint32_t>(clamped * 255.0 + 0.5);
-    return Argb((value & 0x00FFFFFFu) | (byte << 24));
+    return Argb((value & 0xFFFFFFu) | (byte << 24));
   }
   constexpr Argb withAlphaByte(int byte) const {
-    return Argb((value & 0x00FFFFFFu) | (static_cast<std::uint32_t>(byte & 0xFF) << 24));
+    return Argb((value & 0xFFFFFFu) | (static_cast<std::uint32_t>(byte & 0xFF) << 24));
   }
   constexpr bool isTransparent() const { return alpha() == 0; }
 

@@ -9,9 +9,11 @@
 //                   byte is a x 255 rounded, red/green/blue kept) and lerp.
 //   style_types.h   Value types: TextStyle, Insets, Shadow, LinearGradient,
 //                   BorderSide, RoundedBorder, BoxDecoration, StateColor.
-//   palette.h       ColorScheme: the named colour roles, one value set per
-//                   theme (palette::kDark, palette::kLight), and the brand
-//                   colours shared by both (gradient stops, lime, ...).
+//   palette.h       Every colour value of the app, written once under a name
+//                   (brand colours, standard shades, meanings such as kGain
+//                   or kDanger, the chart kit's fixed colours, the graph
+//                   colours), and ColorScheme: the named colour roles, one
+//                   value set per theme (palette::kDark, palette::kLight).
 //   typography.h    The font family ("Poppins") and the fifteen text roles
 //                   with their sizes, weights and tone (body or emphasis).
 //   metrics.h       Spacing primitives, then radii, paddings and control sizes.
@@ -19,7 +21,7 @@
 //                   one widget style value serves both themes.
 //   widget_styles.h The style structs of the shared view elements (app bars,
 //                   pill tabs, segment rows, error view, snack bar) and the
-//                   brand gradient. A widget takes its struct in its
+//                   brand, lime and flat gradients. A widget takes its struct in its
 //                   constructor; a variant is another value of the struct.
 //
 // All values are plain constexpr data. The themes (themes/) assemble them

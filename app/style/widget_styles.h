@@ -19,6 +19,26 @@ inline constexpr LinearGradient kBrandGradient = {
     .count = 3,
 };
 
+// The lime gradient: same stops and direction as the brand gradient.
+inline constexpr LinearGradient kLimeGradient = {
+    .colors = {palette::kLime, palette::kLimeLight, palette::kLimeSage, Argb()},
+    .stops = {0.0, 0.54, 1.0, 0.0},
+    .count = 3,
+};
+
+// The flat gradient: one dark grey at all three stops.
+inline constexpr LinearGradient kFlatGradient = {
+    .colors = {palette::kFlatButton, palette::kFlatButton, palette::kFlatButton, Argb()},
+    .stops = {0.0, 0.54, 1.0, 0.0},
+    .count = 3,
+};
+
+// A gradient with every colour at `alpha`.
+constexpr LinearGradient withAlpha(LinearGradient g, double alpha) {
+  for (std::size_t i = 0; i < g.count; ++i) g.colors[i] = g.colors[i].withAlpha(alpha);
+  return g;
+}
+
 // Top bars. The fixed bar and the floating bar differ only in these values.
 struct AppBar {
   double height = metrics::appBarHeight;

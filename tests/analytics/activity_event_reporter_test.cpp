@@ -71,10 +71,16 @@ TEST_F(ActivityEventReporterTest, BodyHoldsEventTimeAndSanitisedProperties) {
 }
 
 TEST_F(ActivityEventReporterTest, WithoutASessionNothingIsSent) {
-  runTask(reporter.report(QStringLiteral("Login Start"), Json{{"a", 1}}));
-  EXPECT_EQ(server.count("POST", api("/activity/events")), 0);
-  EXPECT_TRUE(logLines.contains(QStringLiteral("Skipping analytics event \"Login Start\" because no auth token is present.")));
-  EXPECT_TRUE(crash->messages.isEmpty());
+  // No entry, or an empty one: neither is a session.
+  for (const bool emptyEntry : {false, true}) {
+    SCOPED_TRACE(emptyEntry ? "empty entry" : "no entry");
+    if (emptyEntry) storeSessionToken(QString());
+    logLines.clear();
+    runTask(reporter.report(QStringLiteral("Login Start"), Json{{"a", 1}}));
+    EXPECT_EQ(server.count("POST", api("/activity/events")), 0);
+    EXPECT_TRUE(logLines.contains(QStringLiteral("Skipping analytics event \"Login Start\" because no auth token is present.")));
+    EXPECT_TRUE(crash->messages.isEmpty());
+  }
 }
 
 TEST_F(ActivityEventReporterTest, AuthFailuresAreOnlyLoggedOthersReportedAndNotRepeated) {

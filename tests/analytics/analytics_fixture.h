@@ -4,6 +4,7 @@
 #include "platform/analytics_client.h"
 #include "platform/crash_reporter.h"
 #include "support/demo_backend_fixture.h"
+#include "services/session/secure_storage_token_storage.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -79,6 +80,7 @@ class DemoSessionTest : public ::testing::Test {
 
   void signIn(const QString &userId) {
     secure->setValue(QStringLiteral("user_access_token_nodejs"), demo->issueToken(userId));
+    SecureStorageTokenStorage::instance().forgetCachedToken();  // written behind its back
   }
 
   QString api(const QString &path) const { return QStringLiteral("/api/v2") + path; }

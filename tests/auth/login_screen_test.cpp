@@ -8,6 +8,9 @@
 #include "features/auth/login/widgets/phone_number_field.h"
 #include "features/auth/login/widgets/phone_verification_failed_dialog.h"
 #include "widgets/buttons/main_button.h"
+#include "widgets/focus/keyboard_navigation.h"
+
+#include <QApplication>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -183,6 +186,65 @@ TEST_F(LoginScreenTest, TheCountryPickerSearchesAndChooses) {
   spinFor(std::chrono::milliseconds(20));
   EXPECT_EQ(screen->phoneField()->countryCode(), QStringLiteral("SE"));
   EXPECT_EQ(screen->phoneEntry().selectedCountry, QStringLiteral("SE"));
+}
+
+// Keyboard use, as a user without a mouse signs in.
+class LoginKeyboardTest : public LoginScreenTest {
+ protected:
+  void SetUp() override {
+    LoginScreenTest::SetUp();
+    KeyboardNavigation::install();
+  }
+  // Tabs (at most `limit` times) until `target` has the focus.
+  static bool tabTo(QWidget *target, int limit = 20) {
+    for (int i = 0; i < limit && QApplication::focusWidget() != target; ++i) {
+      QWidget *focused = QApplication::focusWidget();
+      if (!focused) return false;
+      QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    return QApplication::focusWidget() == target;
+  }
+};
+
+TEST_F(LoginKeyboardTest, TabToTheNumberButtonAndReturnPressesIt) {
+  server.on("POST", api("/auth/phone-login"), CannedResponse::envelope(Json{{"message", "sent"}}));
+  auto screen = openScreen();
+  QApplication::setActiveWindow(screen.get());
+  auto *button = screen->findChild<MainButton *>(QStringLiteral("login-phone-button"));
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->label(), QStringLiteral("Login with phone number"));
+  screen->phoneField()->input()->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(screen->phoneField()->input(), QStringLiteral("2015550123"));
+  ASSERT_TRUE(tabTo(button));
+  // The focused button shows the ring, drawn round it.
+  FocusRingOverlay *ring = KeyboardNavigation::installed()->ringOf(screen.get());
+  ASSERT_NE(ring, nullptr);
+  EXPECT_EQ(ring->target(), button);
+  EXPECT_TRUE(ring->isVisible());
+  EXPECT_TRUE(ring->ringRect().contains(QRectF(button->mapTo(screen.get(), QPoint(0, 0)), QSizeF(button->size())).center()));
+  QTest::keyClick(button, Qt::Key_Return);
+  spinUntil([&] { return !navigation.calls.isEmpty(); });
+  EXPECT_EQ(navigation.targets(QStringLiteral("push")), QStringList{QStringLiteral("/login-verification")});
+  EXPECT_EQ(server.count("POST", api("/auth/phone-login")), 1);
+}
+
+TEST_F(LoginKeyboardTest, EscapeClosesTheCountryPickerAndTheFocusGoesBackToItsButton) {
+  auto screen = openScreen();
+  QApplication::setActiveWindow(screen.get());
+  QPushButton *opener = screen->phoneField()->countryButton();
+  opener->setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(QApplication::focusWidget(), opener);
+  QTest::keyClick(opener, Qt::Key_Return);
+  CountryPickerSheet *picker = screen->phoneField()->picker();
+  ASSERT_NE(picker, nullptr);
+  ASSERT_TRUE(picker->isVisible());
+  EXPECT_TRUE(picker->isAncestorOf(QApplication::focusWidget())) << "the sheet takes the focus";
+  const QString before = screen->phoneField()->countryCode();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  spinFor(std::chrono::milliseconds(20));
+  EXPECT_EQ(screen->phoneField()->picker(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), opener);
+  EXPECT_EQ(screen->phoneField()->countryCode(), before);
 }
 
 }  // namespace

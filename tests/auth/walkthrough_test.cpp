@@ -1,8 +1,9 @@
 // A walk through the sign-in, onboarding, profile and settings screens
 // against the in-process demo backend, taking a screenshot of each. It runs
 // only when TARVOLO_WALKTHROUGH_DIR names a folder for the pictures, e.g.
-//   TARVOLO_WALKTHROUGH_DIR=/tmp/shots QT_QPA_PLATFORM=xcb xvfb-run -a \
+//   TARVOLO_WALKTHROUGH_DIR=/tmp/shots QT_QPA_PLATFORM=xcb xvfb-run -a
 //     -s "-screen 0 1400x900x24" build/dev/tests/tests_auth --gtest_filter='Walkthrough*'
+// (one command line).
 #include "analytics/analytics_fixture.h"
 #include "auth_fixture.h"
 

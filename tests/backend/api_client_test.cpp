@@ -62,18 +62,19 @@ TEST_F(ApiClientTest, MapsEveryFailureToItsCodeAndRetriesOnlyTransientOnes) {
       {"503 put", "PUT", CannedResponse::empty(503), "HTTP_ERROR", "HTTP 503 error", 503, 4},
       {"200 own code", "GET", CannedResponse::json(200, quota), "QUOTA", "Quota used up", 200, 4},
       {"200 success as text", "GET", CannedResponse::json(200, successText), "API_ERROR", "Request failed", 200, 4},
-      {"200 not json", "GET", CannedResponse::text(200, "hello"), "PARSE_ERROR", "Failed to parse response", 200, 4},
+      // An answer that cannot be read reads the same way again: not retried.
+      {"200 not json", "GET", CannedResponse::text(200, "hello"), "PARSE_ERROR", "Failed to parse response", 200, 1},
       {"200 numeric code", "GET", CannedResponse::json(200, numericCode), "PARSE_ERROR", "Failed to parse response",
-       200, 4},
+       200, 1},
       {"200 parse function rejects", "GET", CannedResponse::envelope(Json::array({1})), "PARSE_ERROR",
-       "Failed to parse response", 200, 4},
+       "Failed to parse response", 200, 1},
       {"post 503 sent once", "POST", CannedResponse::empty(503), "HTTP_ERROR", "HTTP 503 error", 503, 1},
       {"post failure envelope sent once", "POST", CannedResponse::json(200, quota), "QUOTA", "Quota used up", 200,
        1},
       {"metadata unreadable 500", "META", CannedResponse::text(500, "oops"), "HTTP_ERROR", "Request failed", 500, 4},
       {"metadata 404 json", "META", CannedResponse::json(404, ownCode), "USER_MISSING", "No such user", 404, 1},
       {"metadata 200 not an object", "META", CannedResponse::json(200, Json::array()), "PARSE_ERROR",
-       "Failed to parse response", 200, 4},
+       "Failed to parse response", 200, 1},
   };
 
   auto &client = ApiClient::instance();
@@ -203,13 +204,14 @@ TEST_F(ApiClientTest, SendsStandardHeadersInOrderAndTheRightBearer) {
   const std::vector<HeaderCase> cases = {
       {"stored token", QStringLiteral("tok-123"), {}, QByteArray("Bearer tok-123")},
       {"no token", std::nullopt, {}, std::nullopt},
-      {"empty stored token", QString(), {}, QByteArray("Bearer ")},
-      {"explicit token", QStringLiteral("tok-123"), {QStringLiteral("other"), {}, {}, false}, QByteArray("Bearer other")},
-      {"skipAuth ignores explicit token", QStringLiteral("tok-123"), {QStringLiteral("other"), {}, {}, true},
+      {"empty stored token", QString(), {}, std::nullopt},
+      {"empty explicit token", QStringLiteral("tok-123"), {QString(), {}, {}, false, {}}, QByteArray("Bearer tok-123")},
+      {"explicit token", QStringLiteral("tok-123"), {QStringLiteral("other"), {}, {}, false, {}}, QByteArray("Bearer other")},
+      {"skipAuth ignores explicit token", QStringLiteral("tok-123"), {QStringLiteral("other"), {}, {}, true, {}},
        std::nullopt},
-      {"other base with its token", QStringLiteral("tok-123"), {QStringLiteral("rt-9"), realtimeBase, {}, false},
+      {"other base with its token", QStringLiteral("tok-123"), {QStringLiteral("rt-9"), realtimeBase, {}, false, {}},
        QByteArray("Bearer rt-9")},
-      {"other base never gets the session token", QStringLiteral("tok-123"), {std::nullopt, realtimeBase, {}, false},
+      {"other base never gets the session token", QStringLiteral("tok-123"), {std::nullopt, realtimeBase, {}, false, {}},
        std::nullopt},
   };
   server.on("GET", QStringLiteral("*"), CannedResponse::envelope(Json::object()));
@@ -219,6 +221,7 @@ TEST_F(ApiClientTest, SendsStandardHeadersInOrderAndTheRightBearer) {
     SCOPED_TRACE(c.name);
     server.clearRequests();
     secure->removeValue(QStringLiteral("user_access_token_nodejs"));
+    SecureStorageTokenStorage::instance().forgetCachedToken();
     if (c.storedToken) storeSessionToken(*c.storedToken);
 
     runTask(ApiClient::instance().get(QStringLiteral("/headers"), identity, c.options));
@@ -234,8 +237,9 @@ TEST_F(ApiClientTest, SendsStandardHeadersInOrderAndTheRightBearer) {
     EXPECT_EQ(request.header("Content-Type"), "application/json");
     EXPECT_EQ(request.header("X-App-Version"), "2.5.1");
     EXPECT_EQ(request.header("X-Platform"), "macOS");
-    // (The server trims the value, so "Bearer " arrives as "Bearer".)
-    if (c.authorization) EXPECT_EQ(request.header("Authorization").trimmed(), c.authorization->trimmed());
+    if (c.authorization) {
+      EXPECT_EQ(request.header("Authorization"), *c.authorization);
+    }
   }
 }
 
@@ -243,8 +247,11 @@ TEST_F(ApiClientTest, IsAuthenticatedFollowsTheStoredToken) {
   auto &client = ApiClient::instance();
   EXPECT_FALSE(runTask(client.isAuthenticated()));
   storeSessionToken(QString());
+  EXPECT_FALSE(runTask(client.isAuthenticated()));  // an empty token is none
+  storeSessionToken(QStringLiteral("tok"));
   EXPECT_TRUE(runTask(client.isAuthenticated()));
   secure->failReads = true;
+  SecureStorageTokenStorage::instance().forgetCachedToken();  // a locked store, read afresh
   EXPECT_FALSE(runTask(client.isAuthenticated()));
   EXPECT_FALSE(runTask(client.getAuthToken()).has_value());
 }
@@ -319,6 +326,24 @@ TEST_F(ApiClientTest, RedirectsAreFollowedOnlyWithinTheSameOrigin) {
   ApiException error = expectApiFailure(client.get(QStringLiteral("/moved-away"), identity));
   EXPECT_EQ(error.statusCode(), 302);
   EXPECT_EQ(elsewhere.requests().size(), 0);
+
+  // 303 asks for the new address with GET; 307 for the same POST again.
+  struct Case {
+    int status;
+    QByteArray methodThere;
+    QByteArray bodyThere;
+  };
+  for (const Case &c : {Case{303, "GET", ""}, Case{307, "POST", R"({"a":1})"}}) {
+    SCOPED_TRACE(c.status);
+    server.clearRequests();
+    CannedResponse moved = CannedResponse::empty(c.status);
+    moved.headers = {{"Location", api("/there").toUtf8()}};  // relative to the request
+    server.on("POST", api("/write"), moved);
+    server.on(c.methodThere, api("/there"), CannedResponse::envelope(Json{{"v", 2}}));
+    EXPECT_EQ(runTask(client.postData(QStringLiteral("/write"), Json{{"a", 1}})), Json({{"v", 2}}));
+    ASSERT_EQ(server.count(c.methodThere, api("/there")), 1);
+    EXPECT_EQ(server.requestsTo(c.methodThere, api("/there")).first().body, c.bodyThere);
+  }
 }
 
 // --- realtime token ----------------------------------------------------------
@@ -350,7 +375,8 @@ TEST_F(RealtimeTokenTest, WithoutExpiryItIsReusedFor510Seconds) {
   const QDateTime start = now;
   EXPECT_EQ(token(), QStringLiteral("rt-1"));
   now = start.addSecs(509);
-  EXPECT_EQ(token(), QStringLiteral("rt-1"));
+  // Every caller gets the whole cached token, not only the first.
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(token(), QStringLiteral("rt-1"));
   EXPECT_EQ(fetches(), 1);
   answer(Json{{"token", "rt-2"}});
   now = start.addSecs(510);

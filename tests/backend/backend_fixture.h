@@ -8,6 +8,7 @@
 #include "support/async_test.h"
 #include "support/http_test_server.h"
 #include "environment/environment.h"
+#include "services/session/secure_storage_token_storage.h"
 
 #include <gtest/gtest.h>
 
@@ -48,8 +49,10 @@ class RecordingSecureStore : public platform::MemorySecureStore {
   std::function<void(const QString &)> onRemove;
   bool failReads = false;
   bool failWrites = false;
+  int reads = 0;
 
   QCoro::Task<std::optional<QString>> read(const QString &key) override {
+    ++reads;
     if (failReads) throw std::runtime_error("secure store locked");
     co_return value(key);
   }
@@ -114,8 +117,11 @@ class BackendTest : public ::testing::Test {
 
   static QString api(const QString &path) { return QStringLiteral("/api/v2") + path; }
 
+  // Writes the entry behind the token storage's back, as another program
+  // would, and makes the storage read it again.
   void storeSessionToken(const QString &token) {
     secure->setValue(QStringLiteral("user_access_token_nodejs"), token);
+    SecureStorageTokenStorage::instance().forgetCachedToken();
   }
 
   // Runs the task and hands back the ApiException it must fail with.

@@ -2,6 +2,7 @@
 
 #include "services/api/python_backend_service.h"
 #include "services/user/user_service.h"
+#include "support/test_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ class DemoBackendCheckTest : public BackendTest {
  protected:
   void SetUp() override {
     BackendTest::SetUp();
-    const QString program = QStringLiteral(TARVOLO_DEMO_BACKEND);
+    const QString program = demoBackendProgram();
     if (program.isEmpty()) GTEST_SKIP() << "the demo backend is not part of this build";
     process.setProgram(program);
     process.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--quiet")});

@@ -120,6 +120,11 @@ TEST_F(PythonBackendServiceTest, TransportAndDecodingFailuresPassThrough) {
   server.on("POST", kPath, CannedResponse::text(200, "not json"));
   EXPECT_THROW(runTask(service.getCompanyData(QStringLiteral("AAPL"))), Json::parse_error);
 
+  // A body nested 100,000 deep is refused before it is read.
+  server.on("POST", kPath,
+            CannedResponse::text(200, "{\"p\":" + QByteArray(100000, '[') + QByteArray(100000, ']') + "}"));
+  EXPECT_THROW(runTask(service.getCompanyData(QStringLiteral("AAPL"))), std::invalid_argument);
+
   PythonBackendService::setTimeout(150ms);
   server.on("POST", kPath, CannedResponse::stalled());
   EXPECT_THROW(runTask(service.getCompanyData(QStringLiteral("AAPL"))), RequestTimeout);

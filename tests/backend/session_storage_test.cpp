@@ -1,10 +1,11 @@
 #include "backend_fixture.h"
 
-#include "models/user/user_model.h"
 #include "services/session/clear_user_data.h"
 #include "services/session/secure_storage_token_storage.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoro/QCoroTimer>
 
 namespace tarvolo::testing {
 namespace {
@@ -36,15 +37,74 @@ TEST_F(SessionStorageTest, TokenStoreReadsWritesAndRemovesTheEntry) {
   EXPECT_FALSE(runTask(storage.getToken()).has_value());
 }
 
-TEST_F(SessionStorageTest, LoggedInMeansANonEmptyStoredTokenAndStoreFailuresMeanNone) {
-  EXPECT_TRUE(runTask(User::isLoggedIn()));
-  storeSessionToken(QString());
-  EXPECT_FALSE(runTask(User::isLoggedIn()));  // an empty token is no session
+TEST_F(SessionStorageTest, SignedInMeansANonBlankTokenAndStoreFailuresMeanNone) {
+  auto &storage = SecureStorageTokenStorage::instance();
+  EXPECT_TRUE(runTask(storage.hasToken()));
+  for (const char *blank : {"", "  "}) {
+    SCOPED_TRACE(blank);
+    storeSessionToken(QString::fromLatin1(blank));
+    EXPECT_FALSE(runTask(storage.hasToken()));  // an empty token is no session
+    EXPECT_FALSE(runTask(storage.getToken()).has_value());
+    EXPECT_THROW(runTask(storage.saveToken(QString::fromLatin1(blank))), std::invalid_argument);
+  }
+  storeSessionToken(QStringLiteral("session-1"));
   secure->failReads = true;
-  EXPECT_FALSE(runTask(User::isLoggedIn()));
+  EXPECT_FALSE(runTask(storage.hasToken()));
   platform::PlatformRegistry::instance().remove<platform::SecureStore>();
-  EXPECT_FALSE(runTask(SecureStorageTokenStorage::instance().getToken()).has_value());
-  EXPECT_THROW(runTask(SecureStorageTokenStorage::instance().saveToken(QStringLiteral("t"))), std::runtime_error);
+  EXPECT_FALSE(runTask(storage.getToken()).has_value());
+  EXPECT_THROW(runTask(storage.saveToken(QStringLiteral("t"))), std::runtime_error);
+}
+
+TEST_F(SessionStorageTest, TheTokenIsReadOnceAndKeptUntilItChanges) {
+  auto &storage = SecureStorageTokenStorage::instance();
+  server.on("GET", QStringLiteral("*"), CannedResponse::envelope(Json::object()));
+  auto &client = ApiClient::instance();
+  for (int i = 0; i < 5; ++i) runTask(client.get(QStringLiteral("/thing"), [](const Json &) { return 0; }));
+  EXPECT_TRUE(runTask(storage.hasToken()));
+  EXPECT_EQ(secure->reads, 1);
+  EXPECT_EQ(server.requests().last().header("Authorization"), "Bearer session-1");
+
+  // A write or a removal through the storage is what the next read gives,
+  // without asking the store.
+  runTask(storage.saveToken(QStringLiteral("session-2")));
+  EXPECT_EQ(runTask(storage.getToken()), QStringLiteral("session-2"));
+  runTask(storage.deleteToken());
+  EXPECT_FALSE(runTask(storage.hasToken()));
+  EXPECT_EQ(secure->reads, 1);
+
+  // A failed read is not kept: the next call asks again.
+  storeSessionToken(QStringLiteral("session-3"));
+  secure->failReads = true;
+  EXPECT_FALSE(runTask(storage.getToken()).has_value());
+  secure->failReads = false;
+  EXPECT_EQ(runTask(storage.getToken()), QStringLiteral("session-3"));
+
+  // Another store (a new registration) is read afresh.
+  auto other = std::make_shared<RecordingSecureStore>();
+  other->setValue(QString::fromLatin1(SecureStorageTokenStorage::kTokenKey), QStringLiteral("session-4"));
+  platform::PlatformRegistry::instance().provide<platform::SecureStore>(other);
+  EXPECT_EQ(runTask(storage.getToken()), QStringLiteral("session-4"));
+}
+
+TEST_F(SessionStorageTest, AReadUnderWayWhileTheTokenChangesKeepsNothingStale) {
+  // A store whose read answers only after a write has gone through.
+  class SlowStore : public RecordingSecureStore {
+   public:
+    QCoro::Task<std::optional<QString>> read(const QString &key) override {
+      std::optional<QString> before = value(key);
+      co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+      co_return before;
+    }
+  };
+  auto slow = std::make_shared<SlowStore>();
+  slow->setValue(QString::fromLatin1(SecureStorageTokenStorage::kTokenKey), QStringLiteral("old"));
+  platform::PlatformRegistry::instance().provide<platform::SecureStore>(slow);
+  auto &storage = SecureStorageTokenStorage::instance();
+
+  auto pendingRead = storage.getToken();
+  runTask(storage.saveToken(QStringLiteral("new")));
+  EXPECT_EQ(runTask(std::move(pendingRead)), QStringLiteral("old"));  // what that reader asked for
+  EXPECT_EQ(runTask(storage.getToken()), QStringLiteral("new"));
 }
 
 TEST_F(SessionStorageTest, ClearUserDataRemovesEntriesInOrder) {

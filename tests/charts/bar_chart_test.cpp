@@ -35,7 +35,9 @@ TEST(BarRulesTest, HeadroomTable) {
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const auto got = barrules::valueAxisMax(barrules::largestValue(cases[i].data), cases[i].factor);
     ASSERT_EQ(got.has_value(), cases[i].max.has_value()) << i;
-    if (got) EXPECT_NEAR(*got, *cases[i].max, 1e-9) << i;
+    if (got) {
+      EXPECT_NEAR(*got, *cases[i].max, 1e-9) << i;
+    }
   }
   EXPECT_DOUBLE_EQ(barrules::largestValue(rows({{"a", -5}})), 0);
   EXPECT_TRUE(std::isnan(barrules::largestValue(rows({{"a", std::nan("")}, {"b", 3}}))));

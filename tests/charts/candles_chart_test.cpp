@@ -106,9 +106,25 @@ TEST_F(CandlesRenderTest, EmptyListPaintsAnEmptyChartAndSecondaryTapsAreLogged) 
   EXPECT_EQ(console, QStringList{"Secondary Tap"});
 }
 
-TEST(CandlestickEngineViewTest, DateLabels) {
-  EXPECT_EQ(CandlestickEngineView::dateLabel(QDateTime(QDate(2024, 3, 5), QTime(12, 0)).toMSecsSinceEpoch()), "3 05, 2024");
-  EXPECT_EQ(CandlestickEngineView::dateLabel(QDateTime(QDate(2023, 11, 28), QTime(12, 0)).toMSecsSinceEpoch()), "11 28, 2023");
+TEST(CandlestickEngineViewTest, DateLabelsNameTheMonth) {
+  struct Case {
+    QDate date;
+    QTime time;
+    const char *label;
+  };
+  const Case cases[] = {
+      {{2023, 8, 5}, {12, 0}, "Aug 05, 2023"},
+      {{2024, 3, 5}, {12, 0}, "Mar 05, 2024"},
+      {{2023, 11, 28}, {12, 0}, "Nov 28, 2023"},
+      {{2024, 1, 1}, {0, 0}, "Jan 01, 2024"},      // midnight stays on its own day
+      {{2023, 12, 31}, {23, 59}, "Dec 31, 2023"},  // and the last minute too
+      {{999, 5, 9}, {12, 0}, "May 09, 0999"},      // four-digit year
+  };
+  const QLocale saved;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));  // not the desktop's month names
+  for (const Case &c : cases)
+    EXPECT_EQ(CandlestickEngineView::dateLabel(QDateTime(c.date, c.time).toMSecsSinceEpoch()), c.label);
+  QLocale::setDefault(saved);
 }
 
 }  // namespace

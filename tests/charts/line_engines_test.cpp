@@ -150,16 +150,19 @@ TEST_F(LineRenderTest, SeriesEnginePaintsSeriesPastTheColoursGreyAndKeepsVertica
   EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
 }
 
-TEST_F(LineRenderTest, SeriesTrackballListsEverySeriesAtTheTappedDate) {
-  const LinePoints data = {point(2024, 1, 1, "A", 1), point(2024, 6, 1, "A", 2500), point(2024, 1, 1, "B", 3),
-                           point(2024, 6, 1, "B", 4)};
+TEST_F(LineRenderTest, SeriesTrackballListsEverySeriesAtTheTappedDateByDisplayName) {
+  const LinePoints data = {point(2024, 1, 1, "freeCashFlow", 1), point(2024, 6, 1, "freeCashFlow", 2500),
+                           point(2024, 1, 1, "revenue", 3), point(2024, 6, 1, "revenue", 4)};
   auto *chart = new SeriesLineChart(data, {Qt::red, Qt::green});
   render(chart, {600, 300});
   const QPoint at = chart->mapToPixel(chart->xDomainEnd(), 100).toPoint() - QPoint(2, 0);
   chart->hoverAt(at);
   ASSERT_EQ(chart->hits().size(), 2u);
   const QStringList lines = chart->config().tooltipText(chart->series(), chart->hits());
-  EXPECT_EQ(lines, (QStringList{"A  Jun 1, 2024 : 2.5K", "B  Jun 1, 2024 : 4"}));
+  EXPECT_EQ(lines, (QStringList{"Free Cash Flow  Jun 1, 2024 : 2.5K", "Revenue  Jun 1, 2024 : 4"}));
+  // The legend shows the same names; the key stays what the data calls it.
+  EXPECT_EQ(chart->series()[0].displayName(), "Free Cash Flow");
+  EXPECT_EQ(chart->series()[0].name, "freeCashFlow");
 }
 
 TEST_F(LineRenderTest, HundredThousandPointsAreDecimatedToThePixelWidth) {

@@ -88,5 +88,45 @@ TEST_F(PieRenderTest, PainterHoverEnlargesTheSliceAndLeavingClearsIt) {
   EXPECT_EQ(std::get<PieChartLoaded>(chart->cubit()->state()).touchedIndex, -1);
 }
 
+// Labels of the gallery's balance-sheet pie, with thin slices side by side,
+// long texts and a plot much smaller than the labels' natural spread.
+TEST_F(PieRenderTest, LabelsStayInsideThePlotAndApart) {
+  struct Case {
+    const char *name;
+    charts::PiePlotConfig::Labels labels;
+    QSize size;
+  };
+  const Case cases[] = {
+      {"outside, wide", charts::PiePlotConfig::Labels::outside, {320, 200}},
+      {"outside, narrow", charts::PiePlotConfig::Labels::outside, {150, 240}},
+      {"inside, small", charts::PiePlotConfig::Labels::inside, {140, 140}},
+      {"inside, flat", charts::PiePlotConfig::Labels::inside, {400, 60}},
+  };
+  const std::vector<std::pair<QString, double>> rows = {
+      {"Cash (42B)", 42}, {"Receivables (18B)", 18}, {"Inventory (9B)", 9}, {"Property (61B)", 61},
+      {"Goodwill (24B)", 24}, {"Tiny one (1B)", 1}, {"Tiny two (1B)", 1}, {"Tiny three (1B)", 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    charts::PiePlotConfig config;
+    config.labels = c.labels;
+    config.labelSize = 14;
+    config.touchedLabelSize = 14;
+    auto *plot = new charts::PiePlotWidget(config);
+    std::vector<charts::PieSlice> pieces;
+    for (const auto &[label, value] : rows) pieces.push_back({label, value, QColor(Qt::red), label});
+    plot->setSlices(pieces);
+    render(plot, c.size);
+    const std::vector<charts::PieLabelPlacement> placed = plot->labelLayout(plot->size());
+    EXPECT_FALSE(placed.empty());
+    const QRectF bounds(QPointF(0, 0), QSizeF(plot->size()));
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      EXPECT_TRUE(bounds.contains(placed[i].box)) << placed[i].text.toStdString() << " lies outside the plot";
+      for (std::size_t k = i + 1; k < placed.size(); ++k)
+        EXPECT_FALSE(placed[i].box.intersects(placed[k].box))
+            << placed[i].text.toStdString() << " covers " << placed[k].text.toStdString();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarvolo

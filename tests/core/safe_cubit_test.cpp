@@ -1,6 +1,7 @@
+#include "constants/app_constants.h"
 #include "state/base_state.h"
 #include "state/safe_cubit.h"
-#include "constants/app_constants.h"
+#include "support/async_test.h"
 
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>
@@ -25,16 +26,23 @@ class CounterCubit : public SafeCubit<Counter> {
   CounterCubit() : SafeCubit<Counter>(Counter{}) {}
   int deliveries = 0;
 
+  // How a delayed emit ended, seen from outside the holder.
+  enum class Resumed { notYet, holderGone, emitted };
+
   // Waits, then emits: the late emit must do nothing once the holder is closed
-  // or gone.
-  QCoro::Task<> delayedSet(int v) {
+  // or gone. `resumed` (may be null) outlives the holder and tells how it ended.
+  QCoro::Task<> delayedSet(int v, Resumed *resumed = nullptr) {
     CubitGuard<CounterCubit> guard(this);
     QTimer timer;
     timer.setSingleShot(true);
     timer.start(5ms);
     co_await timer;
-    if (!guard.alive()) co_return;
+    if (!guard.alive()) {
+      if (resumed) *resumed = Resumed::holderGone;
+      co_return;
+    }
     emit(Counter{v});
+    if (resumed) *resumed = Resumed::emitted;
   }
 };
 
@@ -77,12 +85,14 @@ TEST(SafeCubit, ClosedWhileACoroutineIsSuspended) {
 }
 
 TEST(SafeCubit, DestroyedWhileACoroutineIsSuspended) {
-  // Under AddressSanitizer a resumed coroutine touching the dead holder fails the run.
+  // The coroutine resumes after its holder is gone and sees it through the
+  // guard (under AddressSanitizer, touching the dead holder would also fail).
+  auto resumed = CounterCubit::Resumed::notYet;
   auto cubit = std::make_unique<CounterCubit>();
-  { auto task = cubit->delayedSet(7); }
+  { auto task = cubit->delayedSet(7, &resumed); }
   cubit.reset();
-  spin(30);
-  SUCCEED();
+  ASSERT_TRUE(tarvolo::testing::spinUntil([&] { return resumed != CounterCubit::Resumed::notYet; }, 2000));
+  EXPECT_EQ(resumed, CounterCubit::Resumed::holderGone);
 }
 
 namespace {

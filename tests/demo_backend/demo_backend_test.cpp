@@ -1,5 +1,6 @@
 #include "config/api_config.h"
 #include "support/demo_backend_fixture.h"
+#include "support/test_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -311,6 +312,58 @@ TEST_F(DemoBackendTest, DelayedAndDroppedAnswers) {
   EXPECT_EQ(demo.request("GET", "/api/v2/app/version").status, 200);
 }
 
+TEST_F(DemoBackendTest, APostWithAKnownIdempotencyKeyIsNotRunAgain) {
+  int runs = 0;
+  demo->route(QStringLiteral("/count"), Method::Post, [&runs](const QHttpServerRequest &) {
+    ++runs;
+    return DemoBackend::ok(Json{{"n", runs}});
+  });
+  const auto post = [&](const QByteArray &key) {
+    QList<QPair<QByteArray, QByteArray>> headers;
+    if (!key.isEmpty()) headers.append({"Idempotency-Key", key});
+    return demo.request("POST", "/api/v2/count", "{}", headers);
+  };
+
+  EXPECT_EQ(post("k1").json()["data"]["n"], 1);
+  const auto repeat = post("k1");
+  EXPECT_EQ(repeat.status, 200);
+  EXPECT_EQ(repeat.json()["data"]["n"], 1);  // the first answer once more
+  EXPECT_EQ(post("k2").json()["data"]["n"], 2);
+  EXPECT_EQ(post({}).json()["data"]["n"], 3);  // without a key every request runs
+  EXPECT_EQ(post({}).json()["data"]["n"], 4);
+  EXPECT_EQ(runs, 4);
+  const auto log = demo->requestsTo(QStringLiteral("/api/v2/count"));
+  ASSERT_EQ(log.size(), 5u);
+  EXPECT_TRUE(log[1].repeat);
+  EXPECT_FALSE(log[0].repeat);
+
+  // A repeat of a request whose connection was dropped got no first answer.
+  demo::ScriptedAnswer dropped;
+  dropped.path = QStringLiteral("/api/v2/count");
+  dropped.dropConnection = true;
+  dropped.times = 1;
+  demo->script(dropped);
+  // (The network layer of this fixture sends a POST whose connection drops
+  // once more by itself: that is such a repeat, and gets the 409.)
+  const auto dropped3 = post("k3");
+  EXPECT_TRUE(dropped3.status == 0 || dropped3.status == 409) << dropped3.status;
+  const auto afterDrop = post("k3");
+  EXPECT_EQ(afterDrop.status, 409);
+  EXPECT_EQ(afterDrop.json()["error"]["code"], "DUPLICATE_REQUEST");
+  EXPECT_EQ(runs, 4);
+}
+
+TEST_F(DemoBackendTest, ANestedAnswerIsScriptedByDepth) {
+  const auto script = demo.requestJson("POST", "/__demo/script",
+                                       Json{{"path", "/api/v2/app/version"}, {"nestedDepth", 100000}});
+  ASSERT_EQ(script.status, 200);
+  const auto deep = demo.request("GET", "/api/v2/app/version");
+  EXPECT_EQ(deep.status, 200);
+  EXPECT_EQ(deep.body, demo::ScriptedAnswer::nestedEnvelope(100000));
+  EXPECT_EQ(deep.body.size(), 200000 + 24);
+  EXPECT_TRUE(deep.body.startsWith(R"({"success":true,"data":[[[)"));
+}
+
 TEST_F(DemoBackendTest, StreamedBodyArrivesWholeEvenWhenSplitInsideACharacter) {
   demo->streamRoute(QStringLiteral("/ai/chat"), Method::Post,
                     [](const QHttpServerRequest &, const RouteArgs &, QHttpServerResponder &&responder) {
@@ -389,7 +442,7 @@ TEST(DemoBackendSeed, TokensAndGeneratorsFollowTheSeed) {
 }
 
 TEST(DemoBackendProgram, PrintsItsAddressAndSignInCodeAndServesRoutes) {
-  const QString program = QString::fromUtf8(TARVOLO_DEMO_BACKEND);
+  const QString program = tarvolo::testing::demoBackendProgram();
   if (program.isEmpty()) GTEST_SKIP() << "the demo backend program is not part of this build";
 
   QProcess process;

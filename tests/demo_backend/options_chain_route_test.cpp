@@ -57,7 +57,9 @@ void expectScannableChain(const OptionChain &chain, const QString &ticker, doubl
               << o.strike;
         }
       }
-      if (days >= 30) EXPECT_TRUE(nearTheMoney) << sideName;  // in the searched windows
+      if (days >= 30) {
+        EXPECT_TRUE(nearTheMoney) << sideName;  // in the searched windows
+      }
       EXPECT_LE(side->strikes().front(), price);
       EXPECT_GE(side->strikes().back(), price);
     }

@@ -1,6 +1,7 @@
 #include "elements_test_support.h"
 
-#include "style/element_styles.h"
+#include "style/widget_styles.h"
+#include "widgets/cards/surface_card_style.h"
 #include "themes/theme_context.h"
 #include "models/market/valuation_summary_model.h"
 #include "widgets/badges/pill_badge.h"
@@ -9,6 +10,7 @@
 #include "widgets/buttons/secondary_button.h"
 #include "widgets/buttons/show_more_button.h"
 #include "widgets/cards/surface_card.h"
+#include "widgets/images/rounded_picture.h"
 #include "widgets/text/gradient_text.h"
 
 #include <QLabel>
@@ -115,7 +117,9 @@ TEST_F(BaseElementsTest, CardDecorationTakesTheGradientOverTheColourAndFallsBack
     SCOPED_TRACE(c.name);
     const auto box = SurfaceCard::decoration(style::kSurfaceCard, theme, c.background, std::nullopt, 15, c.gradient, false);
     EXPECT_EQ(box.fill.has_value(), c.expectFill);
-    if (c.expectFill) EXPECT_EQ(*box.fill, colour);
+    if (c.expectFill) {
+      EXPECT_EQ(*box.fill, colour);
+    }
     ASSERT_EQ(box.gradient.has_value(), !c.expectFill);
     if (c.expectGivenGradient) {
       EXPECT_EQ(*box.gradient, given);
@@ -135,14 +139,41 @@ TEST_F(BaseElementsTest, CardDecorationTakesTheGradientOverTheColourAndFallsBack
   EXPECT_EQ(red.border->color, Argb(0xFFFF0000));
 
   // The card draws it with the border: a coloured card shows its colour inside.
-  auto *card = new SurfaceCard(new QLabel(QStringLiteral(" ")), {.backgroundColor = colour});
+  SurfaceCard::Look look;
+  look.backgroundColor = colour;
+  auto *card = new SurfaceCard(new QLabel(QStringLiteral(" ")), look);
   card->setFixedSize(120, 80);
   host(card, theme, {200, 200});
   EXPECT_LE(channelGap(grab(card).pixel(60, 40), rgbOf(colour)), 1);
 }
 
+// The app logo is a rounded square inside a transparent margin: cut to a
+// circle of the whole picture it kept the square's flat sides (an octagon).
+TEST_F(BaseElementsTest, ARoundedPictureDropsTheTransparentMarginAndIsRoundAtTheEdges) {
+  QImage logo(200, 200, QImage::Format_ARGB32);
+  logo.fill(Qt::transparent);
+  for (int y = 20; y < 180; ++y)
+    for (int x = 20; x < 180; ++x) logo.setPixel(x, y, qRgb(200, 0, 0));
+  EXPECT_EQ(opaqueBounds(logo), QRect(20, 20, 160, 160));
+  const QImage round = roundedPicture(QPixmap::fromImage(logo), QSize(100, 100), 50).toImage();
+  struct Probe {
+    const char *where;
+    QPoint at;
+    bool opaque;
+  };
+  const Probe probes[] = {
+      {"centre", {50, 50}, true},          {"middle of the top edge", {50, 1}, true},
+      {"middle of the left edge", {1, 50}, true}, {"corner", {6, 6}, false},
+      {"on the circle's diagonal, inside", {18, 18}, true}, {"just outside it", {13, 13}, false},
+  };
+  for (const Probe &p : probes) EXPECT_EQ(qAlpha(round.pixel(p.at)) > 128, p.opaque) << p.where;
+  EXPECT_TRUE(roundedPicture(QPixmap(), QSize(10, 10), 5).toImage().pixelColor(5, 5).alpha() == 0) << "no picture: transparent";
+}
+
 TEST_F(BaseElementsTest, PillBadgeCutsALongLabelOnOneLine) {
-  auto *badge = new PillBadge(QStringLiteral("Information Technology Services"), {.backgroundColor = Argb(0x3358B8FF)});
+  PillBadge::Colors colors;
+  colors.backgroundColor = Argb(0x3358B8FF);
+  auto *badge = new PillBadge(QStringLiteral("Information Technology Services"), colors);
   badge->setFixedWidth(90);
   host(badge, AppThemeDark::theme(), {200, 100});
   const QString shown = badge->shownLabel();

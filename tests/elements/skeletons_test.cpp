@@ -1,6 +1,6 @@
 #include "elements_test_support.h"
 
-#include "style/element_styles.h"
+#include "style/widget_styles.h"
 #include "widgets/loaders/blocs/skeleton_animation_cubit.h"
 #include "widgets/loaders/loading_toast.h"
 #include "widgets/loaders/skeleton_animation.h"
@@ -168,7 +168,9 @@ TEST_F(SkeletonsTest, AllSkeletonsFollowOneClockThatStopsWithTheLastOfThem) {
 
   host_.reset();
   EXPECT_EQ(clock.subscriberCount(), before);
-  if (before == 0) EXPECT_FALSE(clock.isRunning());
+  if (before == 0) {
+    EXPECT_FALSE(clock.isRunning());
+  }
 }
 
 // A plain white box as the placeholder.

@@ -9,12 +9,13 @@
 #include "support/async_test.h"
 #include "support/demo_backend_fixture.h"
 #include "environment/environment.h"
-#include "utils/logging/logger.h"
 #include "features/updater/blocs/updater_widget_cubit.h"
 #include "features/updater/semver.h"
 #include "features/updater/update_downloader.h"
 #include "features/updater/update_prompt.h"
 #include "features/updater/updater_widget.h"
+#include "support/test_paths.h"
+#include "utils/logging/logger.h"
 
 #include <QDialog>
 #include <QFile>
@@ -86,8 +87,8 @@ class FixedPackageInfo : public platform::PackageInfoProvider {
 class TlsInstallerServer {
  public:
   TlsInstallerServer() {
-    QFile certFile(QStringLiteral(TARVOLO_TEST_DATA_DIR "/tls/loopback-cert.pem"));
-    QFile keyFile(QStringLiteral(TARVOLO_TEST_DATA_DIR "/tls/loopback-key.pem"));
+    QFile certFile(testDataDir() + QStringLiteral("/tls/loopback-cert.pem"));
+    QFile keyFile(testDataDir() + QStringLiteral("/tls/loopback-key.pem"));
     if (!certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly)) return;
     certificate_ = QSslCertificate(certFile.readAll(), QSsl::Pem);
     const QSslKey key(keyFile.readAll(), QSsl::Ec, QSsl::Pem);

@@ -1,8 +1,32 @@
 #include "reader_registry.h"
 
+#include <cstdlib>
 #include <limits>
+#include <optional>
 
 namespace tarvolo::fuzz {
+
+namespace {
+std::optional<long long> envNumber(const char *name) {
+  const char *v = std::getenv(name);
+  if (!v || !*v) return std::nullopt;
+  return std::atoll(v);
+}
+}  // namespace
+
+std::uint32_t FuzzRun::seed() { return static_cast<std::uint32_t>(envNumber("TARVOLO_FUZZ_SEED").value_or(20240301)); }
+
+std::chrono::milliseconds FuzzRun::budget(double share) {
+  const long long seconds = envNumber("TARVOLO_FUZZ_SECONDS").value_or(30);
+  return std::chrono::milliseconds(static_cast<long long>(static_cast<double>(seconds) * 1000.0 * share));
+}
+
+long long FuzzRun::cap(long long defaultCap, double scale) {
+  if (auto iterations = envNumber("TARVOLO_FUZZ_ITERATIONS"))
+    return std::max(1LL, static_cast<long long>(static_cast<double>(*iterations) * scale));
+  if (envNumber("TARVOLO_FUZZ_SECONDS")) return std::numeric_limits<long long>::max();
+  return defaultCap;
+}
 
 std::vector<FuzzReader> &readers() {
   static std::vector<FuzzReader> all;

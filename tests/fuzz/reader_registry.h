@@ -16,6 +16,7 @@
 
 #include "models/common/json.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -25,6 +26,21 @@
 namespace tarvolo::fuzz {
 
 class Generator;
+
+// How long a randomized run goes. TARVOLO_FUZZ_SECONDS is the wall-time
+// budget of the whole area (30 s by default), shared out by the tests;
+// TARVOLO_FUZZ_ITERATIONS caps the documents of each test's loop (a default
+// cap keeps the ordinary run short; given only the seconds, there is no cap
+// and the run takes that long); TARVOLO_FUZZ_SEED seeds it.
+struct FuzzRun {
+  static std::uint32_t seed();
+  // `share` of the whole budget, for one test.
+  static std::chrono::milliseconds budget(double share);
+  // The most documents one loop may take: TARVOLO_FUZZ_ITERATIONS times
+  // `scale`, `defaultCap` without either setting, unbounded with only the
+  // seconds set.
+  static long long cap(long long defaultCap, double scale = 1.0);
+};
 
 struct FuzzReader {
   std::string name;

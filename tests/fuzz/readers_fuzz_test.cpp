@@ -15,16 +15,11 @@
 namespace tarvolo::fuzz {
 namespace {
 
-int envInt(const char *name, int fallback) {
-  const char *v = std::getenv(name);
-  return v && *v ? std::atoi(v) : fallback;
-}
-// Most documents per reader; TARVOLO_FUZZ_ITERATIONS changes it, TARVOLO_FUZZ_SEED the seed.
-int iterations() { return envInt("TARVOLO_FUZZ_ITERATIONS", 6000); }
-std::uint32_t seed() { return static_cast<std::uint32_t>(envInt("TARVOLO_FUZZ_SEED", 20240301)); }
-// Wall-time budget of the reader run in seconds (TARVOLO_FUZZ_SECONDS), shared
-// evenly by the readers, so the run stays bounded under the sanitizers too.
-int budgetSeconds() { return envInt("TARVOLO_FUZZ_SECONDS", 30); }
+// Shares of the area's time budget (the client's decode path has its own).
+constexpr double kReaderShare = 0.6;
+constexpr double kFastDecoderShare = 0.06;  // each of the two fast decoders
+constexpr double kLenientShare = 0.05;
+std::uint32_t seed() { return FuzzRun::seed(); }
 
 // Each reader draws from its own engine, so a run of one reader repeats
 // whatever the others did.
@@ -52,10 +47,10 @@ bool readsOrFailsCleanly(F &&f, const std::string &what, const std::string &inpu
 
 TEST(ReaderFuzz, ReadersFailOnlyWithReadErrorsAndWritersAreStable) {
   ASSERT_FALSE(readers().empty());
-  const int n = iterations();
+  const long long n = FuzzRun::cap(6000);
   std::size_t documentReaders = 0;
   for (const FuzzReader &r : readers()) documentReaders += r.read ? 1 : 0;
-  const auto perReader = std::chrono::milliseconds(budgetSeconds() * 1000 / static_cast<int>(std::max<std::size_t>(1, documentReaders)));
+  const auto perReader = FuzzRun::budget(kReaderShare) / static_cast<int>(std::max<std::size_t>(1, documentReaders));
   const auto started = FuzzClock::now();
   long documents = 0;
   for (const FuzzReader &r : readers()) {
@@ -74,7 +69,7 @@ TEST(ReaderFuzz, ReadersFailOnlyWithReadErrorsAndWritersAreStable) {
     }
     const auto deadline = FuzzClock::now() + perReader;
     int failures = 0;
-    for (int i = 0; i < n && failures < 5 && (i % 64 != 0 || FuzzClock::now() < deadline); ++i) {
+    for (long long i = 0; i < n && failures < 5 && (i % 64 != 0 || FuzzClock::now() < deadline); ++i) {
       ++documents;
       const Json input = i % 7 == 0 ? g.value(3) : g.mutate(seeds[static_cast<std::size_t>(i) % seeds.size()]);
       const std::string text = input.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -106,7 +101,9 @@ TEST(ReaderFuzz, ReadersFailOnlyWithReadErrorsAndWritersAreStable) {
 // The lenient readers never fail, whatever the value.
 TEST(ReaderFuzz, LenientReadersNeverFail) {
   Generator g(seed() + 1);
-  for (int i = 0; i < iterations() * 4; ++i) {
+  const long long n = FuzzRun::cap(24000, 4.0);
+  const auto deadline = FuzzClock::now() + FuzzRun::budget(kLenientShare);
+  for (long long i = 0; i < n && (i % 256 != 0 || FuzzClock::now() < deadline); ++i) {
     const Json v = g.value(2);
     EXPECT_NO_THROW({
       BaseModel::parseDouble(v);
@@ -133,8 +130,9 @@ TEST(ReaderFuzz, FastListDecodersAgreeWithTheOrderedReader) {
     SCOPED_TRACE(r.name);
     const std::string seedText = r.seeds(g).front().get<std::string>();
     const bool isCandle = r.name.rfind("Candle", 0) == 0;
-    const auto deadline = FuzzClock::now() + std::chrono::milliseconds(budgetSeconds() * 1000 / 8);
-    for (int i = 0; i < iterations() / 4 && (i % 16 != 0 || FuzzClock::now() < deadline); ++i) {
+    const auto deadline = FuzzClock::now() + FuzzRun::budget(kFastDecoderShare);
+    const long long n = FuzzRun::cap(1500, 0.25);
+    for (long long i = 0; i < n && (i % 16 != 0 || FuzzClock::now() < deadline); ++i) {
       std::string text = seedText;
       if (i % 2 == 0) {
         Json list = Json::parse(seedText);

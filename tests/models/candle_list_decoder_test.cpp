@@ -100,7 +100,9 @@ TEST(CandleListDecoder, FastPathFailsLikeTheOrderedReader) {
     const Outcome fast = viaFastParser(text);
     EXPECT_FALSE(ordered.error.empty());
     EXPECT_EQ(fast.error.substr(0, 6), ordered.error.substr(0, 6));
-    if (ordered.error.rfind("read", 0) != 0) EXPECT_EQ(fast.error, ordered.error);
+    if (ordered.error.rfind("read", 0) != 0) {
+      EXPECT_EQ(fast.error, ordered.error);
+    }
   }
   EXPECT_TRUE(viaFastParser("[]").candles.empty());
 }

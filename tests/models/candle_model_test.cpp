@@ -1,3 +1,4 @@
+#include "models/common/record_table.h"
 #include "models/market/candle_model.h"
 #include "test_support.h"
 

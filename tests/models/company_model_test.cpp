@@ -1,3 +1,4 @@
+#include "models/common/record_table.h"
 #include "models/company/company_model.h"
 #include "test_support.h"
 

@@ -3,7 +3,9 @@
 #include "test_support.h"
 
 #include <cmath>
+#include <compare>
 #include <limits>
+#include <vector>
 
 namespace tarvolo {
 namespace {
@@ -75,7 +77,9 @@ TEST(LenientReaders, JsonKindsAgainstEveryReader) {
     EXPECT_TRUE(sameReal(BaseModel::parseNumber(c.input), c.asDouble));
     const auto big = BaseModel::parseBigInt(c.input);
     EXPECT_EQ(big.has_value(), c.asBig.has_value());
-    if (big && c.asBig) EXPECT_EQ(big->toString(), *c.asBig);
+    if (big && c.asBig) {
+      EXPECT_EQ(big->toString(), *c.asBig);
+    }
     EXPECT_EQ(BaseModel::parseDateTime(c.input), c.asDate);
   }
 }
@@ -114,6 +118,33 @@ TEST(NumberText, BigIntConversions) {
   EXPECT_EQ(BigInt::parse("0xFFFFFFFFFFFFFFFFFFFF")->toString(), "1208925819614629174706175");
   EXPECT_EQ(BigInt::fromDoubleTruncated(-1e19)->toString(), "-10000000000000000000");
   EXPECT_EQ(BigInt::fromDoubleTruncated(std::nan("")), std::nullopt);
+}
+
+// Values in the 64-bit range are kept as a plain integer and larger ones in
+// the arbitrary-precision form: however a value was made, equal values compare
+// equal and the order holds across the two forms.
+TEST(NumberText, BigIntEqualityAndOrderAcrossSizes) {
+  const BigInt maxUnsigned(std::numeric_limits<std::uint64_t>::max());
+  EXPECT_EQ(maxUnsigned, *BigInt::parse("18446744073709551615"));
+  EXPECT_EQ(maxUnsigned.toString(), "18446744073709551615");
+  EXPECT_FALSE(maxUnsigned.fitsInt64());
+  EXPECT_EQ(BigInt(std::uint64_t{42}), BigInt(42));
+  // A long text of a small value, and a truncated real in the 64-bit range.
+  EXPECT_EQ(*BigInt::parse("-0000000000000000000000012"), BigInt(-12));
+  EXPECT_TRUE(BigInt::parse("-0000000000000000000000012")->fitsInt64());
+  EXPECT_EQ(*BigInt::fromDoubleTruncated(9.3e18), *BigInt::parse("9300000000000000000"));
+
+  const std::vector<BigInt> ascending = {
+      *BigInt::parse("-99999999999999999999999"), BigInt(std::numeric_limits<std::int64_t>::min()), BigInt(-1), BigInt(0),
+      BigInt(std::numeric_limits<std::int64_t>::max()), *BigInt::parse("9223372036854775808"), maxUnsigned,
+      *BigInt::parse("99999999999999999999999")};
+  for (std::size_t i = 0; i < ascending.size(); ++i) {
+    EXPECT_EQ(ascending[i].sign(), i < 3 ? -1 : i == 3 ? 0 : 1) << i;
+    for (std::size_t j = 0; j < ascending.size(); ++j) {
+      EXPECT_EQ(ascending[i] <=> ascending[j], i <=> j) << i << " " << j;
+      EXPECT_EQ(ascending[i] == ascending[j], i == j) << i << " " << j;
+    }
+  }
 }
 
 }  // namespace

@@ -38,7 +38,9 @@ TEST(TradeStats, TheBaseRowsOfACreditAndADebitTrade) {
                           "💰 Upper threshold", "💰 Lower price threshold"};
   for (std::size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i].title, QString::fromUtf8(titles[i]));
-    if (i > 0) EXPECT_FALSE(rows[i].color);
+    if (i > 0) {
+      EXPECT_FALSE(rows[i].color);
+    }
   }
 
   Trade debit;

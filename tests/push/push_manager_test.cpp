@@ -5,10 +5,11 @@
 #include "platform/platform_registry.h"
 #include "support/async_test.h"
 #include "support/recording_navigation.h"
-#include "environment/environment.h"
-#include "utils/logging/logger.h"
 #include "app_services/push/push_manager.h"
 #include "app_services/push/push_notification_handlers.h"
+#include "environment/environment.h"
+#include "services/session/secure_storage_token_storage.h"
+#include "utils/logging/logger.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -171,6 +172,7 @@ TEST_F(PushManagerTest, TappingEitherOfTwoQuickNotificationsOpensItsOwnTicker) {
   auto desktop = std::make_shared<platform::DesktopNotifications>(std::move(owned));
   platform::PlatformRegistry::instance().provide<platform::LocalNotifications>(desktop);
   secure->setValue(QStringLiteral("user_access_token_nodejs"), QStringLiteral("session"));
+  SecureStorageTokenStorage::instance().forgetCachedToken();  // written behind its back
   RecordingNavigation navigation;
   navigation.setLocation(QStringLiteral("/home"));
 

@@ -60,15 +60,16 @@ class PushSetupTest : public ShellTest {
 
   // The bodies of the device registrations the backend received.
   std::vector<Json> registrations() {
-    spinUntil([] { return false; }, 30);  // registrations started without waiting land
+    spinFor(std::chrono::milliseconds(30));  // registrations started without waiting land
     std::vector<Json> out;
     for (const auto &request : requestsTo(QStringLiteral("/users/me/devices"))) out.push_back(request.bodyJson());
     return out;
   }
 
   static PushOptInDialog *openPrompt() {
-    for (QWidget *w : QApplication::topLevelWidgets())
-      if (auto *dialog = qobject_cast<PushOptInDialog *>(w); dialog && dialog->isVisible()) return dialog;
+    // A card inside the window, not a window of its own.
+    for (QWidget *w : QApplication::allWidgets())
+      if (auto *dialog = qobject_cast<PushOptInDialog *>(w); dialog && dialog->isVisible() && !dialog->isWindow()) return dialog;
     return nullptr;
   }
 

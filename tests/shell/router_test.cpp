@@ -161,6 +161,7 @@ TEST_F(AppRouterTest, TheRedirectRunsOnEveryNavigation) {
   for (const NavigationCase &c : cases) {
     SCOPED_TRACE(std::string(c.to) + (c.signedIn ? " signed in" : " signed out"));
     secure->removeValue(QStringLiteral("user_access_token_nodejs"));
+    SecureStorageTokenStorage::instance().forgetCachedToken();
     if (c.signedIn) signIn();
     go(QString::fromLatin1(c.to));
     EXPECT_EQ(router->currentLocation(), QString::fromLatin1(c.endsAt));

@@ -12,6 +12,7 @@
 #include "support/async_test.h"
 #include "support/demo_backend_fixture.h"
 #include "environment/environment.h"
+#include "services/session/secure_storage_token_storage.h"
 #include "utils/logging/logger.h"
 
 #include <QCoreApplication>
@@ -91,6 +92,7 @@ class ShellTest : public ::testing::Test {
 
   void signIn(const QString &userId = QStringLiteral("user-1")) {
     secure->setValue(QStringLiteral("user_access_token_nodejs"), (*demo)->issueToken(userId));
+    SecureStorageTokenStorage::instance().forgetCachedToken();  // written behind its back
   }
   bool hasSession() const { return secure->value(QStringLiteral("user_access_token_nodejs")).has_value(); }
 

@@ -23,10 +23,11 @@ TEST_F(SocialServiceTest, UserPostsComeInPagesOfTwentyByOffset) {
 }
 
 TEST_F(SocialServiceTest, AnswersOfTheWrongKindAndBadRecordsFail) {
-  // data null where an object is needed: unreadable, retried by the client, then failed.
+  // data null where an object is needed: unreadable, so failed at once (it
+  // would read the same way again).
   server.on("DELETE", api("/social/posts/p-1"), CannedResponse::json(200, Json{{"success", true}, {"data", nullptr}}));
   EXPECT_EQ(expectApiFailure(service.deletePost(QStringLiteral("p-1"))).code(), QStringLiteral("PARSE_ERROR"));
-  EXPECT_EQ(server.count("DELETE", api("/social/posts/p-1")), 4);
+  EXPECT_EQ(server.count("DELETE", api("/social/posts/p-1")), 1);
   server.on("DELETE", api("/social/posts/p-2"), CannedResponse::envelope(Json::object()));
   EXPECT_NO_THROW(runTask(service.deletePost(QStringLiteral("p-2"))));
 

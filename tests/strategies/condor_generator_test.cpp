@@ -186,8 +186,12 @@ TEST(CondorGenerator, TradeDataAcceptsOnlyWhatTheCombinationRulesAllow) {
         condors_and_butterflies::tradeData(*chain, strategy, c.outerPut, c.innerPut, c.innerCall, c.outerCall, f);
     EXPECT_EQ(!d.skip, c.accepted);
     // Sold strikes at the price are never "far enough": a short butterfly is never accepted as OK.
-    if (!d.skip && c.isShort) EXPECT_FALSE(d.wingsSafe);
-    if (!d.skip && !c.isShort) EXPECT_TRUE(d.marginOk);  // the debit bound already held
+    if (!d.skip && c.isShort) {
+      EXPECT_FALSE(d.wingsSafe);
+    }
+    if (!d.skip && !c.isShort) {
+      EXPECT_TRUE(d.marginOk);  // the debit bound already held
+    }
   }
 }
 

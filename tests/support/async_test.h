@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <source_location>
 #include <type_traits>
 
 namespace tarvolo::testing {
@@ -56,8 +58,10 @@ T runTask(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::se
 }
 
 // Runs the event loop, deferred deletions included, until `done` holds or
-// `timeoutMs` has passed; returns `done()`.
-inline bool spinUntil(const std::function<bool()> &done, int timeoutMs = 5000) {
+// `timeoutMs` has passed; returns `done()`. Never fails the test: for waits
+// whose outcome the test checks itself, such as something that must not
+// happen (`EXPECT_FALSE(pollUntil(...))`).
+inline bool pollUntil(const std::function<bool()> &done, int timeoutMs = 5000) {
   QElapsedTimer timer;
   timer.start();
   while (!done() && timer.elapsed() < timeoutMs) {
@@ -66,6 +70,28 @@ inline bool spinUntil(const std::function<bool()> &done, int timeoutMs = 5000) {
   }
   return done();
 }
+
+// pollUntil for something the test needs: a wait that times out fails the
+// test at the caller's line, so a result dropped by the caller cannot pass a
+// wait that never came true. Returns whether `done` holds, for
+// ASSERT_TRUE(spinUntil(...)) where the test cannot go on without it.
+inline bool spinUntil(const std::function<bool()> &done, int timeoutMs = 5000,
+                      std::source_location where = std::source_location::current()) {
+  if (pollUntil(done, timeoutMs)) return true;
+  ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+      << "spinUntil: the condition waited for here did not hold within " << timeoutMs << " ms";
+  return false;
+}
+
+// The same with the condition's text in the failure: EXPECT_EVENTUALLY(x),
+// ASSERT_EVENTUALLY(x), and with a time-out in milliseconds
+// EXPECT_EVENTUALLY_WITHIN(ms, x) and ASSERT_EVENTUALLY_WITHIN(ms, x).
+#define TARVOLO_EVENTUALLY_(assertion, ms, ...) \
+  assertion(::tarvolo::testing::pollUntil([&]() -> bool { return static_cast<bool>(__VA_ARGS__); }, ms)) << "waited for: " #__VA_ARGS__
+#define EXPECT_EVENTUALLY(...) TARVOLO_EVENTUALLY_(EXPECT_TRUE, 5000, __VA_ARGS__)
+#define ASSERT_EVENTUALLY(...) TARVOLO_EVENTUALLY_(ASSERT_TRUE, 5000, __VA_ARGS__)
+#define EXPECT_EVENTUALLY_WITHIN(ms, ...) TARVOLO_EVENTUALLY_(EXPECT_TRUE, ms, __VA_ARGS__)
+#define ASSERT_EVENTUALLY_WITHIN(ms, ...) TARVOLO_EVENTUALLY_(ASSERT_TRUE, ms, __VA_ARGS__)
 
 // Spins the event loop for `duration` (lets queued work run).
 inline void spinFor(std::chrono::milliseconds duration) {

@@ -186,7 +186,8 @@ TEST(AppBars, LeadingSlotWithAndWithoutTheBackArrow) {
   leading.resize(56, 80);
   leading.show();
   ASSERT_NE(leading.backButton(), nullptr);
-  EXPECT_GE(leading.backButton()->y(), 20);  // below the top inset of the floating bar
+  EXPECT_GE(leading.backButton()->y(), 20);  // not above the top inset of the floating bar
+  EXPECT_NEAR(leading.backButton()->geometry().center().y(), 40, 1);  // on the line of the centred title
   QTest::mouseClick(leading.backButton(), Qt::LeftButton);
   EXPECT_EQ(backs, 1);
 
@@ -236,6 +237,24 @@ TEST(AppBars, ActionsSitAtTheEndAndTheTitleStaysCentred) {
   EXPECT_EQ(action->parentWidget()->mapTo(&bar, action->geometry().topRight()).x(), 800 - 8 - 1);
   const QRect title = bar.titleWidget()->geometry();
   EXPECT_NEAR(title.center().x(), 400, 1);
+}
+
+TEST(AppBars, ALongerTitleGetsTheRoomItNeedsAndTheArrowSitsOnItsLine) {
+  // The profile's bar is built before the user's name is known.
+  CustomSliverAppBarWidget bar(QStringLiteral("Me"), {}, true);
+  bar.resize(800, 80);
+  bar.show();
+  QTest::qWait(0);
+  bar.titleWidget()->setTitle(QStringLiteral("Jonas Lundqvist-Marchetti"));
+  QTest::qWait(0);
+  QCoreApplication::sendPostedEvents();
+  const QRect title = bar.titleWidget()->geometry();
+  EXPECT_GE(title.width(), bar.titleWidget()->sizeHint().width()) << "not elided with room to spare";
+  EXPECT_NEAR(title.center().x(), 400, 1);
+  ASSERT_NE(bar.leading()->backButton(), nullptr);
+  const QRect arrow(bar.leading()->backButton()->mapTo(bar.bar(), QPoint(0, 0)), bar.leading()->backButton()->size());
+  const QRect titleInBar(bar.titleWidget()->mapTo(bar.bar(), QPoint(0, 0)), title.size());
+  EXPECT_NEAR(arrow.center().y(), titleInBar.center().y(), 1);
 }
 
 TEST(FloatingBarTop, ScrollsAwayAndComesBackOnScrollUp) {

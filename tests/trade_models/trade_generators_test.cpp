@@ -51,7 +51,9 @@ TEST(TradeGenerators, RecordsReadBackAsWritten) {
     statuses.insert(t.status);
     EXPECT_EQ(t.tradeRating, t.getBestTradeRating().points);
     for (const TradeLegV2 &leg : t.legs) {
-      if (leg.optionType) ASSERT_TRUE(leg.option);
+      if (leg.optionType) {
+        ASSERT_TRUE(leg.option);
+      }
     }
   }
   EXPECT_EQ(types.size(), 3u);

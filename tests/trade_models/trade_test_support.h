@@ -19,7 +19,7 @@ struct ReadCase {
   const char *name;
   std::string json;
   std::function<void(const R &)> check;  // empty: the read must fail
-  std::string error;                     // expected part of the failure message
+  std::string error{};                   // expected part of the failure message
 };
 
 template <class R, class Reader>
@@ -39,7 +39,9 @@ void runReadCases(const std::vector<ReadCase<R>> &cases, Reader read) {
       read(json);
       ADD_FAILURE() << "read did not fail";
     } catch (const std::exception &e) {
-      if (!c.error.empty()) EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+      if (!c.error.empty()) {
+        EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+      }
     }
   }
 }

@@ -141,6 +141,22 @@ TEST_F(SidebarTutorialTest, GoingThroughTheFourEntriesReportsEachSlideOnceAndCom
   EXPECT_EQ(events.size(), 5u);
 }
 
+TEST_F(SidebarTutorialTest, TheKeyboardMovesThroughTheSlidesAndEscapeEndsIt) {
+  create(false);
+  tutorial->start();
+  CoachMarkOverlay *overlay = waitForOverlay(0);
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_EQ(overlay->window()->focusWidget(), overlay) << "the overlay takes the keys";
+  QTest::keyClick(overlay, Qt::Key_Tab);
+  EXPECT_EQ(overlay->window()->focusWidget(), overlay) << "Tab does not reach the page under the dim";
+  QTest::keyClick(overlay, Qt::Key_Return);
+  overlay = waitForOverlay(1);
+  ASSERT_NE(overlay, nullptr);
+  QTest::keyClick(overlay, Qt::Key_Escape);
+  ASSERT_TRUE(spinUntil([&] { return tutorial->coachMark() == nullptr; }));
+  EXPECT_TRUE(prefs->getBool(QStringLiteral("tutorial_completed_sidebar")).value_or(false));
+}
+
 TEST_F(SidebarTutorialTest, DisposedBeforeTheDelayShowsNothingAndStoresNothing) {
   create(true);
   tutorial->start();

@@ -153,12 +153,25 @@ ScriptedAnswer ScriptedAnswer::fromJson(const Json &json) {
     if (!json["dropConnection"].is_boolean()) throw bad("\"dropConnection\" must be a boolean");
     answer.dropConnection = json["dropConnection"].get<bool>();
   }
+  if (json.contains("nestedDepth")) {
+    const Json &depth = json["nestedDepth"];
+    if (!depth.is_number_integer() || depth.get<long long>() < 1 || depth.get<long long>() > 10000000) {
+      throw bad("\"nestedDepth\" must be an integer from 1 to 10,000,000");
+    }
+    answer.body = nestedEnvelope(depth.get<int>());
+    answer.contentType = "application/json";
+  }
   if (json.contains("times")) {
     if (!json["times"].is_number_integer()) throw bad("\"times\" must be an integer");
     answer.times = json["times"].get<int>();
     if (answer.times == 0 || answer.times < -1) throw bad("\"times\" must be positive, or -1 for always");
   }
   return answer;
+}
+
+QByteArray ScriptedAnswer::nestedEnvelope(int depth) {
+  const auto n = static_cast<qsizetype>(std::max(0, depth));
+  return QByteArray("{\"success\":true,\"data\":") + QByteArray(n, '[') + QByteArray(n, ']') + QByteArray("}");
 }
 
 // ---- RecordedRequest ------------------------------------------------------
@@ -187,6 +200,7 @@ Json RecordedRequest::toJson() const {
   json["userId"] = userId ? Json(userId->toStdString()) : Json(nullptr);
   json["status"] = status;
   json["scripted"] = scripted;
+  json["repeat"] = repeat;
   return json;
 }
 
@@ -578,11 +592,40 @@ void DemoBackend::dispatch(const QHttpServerRequest &request, QHttpServerRespond
   entry.userId = userIdForRequest(request);
   Q_EMIT requestReceived(QString::fromLatin1(method), path);
 
+  // A repeat of a POST already taken is answered as the first was, not run.
+  const QByteArray idempotencyKey =
+      request.method() == Method::Post ? header(request, "Idempotency-Key").trimmed() : QByteArray();
+  if (!idempotencyKey.isEmpty()) {
+    if (const auto kept = keptAnswers_.constFind(idempotencyKey); kept != keptAnswers_.constEnd()) {
+      const KeptAnswer first = kept.value();
+      entry.repeat = true;
+      entry.status = first.answered ? first.status : 409;
+      logLine(method, path, entry.status);
+      record(std::move(entry));
+      if (first.answered) {
+        raw(first.body, first.contentType, static_cast<StatusCode>(first.status)).write(std::move(responder));
+      } else {
+        fail(StatusCode::Conflict, QStringLiteral("DUPLICATE_REQUEST"),
+             QStringLiteral("This request was already received"))
+            .write(std::move(responder));
+      }
+      return;
+    }
+  }
+
   if (std::optional<ScriptedAnswer> answer = takeScript(method, path)) {
     entry.status = answer->dropConnection ? 0 : answer->status;
     entry.scripted = true;
     record(std::move(entry));
     logLine(method, path, answer->status);
+    if (!idempotencyKey.isEmpty()) {
+      KeptAnswer kept;
+      kept.answered = !answer->dropConnection && answer->delayMs <= 0;
+      kept.status = answer->status;
+      kept.contentType = answer->contentType;
+      kept.body = answer->body;
+      keepAnswer(idempotencyKey, std::move(kept));
+    }
     answerScripted(*answer, std::move(responder));
     return;
   }
@@ -603,6 +646,7 @@ void DemoBackend::dispatch(const QHttpServerRequest &request, QHttpServerRespond
   }
 
   if (best && best->streamHandler) {
+    if (!idempotencyKey.isEmpty()) keepAnswer(idempotencyKey, {});
     record(std::move(entry));
     logLine(method, path, 0);
     QPointer<QTcpSocket> socket = responder.socket();
@@ -623,7 +667,19 @@ void DemoBackend::dispatch(const QHttpServerRequest &request, QHttpServerRespond
   entry.status = static_cast<int>(response.statusCode());
   logLine(method, path, entry.status);
   record(std::move(entry));
+  if (!idempotencyKey.isEmpty()) {
+    keepAnswer(idempotencyKey, {true, static_cast<int>(response.statusCode()), response.mimeType(), response.data()});
+  }
   response.write(std::move(responder));
+}
+
+void DemoBackend::keepAnswer(const QByteArray &key, KeptAnswer answer) {
+  if (!keptAnswers_.contains(key)) keptOrder_.push_back(key);
+  keptAnswers_.insert(key, std::move(answer));
+  while (keptOrder_.size() > kMaxIdempotencyKeys) {
+    keptAnswers_.remove(keptOrder_.front());
+    keptOrder_.pop_front();
+  }
 }
 
 bool DemoBackend::handleControl(const QHttpServerRequest &request, QHttpServerResponder &responder) {

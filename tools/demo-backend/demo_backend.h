@@ -82,6 +82,9 @@ struct ScriptedAnswer {
   int times = -1;               // number of requests it answers; -1 until cleared
 
   static ScriptedAnswer fromJson(const Json &json);  // throws DemoError on bad input
+  // {"success": true, "data": [[[...]]]} with `depth` nested lists: a hostile
+  // answer for the client's depth limit ("nestedDepth" in fromJson).
+  static QByteArray nestedEnvelope(int depth);
 };
 
 // One request as the backend received it.
@@ -94,6 +97,7 @@ struct RecordedRequest {
   std::optional<QString> userId;  // the session the bearer token belongs to
   int status = 0;                 // the status answered; 0 when not known yet (streams)
   bool scripted = false;          // answered by a ScriptedAnswer
+  bool repeat = false;            // a POST whose "Idempotency-Key" was seen before: not run again
 
   QByteArray header(const QByteArray &name) const;  // case-insensitive; empty when absent
   // The body as JSON when it parses, else as text; null when empty.
@@ -127,6 +131,11 @@ struct DemoBackendOptions {
 //   POST   /__demo/tokens    {"userId": id} -> {"token": session token for that user}
 //   GET    /__demo/routes    the installed routes, "METHOD /path" each
 //   GET    /__demo/info      {"baseUrl", "seed", "signInCode"}
+//
+// A POST with an "Idempotency-Key" header that the backend has seen before is
+// a repeat of the same call: it is not run again, and gets the first answer
+// once more (409 "DUPLICATE_REQUEST" when the first got none, say a dropped
+// connection). The last kMaxIdempotencyKeys keys are remembered.
 class DemoBackend : public QObject {
   Q_OBJECT
  public:
@@ -143,6 +152,7 @@ class DemoBackend : public QObject {
   static constexpr const char kAnalysisPrefix[] = "/api";
   static constexpr const char kRealtimePrefix[] = "/api";
   static constexpr std::size_t kMaxRecordedRequests = 10000;
+  static constexpr std::size_t kMaxIdempotencyKeys = 1000;
 
   explicit DemoBackend(Options options = {}, QObject *parent = nullptr);
   ~DemoBackend() override;
@@ -291,6 +301,15 @@ class DemoBackend : public QObject {
   void acceptWebSockets();
   void record(RecordedRequest request);
   void logLine(const QByteArray &method, const QString &path, int status) const;
+  // The first answer to a POST's "Idempotency-Key"; no answer kept for a
+  // dropped, streamed or delayed one.
+  struct KeptAnswer {
+    bool answered = false;
+    int status = 0;
+    QByteArray contentType;
+    QByteArray body;
+  };
+  void keepAnswer(const QByteArray &key, KeptAnswer answer);
 
   Options options_;
   std::unique_ptr<QHttpServer> server_;
@@ -302,6 +321,8 @@ class DemoBackend : public QObject {
   std::mt19937_64 tokenRandom_;
   std::vector<ScriptedAnswer> scripts_;
   std::deque<RecordedRequest> requests_;
+  QHash<QByteArray, KeptAnswer> keptAnswers_;
+  std::deque<QByteArray> keptOrder_;  // oldest key first
   std::unordered_map<std::type_index, std::shared_ptr<void>> states_;
   QList<QPointer<QWebSocket>> sockets_;
 };

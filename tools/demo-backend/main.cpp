@@ -2,7 +2,10 @@
 // loopback port, with generated data. `scripts/run` starts it next to the app.
 //
 //   demo-backend [--port N] [--seed N] [--code CODE] [--app-version X.Y.Z] [--quiet]
-//                [--chain-profile small|medium|large|stress|volatile]
+//                [--chain-profile small|medium|large|stress|volatile] [--deep-body ENDPOINT]...
+//
+// --deep-body answers a main-backend endpoint ("/app/version") with a body
+// nested 100,000 levels deep, to try the app against a hostile server.
 //
 // The first line on stdout is "Demo backend listening on http://127.0.0.1:PORT";
 // the second gives the sign-in code the phone sign-in accepts.
@@ -62,7 +65,11 @@ int main(int argc, char **argv) {
   const QCommandLineOption chainOption(QStringLiteral("chain-profile"),
                                        QStringLiteral("Size of the option chains (small, medium, large, stress, volatile)."),
                                        QStringLiteral("profile"));
-  parser.addOptions({portOption, seedOption, codeOption, versionOption, quietOption, chainOption});
+  const QCommandLineOption deepBodyOption(
+      QStringLiteral("deep-body"),
+      QStringLiteral("Answer this main-backend endpoint (\"/app/version\") with a body nested 100,000 levels deep."),
+      QStringLiteral("endpoint"));
+  parser.addOptions({portOption, seedOption, codeOption, versionOption, quietOption, chainOption, deepBodyOption});
   parser.process(app);
 
   bool portOk = false;
@@ -106,6 +113,16 @@ int main(int argc, char **argv) {
   options.logRequests = !parser.isSet(quietOption);
 
   tarvolo::demo::DemoBackend backend(options);
+  for (const QString &endpoint : parser.values(deepBodyOption)) {
+    if (!endpoint.startsWith(QLatin1Char('/'))) {
+      std::fprintf(stderr, "demo-backend: --deep-body takes an endpoint that starts with \"/\"\n");
+      return 2;
+    }
+    tarvolo::demo::ScriptedAnswer deep;
+    deep.path = QString::fromLatin1(tarvolo::demo::DemoBackend::kMainPrefix) + endpoint;
+    deep.body = tarvolo::demo::ScriptedAnswer::nestedEnvelope(100000);
+    backend.script(deep);
+  }
   if (!backend.start()) {
     std::fprintf(stderr, "demo-backend: cannot listen on 127.0.0.1:%u\n", port);
     return 1;

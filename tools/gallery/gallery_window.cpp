@@ -2,6 +2,7 @@
 
 #include "pages/charts_gallery_page.h"
 #include "pages/elements_gallery_page.h"
+#include "pages/heatmap_gallery_page.h"
 
 #include "style/typography.h"
 #include "themes/app_theme_dark.h"
@@ -231,8 +232,25 @@ GalleryWindow::GalleryWindow(QWidget *parent) : QWidget(parent) {
   setWindowTitle(QStringLiteral("Tarvolo gallery"));
   auto *v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(0);
+  // The theme switch: both themes side by side, or one of them over the whole width.
+  auto *bar = new QWidget(this);
+  applyTheme(*bar, AppThemeDark::theme());
+  bar->setAutoFillBackground(true);
+  auto *barRow = new QHBoxLayout(bar);
+  barRow->setContentsMargins(kPaneMargin, kGap / 2, kPaneMargin, kGap / 2);
+  barRow->addWidget(sectionLabel(QStringLiteral("THEME"), AppThemeDark::theme(), bar));
+  const PillSegmentRow<int>::Segments choices = {{0, QStringLiteral("Both")}, {1, QStringLiteral("Dark")}, {2, QStringLiteral("Light")}};
+  auto *themeSwitch = new PillSegmentRow<int>(choices, 0, {}, bar);
+  themeSwitch->setObjectName(QStringLiteral("gallery-theme-switch"));
+  themeSwitch->setOnSelected([this, themeSwitch](const int &choice) {
+    themeSwitch->setSelected(choice);
+    showThemes(choice == 0 ? QString() : choice == 1 ? QStringLiteral("Dark") : QStringLiteral("Light"));
+  });
+  barRow->addWidget(themeSwitch, 1);
+  v->addWidget(bar);
   tabs_ = new QTabWidget(this);
-  v->addWidget(tabs_);
+  v->addWidget(tabs_, 1);
   auto *themes = new QWidget(tabs_);
   auto *h = new QHBoxLayout(themes);
   h->setContentsMargins(0, 0, 0, 0);
@@ -242,6 +260,14 @@ GalleryWindow::GalleryWindow(QWidget *parent) : QWidget(parent) {
   tabs_->addTab(themes, QStringLiteral("Theme"));
   tabs_->addTab(makeElementsGalleryPage(tabs_), QStringLiteral("Elements"));
   tabs_->addTab(makeChartsGalleryPage(tabs_), QStringLiteral("Charts"));
+  tabs_->addTab(new HeatmapGalleryPage(tabs_), QStringLiteral("Heatmap"));
+}
+
+void GalleryWindow::showThemes(const QString &name) {
+  for (QWidget *pane : findChildren<QWidget *>()) {
+    const QVariant theme = pane->property("galleryTheme");
+    if (theme.isValid()) pane->setVisible(name.isEmpty() || theme.toString() == name);
+  }
 }
 
 bool GalleryWindow::showPage(const QString &name) {
@@ -256,6 +282,7 @@ bool GalleryWindow::showPage(const QString &name) {
 
 QWidget *GalleryWindow::buildPane(const AppTheme &theme, const QString &name) {
   auto *pane = new QWidget(this);
+  pane->setProperty("galleryTheme", name);
   applyTheme(*pane, theme);
   pane->setAutoFillBackground(true);
   auto *v = new QVBoxLayout(pane);

@@ -16,6 +16,8 @@ class GalleryWindow : public QWidget {
   explicit GalleryWindow(QWidget *parent = nullptr);
   // Brings the page of that tab name to the front; false when there is none.
   bool showPage(const QString &name);
+  // Shows only the panes of the theme of that name ("Dark", "Light"); empty shows both.
+  void showThemes(const QString &name);
 
  private:
   QWidget *buildPane(const AppTheme &theme, const QString &name);

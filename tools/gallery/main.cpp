@@ -1,17 +1,27 @@
 // Gallery of the shared view elements in the dark and the light theme.
 //   gallery                       opens the window
 //   gallery --screenshot FILE     lays the window out, saves it to FILE, quits
-//   gallery --page NAME           opens on the tab of that name ("Elements", "Charts")
+//   gallery --page NAME           opens on the tab of that name ("Elements", "Charts", "Heatmap")
+//   gallery --theme NAME          shows one theme ("dark", "light") instead of both
+//   gallery --size WxH            the window's size; by default it fits the screen
+//   gallery --heatmap-backend URL [--heatmap-code CODE]
+//                                 streams the demo backend's BTCUSDT book on the "Heatmap" tab
+//   gallery --screenshot-delay MS waits that long before the screenshot (400 by default)
 #include "gallery_window.h"
+#include "pages/heatmap_gallery_page.h"
 
 #include "themes/app_theme_dark.h"
 #include "themes/apply_theme.h"
 #include "themes/font_loader.h"
+#include "widgets/focus/keyboard_navigation.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 int main(int argc, char **argv) {
@@ -20,30 +30,56 @@ int main(int argc, char **argv) {
   parser.addHelpOption();
   QCommandLineOption shot(QStringLiteral("screenshot"), QStringLiteral("Save the window to <file> and quit."),
                           QStringLiteral("file"));
-  QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size WxH."), QStringLiteral("size"),
-                          QStringLiteral("1600x1000"));
+  QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size WxH."), QStringLiteral("size"));
+  QCommandLineOption themeOption(QStringLiteral("theme"), QStringLiteral("Show only the theme <name> (dark, light)."),
+                                 QStringLiteral("name"));
   QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Open on the tab <name>."), QStringLiteral("name"));
+  QCommandLineOption heatmapBackend(QStringLiteral("heatmap-backend"),
+                                    QStringLiteral("Stream the heatmap from the demo backend at <url>."), QStringLiteral("url"));
+  QCommandLineOption heatmapCode(QStringLiteral("heatmap-code"), QStringLiteral("The demo backend's sign-in code."),
+                                 QStringLiteral("code"), QStringLiteral("123456"));
+  QCommandLineOption shotDelay(QStringLiteral("screenshot-delay"), QStringLiteral("Milliseconds before the screenshot."),
+                               QStringLiteral("ms"), QStringLiteral("400"));
+  parser.addOption(heatmapBackend);
+  parser.addOption(heatmapCode);
+  parser.addOption(shotDelay);
   parser.addOption(shot);
   parser.addOption(size);
   parser.addOption(pageOption);
+  parser.addOption(themeOption);
   parser.process(app);
 
   const tarvolo::FontLoadResult fonts = tarvolo::loadBundledFonts();
   std::fprintf(stderr, "fonts: %lld loaded, %lld missing\n", qlonglong(fonts.loadedFiles.size()),
                qlonglong(fonts.failedFiles.size()));
   tarvolo::applyTheme(app, tarvolo::AppThemeDark::theme());
+  tarvolo::KeyboardNavigation::install();
 
   tarvolo::GalleryWindow window;
+  // Within the screen it opens on, centred, unless a size is asked for.
+  const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                        : QRect(0, 0, 1600, 1000);
   const QStringList wh = parser.value(size).split(QLatin1Char('x'));
-  window.resize(wh.value(0).toInt() > 0 ? wh.value(0).toInt() : 1600, wh.value(1).toInt() > 0 ? wh.value(1).toInt() : 1000);
+  const QSize wanted(wh.value(0).toInt() > 0 ? wh.value(0).toInt() : std::min(1600, screen.width() * 9 / 10),
+                     wh.value(1).toInt() > 0 ? wh.value(1).toInt() : std::min(1000, screen.height() * 9 / 10));
+  window.resize(wanted);
+  if (!parser.isSet(size)) window.move(screen.center() - QPoint(wanted.width() / 2, wanted.height() / 2));
+  if (parser.isSet(themeOption)) {
+    const QString name = parser.value(themeOption).toLower();
+    window.showThemes(name == QLatin1String("light") ? QStringLiteral("Light") : QStringLiteral("Dark"));
+  }
   if (parser.isSet(pageOption) && !window.showPage(parser.value(pageOption))) {
     std::fprintf(stderr, "no page %s\n", qPrintable(parser.value(pageOption)));
   }
   window.show();
+  if (parser.isSet(heatmapBackend)) {
+    if (auto *heatmap = window.findChild<tarvolo::HeatmapGalleryPage *>())
+      heatmap->start(parser.value(heatmapBackend), parser.value(heatmapCode));
+  }
 
   if (parser.isSet(shot)) {
     const QString file = parser.value(shot);
-    QTimer::singleShot(400, &window, [&window, file] {
+    QTimer::singleShot(std::max(0, parser.value(shotDelay).toInt()), &window, [&window, file] {
       const bool ok = window.grab().save(file);
       std::fprintf(stderr, "%s %s\n", ok ? "saved" : "could not save", qPrintable(file));
       QApplication::exit(ok ? 0 : 1);

@@ -1,7 +1,7 @@
 #include "app_services/push/push_deep_link_handler.h"
 
 #include "navigation/navigation.h"
-#include "models/user/user_model.h"
+#include "services/session/secure_storage_token_storage.h"
 #include "utils/async/async.h"
 
 #include <QCoro/QCoroTimer>
@@ -36,7 +36,7 @@ PushDeepLinkHandler::PushDeepLinkHandler(std::shared_ptr<PushNavigationRouter> r
                                          LoggedInTest isLoggedIn)
     : router_(std::move(router)),
       storage_(storage),
-      isLoggedIn_(isLoggedIn ? std::move(isLoggedIn) : LoggedInTest(&User::isLoggedIn)) {}
+      isLoggedIn_(isLoggedIn ? std::move(isLoggedIn) : LoggedInTest([] { return SecureStorageTokenStorage::instance().hasToken(); })) {}
 
 PushDeepLinkHandler PushDeepLinkHandler::fromAppRouter() {
   return PushDeepLinkHandler(std::make_shared<AppNavigationRouter>());

@@ -45,7 +45,7 @@ class PushDeepLinkHandler {
   static constexpr const char kCompanyPrefix[] = "/company/";
 
   // Over the environment's preferences store (fails before it is
-  // initialised) and User::isLoggedIn.
+  // initialised) and SecureStorageTokenStorage::hasToken.
   explicit PushDeepLinkHandler(std::shared_ptr<PushNavigationRouter> router);
   PushDeepLinkHandler(std::shared_ptr<PushNavigationRouter> router, PushDeepLinkStorage storage,
                       LoggedInTest isLoggedIn = {});

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "style/element_styles.h"
+#include "features/updater/update_prompt_style.h"
 #include "features/updater/update_downloader.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,7 @@
 #include "models/actors/analyst_coverage_model.h"
 
 #include "models/actors/congressional_trading_model.h"
+#include "models/common/record_table_impl.h"
 
 namespace tarvolo {
 
@@ -45,5 +46,7 @@ const records::Table<AnalystCoverage> &AnalystCoverage::table() {
 AnalystCoverage AnalystCoverage::fromJson(const Json &json) { return table().read(json); }
 AnalystCoverage AnalystCoverage::fromJson(const JsonView &json) { return table().read(json); }
 Json AnalystCoverage::toJson() const { return table().write(*this); }
+
+template class records::Table<AnalystCoverage>;
 
 }  // namespace tarvolo

@@ -1,5 +1,7 @@
 #include "models/actors/analyst_estimate_model.h"
 
+#include "models/common/record_table_impl.h"
+
 namespace tarvolo {
 
 const records::Table<AnalystEstimate> &AnalystEstimate::table() {
@@ -44,5 +46,7 @@ const records::Table<AnalystEstimate> &AnalystEstimate::table() {
 AnalystEstimate AnalystEstimate::fromJson(const Json &json) { return table().read(json); }
 AnalystEstimate AnalystEstimate::fromJson(const JsonView &json) { return table().read(json); }
 Json AnalystEstimate::toJson() const { return table().write(*this); }
+
+template class records::Table<AnalystEstimate>;
 
 }  // namespace tarvolo

@@ -1,6 +1,7 @@
 #include "models/actors/analyst_rating_trend_model.h"
 
 #include "models/common/number_text.h"
+#include "models/common/record_table_impl.h"
 #include "models/trade/record_rules.h"
 
 #include <QStringList>
@@ -74,5 +75,7 @@ const records::Table<AnalystRatingTrend> &AnalystRatingTrend::table() {
 
 AnalystRatingTrend AnalystRatingTrend::fromJson(const Json &json) { return table().read(json); }
 AnalystRatingTrend AnalystRatingTrend::fromJson(const JsonView &json) { return table().read(json); }
+
+template class records::Table<AnalystRatingTrend>;
 
 }  // namespace tarvolo

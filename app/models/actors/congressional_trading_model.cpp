@@ -1,5 +1,7 @@
 #include "models/actors/congressional_trading_model.h"
 
+#include "models/common/record_table_impl.h"
+
 namespace tarvolo {
 
 namespace {
@@ -96,5 +98,7 @@ const records::Table<CongressionalTrading> &CongressionalTrading::table() {
 CongressionalTrading CongressionalTrading::fromJson(const Json &json) { return table().read(json); }
 CongressionalTrading CongressionalTrading::fromJson(const JsonView &json) { return table().read(json); }
 Json CongressionalTrading::toJson() const { return table().write(*this); }
+
+template class records::Table<CongressionalTrading>;
 
 }  // namespace tarvolo

@@ -1,5 +1,6 @@
 #include "models/actors/correlation_model.h"
 
+#include "models/common/record_table_impl.h"
 #include "models/trade/record_rules.h"
 
 namespace tarvolo {
@@ -67,5 +68,7 @@ const records::Table<Correlation> &Correlation::table() {
 Correlation Correlation::fromJson(const Json &json) { return table().read(json); }
 Correlation Correlation::fromJson(const JsonView &json) { return table().read(json); }
 Json Correlation::toJson() const { return table().write(*this); }
+
+template class records::Table<Correlation>;
 
 }  // namespace tarvolo

@@ -1,5 +1,6 @@
 #include "models/actors/dcf_analysis_model.h"
 
+#include "models/common/record_table_impl.h"
 #include "models/trade/record_rules.h"
 
 namespace tarvolo {
@@ -37,5 +38,7 @@ const records::Table<DCFAnalysis> &DCFAnalysis::table() {
 DCFAnalysis DCFAnalysis::fromJson(const Json &json) { return table().read(json); }
 DCFAnalysis DCFAnalysis::fromJson(const JsonView &json) { return table().read(json); }
 Json DCFAnalysis::toJson() const { return table().write(*this); }
+
+template class records::Table<DCFAnalysis>;
 
 }  // namespace tarvolo

@@ -1,5 +1,7 @@
 #include "models/actors/dcf_sensitivity_model.h"
 
+#include "models/common/record_table_impl.h"
+
 namespace tarvolo {
 
 const records::Table<DcfSensitivityCell> &DcfSensitivityCell::table() {
@@ -55,5 +57,8 @@ const DcfSensitivityCell *DcfSensitivity::cellAt(std::size_t i, std::size_t j) c
 
 DcfSensitivity DcfSensitivity::fromJson(const Json &json) { return table().read(json); }
 DcfSensitivity DcfSensitivity::fromJson(const JsonView &json) { return table().read(json); }
+
+template class records::Table<DcfSensitivityCell>;
+template class records::Table<DcfSensitivity>;
 
 }  // namespace tarvolo

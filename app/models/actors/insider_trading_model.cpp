@@ -1,6 +1,7 @@
 #include "models/actors/insider_trading_model.h"
 
 #include "models/actors/congressional_trading_model.h"
+#include "models/common/record_table_impl.h"
 
 #include <cstdlib>
 
@@ -73,5 +74,7 @@ const records::Table<InsiderTrading> &InsiderTrading::table() {
 InsiderTrading InsiderTrading::fromJson(const Json &json) { return table().read(json); }
 InsiderTrading InsiderTrading::fromJson(const JsonView &json) { return table().read(json); }
 Json InsiderTrading::toJson() const { return table().write(*this); }
+
+template class records::Table<InsiderTrading>;
 
 }  // namespace tarvolo

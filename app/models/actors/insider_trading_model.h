@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/common/base_model.h"
-#include "models/common/record_table.h"
+#include "models/common/record_table_fwd.h"
 
 #include <QString>
 

@@ -1,5 +1,6 @@
 #include "models/actors/institutional_holding_v2_model.h"
 
+#include "models/common/record_table_impl.h"
 #include "models/trade/record_rules.h"
 
 namespace tarvolo {
@@ -57,5 +58,7 @@ const records::Table<InstitutionalHoldingV2> &InstitutionalHoldingV2::table() {
 InstitutionalHoldingV2 InstitutionalHoldingV2::fromJson(const Json &json) { return table().read(json); }
 InstitutionalHoldingV2 InstitutionalHoldingV2::fromJson(const JsonView &json) { return table().read(json); }
 Json InstitutionalHoldingV2::toJson() const { return table().write(*this); }
+
+template class records::Table<InstitutionalHoldingV2>;
 
 }  // namespace tarvolo

@@ -1,6 +1,7 @@
 #include "models/actors/major_shareholder_model.h"
 
 #include "models/actors/congressional_trading_model.h"
+#include "models/common/record_table_impl.h"
 
 namespace tarvolo {
 
@@ -43,5 +44,7 @@ const records::Table<MajorShareholder> &MajorShareholder::table() {
 MajorShareholder MajorShareholder::fromJson(const Json &json) { return table().read(json); }
 MajorShareholder MajorShareholder::fromJson(const JsonView &json) { return table().read(json); }
 Json MajorShareholder::toJson() const { return table().write(*this); }
+
+template class records::Table<MajorShareholder>;
 
 }  // namespace tarvolo

@@ -1,5 +1,7 @@
 #include "models/actors/trade_actor_profile_model.h"
 
+#include "models/common/record_table_impl.h"
+
 namespace tarvolo {
 
 const records::Table<TradeActorSummary> &TradeActorSummary::table() {
@@ -64,5 +66,9 @@ const records::Table<TradeActorProfile> &TradeActorProfile::table() {
 
 TradeActorProfile TradeActorProfile::fromJson(const Json &json) { return table().read(json); }
 TradeActorProfile TradeActorProfile::fromJson(const JsonView &json) { return table().read(json); }
+
+template class records::Table<TradeActorSummary>;
+template class records::Table<TradeActorHoldingEstimate>;
+template class records::Table<TradeActorProfile>;
 
 }  // namespace tarvolo

@@ -1,5 +1,6 @@
 #include "models/actors/trading_activity_model.h"
 
+#include "models/common/record_table_impl.h"
 #include "models/trade/record_rules.h"
 
 namespace tarvolo {
@@ -88,5 +89,12 @@ InsiderTrendEntry InsiderTrendEntry::fromJson(const JsonView &json) { return tab
 const records::Table<InsiderTrend> &InsiderTrend::table() { return trendTable<InsiderTrend, InsiderTrendEntry>("InsiderTrend"); }
 InsiderTrend InsiderTrend::fromJson(const Json &json) { return table().read(json); }
 InsiderTrend InsiderTrend::fromJson(const JsonView &json) { return table().read(json); }
+
+template class records::Table<TradingRatioPoint>;
+template class records::Table<TradingSummaryData>;
+template class records::Table<CongressionalTrendEntry>;
+template class records::Table<CongressionalTrend>;
+template class records::Table<InsiderTrendEntry>;
+template class records::Table<InsiderTrend>;
 
 }  // namespace tarvolo

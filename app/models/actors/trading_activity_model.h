@@ -6,7 +6,7 @@
 // present and not a list. None has a writer.
 
 #include "models/common/base_model.h"
-#include "models/common/record_table.h"
+#include "models/common/record_table_fwd.h"
 
 #include <optional>
 #include <vector>

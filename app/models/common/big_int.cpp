@@ -2,12 +2,35 @@
 
 #include "models/common/number_text.h"
 
+#include <boost/multiprecision/cpp_int.hpp>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
 namespace tarvolo {
+
+using BigIntValue = boost::multiprecision::cpp_int;
+
+struct BigInt::Big {
+  BigIntValue value;
+};
+
+// Builds and reads the arbitrary-precision form; keeps the one-representation rule.
+struct BigIntAccess {
+  static BigInt of(BigIntValue v) {
+    static const BigIntValue kMin(std::numeric_limits<std::int64_t>::min());
+    static const BigIntValue kMax(std::numeric_limits<std::int64_t>::max());
+    BigInt out;
+    if (v >= kMin && v <= kMax) {
+      out.small_ = v.convert_to<std::int64_t>();
+    } else {
+      out.big_ = std::make_shared<const BigInt::Big>(BigInt::Big{std::move(v)});
+    }
+    return out;
+  }
+};
 
 namespace {
 int hexValue(char c) {
@@ -41,7 +64,7 @@ std::optional<BigInt> BigInt::parse(std::string_view text) {
     std::from_chars(s.data(), s.data() + s.size(), v, hex ? 16 : 10);
     return BigInt(negative ? -v : v);
   }
-  Value v;
+  BigIntValue v;
   if (hex) {
     for (char c : s) {
       v <<= 4;
@@ -61,7 +84,7 @@ std::optional<BigInt> BigInt::parse(std::string_view text) {
     }
   }
   if (negative) v = -v;
-  return BigInt(std::move(v));
+  return BigIntAccess::of(std::move(v));
 }
 
 std::optional<BigInt> BigInt::fromDoubleTruncated(double d) {
@@ -70,36 +93,42 @@ std::optional<BigInt> BigInt::fromDoubleTruncated(double d) {
   if (std::fabs(t) < 9.2e18) return BigInt(static_cast<std::int64_t>(t));
   int exp = 0;
   const double frac = std::frexp(std::fabs(t), &exp);  // |t| = frac * 2^exp, frac in [0.5, 1)
-  Value mantissa(static_cast<std::int64_t>(std::ldexp(frac, 53)));
+  BigIntValue mantissa(static_cast<std::int64_t>(std::ldexp(frac, 53)));
   mantissa <<= (exp - 53);
   if (t < 0) mantissa = -mantissa;
-  return BigInt(std::move(mantissa));
+  return BigIntAccess::of(std::move(mantissa));
 }
 
+BigInt BigInt::fromUnsigned(std::uint64_t v) { return BigIntAccess::of(BigIntValue(v)); }
+
+int BigInt::compare(const BigInt &a, const BigInt &b) {
+  if (!a.big_ && !b.big_) return a.small_ < b.small_ ? -1 : a.small_ > b.small_ ? 1 : 0;
+  // A big value lies outside the 64-bit range, so its sign orders it against a small one.
+  if (!b.big_) return a.big_->value.sign();
+  if (!a.big_) return -b.big_->value.sign();
+  return a.big_->value.compare(b.big_->value);
+}
+
+int BigInt::bigSign() const { return big_->value.sign(); }
+
 std::string BigInt::toString() const {
-  if (fitsInt64()) return std::to_string(value_.convert_to<std::int64_t>());
-  return value_.str();
+  if (!big_) return std::to_string(small_);
+  return big_->value.str();
 }
 
 double BigInt::toDouble() const {
-  if (fitsInt64()) return static_cast<double>(value_.convert_to<std::int64_t>());
+  if (!big_) return static_cast<double>(small_);
   // Correctly rounded through the decimal text.
-  const std::string text = value_.str();
+  const std::string text = big_->value.str();
   double d = 0;
   const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), d);
-  if (ec == std::errc::result_out_of_range) return value_.sign() < 0 ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+  if (ec == std::errc::result_out_of_range) return big_->value.sign() < 0 ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
   return d;
 }
 
-bool BigInt::fitsInt64() const {
-  static const Value kMin(std::numeric_limits<std::int64_t>::min());
-  static const Value kMax(std::numeric_limits<std::int64_t>::max());
-  return value_ >= kMin && value_ <= kMax;
-}
-
 std::int64_t BigInt::toInt64Saturating() const {
-  if (fitsInt64()) return value_.convert_to<std::int64_t>();
-  return value_.sign() < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+  if (!big_) return small_;
+  return big_->value.sign() < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
 }
 
 }  // namespace tarvolo

@@ -1,28 +1,38 @@
 #pragma once
 
-#include <boost/multiprecision/cpp_int.hpp>
-
-#include <compare>
-#include <concepts>
 #include <cstdint>
+#include <limits>
+#include <memory>
+// After <memory>: Qt's moc cannot read <compare> as the first standard header.
+#include <compare>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace tarvolo {
 
 // A signed integer of arbitrary size (market capitalisations, enterprise
-// values, traded volumes). Values that fit 64 bits are kept without allocation.
+// values, traded volumes). Values that fit 64 bits are kept without
+// allocation; larger ones live in an immutable arbitrary-precision value that
+// copies share. The arbitrary-precision arithmetic stays in big_int.cpp: this
+// header is read by every record, and the multiprecision headers would cost
+// every one of those files seconds of compile time.
 class BigInt {
  public:
-  using Value = boost::multiprecision::cpp_int;
-
   BigInt() = default;
-  template <std::integral T>
-  BigInt(T v) : value_(v) {}  // NOLINT(google-explicit-constructor): integers convert freely
-  explicit BigInt(Value v) : value_(std::move(v)) {}
+  template <class T, std::enable_if_t<std::is_integral_v<T>, int> = 0>
+  BigInt(T v) {  // NOLINT(google-explicit-constructor): integers convert freely
+    if constexpr (std::is_signed_v<T> || sizeof(T) < sizeof(std::int64_t)) {
+      small_ = static_cast<std::int64_t>(v);
+    } else if (v <= static_cast<T>(std::numeric_limits<std::int64_t>::max())) {
+      small_ = static_cast<std::int64_t>(v);
+    } else {
+      *this = fromUnsigned(static_cast<std::uint64_t>(v));
+    }
+  }
 
-    // Optional white space, optional sign, then decimal digits or 0x/0X and hex
+  // Optional white space, optional sign, then decimal digits or 0x/0X and hex
   // digits (either case), optional white space. Empty when the text does not
   // parse ("12.0", "", "0x" give empty).
   static std::optional<BigInt> parse(std::string_view text);
@@ -37,19 +47,30 @@ class BigInt {
   double toDouble() const;
   // The value clamped to the 64-bit range.
   std::int64_t toInt64Saturating() const;
-  bool fitsInt64() const;
-  int sign() const { return value_.sign(); }
+  bool fitsInt64() const { return !big_; }
+  int sign() const { return big_ ? bigSign() : (small_ > 0) - (small_ < 0); }
 
-  const Value &value() const { return value_; }
-
-  friend bool operator==(const BigInt &a, const BigInt &b) { return a.value_ == b.value_; }
+  friend bool operator==(const BigInt &a, const BigInt &b) {
+    if (!a.big_ && !b.big_) return a.small_ == b.small_;
+    return compare(a, b) == 0;
+  }
   friend std::strong_ordering operator<=>(const BigInt &a, const BigInt &b) {
-    const int c = a.value_.compare(b.value_);
+    if (!a.big_ && !b.big_) return a.small_ <=> b.small_;
+    const int c = compare(a, b);
     return c < 0 ? std::strong_ordering::less : c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
   }
 
  private:
-  Value value_;
+  struct Big;
+  friend struct BigIntAccess;
+  static BigInt fromUnsigned(std::uint64_t v);
+  static int compare(const BigInt &a, const BigInt &b);
+  int bigSign() const;
+
+  // Exactly one representation: `big_` is set only for values outside the
+  // 64-bit range, so equal values compare equal member by member.
+  std::int64_t small_ = 0;
+  std::shared_ptr<const Big> big_;
 };
 
 }  // namespace tarvolo

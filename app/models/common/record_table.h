@@ -49,16 +49,23 @@
 // expected next (lists are written in one key order) and else through a hash
 // index built with the table; then each field is read by a reader chosen for
 // it when the table was built. When a key occurs twice, the last one counts.
+//
+// Compile cost: nothing here depends on the record type but the field
+// builders and the thin Table<R> front. The readers and the writer work on a
+// member's offset and kind (record_table.cpp, compiled once). A record header
+// declares its table with record_table_fwd.h; the record's .cpp builds the
+// table, includes record_table_impl.h and instantiates Table<R> there, once:
+//   template class records::Table<Candle>;
 
 #include "models/common/base_model.h"
 #include "models/common/json_readers.h"
+#include "models/common/record_table_fwd.h"
 
-#include <array>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -91,13 +98,6 @@ struct NowDefault {
 };
 using DefaultValue = std::variant<std::monostate, QString, double, std::int64_t, bool, BigInt, DateTime, NowDefault>;
 
-// Values of the keys a custom field declared, in declaration order.
-struct FieldValues {
-  const JsonView *const *values = nullptr;
-  std::size_t count = 0;
-  const JsonView &operator[](std::size_t i) const { return *values[i]; }
-  std::size_t size() const { return count; }
-};
 
 namespace detail {
 // Equality of two short texts without a library call (keys, cached texts).
@@ -172,16 +172,51 @@ class TextCache {
   std::unique_ptr<Slot[]> slots_;
 };
 
-template <class R>
-using MemberPtr = std::variant<std::monostate, QString R::*, std::optional<QString> R::*, double R::*,
-                               std::optional<double> R::*, std::int64_t R::*, std::optional<std::int64_t> R::*,
-                               bool R::*, std::optional<bool> R::*, BigInt R::*, std::optional<BigInt> R::*,
-                               DateTime R::*, std::optional<DateTime> R::*>;
+// The kind of member a plain field stores into (optional or not).
+enum class Member : std::uint8_t { None, Text, Real, Integer, Boolean, Big, Date };
 
+namespace detail {
+
+template <class V>
+constexpr Member memberKind() {
+  if constexpr (std::is_same_v<V, QString>) return Member::Text;
+  else if constexpr (std::is_same_v<V, double>) return Member::Real;
+  else if constexpr (std::is_same_v<V, std::int64_t>) return Member::Integer;
+  else if constexpr (std::is_same_v<V, bool>) return Member::Boolean;
+  else if constexpr (std::is_same_v<V, BigInt>) return Member::Big;
+  else if constexpr (std::is_same_v<V, DateTime>) return Member::Date;
+  else static_assert(sizeof(V) == 0, "a plain field stores text, a real, an integer, a boolean, a big integer or a date");
+}
+
+// One value of the record, built once, to measure where its members lie.
 template <class R>
-struct Field {
-  using CustomRead = std::function<void(R &, const FieldValues &)>;
-  using CustomWrite = std::function<Json(const R &)>;
+const R &probe() {
+  static const R instance{};
+  return instance;
+}
+
+template <class R, class M>
+std::ptrdiff_t offsetOf(M R::*member) {
+  const R &p = probe<R>();
+  return reinterpret_cast<const char *>(&(p.*member)) - reinterpret_cast<const char *>(&p);
+}
+
+}  // namespace detail
+
+// Everything about one field; the same for every record type. A plain field
+// names its member by kind and byte offset within the record; a custom one
+// carries its own read and write functions over the record's address.
+//
+// Its special members are defined in record_table.cpp: a table's builder copies
+// fields a few times each, and inlined copies of the functions, variants and
+// vectors in every record's .cpp were most of its compile time.
+struct FieldSpec {
+  FieldSpec();
+  FieldSpec(const FieldSpec &);
+  FieldSpec(FieldSpec &&) noexcept;
+  FieldSpec &operator=(const FieldSpec &);
+  FieldSpec &operator=(FieldSpec &&) noexcept;
+  ~FieldSpec();
 
   std::vector<std::string_view> keys;  // read keys, tried in order
   std::string_view writeKey;           // empty: not written
@@ -190,11 +225,19 @@ struct Field {
   bool omitEmpty = false;
   bool realAsText = false;
   bool skipEmptyText = false;
-  MemberPtr<R> member;
+  Member member = Member::None;
+  bool optionalMember = false;
+  std::ptrdiff_t offset = 0;
   DefaultValue fallback;
-  CustomRead customRead;
-  CustomWrite customWrite;
+  std::function<void(void *record, const FieldValues &)> customRead;
+  std::function<Json(const void *record)> customWrite;
   std::vector<int> slots;  // filled by the table
+};
+
+template <class R>
+struct Field : FieldSpec {
+  using CustomRead = std::function<void(R &, const FieldValues &)>;
+  using CustomWrite = std::function<Json(const R &)>;
 
   Field as(std::string_view key) const {
     Field f = *this;
@@ -243,11 +286,14 @@ struct Fields {
 
   template <class M>
   static Field<R> make(Keys keys, Read read, M R::*member) {
+    using U = detail::Unwrap<M>;
     Field<R> f;
     f.keys.assign(keys.begin(), keys.end());
     f.writeKey = f.keys.empty() ? std::string_view() : f.keys.front();
     f.read = read;
-    f.member = member;
+    f.member = detail::memberKind<typename U::type>();
+    f.optionalMember = U::optional;
+    f.offset = detail::offsetOf(member);
     return f;
   }
 
@@ -281,8 +327,8 @@ struct Fields {
     f.keys.assign(keys.begin(), keys.end());
     f.writeKey = writeKey;
     f.read = Read::Custom;
-    f.customRead = std::move(read);
-    f.customWrite = std::move(write);
+    if (read) f.customRead = [read = std::move(read)](void *r, const FieldValues &v) { read(*static_cast<R *>(r), v); };
+    if (write) f.customWrite = [write = std::move(write)](const void *r) { return write(*static_cast<const R *>(r)); };
     return f;
   }
   // The standard "id" (strict text, required), "createdAt" and "updatedAt"
@@ -292,348 +338,113 @@ struct Fields {
   }
 };
 
-namespace detail {
+class TableCore;
 
-template <class T>
-struct Unwrap {
-  using type = T;
-  static constexpr bool optional = false;
-};
-template <class T>
-struct Unwrap<std::optional<T>> {
-  using type = T;
-  static constexpr bool optional = true;
+// What a table's finishing step sees: the object read, and its members.
+struct TableContext {
+  const JsonView &object;
+  const TableCore &table;
+  const JsonView *slots;
+  // Any member of the object (keys the table knows are found through the index).
+  JsonView value(std::string_view key) const;
 };
 
-const char *expectedName(Read read);
-
-// One conversion of a present or missing value by the read kind; empty when the
-// value yields nothing, throws for a strict mismatch.
-std::optional<QString> readText(Read read, const JsonView &v, std::string_view key);
-std::optional<double> readReal(Read read, const JsonView &v, std::string_view key);
-std::optional<std::int64_t> readInteger(const JsonView &v, std::string_view key);
-std::optional<bool> readBoolean(const JsonView &v, std::string_view key);
-std::optional<BigInt> readBigInt(Read read, const JsonView &v, std::string_view key);
-std::optional<DateTime> readDate(const JsonView &v);
-
-template <class V>
-std::optional<V> convert(Read read, const JsonView &v, std::string_view key) {
-  // Inline paths for the usual cases, which every kind of read treats alike:
-  // a missing value gives nothing, a value of the member's own JSON kind is
-  // taken as it stands. Everything else goes to the reader of the kind.
-  if (v.isMissing()) return std::nullopt;
-  if constexpr (std::is_same_v<V, QString>) {
-    if (v.isText()) return v.qtext();
-    return readText(read, v, key);
-  } else if constexpr (std::is_same_v<V, double>) {
-    if (v.isNumber()) return v.number();
-    return readReal(read, v, key);
-  } else if constexpr (std::is_same_v<V, std::int64_t>) {
-    if (v.isInt64()) return v.int64();
-    return readInteger(v, key);
-  } else if constexpr (std::is_same_v<V, bool>) {
-    if (v.isBool()) return v.boolean();
-    return readBoolean(v, key);
-  } else if constexpr (std::is_same_v<V, BigInt>) {
-    if (v.isInt64()) return BigInt(v.int64());
-    return readBigInt(read, v, key);
-  } else if constexpr (std::is_same_v<V, DateTime>) {
-    if (!v.isText()) return std::nullopt;
-    return readDate(v);
-  }
-}
-
-template <class V>
-std::optional<V> fallbackValue(const DefaultValue &d) {
-  if (std::holds_alternative<std::monostate>(d)) return std::nullopt;
-  if constexpr (std::is_same_v<V, DateTime>) {
-    if (std::holds_alternative<NowDefault>(d)) return DateTime::now();
-  }
-  if (const V *v = std::get_if<V>(&d)) return *v;
-  return std::nullopt;
-}
-
-[[noreturn]] void throwMissing(Read read, std::string_view key);
-
-template <class V>
-Json writeValue(const V &v, bool realAsText) {
-  if constexpr (std::is_same_v<V, QString>) return v.toStdString();
-  else if constexpr (std::is_same_v<V, DateTime>) return v.toIso8601();
-  else if constexpr (std::is_same_v<V, BigInt>) return v.toString();
-  else if constexpr (std::is_same_v<V, double>) return realAsText ? jsonwrite::realText(v) : Json(v);
-  else return Json(v);
-}
-
-}  // namespace detail
-
-template <class R>
-class Table {
+// The table without its record type: keys, index, readers and writer over a
+// record's address.
+class TableCore {
  public:
-  // Runs after every field was read: derived values and cross-field rules.
-  // `value(key)` gives any member of the object (keys the table knows are
-  // found through the index).
-  struct Context {
-    const JsonView &object;
-    const Table &table;
-    const JsonView *slots;
-    JsonView value(std::string_view key) const {
-      const int slot = table.index_.find(key);
-      return slot >= 0 ? slots[slot] : object.member(key);
-    }
-  };
-  using Finish = std::function<void(R &, const Context &)>;
+  using Finish = std::function<void(void *record, const TableContext &)>;
+  using Reserve = void (*)(void *list, std::size_t count);
+  using Append = void *(*)(void *list);  // a new value-initialised record at the end
 
-  Table(std::string_view name, std::vector<Field<R>> fields, Finish finish = {}, std::vector<std::string_view> extraKeys = {})
-      : name_(name), fields_(std::move(fields)), finish_(std::move(finish)) {
-    for (auto &f : fields_) {
-      f.slots.clear();
-      for (std::string_view k : f.keys) f.slots.push_back(index_.add(k));
-      if (!f.writeKey.empty()) ++writeCount_;
-    }
-    for (std::string_view k : extraKeys) index_.add(k);
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-      const Field<R> &f = fields_[i];
-      if (f.keys.empty()) continue;
-      steps_.push_back(Step{chooseReader(f), static_cast<std::uint32_t>(i), f.slots.front()});
-    }
-  }
-  // Builds a table from groups of fields (for instance Fields<R>::base() and the record's own).
-  Table(std::string_view name, std::initializer_list<std::vector<Field<R>>> groups, Finish finish = {},
-        std::vector<std::string_view> extraKeys = {})
-      : Table(name, concat(groups), std::move(finish), std::move(extraKeys)) {}
+  TableCore(std::string_view name, std::vector<FieldSpec> fields, Finish finish, std::vector<std::string_view> extraKeys);
+  TableCore(const TableCore &) = delete;
+  TableCore &operator=(const TableCore &) = delete;
+  ~TableCore();
 
-  R read(const Json &json) const { return read(JsonView::of(json)); }
+  // Reads one object into a value-initialised record.
+  void read(const JsonView &object, void *record) const;
+  // Reads a JSON list into `list` through `reserve` and `append`; a failing
+  // element fails the whole list.
+  void readList(const JsonView &list, void *out, Reserve reserve, Append append) const;
+  Json write(const void *record) const;
 
-  R read(const JsonView &object) const {
-    R record{};
-    readInto(object, record, nullptr, nullptr);
-    return record;
-  }
-
-  Json write(const R &record) const {
-    Json out = Json::object();
-    auto &members = out.get_ref<Json::object_t &>();
-    members.reserve(writeCount_);
-    for (const Field<R> &f : fields_) {
-      if (f.writeKey.empty()) continue;
-      if (f.read == Read::Custom) {
-        if (!f.customWrite) continue;
-        Json v = f.customWrite(record);
-        if (v.is_discarded()) continue;
-        members.Container::emplace_back(std::string(f.writeKey), std::move(v));
-        continue;
-      }
-      std::visit(
-          [&](auto member) {
-            using P = decltype(member);
-            if constexpr (!std::is_same_v<P, std::monostate>) {
-              using T = std::remove_cvref_t<decltype(record.*member)>;
-              using U = detail::Unwrap<T>;
-              const T &value = record.*member;
-              if constexpr (U::optional) {
-                if (!value) {
-                  if (!f.omitEmpty) members.Container::emplace_back(std::string(f.writeKey), nullptr);
-                  return;
-                }
-                members.Container::emplace_back(std::string(f.writeKey), detail::writeValue(*value, f.realAsText));
-              } else {
-                members.Container::emplace_back(std::string(f.writeKey), detail::writeValue(value, f.realAsText));
-              }
-            }
-          },
-          f.member);
-    }
-    return out;
-  }
-
-  // Reads a JSON list of records; a failing element fails the whole list.
-  std::vector<R> readList(const JsonView &list) const {
+  // Appends a record to `out` (a std::vector or QList of R) for each object
+  // element of a JSON list, in list order, reading it in place; an element
+  // that is no object or that fails to read is left out. Returns the number
+  // of elements left out.
+  template <class Container>
+  std::size_t readObjects(const JsonView &list, Container &out) const {
     if (!list.isList()) throw JsonTypeError(name_, "a list");
-    std::vector<R> out;
-    out.reserve(list.size());
     KeyHints hints;
     TextCache texts(index_.size());
-    list.forEachElement([&](const JsonView &v) { readInto(v, out.emplace_back(), &hints, &texts); });
-    return out;
+    std::size_t skipped = 0;
+    list.forEachElement([&](const JsonView &v) {
+      if (!v.isObject()) {
+        ++skipped;
+        return;
+      }
+      try {
+        readInto(v, out.emplace_back(), &hints, &texts);
+      } catch (const JsonReadError &) {
+        out.pop_back();
+        ++skipped;
+      }
+    });
+    return skipped;
   }
-  std::vector<R> readList(const Json &list) const { return readList(JsonView::of(list)); }
 
   std::size_t writtenKeyCount() const { return writeCount_; }
-  const std::vector<Field<R>> &fields() const { return fields_; }
+  const std::vector<FieldSpec> &fields() const { return fields_; }
   std::string_view name() const { return name_; }
+  int slotOf(std::string_view key) const { return index_.find(key); }
 
  private:
-  static std::vector<Field<R>> concat(std::initializer_list<std::vector<Field<R>>> groups) {
-    std::vector<Field<R>> all;
-    for (const auto &g : groups) all.insert(all.end(), g.begin(), g.end());
-    return all;
-  }
-
-  // Reading one field: chosen once per field when the table is built, from
-  // the member's type, the kind of read and the number of keys.
-  using ReadFn = void (*)(const Field<R> &f, int slot, R &record, const JsonView *slots, TextCache *texts);
+  using ReadFn = void (*)(const FieldSpec &f, int slot, char *record, const JsonView *slots, TextCache *texts);
   struct Step {
     ReadFn read;
     std::uint32_t field;
     int slot;  // of the first key
   };
-
-  // Reads one object into a value-initialised record. `hints` and `texts` (may
-  // be null) are shared by the objects of one list.
-  void readInto(const JsonView &object, R &record, KeyHints *hints, TextCache *texts) const {
-    if (!object.isObject()) throw JsonTypeError(name_, "an object");
-    constexpr std::size_t kInline = 80;
-    const std::size_t n = index_.size();
-    alignas(JsonView) unsigned char inlineStorage[kInline * sizeof(JsonView)];
-    std::unique_ptr<JsonView[]> heapSlots;
-    JsonView *slots;
-    if (n > kInline) {
-      heapSlots = std::make_unique<JsonView[]>(n);
-      slots = heapSlots.get();
-    } else {
-      std::uninitialized_default_construct_n(reinterpret_cast<JsonView *>(inlineStorage), n);
-      slots = std::launder(reinterpret_cast<JsonView *>(inlineStorage));
-    }
-    index_.collect(object, slots, hints);
-    const Field<R> *fields = fields_.data();
-    for (const Step &step : steps_) step.read(fields[step.field], step.slot, record, slots, texts);
-    if (finish_) finish_(record, Context{object, *this, slots});
-  }
-
-  static ReadFn chooseReader(const Field<R> &f) {
-    if (f.read == Read::Custom) return &readCustom;
-    return std::visit(
-        [&](auto member) -> ReadFn {
-          using P = decltype(member);
-          if constexpr (std::is_same_v<P, std::monostate>) {
-            return &readNothing;
-          } else {
-            using V = typename detail::Unwrap<std::remove_cvref_t<decltype(std::declval<R &>().*member)>>::type;
-            if (f.slots.size() == 1) {
-              if constexpr (std::is_same_v<V, QString>) {
-                if (f.read == Read::Text) return &readOne<P, Read::Text>;
-                if (f.read == Read::TextForm) return &readOne<P, Read::TextForm>;
-              } else if constexpr (std::is_same_v<V, double>) {
-                if (f.read == Read::Number) return &readOne<P, Read::Number>;
-                if (f.read == Read::LenientDouble) return &readOne<P, Read::LenientDouble>;
-                if (f.read == Read::LenientNumber) return &readOne<P, Read::LenientNumber>;
-              } else if constexpr (std::is_same_v<V, std::int64_t>) {
-                if (f.read == Read::Integer) return &readOne<P, Read::Integer>;
-              } else if constexpr (std::is_same_v<V, bool>) {
-                if (f.read == Read::Boolean) return &readOne<P, Read::Boolean>;
-              } else if constexpr (std::is_same_v<V, BigInt>) {
-                if (f.read == Read::LenientBigInt) return &readOne<P, Read::LenientBigInt>;
-                if (f.read == Read::IntegerText) return &readOne<P, Read::IntegerText>;
-              } else if constexpr (std::is_same_v<V, DateTime>) {
-                if (f.read == Read::Date) return &readOne<P, Read::Date>;
-              }
-            }
-            return &readAny<P>;
-          }
-        },
-        f.member);
-  }
-
-  static void readNothing(const Field<R> &, int, R &, const JsonView *, TextCache *) {}
-
-  static void readCustom(const Field<R> &f, int, R &record, const JsonView *slots, TextCache *) {
-    const JsonView *values[8];
-    std::vector<const JsonView *> many;
-    const JsonView **ptrs = values;
-    if (f.slots.size() > 8) {
-      many.resize(f.slots.size());
-      ptrs = many.data();
-    }
-    for (std::size_t i = 0; i < f.slots.size(); ++i) ptrs[i] = &slots[f.slots[i]];
-    f.customRead(record, FieldValues{ptrs, f.slots.size()});
-  }
-
-  template <class P, class V>
-  static void store(const Field<R> &f, R &record, P member, std::optional<V> &got) {
-    if (!got && f.fallback.index() != 0) got = detail::fallbackValue<V>(f.fallback);
-    if constexpr (detail::Unwrap<std::remove_cvref_t<decltype(record.*member)>>::optional) {
-      record.*member = std::move(got);
-    } else {
-      if (!got) detail::throwMissing(f.read, f.keys.front());
-      record.*member = std::move(*got);
-    }
-  }
-
-  // A field of one key read as kind K.
-  template <class P, Read K>
-  static void readOne(const Field<R> &f, int slot, R &record, const JsonView *slots, TextCache *texts) {
-    using V = typename detail::Unwrap<std::remove_cvref_t<decltype(record.*std::declval<P>())>>::type;
-    constexpr bool kOptional = detail::Unwrap<std::remove_cvref_t<decltype(record.*std::declval<P>())>>::optional;
-    const P member = *std::get_if<P>(&f.member);
-    const JsonView &v = slots[slot];
-    // The usual cases first: nothing there for an optional member without a
-    // default, or a value of the member's own JSON kind (every kind of read
-    // takes both alike).
-    if constexpr (kOptional) {
-      if (v.isMissing() && f.fallback.index() == 0) {
-        record.*member = std::nullopt;
-        return;
-      }
-    }
-    if constexpr (std::is_same_v<V, double>) {
-      if (v.isNumber()) {
-        record.*member = v.number();
-        return;
-      }
-    } else if constexpr (std::is_same_v<V, std::int64_t>) {
-      if (v.isInt64()) {
-        record.*member = v.int64();
-        return;
-      }
-    } else if constexpr (std::is_same_v<V, bool>) {
-      if (v.isBool()) {
-        record.*member = v.boolean();
-        return;
-      }
-    }
-    std::optional<V> got;
-    if constexpr (std::is_same_v<V, QString>) {
-      if (v.isText()) {
-        // An empty text counts as none for nonEmpty() (a first-present read takes it).
-        if (!v.text().empty()) got = texts ? texts->text(slot, v.text()) : v.qtext();
-        else if (!f.skipEmptyText || f.firstPresentOnly) got = v.qtext();
-      } else if (!v.isMissing()) {
-        got = detail::readText(K, v, f.keys.front());
-      }
-    } else {
-      got = detail::convert<V>(K, v, f.keys.front());
-    }
-    store(f, record, member, got);
-  }
-
-  // Any other field: alternative keys tried in order.
-  template <class P>
-  static void readAny(const Field<R> &f, int, R &record, const JsonView *slots, TextCache *) {
-    using V = typename detail::Unwrap<std::remove_cvref_t<decltype(record.*std::declval<P>())>>::type;
-    const P member = *std::get_if<P>(&f.member);
-    std::optional<V> got;
-    for (std::size_t i = 0; i < f.slots.size(); ++i) {
-      const JsonView &v = slots[f.slots[i]];
-      if (f.firstPresentOnly) {
-        if (v.isMissing()) continue;
-        got = detail::convert<V>(f.read, v, f.keys[i]);
-        break;
-      }
-      got = detail::convert<V>(f.read, v, f.keys[i]);
-      if constexpr (std::is_same_v<V, QString>) {
-        if (got && f.skipEmptyText && got->isEmpty()) got.reset();
-      }
-      if (got) break;
-    }
-    store(f, record, member, got);
-  }
+  void readInto(const JsonView &object, void *record, KeyHints *hints, TextCache *texts) const;
 
   std::string name_;
-  std::vector<Field<R>> fields_;
+  std::vector<FieldSpec> fields_;
   Finish finish_;
   KeyIndex index_;
   std::vector<Step> steps_;
   std::size_t writeCount_ = 0;
+};
+
+// A record's key table. Its functions are defined in record_table_impl.h and
+// instantiated once per record, in the record's .cpp.
+template <class R>
+class Table {
+ public:
+  // Runs after every field was read: derived values and cross-field rules.
+  // `value(key)` gives any member of the object.
+  using Context = TableContext;
+  using Finish = std::function<void(R &, const Context &)>;
+
+  Table(std::string_view name, std::vector<Field<R>> fields, Finish finish = {}, std::vector<std::string_view> extraKeys = {});
+  // Builds a table from groups of fields (for instance Fields<R>::base() and the record's own).
+  Table(std::string_view name, std::initializer_list<std::vector<Field<R>>> groups, Finish finish = {},
+        std::vector<std::string_view> extraKeys = {});
+
+  R read(const Json &json) const;
+  R read(const JsonView &object) const;
+  Json write(const R &record) const;
+
+  // Reads a JSON list of records; a failing element fails the whole list.
+  std::vector<R> readList(const JsonView &list) const;
+  std::vector<R> readList(const Json &list) const;
+
+  std::size_t writtenKeyCount() const { return core_.writtenKeyCount(); }
+  const std::vector<FieldSpec> &fields() const { return core_.fields(); }
+  std::string_view name() const { return core_.name(); }
+
+ private:
+  TableCore core_;
 };
 
 }  // namespace tarvolo::records

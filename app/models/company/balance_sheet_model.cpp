@@ -1,4 +1,6 @@
 #include "models/company/balance_sheet_model.h"
+
+#include "models/common/record_table_impl.h"
 #include "models/company/statement_head.h"
 
 namespace tarvolo {
@@ -30,5 +32,7 @@ const records::Table<BalanceSheet> &BalanceSheet::table() {
 
 BalanceSheet BalanceSheet::fromJson(const Json &json) { return table().read(json); }
 Json BalanceSheet::toJson() const { return table().write(*this); }
+
+template class records::Table<BalanceSheet>;
 
 }  // namespace tarvolo

@@ -1,4 +1,6 @@
 #include "models/company/cash_flow_statement_model.h"
+
+#include "models/common/record_table_impl.h"
 #include "models/company/statement_head.h"
 
 namespace tarvolo {
@@ -21,5 +23,7 @@ const records::Table<CashFlowStatement> &CashFlowStatement::table() {
 
 CashFlowStatement CashFlowStatement::fromJson(const Json &json) { return table().read(json); }
 Json CashFlowStatement::toJson() const { return table().write(*this); }
+
+template class records::Table<CashFlowStatement>;
 
 }  // namespace tarvolo

@@ -1,6 +1,7 @@
 #include "models/company/company_model.h"
 
 #include "models/common/json_document.h"
+#include "models/common/record_table_impl.h"
 #include "models/company/company_volatility_data_model.h"
 #include "utils/finance/currency_format.h"
 
@@ -251,5 +252,7 @@ double Company::movePercentile(std::int64_t daysToExpiration, const CompanyVolat
   const double likelihood = probabilityWithinMove(data, m) * timeFactor;
   return 100 * (1 - likelihood);
 }
+
+template class records::Table<Company>;
 
 }  // namespace tarvolo

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/common/base_model.h"
-#include "models/common/record_table.h"
+#include "models/common/record_table_fwd.h"
 #include "models/market/candle_model.h"
 
 #include <optional>
@@ -22,15 +22,16 @@ struct ThresholdCheck {
 };
 
 // Optional replacements for Company::copyWith; an empty one keeps the field.
+// (The members' empty initializers let designated initializers leave any out.)
 struct CompanyChanges {
-  std::optional<std::vector<Candle>> candles;
-  std::optional<double> changePercent;
-  std::optional<double> currentAsk;
-  std::optional<double> currentBid;
-  std::optional<double> currentMid;
-  std::optional<double> currentPrice;
-  std::optional<DateTime> lastUpdated;
-  std::optional<double> volume;
+  std::optional<std::vector<Candle>> candles{};
+  std::optional<double> changePercent{};
+  std::optional<double> currentAsk{};
+  std::optional<double> currentBid{};
+  std::optional<double> currentMid{};
+  std::optional<double> currentPrice{};
+  std::optional<DateTime> lastUpdated{};
+  std::optional<double> volume{};
 };
 
 // One listed company, ETF or fund: identity, profile, listing flags, latest

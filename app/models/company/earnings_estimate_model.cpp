@@ -1,5 +1,7 @@
 #include "models/company/earnings_estimate_model.h"
 
+#include "models/common/record_table_impl.h"
+
 namespace tarvolo {
 
 const records::Table<EarningsEstimate> &EarningsEstimate::table() {
@@ -44,5 +46,7 @@ const records::Table<EarningsEstimate> &EarningsEstimate::table() {
 
 EarningsEstimate EarningsEstimate::fromJson(const Json &json) { return table().read(json); }
 Json EarningsEstimate::toJson() const { return table().write(*this); }
+
+template class records::Table<EarningsEstimate>;
 
 }  // namespace tarvolo

@@ -1,5 +1,7 @@
 #include "models/company/earnings_model.h"
 
+#include "models/common/record_table_impl.h"
+
 #include <cmath>
 
 namespace tarvolo {
@@ -58,5 +60,7 @@ const records::Table<Earnings> &Earnings::table() {
 
 Earnings Earnings::fromJson(const Json &json) { return table().read(json); }
 Json Earnings::toJson() const { return table().write(*this); }
+
+template class records::Table<Earnings>;
 
 }  // namespace tarvolo

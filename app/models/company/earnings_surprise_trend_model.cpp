@@ -1,5 +1,7 @@
 #include "models/company/earnings_surprise_trend_model.h"
 
+#include "models/common/record_table_impl.h"
+
 namespace tarvolo {
 
 namespace {
@@ -56,5 +58,9 @@ EarningsSurpriseStreak EarningsSurpriseStreak::fromJson(const JsonView &json) { 
 EarningsSurpriseRecord EarningsSurpriseRecord::fromJson(const JsonView &json) { return recordTable().read(json); }
 EarningsSurpriseTrend EarningsSurpriseTrend::fromJson(const Json &json) { return trendTable().read(json); }
 EarningsSurpriseTrend EarningsSurpriseTrend::fromJson(const JsonView &json) { return trendTable().read(json); }
+
+template class records::Table<EarningsSurpriseStreak>;
+template class records::Table<EarningsSurpriseRecord>;
+template class records::Table<EarningsSurpriseTrend>;
 
 }  // namespace tarvolo

@@ -1,5 +1,7 @@
 #include "models/company/employee_count_model.h"
 
+#include "models/common/record_table_impl.h"
+
 #include <algorithm>
 
 namespace tarvolo {
@@ -61,5 +63,7 @@ const records::Table<EmployeeCount> &EmployeeCount::table() {
 
 EmployeeCount EmployeeCount::fromJson(const Json &json) { return table().read(json); }
 Json EmployeeCount::toJson() const { return table().write(*this); }
+
+template class records::Table<EmployeeCount>;
 
 }  // namespace tarvolo

@@ -1,5 +1,7 @@
 #include "models/company/executive_compensation_model.h"
 
+#include "models/common/record_table_impl.h"
+
 namespace tarvolo {
 
 const records::Table<ExecutiveCompensation> &ExecutiveCompensation::table() {
@@ -31,5 +33,7 @@ const records::Table<ExecutiveCompensation> &ExecutiveCompensation::table() {
 
 ExecutiveCompensation ExecutiveCompensation::fromJson(const Json &json) { return table().read(json); }
 Json ExecutiveCompensation::toJson() const { return table().write(*this); }
+
+template class records::Table<ExecutiveCompensation>;
 
 }  // namespace tarvolo

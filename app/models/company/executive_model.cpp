@@ -1,5 +1,7 @@
 #include "models/company/executive_model.h"
 
+#include "models/common/record_table_impl.h"
+
 namespace tarvolo {
 
 const records::Table<Executive> &Executive::table() {
@@ -41,5 +43,7 @@ const records::Table<Executive> &Executive::table() {
 
 Executive Executive::fromJson(const Json &json) { return table().read(json); }
 Json Executive::toJson() const { return table().write(*this); }
+
+template class records::Table<Executive>;
 
 }  // namespace tarvolo

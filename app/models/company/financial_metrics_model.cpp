@@ -1,5 +1,6 @@
 #include "models/company/financial_metrics_model.h"
 
+#include "models/common/record_table_impl.h"
 #include "models/company/financial_averages.h"
 
 #include <cmath>
@@ -103,5 +104,7 @@ FinancialMetrics FinancialMetrics::fromAverages(const Json &json) {
   }
   return r;
 }
+
+template class records::Table<FinancialMetrics>;
 
 }  // namespace tarvolo

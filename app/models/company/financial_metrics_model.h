@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/common/base_model.h"
-#include "models/common/record_table.h"
+#include "models/common/record_table_fwd.h"
 
 #include <optional>
 
@@ -31,10 +31,11 @@ namespace tarvolo {
   X(stockBasedCompensationToRevenue, Number) X(intangiblesToTotalAssets, Number)
 
 // Figures for FinancialMetrics::copyWith; an empty one keeps the old value.
+// (The members' empty initializers let designated initializers leave any out.)
 struct FinancialMetricsChanges {
-#define TARVOLO_DECLARE_FIGURE(name, form) std::optional<double> name;
+#define TARVOLO_DECLARE_FIGURE(name, form) std::optional<double> name{};
   TARVOLO_FINANCIAL_METRICS_FIGURES_A(TARVOLO_DECLARE_FIGURE)
-  std::optional<std::int64_t> piotroskiFScore;
+  std::optional<std::int64_t> piotroskiFScore{};
   TARVOLO_FINANCIAL_METRICS_FIGURES_B(TARVOLO_DECLARE_FIGURE)
 #undef TARVOLO_DECLARE_FIGURE
 };

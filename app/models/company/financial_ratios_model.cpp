@@ -1,5 +1,6 @@
 #include "models/company/financial_ratios_model.h"
 
+#include "models/common/record_table_impl.h"
 #include "models/company/financial_averages.h"
 
 namespace tarvolo {
@@ -71,5 +72,7 @@ FinancialRatios FinancialRatios::fromAverages(const Json &json) {
   }
   return r;
 }
+
+template class records::Table<FinancialRatios>;
 
 }  // namespace tarvolo

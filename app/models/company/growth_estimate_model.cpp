@@ -1,5 +1,7 @@
 #include "models/company/growth_estimate_model.h"
 
+#include "models/common/record_table_impl.h"
+
 namespace tarvolo {
 
 const records::Table<GrowthEstimate> &GrowthEstimate::table() {
@@ -28,5 +30,7 @@ const records::Table<GrowthEstimate> &GrowthEstimate::table() {
 
 GrowthEstimate GrowthEstimate::fromJson(const Json &json) { return table().read(json); }
 Json GrowthEstimate::toJson() const { return table().write(*this); }
+
+template class records::Table<GrowthEstimate>;
 
 }  // namespace tarvolo

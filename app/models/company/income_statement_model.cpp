@@ -1,4 +1,6 @@
 #include "models/company/income_statement_model.h"
+
+#include "models/common/record_table_impl.h"
 #include "models/company/statement_head.h"
 
 namespace tarvolo {
@@ -21,5 +23,7 @@ const records::Table<IncomeStatement> &IncomeStatement::table() {
 
 IncomeStatement IncomeStatement::fromJson(const Json &json) { return table().read(json); }
 Json IncomeStatement::toJson() const { return table().write(*this); }
+
+template class records::Table<IncomeStatement>;
 
 }  // namespace tarvolo

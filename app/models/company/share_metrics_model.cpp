@@ -1,5 +1,7 @@
 #include "models/company/share_metrics_model.h"
 
+#include "models/common/record_table_impl.h"
+
 namespace tarvolo {
 
 const records::Table<ShareMetrics> &ShareMetrics::table() {
@@ -39,5 +41,7 @@ QString ShareMetrics::formatShareCount(const std::optional<BigInt> &count) {
 
 QString ShareMetrics::formattedOutstanding() const { return formatShareCount(outstanding); }
 QString ShareMetrics::formattedFloat() const { return formatShareCount(floatShares); }
+
+template class records::Table<ShareMetrics>;
 
 }  // namespace tarvolo

@@ -1,6 +1,7 @@
 #include "models/market/candle_model.h"
 
 #include "models/common/json_document.h"
+#include "models/common/record_table_impl.h"
 
 #include <QByteArray>
 
@@ -101,5 +102,7 @@ std::vector<Candle> Candle::listFromJsonText(std::string_view text) {
   withJsonDocument(text, [&](const JsonView &root) { out = table().readList(root); });
   return out;
 }
+
+template class records::Table<Candle>;
 
 }  // namespace tarvolo

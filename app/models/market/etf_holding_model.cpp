@@ -1,6 +1,7 @@
 #include "models/market/etf_holding_model.h"
 
 #include "models/common/record_table.h"
+#include "models/common/record_table_impl.h"
 
 namespace tarvolo {
 
@@ -31,5 +32,7 @@ const records::Table<EtfHolding> &etfHoldingTable() {
 
 EtfHolding EtfHolding::fromJson(const Json &json) { return etfHoldingTable().read(json); }
 EtfHolding EtfHolding::fromJson(const JsonView &json) { return etfHoldingTable().read(json); }
+
+template class records::Table<EtfHolding>;
 
 }  // namespace tarvolo

@@ -1,6 +1,7 @@
 #include "models/market/exposure_item_model.h"
 
 #include "models/common/record_table.h"
+#include "models/common/record_table_impl.h"
 
 namespace tarvolo {
 
@@ -29,5 +30,7 @@ const records::Table<ExposureItem> &exposureItemTable() {
 
 ExposureItem ExposureItem::fromJson(const Json &json) { return exposureItemTable().read(json); }
 ExposureItem ExposureItem::fromJson(const JsonView &json) { return exposureItemTable().read(json); }
+
+template class records::Table<ExposureItem>;
 
 }  // namespace tarvolo

@@ -1,6 +1,8 @@
 #include "models/market/valuation_summary_model.h"
 
 #include "models/common/record_table.h"
+#include "models/common/record_table_impl.h"
+#include "style/palette.h"
 
 #include <cmath>
 
@@ -43,9 +45,11 @@ std::optional<QString> ValuationSummary::gapLabel() const {
 
 std::uint32_t ValuationSummary::color() const {
   const QString s = normalizedStatus(status);
-  if (s == u"UNDERVALUED") return 0xFF4BD38A;
-  if (s == u"OVERVALUED") return 0xFFFF7D6B;
-  return 0xFF9DB0C2;
+  if (s == u"UNDERVALUED") return style::palette::kReady.value;
+  if (s == u"OVERVALUED") return style::palette::kOvervalued.value;
+  return style::palette::kFairValue.value;
 }
+
+template class records::Table<ValuationSummary>;
 
 }  // namespace tarvolo

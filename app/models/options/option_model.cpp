@@ -1,6 +1,7 @@
 #include "models/options/option_model.h"
 
 #include "models/common/number_text.h"
+#include "models/common/record_table_impl.h"
 
 #include <cmath>
 #include <limits>
@@ -95,5 +96,7 @@ const records::Table<Option> &Option::table() {
 Option Option::fromJson(const Json &json) { return table().read(json); }
 Option Option::fromJson(const JsonView &json) { return table().read(json); }
 Json Option::toJson() const { return table().write(*this); }
+
+template class records::Table<Option>;
 
 }  // namespace tarvolo

@@ -2,7 +2,8 @@
 
 #include "models/common/json.h"
 #include "models/common/json_view.h"
-#include "models/common/record_table.h"
+#include "models/common/base_model.h"
+#include "models/common/record_table_fwd.h"
 
 #include <QString>
 

@@ -1,5 +1,7 @@
 #include "models/options/strategy_filter_model.h"
 
+#include "models/common/record_table_impl.h"
+
 namespace tarvolo {
 
 const records::Table<StrategyFilter> &StrategyFilter::table() {
@@ -51,5 +53,7 @@ const records::Table<StrategyFilter> &StrategyFilter::table() {
 StrategyFilter StrategyFilter::fromJson(const Json &json) { return table().read(json); }
 StrategyFilter StrategyFilter::fromJson(const JsonView &json) { return table().read(json); }
 Json StrategyFilter::toJson() const { return table().write(*this); }
+
+template class records::Table<StrategyFilter>;
 
 }  // namespace tarvolo

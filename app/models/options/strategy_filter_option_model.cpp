@@ -1,5 +1,7 @@
 #include "models/options/strategy_filter_option_model.h"
 
+#include "models/common/record_table_impl.h"
+
 #include <array>
 
 namespace tarvolo {
@@ -440,5 +442,7 @@ std::vector<FilterDisplayField> StrategyFilterOption::displayFields() const {
   }
   return out;
 }
+
+template class records::Table<StrategyFilterOption>;
 
 }  // namespace tarvolo

@@ -1,5 +1,7 @@
 #include "models/social/user_post_model.h"
 
+#include "models/common/record_table_impl.h"
+
 namespace tarvolo {
 
 namespace {
@@ -67,5 +69,7 @@ UserPost UserPost::copyWith(std::optional<User> newUser) const {
   if (newUser) p.user = std::move(newUser);
   return p;
 }
+
+template class records::Table<UserPost>;
 
 }  // namespace tarvolo

@@ -5,7 +5,8 @@
 // reader, the clamped lenient integer and the strict big integer, each with the
 // error its records raise, and key-table field builders for them.
 
-#include "models/common/record_table.h"
+#include "models/common/base_model.h"
+#include "models/common/record_table_fwd.h"
 
 #include <QString>
 

@@ -1,5 +1,7 @@
 #include "models/trade/shared_trade_model.h"
 
+#include "models/common/record_table_impl.h"
+
 #include <QStringList>
 
 #include <array>
@@ -59,5 +61,7 @@ QString SharedTrade::strategyLabel(const QString &strategy) {
   }
   return words.join(QLatin1Char(' '));
 }
+
+template class records::Table<SharedTrade>;
 
 }  // namespace tarvolo

@@ -1,5 +1,7 @@
 #include "models/trade/trade_alert_v2_model.h"
 
+#include "models/common/record_table_impl.h"
+
 namespace tarvolo {
 
 const records::Table<TradeAlertV2> &TradeAlertV2::table() {
@@ -25,5 +27,7 @@ const records::Table<TradeAlertV2> &TradeAlertV2::table() {
 TradeAlertV2 TradeAlertV2::fromJson(const Json &json) { return table().read(json); }
 TradeAlertV2 TradeAlertV2::fromJson(const JsonView &json) { return table().read(json); }
 Json TradeAlertV2::toJson() const { return table().write(*this); }
+
+template class records::Table<TradeAlertV2>;
 
 }  // namespace tarvolo

@@ -1,5 +1,7 @@
 #include "models/trade/trade_leg_v2_model.h"
 
+#include "models/common/record_table_impl.h"
+
 namespace tarvolo {
 
 const records::Table<TradeLegV2> &TradeLegV2::table() {
@@ -36,5 +38,7 @@ const records::Table<TradeLegV2> &TradeLegV2::table() {
 TradeLegV2 TradeLegV2::fromJson(const Json &json) { return table().read(json); }
 TradeLegV2 TradeLegV2::fromJson(const JsonView &json) { return table().read(json); }
 Json TradeLegV2::toJson() const { return table().write(*this); }
+
+template class records::Table<TradeLegV2>;
 
 }  // namespace tarvolo

@@ -1,5 +1,7 @@
 #include "models/trade/trade_log_model.h"
 
+#include "models/common/record_table_impl.h"
+
 namespace tarvolo {
 
 const records::Table<TradeLog> &TradeLog::table() {
@@ -25,5 +27,7 @@ const records::Table<TradeLog> &TradeLog::table() {
 TradeLog TradeLog::fromJson(const Json &json) { return table().read(json); }
 TradeLog TradeLog::fromJson(const JsonView &json) { return table().read(json); }
 Json TradeLog::toJson() const { return table().write(*this); }
+
+template class records::Table<TradeLog>;
 
 }  // namespace tarvolo

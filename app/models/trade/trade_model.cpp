@@ -1,5 +1,7 @@
 #include "models/trade/trade_model.h"
 
+#include "models/common/record_table_impl.h"
+
 #include <cmath>
 
 namespace tarvolo {
@@ -358,5 +360,7 @@ double TradeRating::value(std::string_view key) const {
   }
   return 0.0;
 }
+
+template class records::Table<Trade>;
 
 }  // namespace tarvolo

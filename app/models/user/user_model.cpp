@@ -1,7 +1,7 @@
 #include "models/user/user_model.h"
 
 #include "models/common/record_table.h"
-#include "services/session/secure_storage_token_storage.h"
+#include "models/common/record_table_impl.h"
 
 namespace tarvolo {
 
@@ -129,14 +129,11 @@ User User::copyWith(std::optional<qint64> followersCount, std::optional<bool> is
   return copy;
 }
 
-QCoro::Task<bool> User::isLoggedIn() {
-  // An empty entry is no session: nothing could be sent with it.
-  const std::optional<QString> token = co_await SecureStorageTokenStorage::instance().getToken();
-  co_return token && !token->isEmpty();
-}
-
 UserFollow UserFollow::fromJson(const Json &json) { return userFollowTable().read(json); }
 UserFollow UserFollow::fromJson(const JsonView &json) { return userFollowTable().read(json); }
 Json UserFollow::toJson() const { return userFollowTable().write(*this); }
+
+template class records::Table<User>;
+template class records::Table<UserFollow>;
 
 }  // namespace tarvolo

@@ -3,7 +3,6 @@
 #include "models/common/base_model.h"
 #include "models/common/json.h"
 
-#include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
 
@@ -60,9 +59,6 @@ struct User : BaseModel {
   // Copy with the given members replaced; `updatedAt` becomes now.
   User copyWith(std::optional<qint64> followersCount = std::nullopt, std::optional<bool> isFollowing = std::nullopt,
                 std::optional<Json> strategyFilters = std::nullopt) const;
-
-  // True when a non-empty session token is stored.
-  static QCoro::Task<bool> isLoggedIn();
 
   bool operator==(const User &) const = default;
 };

@@ -3,6 +3,7 @@
 #include "config/api_config.h"
 #include "constants/platform_values.h"
 #include "models/common/date_time.h"
+#include "services/api/json_depth.h"
 #include "services/api/transport_errors.h"
 #include "services/session/secure_storage_token_storage.h"
 #include "environment/environment.h"
@@ -16,7 +17,10 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTimer>
+#include <QUuid>
 
+#include <algorithm>
+#include <cstring>
 #include <exception>
 #include <stdexcept>
 
@@ -57,6 +61,14 @@ bool isNeverDelivered(QNetworkReply::NetworkError error) {
   }
 }
 
+// The port an address without one uses, so that "http://h" and
+// "http://h:80" count as the same origin.
+int defaultPortOf(const QString &scheme) {
+  if (scheme == QLatin1String("https")) return 443;
+  if (scheme == QLatin1String("http")) return 80;
+  return -1;
+}
+
 // Text form of a query value: text as is, numbers in decimal, null as "null".
 QString queryValueText(const Json &value) {
   if (value.is_string()) return QString::fromStdString(value.get<std::string>());
@@ -64,9 +76,19 @@ QString queryValueText(const Json &value) {
   return QString::fromStdString(value.dump());
 }
 
+// Why a body was not read.
+enum class BodyRefusal { none, tooLarge, tooDeep, unreadable };
+
 // Decodes the body by the charset its content type names; JSON without a
-// charset (and anything without one) is UTF-8.
-Json decodeBody(const QByteArray &body, const QByteArray &contentType) {
+// charset (and anything without one) is UTF-8. A body over `maxBytes` or
+// nested deeper than the limit is refused before it is parsed.
+std::optional<Json> decodeBody(const QByteArray &body, const QByteArray &contentType, qint64 maxBytes,
+                               BodyRefusal &refusal) {
+  refusal = BodyRefusal::none;
+  if (body.size() > maxBytes) {
+    refusal = BodyRefusal::tooLarge;
+    return std::nullopt;
+  }
   static const QRegularExpression charsetPattern(QStringLiteral("charset\\s*=\\s*\"?([^\";\\s]+)"),
                                                  QRegularExpression::CaseInsensitiveOption);
   const auto match = charsetPattern.match(QString::fromLatin1(contentType));
@@ -77,15 +99,38 @@ Json decodeBody(const QByteArray &body, const QByteArray &contentType) {
       text = body.toStdString();
     } else {
       QStringDecoder decoder(charset.toLatin1().constData());
-      if (!decoder.isValid()) throw std::invalid_argument("unknown charset");
+      if (!decoder.isValid()) {
+        refusal = BodyRefusal::unreadable;  // unknown charset
+        return std::nullopt;
+      }
       const QString decoded = decoder.decode(body);
-      if (decoder.hasError()) throw std::invalid_argument("body does not match its charset");
+      if (decoder.hasError()) {
+        refusal = BodyRefusal::unreadable;  // the body does not match its charset
+        return std::nullopt;
+      }
       text = decoded.toStdString();
     }
   } else {
     text = body.toStdString();
   }
-  return Json::parse(text);  // throws on anything but JSON
+  if (jsonNestsDeeperThan(text, ApiClient::kMaxJsonDepth)) {
+    refusal = BodyRefusal::tooDeep;
+    return std::nullopt;
+  }
+  Json parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (parsed.is_discarded()) {
+    refusal = BodyRefusal::unreadable;
+    return std::nullopt;
+  }
+  return parsed;
+}
+
+QString bodyRefusalMessage(BodyRefusal refusal) {
+  switch (refusal) {
+    case BodyRefusal::tooLarge: return QStringLiteral("Response too large");
+    case BodyRefusal::tooDeep: return QStringLiteral("Response nested too deeply");
+    default: return QStringLiteral("Failed to parse response");
+  }
 }
 
 // A member that must be text when present and not null.
@@ -161,10 +206,13 @@ void ApiClient::setSleeper(Sleeper sleeper) { sleeper_ = sleeper ? std::move(sle
 
 void ApiClient::setAttemptTimeout(std::chrono::milliseconds timeout) { attemptTimeout_ = timeout; }
 
+void ApiClient::setMaxBodyBytes(qint64 bytes) { maxBodyBytes_ = bytes > 0 ? bytes : kDefaultMaxBodyBytes; }
+
 void ApiClient::resetForTesting() {
   setClock({});
   setSleeper({});
   attemptTimeout_ = kDefaultAttemptTimeout;
+  maxBodyBytes_ = kDefaultMaxBodyBytes;
   clearRealtimeToken();
 }
 
@@ -194,7 +242,9 @@ ApiClient::Headers ApiClient::publicHeaders() {
 }
 
 QCoro::Task<ApiClient::Headers> ApiClient::buildHeaders(std::optional<QString> explicitToken, bool useSessionToken) {
+  // An empty token is no token: "Bearer " with nothing after it is never sent.
   std::optional<QString> token = std::move(explicitToken);
+  if (token && token->trimmed().isEmpty()) token.reset();
   if (!token && useSessionToken) token = co_await getAuthToken();
   Headers headers = publicHeaders();
   if (token) headers.append({"Authorization", QByteArray("Bearer ") + token->toUtf8()});
@@ -202,7 +252,206 @@ QCoro::Task<ApiClient::Headers> ApiClient::buildHeaders(std::optional<QString> e
   co_return headers;
 }
 
+// --- reading an answer -------------------------------------------------------
+
+namespace {
+
+// The failure of a non-2xx answer. With `wholeEnvelope` (getWithMetadata)
+// there is no per-status table: anything unreadable is "Request failed".
+ApiException failureOfStatus(int status, const std::optional<Json> &decoded, bool wholeEnvelope) {
+  std::optional<std::pair<QString, QString>> fromBody;
+  try {
+    if (decoded && decoded->is_object()) {
+      auto it = decoded->find("error");
+      if (it != decoded->end() && it->is_object()) {
+        fromBody.emplace(optionalText(*it, "code").value_or(QStringLiteral("HTTP_ERROR")),
+                         optionalText(*it, "message").value_or(QStringLiteral("Request failed")));
+      } else if (!wholeEnvelope && (it == decoded->end() || it->is_null())) {
+        fromBody.emplace(QStringLiteral("HTTP_ERROR"), QStringLiteral("Request failed"));
+      }
+    }
+  } catch (const std::exception &) {
+    fromBody.reset();  // a code or message that is no text: the status decides
+  }
+  if (fromBody) return ApiException(fromBody->first, fromBody->second, status);
+  if (wholeEnvelope) return ApiException(QStringLiteral("HTTP_ERROR"), QStringLiteral("Request failed"), status);
+  switch (status) {
+    case 401: return ApiException(QStringLiteral("UNAUTHORIZED"), QStringLiteral("Authentication required"), status);
+    case 403: return ApiException(QStringLiteral("FORBIDDEN"), QStringLiteral("Access denied"), status);
+    case 404: return ApiException(QStringLiteral("NOT_FOUND"), QStringLiteral("Resource not found"), status);
+    case 429: return ApiException(QStringLiteral("RATE_LIMIT"), QStringLiteral("Too many requests"), status);
+    case 500: return ApiException(QStringLiteral("SERVER_ERROR"), QStringLiteral("Internal server error"), status);
+    default: return ApiException(QStringLiteral("HTTP_ERROR"), QStringLiteral("HTTP %1 error").arg(status), status);
+  }
+}
+
+// "data" (or the envelope) of a decoded answer, or its failure. Values are
+// moved out, never copied: a copy of JSON recurses.
+Json readDecodedAnswer(int status, std::optional<Json> decoded, BodyRefusal refusal, bool wholeEnvelope) {
+  if (status < 200 || status > 299) throw failureOfStatus(status, decoded, wholeEnvelope);
+  const auto unreadable = [&](BodyRefusal why) {
+    return UnreadableAnswerException(QStringLiteral("PARSE_ERROR"), bodyRefusalMessage(why), status);
+  };
+  if (!decoded) throw unreadable(refusal);
+  Json &envelope = *decoded;
+  if (!envelope.is_object()) throw unreadable(BodyRefusal::unreadable);
+  if (!isSuccess(envelope)) {
+    std::optional<ApiException> failure;
+    try {
+      failure.emplace(envelopeFailure(envelope, status));
+    } catch (const std::exception &) {
+      throw unreadable(BodyRefusal::unreadable);  // an error code or message that is no text
+    }
+    throw *failure;
+  }
+  if (wholeEnvelope) return std::move(envelope);
+  auto it = envelope.find("data");
+  if (it == envelope.end()) return Json(nullptr);
+  return std::move(*it);
+}
+
+// A request body that can be read once only. Handed to the network layer for
+// a POST: when a server drops the connection after taking the request, Qt
+// would send it again on a new connection, and it can only do so by
+// rewinding the body. This body refuses, so the request fails instead.
+class SingleUseBody : public QIODevice {
+ public:
+  SingleUseBody(QByteArray bytes, QObject *parent) : QIODevice(parent), bytes_(std::move(bytes)) {
+    open(QIODevice::ReadOnly);
+  }
+  bool isSequential() const override { return true; }
+  qint64 bytesAvailable() const override { return bytes_.size() - position_ + QIODevice::bytesAvailable(); }
+  bool reset() override { return false; }
+  bool seek(qint64) override { return false; }
+
+ protected:
+  qint64 readData(char *data, qint64 maxSize) override {
+    const qint64 n = std::min<qint64>(maxSize, bytes_.size() - position_);
+    if (n <= 0) return position_ >= bytes_.size() ? -1 : 0;
+    std::memcpy(data, bytes_.constData() + position_, static_cast<std::size_t>(n));
+    position_ += n;
+    return n;
+  }
+  qint64 writeData(const char *, qint64) override { return -1; }
+
+ private:
+  QByteArray bytes_;
+  qint64 position_ = 0;
+};
+
+// What one exchange with the server gave.
+struct ApiTransfer {
+  std::optional<int> status;  // none: no HTTP answer
+  QNetworkReply::NetworkError error = QNetworkReply::NoError;
+  QString errorString;
+  QByteArray contentType;
+  QByteArray location;
+  QByteArray body;
+  bool tooLarge = false;  // refused while it arrived; `body` is empty
+  bool timedOut = false;
+};
+
+// One request and its answer, without following redirects. `singleUse` sends
+// the body on a connection of its own and never twice; everything else goes
+// through the client's shared `network`.
+QCoro::Task<ApiTransfer> transferOnce(QNetworkAccessManager &network, QNetworkRequest networkRequest,
+                                      QByteArray method, QByteArray payload, bool hasBody, bool singleUse,
+                                      qint64 maxBodyBytes, std::chrono::milliseconds timeout) {
+  const auto later = [](QObject *object) { object->deleteLater(); };
+  std::unique_ptr<QNetworkAccessManager, decltype(later)> ownNetwork(nullptr, later);
+  QNetworkReply *reply = nullptr;
+  if (singleUse) {
+    // At most once: a connection of its own (never a kept-alive one the
+    // server may just have closed) and a body that cannot be sent twice.
+    ownNetwork.reset(new QNetworkAccessManager);
+    networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, payload.size());
+    networkRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    reply = ownNetwork->sendCustomRequest(networkRequest, method, new SingleUseBody(payload, ownNetwork.get()));
+  } else if (hasBody) {
+    reply = network.sendCustomRequest(networkRequest, method, payload);
+  } else if (method == "GET") {
+    reply = network.get(networkRequest);
+  } else if (method == "DELETE") {
+    reply = network.deleteResource(networkRequest);
+  } else {
+    reply = network.sendCustomRequest(networkRequest, method);
+  }
+  std::unique_ptr<QNetworkReply, decltype(later)> owned(reply, later);
+
+  // Connections to this transfer's locals live as long as this object.
+  QObject watch;
+  ApiTransfer result;
+  const auto refuseWhenTooLarge = [&result, reply, maxBodyBytes] {
+    if (result.tooLarge) return;
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if ((length.isValid() && length.toLongLong() > maxBodyBytes) || reply->bytesAvailable() > maxBodyBytes) {
+      result.tooLarge = true;
+      reply->abort();  // may resume this coroutine: nothing is touched after it
+    }
+  };
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, &watch, refuseWhenTooLarge);
+  QObject::connect(reply, &QNetworkReply::readyRead, &watch, refuseWhenTooLarge);
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  QObject::connect(&deadline, &QTimer::timeout, &watch, [&result, reply] {
+    result.timedOut = true;
+    reply->abort();
+  });
+  deadline.start(std::max(timeout, std::chrono::milliseconds(1)));
+  co_await reply;
+  deadline.stop();
+
+  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  if (status.isValid()) result.status = status.toInt();
+  result.error = reply->error();
+  result.errorString = reply->errorString();
+  result.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+  result.location = reply->rawHeader("Location");
+  if (!result.tooLarge && !result.timedOut) result.body = reply->readAll();
+  co_return result;
+}
+
+}  // namespace
+
+Json ApiClient::readAnswer(int status, const QByteArray &body, const QByteArray &contentType, bool wholeEnvelope,
+                           qint64 maxBodyBytes) {
+  BodyRefusal refusal = BodyRefusal::none;
+  std::optional<Json> decoded = decodeBody(body, contentType, maxBodyBytes, refusal);
+  return readDecodedAnswer(status, std::move(decoded), refusal, wholeEnvelope);
+}
+
+void ApiClient::handleResponse(int status, const QByteArray *body, const QByteArray &contentType, const QUrl &url,
+                               const Request &request, const Consumer &consume) const {
+  log().debug(QStringLiteral("API Response [") + QString::number(status) + QStringLiteral("]: ") +
+              url.toString(QUrl::FullyEncoded));
+  Json answer;
+  try {
+    answer = body ? readAnswer(status, *body, contentType, request.wholeEnvelope, request.maxBodyBytes)
+                  : readDecodedAnswer(status, std::nullopt, BodyRefusal::tooLarge, request.wholeEnvelope);
+  } catch (const UnreadableAnswerException &e) {
+    log().warning(QStringLiteral("Refused the answer to ") + QString::fromLatin1(methodName(request.method)) +
+                      QLatin1Char(' ') + url.toString(QUrl::FullyEncoded) + QStringLiteral(": "),
+                  e.message());
+    throw;
+  }
+  try {
+    consume(answer);
+  } catch (...) {
+    // The parse function did not accept "data": the answer has the wrong shape.
+    throw UnreadableAnswerException(QStringLiteral("PARSE_ERROR"), QStringLiteral("Failed to parse response"), status);
+  }
+}
+
 // --- one request -------------------------------------------------------------
+
+ApiClient::Request ApiClient::mainRequest(Method method, QString endpoint, std::optional<Json> body) {
+  Request request;
+  request.method = method;
+  request.endpoint = std::move(endpoint);
+  request.baseUrl = mainBaseUrl();
+  request.body = std::move(body);
+  return request;
+}
 
 QUrl ApiClient::buildUrl(const Request &request) const {
   QUrl url(request.baseUrl + request.endpoint, QUrl::StrictMode);
@@ -234,147 +483,81 @@ QCoro::Task<> ApiClient::attempt(const Request &request, const Consumer &consume
   } else {
     headers = co_await buildHeaders(request.explicitToken, request.useSessionToken);
   }
-  const QUrl url = buildUrl(request);
-  const QByteArray method = methodName(request.method);
-  // The address only: bodies carry ID tokens and codes and are never logged.
-  log().debug(QString::fromLatin1(method) + QLatin1Char(' ') + url.toString(QUrl::FullyEncoded));
+  QUrl url = buildUrl(request);
+  QByteArray method = methodName(request.method);
+  QByteArray payload = request.body ? QByteArray::fromStdString(request.body->dump()) : QByteArray();
+  bool hasBody = request.body.has_value();
+  const auto deadline = std::chrono::steady_clock::now() + attemptTimeout_;
 
-  QNetworkRequest networkRequest(url);
-  for (const auto &[name, value] : headers) networkRequest.setRawHeader(name, value);
-  // The attempt's deadline is ours (below); Qt's inactivity timeout stays off.
-  networkRequest.setTransferTimeout(0);
-  // A redirect keeps the request's headers, bearer token included: follow it
-  // only within the same scheme, host and port.
-  networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+  // Redirects are followed here, not by the network layer: a redirect keeps
+  // the request's headers, bearer token included, so only one within the same
+  // scheme, host and port is followed, and only kMaxRedirects of them.
+  for (int hop = 0;; ++hop) {
+    // The address only: bodies carry ID tokens and codes and are never logged.
+    log().debug(QString::fromLatin1(method) + QLatin1Char(' ') + url.toString(QUrl::FullyEncoded));
+    QNetworkRequest networkRequest(url);
+    for (const auto &[name, value] : headers) networkRequest.setRawHeader(name, value);
+    // The attempt's deadline is ours; Qt's inactivity timeout stays off.
+    networkRequest.setTransferTimeout(0);
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    const bool post = method == "POST";
+    if (post) networkRequest.setRawHeader("Idempotency-Key", request.idempotencyKey);
 
-  QNetworkReply *reply = nullptr;
-  if (request.body) {
-    reply = network().sendCustomRequest(networkRequest, method, QByteArray::fromStdString(request.body->dump()));
-  } else if (request.method == Method::get) {
-    reply = network().get(networkRequest);
-  } else if (request.method == Method::del) {
-    reply = network().deleteResource(networkRequest);
-  } else {
-    reply = network().sendCustomRequest(networkRequest, method);
-  }
-  sent = true;
-  std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(reply, [](QNetworkReply *r) { r->deleteLater(); });
+    sent = true;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const ApiTransfer answer =
+        co_await transferOnce(network(), networkRequest, method, payload, hasBody, post, request.maxBodyBytes, left);
+    if (answer.timedOut) throw RequestTimeout("Request timed out");
+    if (!answer.status) throw NetworkFailure(answer.errorString.toStdString(), isNeverDelivered(answer.error));
+    const int status = *answer.status;
 
-  bool timedOut = false;
-  QTimer deadline;
-  deadline.setSingleShot(true);
-  QObject::connect(&deadline, &QTimer::timeout, reply, [&timedOut, reply] {
-    timedOut = true;
-    reply->abort();
-  });
-  deadline.start(attemptTimeout_);
-  co_await reply;
-  deadline.stop();
-
-  if (timedOut) throw RequestTimeout("Request timed out");
-  const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  if (!statusAttribute.isValid()) {
-    throw NetworkFailure(reply->errorString().toStdString(), isNeverDelivered(reply->error()));
-  }
-  const int status = statusAttribute.toInt();
-  const QByteArray body = reply->readAll();
-  const QByteArray contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-  if (request.wholeEnvelope) {
-    handleEnvelopeResponse(status, body, contentType, url, consume);
-  } else {
-    handleResponse(status, body, contentType, url, consume);
-  }
-}
-
-void ApiClient::handleResponse(int status, const QByteArray &body, const QByteArray &contentType, const QUrl &url,
-                               const Consumer &consume) const {
-  log().debug(QStringLiteral("API Response [") + QString::number(status) + QStringLiteral("]: ") +
-              url.toString(QUrl::FullyEncoded));
-  if (status >= 200 && status <= 299) {
-    const ApiException parseError(QStringLiteral("PARSE_ERROR"), QStringLiteral("Failed to parse response"), status);
-    std::optional<ApiException> failure;
-    try {
-      const Json envelope = decodeBody(body, contentType);
-      if (!envelope.is_object()) throw std::invalid_argument("body is not an object");
-      if (isSuccess(envelope)) {
-        auto it = envelope.find("data");
-        consume(it == envelope.end() ? Json(nullptr) : *it);
-        return;
+    const bool redirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    if (redirect && !answer.location.isEmpty()) {
+      const QUrl next = url.resolved(QUrl::fromEncoded(answer.location));
+      QString refusal;
+      if (next.scheme() != url.scheme() || next.host() != url.host() ||
+          next.port(defaultPortOf(url.scheme())) != url.port(defaultPortOf(url.scheme()))) {
+        refusal = QStringLiteral("Redirect to another address refused");
+      } else if (hop >= kMaxRedirects) {
+        refusal = QStringLiteral("Too many redirects");
       }
-      failure.emplace(envelopeFailure(envelope, status));
-    } catch (...) {
-      throw parseError;
+      if (!refusal.isEmpty()) {
+        log().warning(QString::fromLatin1(method) + QLatin1Char(' ') + url.toString(QUrl::FullyEncoded) +
+                      QStringLiteral(": ") + refusal);
+        throw UnreadableAnswerException(QStringLiteral("HTTP_ERROR"), refusal, status);
+      }
+      // 301, 302 and 303 ask for the new address with GET (the web's rule);
+      // 307 and 308 for the same request again.
+      if (status <= 303 && method != "GET") {
+        method = "GET";
+        payload.clear();
+        hasBody = false;
+      }
+      url = next;
+      continue;
     }
-    throw *failure;
-  }
 
-  std::optional<std::pair<QString, QString>> fromBody;
-  try {
-    const Json decoded = decodeBody(body, contentType);
-    if (decoded.is_object()) {
-      auto it = decoded.find("error");
-      if (it == decoded.end() || it->is_null()) {
-        fromBody.emplace(QStringLiteral("HTTP_ERROR"), QStringLiteral("Request failed"));
-      } else if (it->is_object()) {
-        fromBody.emplace(optionalText(*it, "code").value_or(QStringLiteral("HTTP_ERROR")),
-                         optionalText(*it, "message").value_or(QStringLiteral("Request failed")));
-      }
+    if (request.rawBody && !answer.tooLarge && status >= 200 && status <= 299) {
+      // Handed over undecoded: the caller decodes it off the UI thread.
+      consume(Json(answer.body.toStdString()));
+    } else if (answer.tooLarge) {
+      // Refused while it arrived: what came is not read.
+      handleResponse(status, nullptr, answer.contentType, url, request, consume);
+    } else {
+      handleResponse(status, &answer.body, answer.contentType, url, request, consume);
     }
-  } catch (...) {
-    fromBody.reset();
+    co_return;
   }
-  if (fromBody) throw ApiException(fromBody->first, fromBody->second, status);
-  switch (status) {
-    case 401: throw ApiException(QStringLiteral("UNAUTHORIZED"), QStringLiteral("Authentication required"), status);
-    case 403: throw ApiException(QStringLiteral("FORBIDDEN"), QStringLiteral("Access denied"), status);
-    case 404: throw ApiException(QStringLiteral("NOT_FOUND"), QStringLiteral("Resource not found"), status);
-    case 429: throw ApiException(QStringLiteral("RATE_LIMIT"), QStringLiteral("Too many requests"), status);
-    case 500: throw ApiException(QStringLiteral("SERVER_ERROR"), QStringLiteral("Internal server error"), status);
-    default:
-      throw ApiException(QStringLiteral("HTTP_ERROR"), QStringLiteral("HTTP %1 error").arg(status), status);
-  }
-}
-
-void ApiClient::handleEnvelopeResponse(int status, const QByteArray &body, const QByteArray &contentType,
-                                       const QUrl &url, const Consumer &consume) const {
-  log().debug(QStringLiteral("API Response [") + QString::number(status) + QStringLiteral("]: ") +
-              url.toString(QUrl::FullyEncoded));
-  if (status >= 200 && status <= 299) {
-    std::optional<ApiException> failure;
-    try {
-      const Json envelope = decodeBody(body, contentType);
-      if (!envelope.is_object()) throw std::invalid_argument("body is not an object");
-      if (isSuccess(envelope)) {
-        consume(envelope);
-        return;
-      }
-      failure.emplace(envelopeFailure(envelope, status));
-    } catch (...) {
-      throw ApiException(QStringLiteral("PARSE_ERROR"), QStringLiteral("Failed to parse response"), status);
-    }
-    throw *failure;
-  }
-  std::optional<std::pair<QString, QString>> fromBody;
-  try {
-    const Json decoded = decodeBody(body, contentType);
-    if (decoded.is_object()) {
-      auto it = decoded.find("error");
-      if (it != decoded.end() && it->is_object()) {
-        fromBody.emplace(optionalText(*it, "code").value_or(QStringLiteral("HTTP_ERROR")),
-                         optionalText(*it, "message").value_or(QStringLiteral("Request failed")));
-      }
-    }
-  } catch (...) {
-    fromBody.reset();
-  }
-  if (fromBody) throw ApiException(fromBody->first, fromBody->second, status);
-  throw ApiException(QStringLiteral("HTTP_ERROR"), QStringLiteral("Request failed"), status);
 }
 
 // --- retry rule --------------------------------------------------------------
 
 QCoro::Task<> ApiClient::execute(Request request, Consumer consume) {
   enum class Kind { network, timeout, other };
+  if (request.maxBodyBytes <= 0) request.maxBodyBytes = maxBodyBytes_;
+  // One key for the call, kept by every attempt: a repeat is the same call.
+  if (request.method == Method::post && request.idempotencyKey.isEmpty())
+    request.idempotencyKey = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
   for (int retry = 0;; ++retry) {
     bool sent = false;
     Kind kind = Kind::other;
@@ -383,6 +566,8 @@ QCoro::Task<> ApiClient::execute(Request request, Consumer consume) {
     try {
       co_await attempt(request, consume, sent);
       co_return;
+    } catch (const UnreadableAnswerException &) {
+      throw;  // it would read the same way again
     } catch (const ApiException &e) {
       const auto status = e.statusCode();
       if (status && *status >= 400 && *status <= 499) throw;
@@ -412,18 +597,34 @@ QCoro::Task<> ApiClient::execute(Request request, Consumer consume) {
 // --- convenience requests ----------------------------------------------------
 
 QCoro::Task<Json> ApiClient::postData(QString endpoint, Json body) {
-  co_return co_await post(std::move(endpoint), [](const Json &data) { return data; }, std::move(body));
+  Json result;
+  co_await execute(mainRequest(Method::post, std::move(endpoint), std::move(body)),
+                   [&](Json &data) { result = std::move(data); });
+  co_return result;
 }
 
 QCoro::Task<Json> ApiClient::getWithMetadata(QString endpoint, Json queryParams) {
-  Request request;
-  request.method = Method::get;
-  request.endpoint = std::move(endpoint);
-  request.baseUrl = mainBaseUrl();
+  Request request = mainRequest(Method::get, std::move(endpoint), std::nullopt);
   request.query = std::move(queryParams);
   request.wholeEnvelope = true;
   Json result;
-  co_await execute(std::move(request), [&](const Json &envelope) { result = envelope; });
+  co_await execute(std::move(request), [&](Json &envelope) { result = std::move(envelope); });
+  co_return result;
+}
+
+QCoro::Task<QByteArray> ApiClient::getBody(QString endpoint, ApiGetOptions options) {
+  Request request;
+  request.method = Method::get;
+  request.endpoint = std::move(endpoint);
+  const QString main = mainBaseUrl();
+  request.baseUrl = options.baseUrl.value_or(main);
+  request.query = std::move(options.queryParams);
+  request.skipAuth = options.skipAuth;
+  request.explicitToken = std::move(options.authToken);
+  request.useSessionToken = request.baseUrl == main;
+  request.rawBody = true;
+  QByteArray result;
+  co_await execute(std::move(request), [&](const Json &text) { result = QByteArray::fromStdString(text.get_ref<const std::string &>()); });
   co_return result;
 }
 
@@ -442,7 +643,7 @@ QCoro::Task<std::optional<QString>> ApiClient::getRealtimeToken() {
   const QByteArray sessionHash = tokenHash(co_await getAuthToken());
   if (realtimeToken_ && sessionHash != realtimeSessionHash_) clearRealtimeToken();
   if (realtimeToken_ && realtimeExpiry_ && now < realtimeExpiry_->addSecs(-kRealtimeMarginSecs)) {
-    co_return realtimeToken_;
+    co_return std::optional<QString>(realtimeToken_);  // a copy: co_return moves from an lvalue
   }
 
   const quint64 generation = realtimeGeneration_;

@@ -2,6 +2,7 @@
 
 #include "models/common/json.h"
 #include "services/api/api_exception.h"
+#include "services/api/json_depth.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 class QNetworkAccessManager;
 
@@ -26,7 +28,7 @@ class SecureStorageTokenStorage;
 
 // Named arguments of ApiClient::get.
 struct ApiGetOptions {
-  // Bearer token to send instead of the session token.
+  // Bearer token to send instead of the session token (an empty one is none).
   std::optional<QString> authToken;
   // Base address to use instead of the main backend's (the realtime backend's
   // REST calls). A request to another base never carries the session token.
@@ -36,6 +38,9 @@ struct ApiGetOptions {
   std::optional<Json> queryParams;
   // Public fetch: no token is read and no "Authorization" header is sent.
   bool skipAuth = false;
+  // Largest answer body accepted, in bytes; the client's default
+  // (kDefaultMaxBodyBytes) when not given.
+  std::optional<qint64> maxBodyBytes;
 };
 
 // The one HTTP client of the main backend. Adds the standard headers and the
@@ -43,10 +48,18 @@ struct ApiGetOptions {
 // unwraps the {success, data, error} envelope and hands "data" to the
 // caller's parse function. Every failure is an ApiException.
 //
-// Retry rule: at most four attempts with waits of 1, 2 and 3 seconds; a 4xx
-// answer is never retried. A POST is repeated only when it cannot have reached
+// Retry rule: at most four attempts with waits of 1, 2 and 3 seconds. Never
+// retried: a 4xx answer, an answer that cannot be read (UnreadableAnswerException)
+// and a refused redirect. A POST is repeated only when it cannot have reached
 // the server (connection refused, host not found, or failed before sending);
 // after a time-out, a 5xx or a failure envelope it fails at once.
+//
+// Hostile answers: a body larger than the call's limit is refused while it
+// arrives, JSON nested deeper than kMaxJsonDepth is refused before it is
+// parsed, and a redirect chain stops after kMaxRedirects hops within the same
+// origin. A POST travels on a connection of its own with a body that cannot
+// be sent twice, so a dropped connection is never answered by the network
+// layer sending it again, and carries an "Idempotency-Key" header.
 class ApiClient : public QObject {
   Q_OBJECT
  public:
@@ -54,9 +67,17 @@ class ApiClient : public QObject {
   using Clock = std::function<QDateTime()>;
   // Waits between attempts; the client asks for (retry count + 1) seconds.
   using Sleeper = std::function<QCoro::Task<>(std::chrono::milliseconds)>;
-  using Consumer = std::function<void(const Json &)>;
+  // Gets "data" (or the whole envelope) of a successful answer; may take it.
+  using Consumer = std::function<void(Json &)>;
 
   enum class Method { get, post, put, del };
+
+  // The largest answer of the backend is the 5,000-company list, several
+  // megabytes; the default leaves room for it to grow a few times over.
+  static constexpr qint64 kDefaultMaxBodyBytes = 64LL * 1024 * 1024;
+  // Deeper answers are refused (see json_depth.h).
+  static constexpr int kMaxJsonDepth = tarvolo::kMaxJsonDepth;
+  static constexpr int kMaxRedirects = 5;
 
   static ApiClient &instance();
 
@@ -70,20 +91,33 @@ class ApiClient : public QObject {
   static QString pathSegment(const QString &value);
 
   template <typename Parse>
-  auto get(QString endpoint, Parse parse, ApiGetOptions options = {})
-      -> QCoro::Task<std::invoke_result_t<Parse &, const Json &>>;
+  auto get(QString endpoint, Parse parse, ApiGetOptions options = {}) {
+    Request request = mainRequest(Method::get, std::move(endpoint), std::nullopt);
+    const QString main = request.baseUrl;
+    if (options.baseUrl) request.baseUrl = *options.baseUrl;
+    request.query = std::move(options.queryParams);
+    request.skipAuth = options.skipAuth;
+    request.explicitToken = std::move(options.authToken);
+    request.useSessionToken = request.baseUrl == main;
+    if (options.maxBodyBytes) request.maxBodyBytes = *options.maxBodyBytes;
+    return send(std::move(request), std::move(parse));
+  }
 
   template <typename Parse>
-  auto post(QString endpoint, Parse parse, std::optional<Json> body = std::nullopt)
-      -> QCoro::Task<std::invoke_result_t<Parse &, const Json &>>;
+  auto post(QString endpoint, Parse parse, std::optional<Json> body = std::nullopt) {
+    return send(mainRequest(Method::post, std::move(endpoint), std::move(body)), std::move(parse));
+  }
 
   template <typename Parse>
-  auto put(QString endpoint, Parse parse, std::optional<Json> body = std::nullopt)
-      -> QCoro::Task<std::invoke_result_t<Parse &, const Json &>>;
+  auto put(QString endpoint, Parse parse, std::optional<Json> body = std::nullopt) {
+    return send(mainRequest(Method::put, std::move(endpoint), std::move(body)), std::move(parse));
+  }
 
   // The DELETE request ("delete" is reserved in C++).
   template <typename Parse>
-  auto del(QString endpoint, Parse parse) -> QCoro::Task<std::invoke_result_t<Parse &, const Json &>>;
+  auto del(QString endpoint, Parse parse) {
+    return send(mainRequest(Method::del, std::move(endpoint), std::nullopt), std::move(parse));
+  }
 
   // A POST whose result is the "data" value unchanged.
   QCoro::Task<Json> postData(QString endpoint, Json body);
@@ -91,13 +125,19 @@ class ApiClient : public QObject {
   // A GET whose result is the whole envelope (with "metadata", "pagination" ...).
   QCoro::Task<Json> getWithMetadata(QString endpoint, Json queryParams = Json::object());
 
+  // A GET whose 2xx answer is handed back as the body's bytes, envelope and
+  // all, undecoded: for large answers that a worker decodes off the UI thread
+  // (the caller checks the envelope). Headers, retries and the failures of
+  // non-2xx answers are those of get.
+  QCoro::Task<QByteArray> getBody(QString endpoint, ApiGetOptions options = {});
+
   // The short-lived realtime token, fetched from "/auth/realtime-token" and
   // cached until 30 seconds before its expiry. Never fails: no value instead.
   QCoro::Task<std::optional<QString>> getRealtimeToken();
   // Drops the cached realtime token (sign-out, session change).
   void clearRealtimeToken();
 
-  // The stored session token, or nothing. Never fails.
+  // The stored session token, or nothing (an empty one is nothing). Never fails.
   QCoro::Task<std::optional<QString>> getAuthToken();
   QCoro::Task<bool> isAuthenticated();
 
@@ -107,12 +147,22 @@ class ApiClient : public QObject {
                                     bool useSessionToken = true);
   static Headers publicHeaders();
 
+  // Reads one answer as every call does: for a 2xx status the envelope's
+  // "data" (or, with `wholeEnvelope`, the envelope), otherwise the failure the
+  // status and body give. Throws ApiException (UnreadableAnswerException for
+  // a 2xx body that cannot be read, including one over `maxBodyBytes` or
+  // nested deeper than kMaxJsonDepth).
+  static Json readAnswer(int status, const QByteArray &body, const QByteArray &contentType, bool wholeEnvelope,
+                         qint64 maxBodyBytes = kDefaultMaxBodyBytes);
+
   // Test hooks: the clock of the realtime token, the wait between attempts
   // and the deadline of one attempt. resetForTesting restores the defaults
   // and empties the realtime token cache.
   void setClock(Clock clock);
   void setSleeper(Sleeper sleeper);
   void setAttemptTimeout(std::chrono::milliseconds timeout);
+  // The body limit of calls that set none.
+  void setMaxBodyBytes(qint64 bytes);
   void resetForTesting();
 
   struct Request {
@@ -125,6 +175,11 @@ class ApiClient : public QObject {
     bool useSessionToken = true;
     std::optional<QString> explicitToken;
     bool wholeEnvelope = false;
+    qint64 maxBodyBytes = 0;  // 0: the client's limit
+    // Sent with a POST; made once per call when empty.
+    QByteArray idempotencyKey;
+    // A 2xx body reaches the consumer as one JSON text holding its bytes.
+    bool rawBody = false;
   };
 
   // Runs one request under the retry rule; `consume` gets "data" (or the whole
@@ -135,12 +190,21 @@ class ApiClient : public QObject {
   ApiClient();
   ~ApiClient() override;
 
+  // The one send path under get, post, put and del: runs the request and
+  // hands "data" to `parse`.
+  template <typename Parse>
+  auto send(Request request, Parse parse) -> QCoro::Task<std::invoke_result_t<Parse &, const Json &>> {
+    std::optional<std::invoke_result_t<Parse &, const Json &>> result;
+    co_await execute(std::move(request), [&](Json &data) { result.emplace(parse(std::as_const(data))); });
+    co_return std::move(*result);
+  }
+  static Request mainRequest(Method method, QString endpoint, std::optional<Json> body);
+
   QCoro::Task<> attempt(const Request &request, const Consumer &consume, bool &sent);
   QUrl buildUrl(const Request &request) const;
-  void handleResponse(int status, const QByteArray &body, const QByteArray &contentType, const QUrl &url,
-                      const Consumer &consume) const;
-  void handleEnvelopeResponse(int status, const QByteArray &body, const QByteArray &contentType, const QUrl &url,
-                              const Consumer &consume) const;
+  // `body` null: the body was refused as too large while it arrived.
+  void handleResponse(int status, const QByteArray *body, const QByteArray &contentType, const QUrl &url,
+                      const Request &request, const Consumer &consume) const;
   QNetworkAccessManager &network();
   static QCoro::Task<> defaultSleep(std::chrono::milliseconds duration);
 
@@ -149,71 +213,12 @@ class ApiClient : public QObject {
   Clock clock_;
   Sleeper sleeper_;
   std::chrono::milliseconds attemptTimeout_;
+  qint64 maxBodyBytes_ = kDefaultMaxBodyBytes;
 
   std::optional<QString> realtimeToken_;
   std::optional<QDateTime> realtimeExpiry_;
   QByteArray realtimeSessionHash_;  // hash of the session token the realtime token was fetched under
   quint64 realtimeGeneration_ = 0;
 };
-
-// --- templates ---------------------------------------------------------------
-
-template <typename Parse>
-auto ApiClient::get(QString endpoint, Parse parse, ApiGetOptions options)
-    -> QCoro::Task<std::invoke_result_t<Parse &, const Json &>> {
-  using T = std::invoke_result_t<Parse &, const Json &>;
-  Request request;
-  request.method = Method::get;
-  request.endpoint = std::move(endpoint);
-  const QString main = mainBaseUrl();
-  request.baseUrl = options.baseUrl.value_or(main);
-  request.query = std::move(options.queryParams);
-  request.skipAuth = options.skipAuth;
-  request.explicitToken = std::move(options.authToken);
-  request.useSessionToken = request.baseUrl == main;
-  std::optional<T> result;
-  co_await execute(std::move(request), [&](const Json &data) { result.emplace(parse(data)); });
-  co_return std::move(*result);
-}
-
-template <typename Parse>
-auto ApiClient::post(QString endpoint, Parse parse, std::optional<Json> body)
-    -> QCoro::Task<std::invoke_result_t<Parse &, const Json &>> {
-  using T = std::invoke_result_t<Parse &, const Json &>;
-  Request request;
-  request.method = Method::post;
-  request.endpoint = std::move(endpoint);
-  request.baseUrl = mainBaseUrl();
-  request.body = std::move(body);
-  std::optional<T> result;
-  co_await execute(std::move(request), [&](const Json &data) { result.emplace(parse(data)); });
-  co_return std::move(*result);
-}
-
-template <typename Parse>
-auto ApiClient::put(QString endpoint, Parse parse, std::optional<Json> body)
-    -> QCoro::Task<std::invoke_result_t<Parse &, const Json &>> {
-  using T = std::invoke_result_t<Parse &, const Json &>;
-  Request request;
-  request.method = Method::put;
-  request.endpoint = std::move(endpoint);
-  request.baseUrl = mainBaseUrl();
-  request.body = std::move(body);
-  std::optional<T> result;
-  co_await execute(std::move(request), [&](const Json &data) { result.emplace(parse(data)); });
-  co_return std::move(*result);
-}
-
-template <typename Parse>
-auto ApiClient::del(QString endpoint, Parse parse) -> QCoro::Task<std::invoke_result_t<Parse &, const Json &>> {
-  using T = std::invoke_result_t<Parse &, const Json &>;
-  Request request;
-  request.method = Method::del;
-  request.endpoint = std::move(endpoint);
-  request.baseUrl = mainBaseUrl();
-  std::optional<T> result;
-  co_await execute(std::move(request), [&](const Json &data) { result.emplace(parse(data)); });
-  co_return std::move(*result);
-}
 
 }  // namespace tarvolo

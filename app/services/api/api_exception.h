@@ -29,4 +29,13 @@ class ApiException : public std::runtime_error {
   std::optional<int> statusCode_;
 };
 
+// An answer that cannot be read, and would read the same way if asked for
+// again: a 2xx body that is no JSON, has the wrong shape or is refused for its
+// size or depth, or a redirect that is refused. The client does not retry it.
+// Callers catch it as an ApiException.
+class UnreadableAnswerException : public ApiException {
+ public:
+  using ApiException::ApiException;
+};
+
 }  // namespace tarvolo

@@ -2,6 +2,7 @@
 
 #include "platform/platform_registry.h"
 #include "platform/secure_store.h"
+#include "services/api/json_depth.h"
 #include "services/api/transport_errors.h"
 #include "environment/environment.h"
 
@@ -142,7 +143,9 @@ QCoro::Task<Json> PythonBackendService::getCompanyData(QString ticker) {
   const QString text = decodeText(raw, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
   if (status != 200) throw PythonBackendException(status, text);
 
-  Json result = Json::parse(text.toStdString());  // a decoding error passes through
+  const std::string utf8 = text.toStdString();
+  if (jsonNestsDeeperThan(utf8)) throw std::invalid_argument("the analysis answer is nested too deeply");
+  Json result = Json::parse(utf8);  // a decoding error passes through
   if (!result.is_object()) throw std::invalid_argument("type error: the analysis answer is not a JSON object");
   co_return result;
 }

@@ -25,6 +25,13 @@ const QString &etfFilterOptionsKey() {
 
 }  // namespace
 
+namespace etf_readers {
+EtfDetails details(const Json &data) {
+  if (!data.is_object()) throw JsonTypeError("data", "an object");
+  return EtfDetails::fromJson(data);
+}
+}  // namespace etf_readers
+
 EtfService::EtfService(ApiClient &client) : client_(client) {}
 EtfService::EtfService() : EtfService(ApiClient::instance()) {}
 
@@ -37,6 +44,24 @@ QCoro::Task<EtfSearchResponse> EtfService::search(EtfSearchFilters filters) {
   };
   EtfSearchResponse response = co_await etfSearchCache().get(key, fetch);
   co_return response;
+}
+
+QCoro::Task<std::vector<EtfSummary>> EtfService::searchSummaries(EtfSearchFilters filters) {
+  const EtfSearchResponse response = co_await search(std::move(filters));
+  std::vector<EtfSummary> summaries;
+  summaries.reserve(response.data.size());
+  for (const Json &item : response.data) summaries.push_back(EtfSummary::fromJson(item));
+  co_return summaries;
+}
+
+QCoro::Task<EtfDetails> EtfService::getEtfDetails(QString ticker, std::optional<QString> portfolioId) {
+  const QString path = QStringLiteral("/etfs/") + ApiClient::pathSegment(ticker.trimmed().toUpper());
+  ApiGetOptions options;
+  if (portfolioId && !portfolioId->trimmed().isEmpty()) {
+    options.queryParams = Json{{"portfolioId", portfolioId->trimmed().toStdString()}};
+  }
+  EtfDetails details = co_await client_.get(path, &etf_readers::details, std::move(options));
+  co_return details;
 }
 
 QCoro::Task<EtfFilterOptions> EtfService::getFilterOptions() {

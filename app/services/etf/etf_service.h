@@ -1,12 +1,17 @@
 #pragma once
 
+#include "models/etf/etf_details_model.h"
 #include "models/etf/etf_filter_options_model.h"
 #include "models/etf/etf_search_filters.h"
 #include "models/etf/etf_search_response_model.h"
+#include "models/etf/etf_summary_model.h"
 
 #include <QCoro/QCoroTask>
 
+#include <QString>
+
 #include <optional>
+#include <vector>
 
 namespace tarvolo {
 
@@ -23,6 +28,11 @@ class EtfService {
 
   // GET "/etfs" with the filters' query parameters; the whole envelope is read.
   QCoro::Task<EtfSearchResponse> search(EtfSearchFilters filters);
+  // The summaries of the search's "data" (same cache as search).
+  QCoro::Task<std::vector<EtfSummary>> searchSummaries(EtfSearchFilters filters);
+  // GET "/etfs/<ticker>" with the ticker trimmed and upper-cased as one path
+  // segment, and "portfolioId" when a non-blank one is given. Not cached.
+  QCoro::Task<EtfDetails> getEtfDetails(QString ticker, std::optional<QString> portfolioId = std::nullopt);
   // GET "/etfs/filters".
   QCoro::Task<EtfFilterOptions> getFilterOptions();
 

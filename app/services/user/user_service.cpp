@@ -64,8 +64,8 @@ UserServiceException::UserServiceException(QString message, std::optional<QStrin
 QString UserServiceException::toString() const { return QStringLiteral("Exception: ") + message_; }
 
 bool UserServiceException::isUnauthorized() const {
-  return statusCode_ == 401 || code_ == QLatin1String("UNAUTHORIZED") || message_.contains(QLatin1String("401")) ||
-         message_.contains(QLatin1String("Unauthorized"));
+  // By status and code only: a message may hold "401" by chance (a trace id).
+  return statusCode_ == 401 || code_ == QLatin1String("UNAUTHORIZED");
 }
 
 // --- UserService -------------------------------------------------------------

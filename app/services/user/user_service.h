@@ -29,7 +29,7 @@ class UserServiceException : public std::runtime_error {
   const std::optional<int> &statusCode() const { return statusCode_; }
   QString toString() const;
 
-  // Status 401, code "UNAUTHORIZED", or a text naming "401" / "Unauthorized".
+  // Status 401 or code "UNAUTHORIZED"; the message text takes no part.
   bool isUnauthorized() const;
 
  private:

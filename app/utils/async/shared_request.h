@@ -32,7 +32,8 @@ class SharedRequest : public std::enable_shared_from_this<SharedRequest<T>> {
     std::shared_ptr<SharedRequest> self = this->shared_from_this();
     co_await Awaiter{self.get()};
     if (self->error_) std::rethrow_exception(self->error_);
-    co_return *self->value_;
+    // A copy for each waiter: QCoro's co_return moves from a non-const lvalue.
+    co_return T(*self->value_);
   }
 
  private:

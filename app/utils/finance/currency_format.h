@@ -38,8 +38,8 @@ class CurrencyNumberFormat {
 
 struct CurrencyFormatOptions {
   bool compact = false;
-  std::optional<QString> currencyCode;
-  std::optional<int> decimalDigits;
+  std::optional<QString> currencyCode{};
+  std::optional<int> decimalDigits{};
 };
 
 // Digits: given, else 0 for JPY and KRW, 1 when compact, else 2. A pence code

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "style/element_styles.h"
+#include "widgets/badges/badge_style.h"
 
 #include <QString>
 #include <QWidget>

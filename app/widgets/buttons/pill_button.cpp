@@ -44,6 +44,7 @@ void PillButton::setOnTap(OnTap onTap) {
 void PillButton::updateInteractivity() {
   setCursor(onTap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
   setFocusPolicy(onTap_ ? Qt::StrongFocus : Qt::NoFocus);
+  setProperty("focusRingRadius", st_.radius);  // the focus ring follows the pill
 }
 
 void PillButton::setMargin(const style::Insets &margin) {

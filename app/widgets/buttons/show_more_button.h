@@ -1,6 +1,6 @@
 #pragma once
 
-#include "style/element_styles.h"
+#include "widgets/buttons/button_styles.h"
 
 #include <QAbstractButton>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "style/element_styles.h"
+#include "widgets/cards/surface_card_style.h"
 #include "themes/app_theme.h"
 
 #include <QWidget>
@@ -8,6 +8,8 @@
 #include <optional>
 
 namespace tarvolo {
+
+struct AppTheme;
 
 // The shared card: its child inside `padding` on the card decoration with
 // its border shown. The fill is the given gradient, else the background

@@ -15,21 +15,13 @@
 
 namespace tarvolo::style {
 
-// Shades of the standard colour palette that the charts use by name.
+// The chart kit's own colour roles, from the palette.
 namespace chartcolors {
-inline constexpr Argb kRed500{0xFFF44336};
-inline constexpr Argb kGreen500{0xFF4CAF50};
-inline constexpr Argb kPurple500{0xFF9C27B0};
-inline constexpr Argb kYellow500{0xFFFFEB3B};
-inline constexpr Argb kLightBlue500{0xFF03A9F4};
-inline constexpr Argb kOrange500{0xFFFF9800};
-inline constexpr Argb kPink500{0xFFE91E63};
-inline constexpr Argb kGrey500{0xFF9E9E9E};
-inline constexpr Argb kAxisLine{0xFFE8E8E8};
-inline constexpr Argb kAxisLabel{0xFF808080};
-inline constexpr Argb kCrosshair{0xFFBFBFBF};
+inline constexpr Argb kAxisLine = palette::kChartAxisLine;
+inline constexpr Argb kAxisLabel = palette::kChartAxisLabel;
+inline constexpr Argb kCrosshair = palette::kChartCrosshair;
 inline constexpr Argb kGrid = palette::kWhite.withAlpha(0.1);
-inline constexpr Argb kTooltipBackground{0xF0202026};
+inline constexpr Argb kTooltipBackground = palette::kChartTooltip;
 inline constexpr Argb kTooltipText = palette::kWhite;
 }  // namespace chartcolors
 
@@ -83,7 +75,7 @@ struct ChartLabels {
   double hiddenOpacity = 0.2;
   TextRole textRole = TextRole::bodySmall;
   ColorRef textColor = ColorRef::ofRole(ColorRole::onSurface);
-  Argb missingColor = chartcolors::kGrey500;  // a series past the end of the colours
+  Argb missingColor = palette::kGrey500;  // a series past the end of the colours
   double gapToChart = metrics::space10;
 };
 inline constexpr ChartLabels kChartLabels = {};
@@ -98,10 +90,10 @@ struct LineChart {
   double pointRadius = 3;
   double hoverPointRadius = 4.5;
   double painterStroke = 2;
-  Argb rising = chartcolors::kGreen500;
-  Argb falling = chartcolors::kRed500;
+  Argb rising = palette::kGreen500;
+  Argb falling = palette::kRed500;
   double seriesStroke = 2;
-  Argb seriesMissingColor = chartcolors::kGrey500;
+  Argb seriesMissingColor = palette::kGrey500;
   double legendHeight = 24;
   double legendSwatch = 10;
   double legendGap = metrics::space6;
@@ -116,12 +108,12 @@ inline constexpr LineChart kLineChart = {};
 
 // Candlestick chart with its volume and RSI panes.
 struct CandleChart {
-  Argb rising{0xFF26A69A};
-  Argb falling{0xFFEF5350};
-  std::array<Argb, 3> movingAverageColors = {Argb(0xFFFFC107), Argb(0xFF42A5F5), Argb(0xFFAB47BC)};
+  Argb rising = palette::kTeal400;
+  Argb falling = palette::kRed400;
+  std::array<Argb, 3> movingAverageColors = {palette::kAmber500, palette::kBlue400, palette::kPurple400};
   std::array<int, 3> movingAveragePeriods = {5, 100, 1000};
   int rsiPeriod = 14;
-  Argb rsiLine{0xFFAB47BC};
+  Argb rsiLine = palette::kPurple400;
   Argb rsiBand = palette::kWhite.withAlpha(0.25);
   double rsiUpper = 70;
   double rsiLower = 30;
@@ -150,15 +142,15 @@ struct Treemap {
   Argb tileText = palette::kBlack;
   Argb tileTextMuted = palette::kBlack.withAlpha(0.87);
   Argb pillFill = palette::kWhite.withAlpha(0.4);
-  Argb pillUp{0xFF2E7D32};
-  Argb pillDown{0xFFC62828};
-  Argb noChange = chartcolors::kGrey500;
-  Argb up1{0xFF55A630};
-  Argb up2{0xFF2B9348};
-  Argb up3{0xFF007F5F};
-  Argb down1{0xFFE63E6D};
-  Argb down2{0xFFB42B51};
-  Argb down3{0xFF7D1935};
+  Argb pillUp = palette::kGreen800;
+  Argb pillDown = palette::kRed800;
+  Argb noChange = palette::kGrey500;
+  Argb up1 = palette::kTreemapUp1;
+  Argb up2 = palette::kTreemapUp2;
+  Argb up3 = palette::kTreemapUp3;
+  Argb down1 = palette::kTreemapDown1;
+  Argb down2 = palette::kTreemapDown2;
+  Argb down3 = palette::kTreemapDown3;
   Argb hoverTint = palette::kTransparent;
   Argb selectedOutline = palette::kWhite;
   double sectorNameSize = 12;
@@ -201,24 +193,24 @@ struct BarChart {
   ColorRef nameLabelColor = ColorRef::ofRole(ColorRole::onSurface);
   Insets plotPadding = Insets::only(56, metrics::space16, metrics::space24, 28);
   // Painter engine.
-  std::array<Argb, 6> painterPalette = {chartcolors::kPurple500, chartcolors::kYellow500, chartcolors::kLightBlue500,
-                                        chartcolors::kOrange500, chartcolors::kPink500, chartcolors::kRed500};
+  std::array<Argb, 6> painterPalette = {palette::kPurple500, palette::kYellow500, palette::kLightBlue500,
+                                        palette::kOrange500, palette::kPink500, palette::kRed500};
   double painterBarWidth = 22;
   double painterBaselineFactor = 0.9;
   double painterReserved = 38;     // left and bottom title areas
   double painterAxisNameArea = 16;
-  Argb painterTitle{0xFF7589A2};
+  Argb painterTitle = palette::kChartPainterTitle;
   double painterLeftTitleSize = 12;
   double painterBottomTitleSize = 14;
   double painterBottomTitleGap = 16;
-  Argb painterGrid = chartcolors::kGrey500.withAlpha(0.1);
+  Argb painterGrid = palette::kGrey500.withAlpha(0.1);
   double painterGridMultiple = 5;
   int painterAnimationMs = 150;
   Insets tooltipPadding = Insets::symmetric(16, 8);
   double tooltipMargin = 16;
   double tooltipMaxWidth = 120;
   double tooltipValueSize = 16;
-  Argb tooltipValue = chartcolors::kYellow500;
+  Argb tooltipValue = palette::kYellow500;
   // Series engine.
   double seriesWidthFactor = 0.7;
   double seriesRadius = 4;

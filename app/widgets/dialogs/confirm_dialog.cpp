@@ -1,6 +1,6 @@
 #include "widgets/dialogs/confirm_dialog.h"
 
-#include "style/account_styles.h"
+#include "style/palette.h"
 #include "themes/apply_theme.h"
 #include "themes/tarvolo_style.h"
 #include "themes/theme_context.h"
@@ -46,7 +46,7 @@ QDialog *makeConfirmDialog(QWidget *parent, const ConfirmDialogContent &question
   auto *cancel = new DialogTextButton(question.cancelLabel, std::nullopt, card);
   cancel->setObjectName(QStringLiteral("dialog-cancel"));
   auto *confirm = new DialogTextButton(
-      question.confirmLabel, question.destructive ? std::optional<style::Argb>(style::kSettingsScreen.danger) : std::nullopt, card);
+      question.confirmLabel, question.destructive ? std::optional<style::Argb>(style::palette::kDanger) : std::nullopt, card);
   confirm->setObjectName(QStringLiteral("dialog-confirm"));
   if (question.confirmFirst) {
     buttons->addWidget(confirm);

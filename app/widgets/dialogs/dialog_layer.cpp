@@ -1,6 +1,6 @@
 #include "widgets/dialogs/dialog_layer.h"
 
-#include "style/account_styles.h"
+#include "widgets/dialogs/dialog_style.h"
 #include "themes/apply_theme.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
@@ -69,6 +69,35 @@ void DialogLayer::showEvent(QShowEvent *event) {
   place();
   raise();
   QDialog::showEvent(event);
+  takeFocus();
+}
+
+void DialogLayer::takeFocus() {
+  // A layer is no window of its own, so nothing moves the focus into it: the
+  // control the dialog focused before it showed, else its default button,
+  // else its first control takes it (and Escape then reaches the dialog).
+  QWidget *target = focusWidget();
+  if (!target || !isAncestorOf(target)) target = defaultButton_;
+  if (!defaultButton_) defaultButton_ = qobject_cast<QAbstractButton *>(target);
+  if (!target) {
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+      if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabled()) {
+        target = w;
+        break;
+      }
+    }
+  }
+  (target ? target : static_cast<QWidget *>(this))->setFocus(Qt::PopupFocusReason);
+}
+
+void DialogLayer::keyPressEvent(QKeyEvent *event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && defaultButton_ &&
+      defaultButton_->isEnabled() && defaultButton_->isVisible()) {
+    defaultButton_->click();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 bool DialogLayer::eventFilter(QObject *watched, QEvent *event) {

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QPointer>
 
 #include <optional>
 
@@ -25,6 +26,11 @@ class DialogLayer : public QDialog {
   QWidget *card() const { return card_; }
   QVBoxLayout *cardLayout() const { return cardLayout_; }
 
+  // The button Enter or Return presses wherever the focus is in the dialog.
+  // None set: the button the dialog focused before it was shown, if any.
+  void setDefaultButton(QAbstractButton *button) { defaultButton_ = button; }
+  QAbstractButton *defaultButton() const { return defaultButton_; }
+
  protected:
   // Where the card goes within `area` (the window's rectangle).
   virtual QRect cardGeometry(const QRect &area) const;
@@ -33,12 +39,15 @@ class DialogLayer : public QDialog {
   void paintEvent(QPaintEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
 
  private:
   void place();
+  void takeFocus();
 
   QWidget *card_ = nullptr;
   QVBoxLayout *cardLayout_ = nullptr;
+  QPointer<QAbstractButton> defaultButton_;
   bool dismissible_;
 };
 

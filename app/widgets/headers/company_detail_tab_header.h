@@ -1,6 +1,6 @@
 #pragma once
 
-#include "style/element_styles.h"
+#include "widgets/headers/tab_section_header_style.h"
 
 #include <QAbstractButton>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "style/account_styles.h"
+#include "widgets/images/network_image_style.h"
 
 #include <QCache>
 #include <QCoro/QCoroTask>

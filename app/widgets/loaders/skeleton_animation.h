@@ -1,6 +1,6 @@
 #pragma once
 
-#include "style/element_styles.h"
+#include "widgets/loaders/loader_styles.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "widgets/loaders/skeleton_clock.h"
 
-#include "style/element_styles.h"
+#include "widgets/loaders/loader_styles.h"
 
 #include <QCoreApplication>
 #include <QEasingCurve>

@@ -32,11 +32,12 @@ QSize AppBarLeading::sizeHint() const {
 void AppBarLeading::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
   if (!backButton_) return;
-  // Below the top inset, centred in what remains of the slot.
+  // Centred on the slot, so on the line of the bar's centred title, and never
+  // above the top inset.
   const QSize b = backButton_->sizeHint();
   const int inset = int(std::lround(st_.leadingTopInset));
   const int x = (width() - b.width()) / 2;
-  const int y = inset + std::max(0, (height() - inset - b.height()) / 2);
+  const int y = std::max(inset, (height() - b.height()) / 2);
   backButton_->setGeometry(x, y, b.width(), b.height());
 }
 

@@ -2,6 +2,8 @@
 
 #include "widgets/navigation/app_bar_title.h"
 
+#include <QEvent>
+
 #include <algorithm>
 #include <cmath>
 
@@ -26,6 +28,11 @@ QSize AppBarRow::sizeHint() const { return {0, int(std::lround(st_.height))}; }
 void AppBarRow::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
   layoutChildren();
+}
+
+bool AppBarRow::event(QEvent *event) {
+  if (event->type() == QEvent::LayoutRequest) layoutChildren();
+  return QWidget::event(event);
 }
 
 void AppBarRow::layoutChildren() {

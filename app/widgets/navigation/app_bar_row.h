@@ -27,6 +27,8 @@ class AppBarRow : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent *event) override;
+  // A child whose size changed (a longer title) asks for a new layout.
+  bool event(QEvent *event) override;
 
  private:
   void layoutChildren();

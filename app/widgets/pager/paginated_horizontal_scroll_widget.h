@@ -1,6 +1,6 @@
 #pragma once
 
-#include "style/element_styles.h"
+#include "widgets/pager/pager_style.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,5 +1,6 @@
 #include "demo_backend.h"
 #include "route_registry.h"
+#include "routes/realtime_tokens.h"
 
 #include <QDateTime>
 
@@ -15,7 +16,9 @@ TARVOLO_DEMO_ROUTES(auth_token) {
     const quint64 serial = ++issued;
     const quint64 noise = random() ^ (serial * 0x9E3779B97F4A7C15ull);
     Json data = Json::object();
-    data["token"] = "rt_" + std::to_string(serial) + "_" + QByteArray::number(noise, 16).toStdString();
+    const std::string token = "rt_" + std::to_string(serial) + "_" + QByteArray::number(noise, 16).toStdString();
+    backend.state<RealtimeTokens>().issued.insert(QString::fromStdString(token));
+    data["token"] = token;
     data["expiresAt"] = QDateTime::currentDateTimeUtc().addSecs(540).toString(Qt::ISODateWithMs).toStdString();
     data["userId"] = user.toStdString();
     return DemoBackend::ok(data);

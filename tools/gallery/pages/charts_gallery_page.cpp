@@ -112,6 +112,7 @@ QWidget *chartTitled(const QString &title, QWidget *chart, const AppTheme &theme
 
 QWidget *chartsPane(const AppTheme &theme, const QString &name, QWidget *parent) {
   auto *w = new QWidget(parent);
+  w->setProperty("galleryTheme", name);
   applyTheme(*w, theme);
   w->setAutoFillBackground(true);
   auto *grid = new QGridLayout(w);

@@ -63,6 +63,7 @@ UpdatePrompt *previewPrompt(UpdatePromptStatus status, QWidget *parent) {
 
 QWidget *elementsPane(const AppTheme &t, const QString &name, QWidget *parent) {
   auto *pane = new QWidget(parent);
+  pane->setProperty("galleryTheme", name);
   applyTheme(*pane, t);
   pane->setAutoFillBackground(true);
   auto *outer = new QVBoxLayout(pane);
@@ -96,10 +97,13 @@ QWidget *elementsPane(const AppTheme &t, const QString &name, QWidget *parent) {
   v->addWidget(elementsSection(QStringLiteral("CARDS, BADGES AND GRADIENT TEXT"), t, page));
   auto *cards = elementsRow();
   cards->addWidget(new SurfaceCard(elementsBody(QStringLiteral("Default surface gradient"), t, page), {}, page));
-  cards->addWidget(new SurfaceCard(elementsBody(QStringLiteral("Background colour"), t, page),
-                                   {.backgroundColor = t.scheme.surface.withAlpha(0.5)}, page));
-  cards->addWidget(new SurfaceCard(elementsBody(QStringLiteral("Brand gradient"), t, page),
-                                   {.borderRadius = 14, .gradient = style::withAlpha(style::kBrandGradient, 0.35)}, page));
+  SurfaceCard::Look coloured;
+  coloured.backgroundColor = t.scheme.surface.withAlpha(0.5);
+  cards->addWidget(new SurfaceCard(elementsBody(QStringLiteral("Background colour"), t, page), coloured, page));
+  SurfaceCard::Look branded;
+  branded.borderRadius = 14;
+  branded.gradient = style::withAlpha(style::kBrandGradient, 0.35);
+  cards->addWidget(new SurfaceCard(elementsBody(QStringLiteral("Brand gradient"), t, page), branded, page));
   v->addLayout(cards);
   auto *badges = elementsRow();
   for (const char *status : {"UNDERVALUED", "OVERVALUED", "FAIR"}) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "style/account_styles.h"
+#include "features/onboarding/onboarding_style.h"
 #include "features/onboarding/models/onboarding_page.h"
 
 #include <QList>

@@ -1,7 +1,8 @@
 #include "features/profile/screens/user_profile_screen.h"
 
 #include "navigation/navigation.h"
-#include "style/account_styles.h"
+#include "features/profile/profile_style.h"
+#include "widgets/loaders/loader_styles.h"
 #include "themes/tarvolo_style.h"
 #include "themes/text_styles.h"
 #include "themes/theme_context.h"
@@ -19,6 +20,7 @@
 #include "widgets/buttons/secondary_button.h"
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/feedback/snack_bar.h"
+#include "utils/scrolling/scroll_content_fit.h"
 #include "widgets/icons/glyph_icon.h"
 #include "widgets/images/network_image.h"
 #include "widgets/loaders/progress_spinner.h"
@@ -317,6 +319,7 @@ void UserProfileView::build() {
   pageColumn->addLayout(centre);
   scroll_->setWidget(page);
   page->setAutoFillBackground(false);  // setWidget turns it on; the screen background shows through
+  followContentSize(scroll_);
 }
 
 void UserProfileView::buildHeader(QVBoxLayout *column) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "style/account_styles.h"
+#include "features/profile/profile_style.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "features/settings/screens/settings_screen.h"
 
 #include "navigation/navigation.h"
-#include "style/account_styles.h"
+#include "features/settings/settings_style.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
 #include "features/settings/blocs/settings_cubit.h"

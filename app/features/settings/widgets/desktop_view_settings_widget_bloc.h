@@ -1,6 +1,6 @@
 #pragma once
 
-#include "style/account_styles.h"
+#include "features/settings/settings_style.h"
 #include "features/settings/blocs/desktop_view_settings_cubit.h"
 
 #include <QWidget>

@@ -40,12 +40,12 @@ QLabel *cellLabel(const QString &text, const style::TextStyle &st, const AppThem
 style::Argb tradeStatusColor(TradeStatus status, const style::FeedPostCell &st) {
   switch (status) {
     case TradeStatus::OPEN: return st.gain;
-    case TradeStatus::CLOSED: return style::palette::kNeutralGrey;
+    case TradeStatus::CLOSED: return style::palette::kNeutral;
     case TradeStatus::EXPIRED: return st.soon;
-    case TradeStatus::ASSIGNED: return style::palette::kInfoBlue;
+    case TradeStatus::ASSIGNED: return style::palette::kInfo;
     case TradeStatus::CANCELLED: return st.loss;
   }
-  return style::palette::kNeutralGrey;
+  return style::palette::kNeutral;
 }
 
 QString cellMoney(double value) { return QString::number(value, 'f', 2); }
@@ -306,7 +306,7 @@ FeedCellTradeSection::FeedCellTradeSection(const style::FeedPostCell &st, const 
   const AppTheme &theme = themeOf(parent);
   const style::Argb primary = resolveColor(style::ColorRef::ofRole(style::ColorRole::primary), theme);
   const style::TextStyle small = theme.text(style::TextRole::bodySmall).withSize(st.smallSize);
-  const style::TextStyle grey = small.withColor(style::palette::kNeutralGrey);
+  const style::TextStyle grey = small.withColor(style::palette::kNeutral);
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(int(st.tradePadding.left), int(st.tradePadding.top), int(st.tradePadding.right),
                              int(st.tradePadding.bottom));
@@ -521,9 +521,9 @@ FeedPostCell::FeedPostCell(const style::FeedPostCell &st, UserPost post, std::op
   actions->addWidget(share_);
   actions->addStretch(1);
   if (post_.viewsCount > 0) {
-    actions->addWidget(new GlyphIcon(Glyph::eye, st_.actionIconSize, style::ColorRef::of(style::palette::kNeutralGrey), false, body));
+    actions->addWidget(new GlyphIcon(Glyph::eye, st_.actionIconSize, style::ColorRef::of(style::palette::kNeutral), false, body));
     views_ = cellLabel(formatCount(post_.viewsCount),
-                       theme.text(style::TextRole::bodySmall).withSize(st_.captionSize).withColor(style::palette::kNeutralGrey),
+                       theme.text(style::TextRole::bodySmall).withSize(st_.captionSize).withColor(style::palette::kNeutral),
                        theme, body, "feed-cell-views");
     actions->addWidget(views_);
   }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "style/account_styles.h"
+#include "features/social/social_styles.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -7,7 +7,9 @@
 #include "utils/async/async.h"
 
 #include <QCoro/QCoroSignal>
+#include <QApplication>
 #include <QEasingCurve>
+#include <QKeyEvent>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -132,6 +134,10 @@ QWidget *buildTradeTutorialCard(const QString &title, const QString &description
 CoachMarkOverlay::CoachMarkOverlay(QList<CoachMarkTarget> targets, Handlers handlers, CoachMarkSettings settings)
     : targets_(std::move(targets)), handlers_(std::move(handlers)), settings_(settings) {
   setObjectName(QStringLiteral("coach-mark-overlay"));
+  // The keyboard works the coach marks too: the overlay holds the focus while
+  // it is open (no ring: it covers the window).
+  setFocusPolicy(Qt::StrongFocus);
+  setProperty("noFocusRing", true);
   setAttribute(Qt::WA_NoSystemBackground);
   setAttribute(Qt::WA_TranslucentBackground);
   hide();
@@ -162,7 +168,9 @@ void CoachMarkOverlay::showIn(QWidget *context) {
     setGeometry(window->rect());
     highlight_ = QRectF(rect());
     raise();
+    previousFocus_ = QApplication::focusWidget();
     show();
+    setFocus(Qt::OtherFocusReason);
     fireAndForget(focusTarget(0));
   });
 }
@@ -276,6 +284,32 @@ void CoachMarkOverlay::mouseReleaseEvent(QMouseEvent *event) {
   if (!closed_) next();
 }
 
+void CoachMarkOverlay::keyPressEvent(QKeyEvent *event) {
+  // Return, Enter, Space or Right: as a tap that moves on; Escape ends the
+  // tutorial as its last step would.
+  if (closed_) return;
+  switch (event->key()) {
+    case Qt::Key_Escape:
+      finish();
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_Right: {
+      if (moving_ || index_ < 0) return;
+      const CoachMarkTarget target = targets_[index_];
+      if (target.advanceOnTargetTap && handlers_.onClickTarget) handlers_.onClickTarget(target);
+      else if (target.advanceOnOverlayTap && handlers_.onClickOverlay) handlers_.onClickOverlay(target);
+      if (!closed_) next();
+      return;
+    }
+    default:
+      QWidget::keyPressEvent(event);
+  }
+}
+
+bool CoachMarkOverlay::focusNextPrevChild(bool) { return true; }  // Tab stays on the overlay
+
 void CoachMarkOverlay::next() {
   if (closed_ || moving_) return;
   if (index_ + 1 >= targets_.size()) {
@@ -313,6 +347,7 @@ void CoachMarkOverlay::close() {
   closed_ = true;
   animation_->stop();
   hide();
+  if (previousFocus_ && previousFocus_->isVisible()) previousFocus_->setFocus(Qt::OtherFocusReason);
   deleteLater();
 }
 

@@ -87,6 +87,8 @@ class CoachMarkOverlay : public QWidget {
  protected:
   void paintEvent(QPaintEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  bool focusNextPrevChild(bool next) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
@@ -107,6 +109,7 @@ class CoachMarkOverlay : public QWidget {
   QRectF from_;
   QRectF to_;
   QPointer<QWidget> watchedElement_;
+  QPointer<QWidget> previousFocus_;
   QWidget *content_ = nullptr;
   QVariantAnimation *animation_ = nullptr;
 };

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QFontMetricsF>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -36,8 +37,13 @@ CandlestickEngineView::CandlestickEngineView(const std::vector<Candle> &candles,
 }
 
 QString CandlestickEngineView::dateLabel(qint64 ms) {
+  // The month's short English name, whatever the desktop's language: the other
+  // date texts of the charts are English too.
   const QDate d = QDateTime::fromMSecsSinceEpoch(ms).date();
-  return QStringLiteral("%1 %2, %3").arg(d.month()).arg(d.day(), 2, 10, QLatin1Char('0')).arg(d.year(), 4, 10, QLatin1Char('0'));
+  return QStringLiteral("%1 %2, %3")
+      .arg(QLocale(QLocale::English, QLocale::UnitedStates).monthName(d.month(), QLocale::ShortFormat))
+      .arg(d.day(), 2, 10, QLatin1Char('0'))
+      .arg(d.year(), 4, 10, QLatin1Char('0'));
 }
 
 void CandlestickEngineView::setCandles(const std::vector<Candle> &candles) {

@@ -13,7 +13,7 @@ namespace tarvolo {
 
 // The candlestick chart: candles with moving averages over 5, 100 and 1000
 // candles in the main pane, a volume pane and an RSI pane below, a price axis
-// on the right and dates as "M dd, yyyy". Drag scrolls through time, the wheel
+// on the right and dates as "MMM dd, yyyy". Drag scrolls through time, the wheel
 // scales the candles, hovering shows a crosshair with the candle's values.
 class CandlestickEngineView : public QWidget {
   Q_OBJECT
@@ -47,7 +47,8 @@ class CandlestickEngineView : public QWidget {
 
   void paintChart(QPainter &p, QSize size);
 
-  // "M dd, yyyy": month without a leading zero, two-digit day, four-digit year.
+  // "MMM dd, yyyy": the month's short name, two-digit day, four-digit year
+  // ("Aug 05, 2023").
   static QString dateLabel(qint64 ms);
 
   QSize sizeHint() const override { return {600, 360}; }

@@ -268,7 +268,7 @@ void LinePlotWidget::paintLegend(QPainter &p, QSize) {
   const QFont font = chartFont(theme.fontFamily, st_.legendTextSize);
   const QFontMetricsF fm(font);
   double total = 0;
-  for (const LinePlotSeries &s : series_) total += st_.legendSwatch + st_.legendGap + fm.horizontalAdvance(s.name) + st_.legendItemGap;
+  for (const LinePlotSeries &s : series_) total += st_.legendSwatch + st_.legendGap + fm.horizontalAdvance(s.displayName()) + st_.legendItemGap;
   total -= st_.legendItemGap;
   legendWidth_ = total;
   const double maxScroll = std::max(0.0, total - legendRect_.width());
@@ -284,8 +284,8 @@ void LinePlotWidget::paintLegend(QPainter &p, QSize) {
     p.drawEllipse(QRectF(x, cy - st_.legendSwatch / 2, st_.legendSwatch, st_.legendSwatch));
     x += st_.legendSwatch + st_.legendGap;
     p.setPen(theme.scheme.onSurface.toQColor());
-    const double w = fm.horizontalAdvance(s.name);
-    p.drawText(QRectF(x, legendRect_.top(), w + 1, legendRect_.height()), Qt::AlignLeft | Qt::AlignVCenter, s.name);
+    const double w = fm.horizontalAdvance(s.displayName());
+    p.drawText(QRectF(x, legendRect_.top(), w + 1, legendRect_.height()), Qt::AlignLeft | Qt::AlignVCenter, s.displayName());
     x += w + st_.legendItemGap;
   }
   p.restore();

@@ -23,6 +23,9 @@ struct LinePlotSeries {
   std::vector<double> xs;
   std::vector<double> ys;
   QColor color;
+  QString label;  // shown in the legend and tooltips; empty: the name
+
+  const QString &displayName() const { return label.isEmpty() ? name : label; }
 };
 
 // A data point under the pointer: series and index into that series.

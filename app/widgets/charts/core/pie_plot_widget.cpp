@@ -135,27 +135,62 @@ void PiePlotWidget::paintStatic(QPainter &p, QSize size) {
     p.setBrush(slices_[i].color);
     p.drawPath(path);
   }
-  if (config_.labels == PiePlotConfig::Labels::none) return;
-  std::vector<QRectF> placed;
-  auto coversPlaced = [&placed](const QRectF &box) {
-    return std::any_of(placed.begin(), placed.end(), [&box](const QRectF &o) { return o.intersects(box); });
+  for (const PieLabelPlacement &l : labelLayout(size)) {
+    p.setFont(l.font);
+    if (config_.labelShadowBlur > 0) {
+      QColor shadow(Qt::black);
+      shadow.setAlphaF(0.45f);
+      p.setPen(shadow);
+      const double b = config_.labelShadowBlur / 3;
+      for (QPointF o : {QPointF(b, 0), QPointF(-b, 0), QPointF(0, b), QPointF(0, -b)}) p.drawText(l.box.translated(o), Qt::AlignCenter, l.text);
+    }
+    const QColor col = config_.labelOnSurface ? theme.scheme.onSurface.toQColor()
+                                              : (config_.labelColor.isValid() ? config_.labelColor : slices_[std::size_t(l.slice)].color);
+    p.setPen(col);
+    p.drawText(l.box, Qt::AlignCenter, l.text);
+  }
+}
+
+std::vector<PieLabelPlacement> PiePlotWidget::labelLayout(QSize size) const {
+  std::vector<PieLabelPlacement> out;
+  if (config_.labels == PiePlotConfig::Labels::none || size.isEmpty()) return out;
+  const AppTheme &theme = themeOf(this);
+  const QRectF bounds(0, 0, size.width(), size.height());
+  const QPointF c = bounds.center();
+  const double inner = innerRadius();
+  auto coversPlaced = [&out](const QRectF &box) {
+    return std::any_of(out.begin(), out.end(), [&box](const PieLabelPlacement &o) { return o.box.intersects(box); });
   };
-  for (std::size_t i = 0; i < slices_.size(); ++i) {
+  // Moves a box inside the plot without changing its size.
+  auto keepInside = [&bounds](QRectF box) {
+    if (box.right() > bounds.right()) box.moveRight(bounds.right());
+    if (box.left() < bounds.left()) box.moveLeft(bounds.left());
+    if (box.bottom() > bounds.bottom()) box.moveBottom(bounds.bottom());
+    if (box.top() < bounds.top()) box.moveTop(bounds.top());
+    return box;
+  };
+  for (std::size_t i = 0; i < slices_.size() && i < spans_.size(); ++i) {
     const SliceSpan &sp = spans_[i];
     if (sp.sweep <= 0 || slices_[i].label.isEmpty()) continue;
     const bool touched = int(i) == touched_;
     const QFont font = chartFont(theme.fontFamily, touched ? config_.touchedLabelSize : config_.labelSize, config_.labelWeight);
     const QFontMetricsF fm(font);
+    if (fm.height() > bounds.height()) continue;
     const double mid = qDegreesToRadians(sp.start + sp.sweep / 2);
     const double outer = outerRadius(int(i));
     const double r = config_.labels == PiePlotConfig::Labels::inside ? (inner + outer) / 2 : outer + config_.outsideGap;
-    const QString &text = slices_[i].label;
+    const QString text = fm.elidedText(slices_[i].label, Qt::ElideRight, bounds.width() - 1);
     const double w = fm.horizontalAdvance(text);
     auto boxAt = [&](double radius) {
       const QPointF at(c.x() + radius * std::sin(mid), c.y() - radius * std::cos(mid));
-      return QRectF(at.x() - w / 2, at.y() - fm.height() / 2, w + 1, fm.height());
+      QRectF box(at.x() - w / 2, at.y() - fm.height() / 2, w + 1, fm.height());
+      if (config_.labels == PiePlotConfig::Labels::outside) {
+        // Outside labels sit beyond the ring, leaning away from the centre.
+        if (std::sin(mid) > 0.2) box.moveLeft(at.x());
+        else if (std::sin(mid) < -0.2) box.moveRight(at.x());
+      }
+      return keepInside(box);
     };
-    const QPointF at(c.x() + r * std::sin(mid), c.y() - r * std::cos(mid));
     QRectF box = boxAt(r);
     if (config_.labels == PiePlotConfig::Labels::inside) {
       // A label that would cover one already drawn (neighbouring thin slices)
@@ -166,25 +201,25 @@ void PiePlotWidget::paintStatic(QPainter &p, QSize size) {
         box = boxAt(rr);
       }
     }
-    placed.push_back(box);
-    if (config_.labels == PiePlotConfig::Labels::outside) {
-      // Outside labels sit beyond the ring, leaning away from the centre.
-      if (std::sin(mid) > 0.2) box.moveLeft(at.x());
-      else if (std::sin(mid) < -0.2) box.moveRight(at.x());
+    if (coversPlaced(box)) {
+      // Still covered (thin slices side by side, or pushed against an edge):
+      // try the nearest free row above or below, within the plot.
+      const QRectF first = box;
+      bool found = false;
+      for (double step = fm.height() / 2; !found && step <= bounds.height(); step += fm.height() / 2) {
+        for (double dir : {1.0, -1.0}) {
+          const QRectF moved = first.translated(0, dir * step);
+          if (!bounds.contains(moved) || coversPlaced(moved)) continue;
+          box = moved;
+          found = true;
+          break;
+        }
+      }
+      if (!found) continue;
     }
-    p.setFont(font);
-    if (config_.labelShadowBlur > 0) {
-      QColor shadow(Qt::black);
-      shadow.setAlphaF(0.45f);
-      p.setPen(shadow);
-      const double b = config_.labelShadowBlur / 3;
-      for (QPointF o : {QPointF(b, 0), QPointF(-b, 0), QPointF(0, b), QPointF(0, -b)}) p.drawText(box.translated(o), Qt::AlignCenter, text);
-    }
-    QColor col = config_.labelOnSurface ? theme.scheme.onSurface.toQColor()
-                                        : (config_.labelColor.isValid() ? config_.labelColor : slices_[i].color);
-    p.setPen(col);
-    p.drawText(box, Qt::AlignCenter, text);
+    out.push_back({int(i), text, box, font});
   }
+  return out;
 }
 
 void PiePlotWidget::paintChart(QPainter &p, QSize size) { paintStatic(p, size); }

@@ -4,6 +4,7 @@
 #include "widgets/charts/core/layer_cache.h"
 
 #include <QColor>
+#include <QFont>
 #include <QWidget>
 
 #include <functional>
@@ -54,6 +55,15 @@ struct PiePlotConfig {
   int animationMs = 0;              // radius changes animate over this time
 };
 
+// Where one slice's label is drawn: the text as shown (elided when wider than
+// the plot), its box and its font.
+struct PieLabelPlacement {
+  int slice = -1;
+  QString text;
+  QRectF box;
+  QFont font;
+};
+
 // The plotting core's pie and doughnut: slice geometry, labels inside or
 // outside, hit testing of the slice under the pointer, an enlarged touched
 // slice with animation, and a cached layer.
@@ -76,6 +86,9 @@ class PiePlotWidget : public QWidget {
   double outerRadius(int index = -1) const;
   double innerRadius() const;
   int sliceAt(QPointF pos) const;
+  // The labels for a plot of `size`: every box lies inside the plot and no two
+  // overlap; a label with no free place left is not drawn.
+  std::vector<PieLabelPlacement> labelLayout(QSize size) const;
 
   void paintChart(QPainter &p, QSize size);
   void finishAnimation();

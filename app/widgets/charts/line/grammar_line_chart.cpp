@@ -61,7 +61,7 @@ charts::LinePlotConfig GrammarLineChart::configFor(const Options &o, const std::
     const auto &s = series[std::size_t(hits[0].series)];
     const auto i = std::size_t(hits[0].index);
     lines << QStringLiteral("date: ") + dateLabel(DateTime::fromMicrosecondsSinceEpoch(qint64(s.xs[i]) * 1000), formatter)
-          << QStringLiteral("value: ") + compact.format(s.ys[i]) << QStringLiteral("name: ") + s.name;
+          << QStringLiteral("value: ") + compact.format(s.ys[i]) << QStringLiteral("name: ") + s.displayName();
     return lines;
   };
   (void)st;

@@ -1,5 +1,7 @@
 #include "widgets/charts/line/line_series_builder.h"
 
+#include "widgets/charts/line/line_chart_colors.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -18,7 +20,7 @@ std::vector<charts::LinePlotSeries> seriesByName(const LinePoints &points, const
       if (k < colors.size()) c = colors[k];
       else if (pastEnd) c = *pastEnd;
       else if (!colors.empty()) c = colors[k % colors.size()];
-      out.push_back({p.name, {}, {}, c});
+      out.push_back({p.name, {}, {}, c, formatSeriesLabel(p.name)});
     }
     const auto d = p.dateTime();
     if (!d || !p.value) continue;

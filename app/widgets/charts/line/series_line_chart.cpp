@@ -30,7 +30,7 @@ charts::LinePlotConfig seriesConfig(const style::LineChart &st) {
     for (const auto &h : hits) {
       const auto &s = series[std::size_t(h.series)];
       const QDateTime x = QDateTime::fromMSecsSinceEpoch(qint64(s.xs[std::size_t(h.index)]));
-      lines << s.name + QStringLiteral("  ") + us.toString(x, QStringLiteral("MMM d, yyyy")) + QStringLiteral(" : ") +
+      lines << s.displayName() + QStringLiteral("  ") + us.toString(x, QStringLiteral("MMM d, yyyy")) + QStringLiteral(" : ") +
                    compact.format(s.ys[std::size_t(h.index)]);
     }
     return lines;

@@ -1,6 +1,6 @@
 #include "widgets/state/progress/circular_progress_indicator.h"
 
-#include "style/element_styles.h"
+#include "widgets/loaders/loader_styles.h"
 #include "themes/theme_context.h"
 #include "widgets/icons/painted_icons.h"
 

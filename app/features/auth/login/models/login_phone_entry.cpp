@@ -27,9 +27,9 @@ void LoginPhoneEntry::onVerdict(bool isValid) {
 void LoginPhoneEntry::onCountryDetected(const QString &countryCode) {
   selectedCountry = countryCode;
   if (valid) {
-    std::optional<QString> number = value.number;
-    if (number && number->isEmpty()) number.reset();
-    value = PhoneValue{countryCode, value.dialCode, number};
+    // An empty number is kept as none.
+    const bool hasNumber = value.number && !value.number->isEmpty();
+    value = PhoneValue{countryCode, value.dialCode, hasNumber ? value.number : std::nullopt};
   } else {
     value = PhoneValue{countryCode, std::nullopt, std::nullopt};
   }

@@ -2,7 +2,8 @@
 
 #include "config/api_config.h"
 #include "navigation/navigation.h"
-#include "style/account_styles.h"
+#include "features/auth/auth_styles.h"
+#include "widgets/loaders/loader_styles.h"
 #include "themes/tarvolo_style.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
@@ -19,6 +20,7 @@
 #include "utils/diagnostics/stack_trace.h"
 #include "environment/environment.h"
 #include "widgets/buttons/main_button.h"
+#include "widgets/images/rounded_picture.h"
 #include "widgets/loaders/progress_spinner.h"
 
 #include <QGraphicsOpacityEffect>
@@ -42,21 +44,10 @@ namespace {
 
 constexpr char kLoginIconPath[] = ":/assets/app_icon/1024.png";
 
-// The app icon clipped to a circle.
+// The app icon cut to a circle.
 QPixmap loginRoundIcon(double side, qreal ratio) {
-  const QPixmap source(QString::fromLatin1(kLoginIconPath));
   const int px = int(std::lround(side * ratio));
-  QPixmap out(px, px);
-  out.fill(Qt::transparent);
-  if (source.isNull()) return out;
-  QPainter p(&out);
-  p.setRenderHint(QPainter::Antialiasing, true);
-  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-  QPainterPath clip;
-  clip.addEllipse(QRectF(0, 0, px, px));
-  p.setClipPath(clip);
-  p.drawPixmap(QRect(0, 0, px, px), source);
-  p.end();
+  QPixmap out = roundedPicture(QPixmap(QString::fromLatin1(kLoginIconPath)), QSize(px, px), px / 2.0);
   out.setDevicePixelRatio(ratio);
   return out;
 }

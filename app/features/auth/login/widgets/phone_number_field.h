@@ -1,6 +1,6 @@
 #pragma once
 
-#include "style/account_styles.h"
+#include "features/auth/auth_styles.h"
 #include "features/auth/login/models/login_phone_entry.h"
 #include "features/auth/login/models/phone_number_rules.h"
 

@@ -1,6 +1,6 @@
 #include "features/auth/login/widgets/phone_verification_failed_dialog.h"
 
-#include "style/account_styles.h"
+#include "features/auth/auth_styles.h"
 #include "themes/apply_theme.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"

@@ -1,7 +1,7 @@
 #include "features/auth/login_verification/screens/login_verification_screen.h"
 
 #include "navigation/navigation.h"
-#include "style/account_styles.h"
+#include "features/auth/auth_styles.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
 #include "features/auth/login/models/login_verification_screen_arguments.h"

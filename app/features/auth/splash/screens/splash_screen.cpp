@@ -1,5 +1,7 @@
 #include "features/auth/splash/screens/splash_screen.h"
 
+#include "widgets/images/rounded_picture.h"
+
 #include <QEasingCurve>
 #include <QEvent>
 #include <QFontMetricsF>
@@ -240,18 +242,7 @@ SplashScreen::SplashScreen(const SplashScreenStyle &st, const SplashScreenTiming
   if (!source.isNull()) {
     const double dpr = qApp ? qApp->devicePixelRatio() : 1.0;
     const QSize px(qRound(st_.iconWidth * dpr), qRound(st_.iconWidth * source.height() / double(source.width()) * dpr));
-    QPixmap rounded(px);
-    rounded.fill(Qt::transparent);
-    {
-      QPainter p(&rounded);
-      p.setRenderHint(QPainter::Antialiasing);
-      p.setRenderHint(QPainter::SmoothPixmapTransform);
-      const double radius = std::min<double>(st_.iconRadius * dpr, std::min(px.width(), px.height()) / 2.0);
-      QPainterPath clip;
-      clip.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(px)), radius, radius);
-      p.setClipPath(clip);
-      p.drawPixmap(QRect(QPoint(0, 0), px), source);
-    }
+    QPixmap rounded = roundedPicture(source, px, st_.iconRadius * dpr);
     rounded.setDevicePixelRatio(dpr);
     icon_->setFixedSize(st_.iconWidth, qRound(px.height() / dpr));
     icon_->setPixmap(rounded);

@@ -25,7 +25,7 @@ namespace tarvolo {
 // Look of the splash screen, next to the code it styles.
 struct SplashScreenStyle {
   // The splash's own deep violet under the background image.
-  QColor background = style::Argb(0xFF1A072Eu).toQColor();
+  QColor background = style::palette::kSplashNight.toQColor();
   QString fontFamily = QString::fromLatin1(style::kFontFamily.data(), qsizetype(style::kFontFamily.size()));
 
   int iconWidth = 100;

@@ -1,7 +1,7 @@
 #include "features/options/search_results/services/search_results_service.h"
 
-#include "models/common/json_errors.h"
-#include "services/api/api_client.h"
+#include "services/company/company_service.h"
+#include "services/market/market_data_service.h"
 #include "services/api/python_backend_service.h"
 #include "services/options/options_service.h"
 #include "services/user/user_service.h"
@@ -39,38 +39,13 @@ const std::array<SearchResultsService::ScanStep, 16> kScanSteps{{
 Logger &scanLog() { return Environment::instance().logger(); }
 
 QCoro::Task<std::optional<Company>> scanCompanyFromBackend(QString ticker) {
-  try {
-    ApiGetOptions options;
-    options.queryParams = Json{{"source", "options"}};
-    const QString path = QStringLiteral("/companies/") + ApiClient::pathSegment(ticker);
-    Company company = co_await ApiClient::instance().get(
-        path,
-        [](const Json &data) {
-          if (!data.is_object()) throw JsonTypeError("data", "an object");
-          return Company::fromJson(data);
-        },
-        std::move(options));
-    co_return company;
-  } catch (...) {
-    Environment::instance().captureException(std::current_exception(), currentStackTrace());
-  }
-  co_return std::nullopt;
+  std::optional<Company> company = co_await CompanyService::instance().getCompanyForOptions(ticker);
+  co_return company;
 }
 
 QCoro::Task<std::vector<Candle>> scanCandlesFromBackend(QString ticker) {
-  ApiGetOptions options;
-  options.queryParams = Json{{"limit", "30"}};
-  const QString path = QStringLiteral("/market/") + ApiClient::pathSegment(ticker) + QStringLiteral("/candles");
-  std::vector<Candle> candles = co_await ApiClient::instance().get(
-      path,
-      [](const Json &data) {
-        if (!data.is_array()) throw JsonTypeError("data", "an array");
-        std::vector<Candle> out;
-        out.reserve(data.size());
-        for (const Json &element : data) out.push_back(Candle::fromJson(element));
-        return out;
-      },
-      std::move(options));
+  MarketDataService service;
+  std::vector<Candle> candles = co_await service.getCandles(ticker, std::nullopt, std::nullopt, 30);
   co_return candles;
 }
 

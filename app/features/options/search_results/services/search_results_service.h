@@ -36,10 +36,10 @@ struct CompanyScanSources {
   std::function<QCoro::Task<std::optional<CompanyVolatilityData>>(QString ticker)> volatility;
   std::function<QCoro::Task<OptionChain>(QString ticker)> optionChain;
 
-  // company: GET "/companies/<ticker>?source=options" (any failure reported
-  // and no value; a missing price stays missing); candles: GET
-  // "/market/<ticker>/candles?limit=30"; volatility: the analysis backend;
-  // optionChain: OptionsService::loadOptionChain.
+  // company: CompanyService::getCompanyForOptions (no value on any failure;
+  // a missing price stays missing); candles: MarketDataService::getCandles
+  // with limit 30; volatility: the analysis backend; optionChain:
+  // OptionsService::loadOptionChain.
   static CompanyScanSources defaults();
 };
 

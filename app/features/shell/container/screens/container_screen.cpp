@@ -11,6 +11,7 @@
 #include "features/shell/container/widgets/sidebar/side_drawer_widget.h"
 
 #include <QEvent>
+#include <QResizeEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -21,6 +22,8 @@
 #include <cmath>
 
 namespace tarvolo {
+
+StatefulNavigationShell *ContainerScreen::navigationShell() const { return shell_.data(); }
 
 ContainerScreen::ContainerScreen(StatefulNavigationShell *navigationShell, QWidget *parent)
     : QWidget(parent), shell_(navigationShell) {
@@ -69,8 +72,23 @@ ContainerScreen::ContainerScreen(StatefulNavigationShell *navigationShell, QWidg
 
 ContainerScreen::~ContainerScreen() { cubit_->closeNow(); }
 
+bool ContainerScreen::isNarrow() const { return window()->width() < st_.autoCollapseWidth; }
+
+bool ContainerScreen::isSidebarShownExpanded() const {
+  return isSidebarExpanded(cubit_->state()) && (!isNarrow() || openedWhileNarrow_);
+}
+
+void ContainerScreen::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  const bool narrow = isNarrow();
+  if (narrow == wasNarrow_) return;
+  wasNarrow_ = narrow;
+  openedWhileNarrow_ = false;
+  render();
+}
+
 void ContainerScreen::render() {
-  const bool expanded = isSidebarExpanded(cubit_->state());
+  const bool expanded = isSidebarShownExpanded();
   const auto &drawer = style::kSideDrawer;
   column_->setFixedWidth(int(std::lround(expanded ? drawer.expandedWidth : drawer.collapsedWidth)));
   sidebar_->setExpanded(expanded);
@@ -84,7 +102,19 @@ void ContainerScreen::selectBranch(int index) {
   }
 }
 
-void ContainerScreen::onSidebarToggle() { cubit_->toggleSidebar(); }
+void ContainerScreen::onSidebarToggle() {
+  const bool chosenExpanded = isSidebarExpanded(cubit_->state());
+  // In a narrow window a sidebar the user left open is only folded away:
+  // expanding it there opens it without changing what the user chose.
+  if (isNarrow() && chosenExpanded && !openedWhileNarrow_) {
+    openedWhileNarrow_ = true;
+    render();
+    return;
+  }
+  openedWhileNarrow_ = isNarrow() && !chosenExpanded;
+  cubit_->toggleSidebar();
+  render();
+}
 
 bool ContainerScreen::eventFilter(QObject *watched, QEvent *event) {
   if (watched == panel_ && event->type() == QEvent::Resize) updatePanelMask();

@@ -26,15 +26,22 @@ class ContainerScreen : public QWidget {
   SideDrawerWidget *sidebar() const { return sidebar_; }
   QWidget *sidebarColumn() const { return column_; }
   QWidget *panel() const { return panel_; }
-  StatefulNavigationShell *navigationShell() const { return shell_; }
+  StatefulNavigationShell *navigationShell() const;
 
   // The sidebar's callbacks: switch the shell to a branch (a failure is
   // dropped), and collapse or expand the sidebar.
   void selectBranch(int index);
   void onSidebarToggle();
 
+  // True while the window is too narrow for the expanded sidebar: the sidebar
+  // shows its collapsed form, though the user did not hide it, until the user
+  // opens it here or the window grows wide enough again.
+  bool isNarrow() const;
+  bool isSidebarShownExpanded() const;
+
  protected:
   void paintEvent(QPaintEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
@@ -47,6 +54,8 @@ class ContainerScreen : public QWidget {
   QWidget *column_ = nullptr;
   SideDrawerWidget *sidebar_ = nullptr;
   QWidget *panel_ = nullptr;
+  bool wasNarrow_ = false;
+  bool openedWhileNarrow_ = false;  // the user expanded the sidebar in a narrow window
 };
 
 }  // namespace tarvolo

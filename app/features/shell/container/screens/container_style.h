@@ -13,6 +13,9 @@ struct ContainerPanel {
   double shadowDx = 0;
   double shadowDy = 1;
   double shadowBlur = 2;
+  // Below this window width (the expanded sidebar plus the narrowest content
+  // the screens lay out) the sidebar takes its collapsed form by itself.
+  double autoCollapseWidth = 700;
 };
 inline constexpr ContainerPanel kContainerPanel = {};
 

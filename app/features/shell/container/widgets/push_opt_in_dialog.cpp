@@ -8,6 +8,7 @@
 #include "widgets/dialogs/dialog_result.h"
 #include "widgets/icons/font_awesome_icon.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -16,6 +17,7 @@
 #include <QRegion>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarvolo {
@@ -107,9 +109,12 @@ QLabel *optInText(const QString &text, const style::TextStyle &ts, const AppThem
 PushOptInDialog::PushOptInDialog(QWidget *parent) : QDialog(parent) {
   setObjectName(QString::fromLatin1(kName));
   setAttribute(Qt::WA_DeleteOnClose);
+  // A card inside the app's window rather than a window of its own: a
+  // translucent top-level window needs a compositor and was drawn black
+  // without one (Xvfb, plain X11).
+  setWindowFlags(Qt::Widget);
   setAttribute(Qt::WA_TranslucentBackground);
-  setWindowFlag(Qt::FramelessWindowHint);
-  setModal(true);
+  if (parent) parent->installEventFilter(this);
   setWindowTitle(QString::fromLatin1(kTitle));
   const AppTheme &theme = themeOf(parent);
   applyTheme(*this, theme);
@@ -170,10 +175,29 @@ PushOptInDialog::PushOptInDialog(QWidget *parent) : QDialog(parent) {
   layout->addWidget(later_, 0, Qt::AlignHCenter);
 }
 
+void PushOptInDialog::place() {
+  QWidget *window = parentWidget();
+  if (!window) return;
+  const QSize size(width(), std::min(heightForWidth(width()) > 0 ? heightForWidth(width()) : sizeHint().height(), window->height()));
+  setGeometry(QRect(window->rect().center() - QPoint(size.width() / 2, size.height() / 2), size));
+  raise();
+}
+
+void PushOptInDialog::showEvent(QShowEvent *event) {
+  place();
+  QDialog::showEvent(event);
+  // In the window, nothing moves the focus into the card by itself.
+  enable_->setFocus(Qt::PopupFocusReason);
+}
+
+bool PushOptInDialog::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) place();
+  return QDialog::eventFilter(watched, event);
+}
+
 void PushOptInDialog::resizeEvent(QResizeEvent *event) {
   QDialog::resizeEvent(event);
-  // Without a compositor a translucent window shows black corners: the card
-  // is cut to its rounded shape as well.
+  // The card is cut to its rounded shape: nothing of the page shows at the corners.
   QPainterPath path;
   path.addRoundedRect(QRectF(rect()), st_.radius, st_.radius);
   setMask(QRegion(path.toFillPolygon().toPolygon()));

@@ -11,8 +11,9 @@ namespace tarvolo {
 
 class MainButton;
 
-// The app's own push opt-in prompt, "Stay in the Loop": a rounded card with
-// a bell, three example alerts and two answers. "Enable Notifications"
+// The app's own push opt-in prompt, "Stay in the Loop": a rounded card in
+// the middle of the app's window with a bell, three example alerts and two
+// answers. "Enable Notifications"
 // accepts; "Not now", Escape or closing the window declines. A click outside
 // does not close it.
 class PushOptInDialog : public QDialog {
@@ -37,8 +38,12 @@ class PushOptInDialog : public QDialog {
  protected:
   void paintEvent(QPaintEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
+  void place();
+
   style::PushOptInPrompt st_ = style::kPushOptInPrompt;
   QWidget *card_ = nullptr;
   MainButton *enable_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "style/color.h"
 #include "style/metrics.h"
+#include "style/palette.h"
 #include "style/typography.h"
 
 namespace tarvolo::style {
@@ -34,9 +35,9 @@ struct PushOptInPrompt {
   double subtitleAlpha = 0.7;
   double noteAlpha = 0.5;
   double laterAlpha = 0.5;
-  Argb trendGreen{0xFF4CAF50};
-  Argb calendarOrange{0xFFFF9800};
-  Argb senateBlue{0xFF2196F3};
+  Argb trendGreen = palette::kGain;
+  Argb calendarOrange = palette::kWarning;
+  Argb senateBlue = palette::kInfo;
   TextRole titleRole = TextRole::headlineSmall;
   int titleWeight = weight::bold;
   TextRole subtitleRole = TextRole::bodyMedium;

@@ -42,10 +42,17 @@ std::vector<ToolItem> ToolsListServiceV2::getAllTools() const {
 }
 
 std::vector<ToolItem> ToolsListServiceV2::getEnabledTools() const {
+  // By priority, catalogue order among equals. The sort moves pointers, not
+  // the items: GCC reads moving whole items through the sort's rotations as
+  // a use of uninitialised members.
+  std::vector<ToolItem> all = getAllTools();
+  std::vector<ToolItem *> enabled;
+  for (ToolItem &tool : all)
+    if (tool.isEnabled) enabled.push_back(&tool);
+  std::stable_sort(enabled.begin(), enabled.end(), [](const ToolItem *a, const ToolItem *b) { return a->priority < b->priority; });
   std::vector<ToolItem> tools;
-  for (ToolItem &tool : getAllTools())
-    if (tool.isEnabled) tools.push_back(std::move(tool));
-  std::stable_sort(tools.begin(), tools.end(), [](const ToolItem &a, const ToolItem &b) { return a.priority < b.priority; });
+  tools.reserve(enabled.size());
+  for (ToolItem *tool : enabled) tools.push_back(std::move(*tool));
   return tools;
 }
 

@@ -76,6 +76,12 @@ QSize DrawerMenuItem::sizeHint() const {
 
 QSize DrawerMenuItem::minimumSizeHint() const { return sizeHint(); }
 
+void DrawerMenuItem::setHovered(bool hovered) {
+  if (hovered_ == hovered) return;
+  hovered_ = hovered;
+  update();
+}
+
 void DrawerMenuItem::enterEvent(QEnterEvent *event) {
   hovered_ = true;
   update();

@@ -44,6 +44,10 @@ class DrawerMenuItem : public QAbstractButton {
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
+  // The hover highlight; the list sets it when it scrolls under a pointer at rest.
+  bool isHovered() const { return hovered_; }
+  void setHovered(bool hovered);
+
  protected:
   void paintEvent(QPaintEvent *event) override;
   void enterEvent(QEnterEvent *event) override;

@@ -3,6 +3,7 @@
 #include "style/color.h"
 #include "style/color_ref.h"
 #include "style/metrics.h"
+#include "style/palette.h"
 #include "style/style_types.h"
 #include "style/typography.h"
 
@@ -41,7 +42,7 @@ struct SideDrawer {
   int badgeWeight = weight::medium;
   double badgeLetterSpacing = 0.1;
   double badgeLineHeight = 1.0;
-  Argb badgeText{0xFF191820};
+  Argb badgeText = palette::kInk;
   double badgeGap = metrics::space6;
 
   // Sections ("Advanced", "Social").

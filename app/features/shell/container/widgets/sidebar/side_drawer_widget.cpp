@@ -14,8 +14,10 @@
 #include "features/shell/container/widgets/sidebar/drawer_menu_item.h"
 #include "features/updater/updater_widget.h"
 
+#include <QCursor>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -110,6 +112,14 @@ void SideDrawerWidget::setNavbarVisible(bool visible) {
   if (container_) container_->hideNavbar().visible().setValue(visible);
 }
 
+void SideDrawerWidget::refreshHover(QPoint globalPos) {
+  if (!scroll_) return;
+  const QWidget *viewport = scroll_->viewport();
+  const bool overList = viewport->rect().contains(viewport->mapFromGlobal(globalPos));
+  for (DrawerMenuItem *item : menuItems())
+    item->setHovered(overList && item->isVisible() && item->rect().contains(item->mapFromGlobal(globalPos)));
+}
+
 void SideDrawerWidget::setExpanded(bool expanded) {
   if (expanded_ == expanded) return;
   expanded_ = expanded;
@@ -196,6 +206,7 @@ void SideDrawerWidget::rebuild() {
   // The icon strip has no room for a bar; it scrolls by wheel and keys.
   scroll_->setVerticalScrollBarPolicy(expanded_ ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   scroll_->viewport()->setAutoFillBackground(false);
+  connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { refreshHover(QCursor::pos()); });
   listContent_ = new QWidget;
   listContent_->setAutoFillBackground(false);
   auto *list = new QVBoxLayout(listContent_);

@@ -76,6 +76,10 @@ class SideDrawerWidget : public QWidget {
   bool isSocialOpen() const { return socialExpanded_; }
   bool forcesAdvancedOpen() const { return forceAdvancedOpen_; }
 
+  // Moves the hover highlight to the entry under `globalPos`: the list scrolled
+  // under a pointer that did not move, and no enter or leave came.
+  void refreshHover(QPoint globalPos);
+
   static constexpr const char kAdvanced[] = "Advanced";
   static constexpr const char kSocial[] = "Social";
   static constexpr const char kHideSidebar[] = "Hide Sidebar";

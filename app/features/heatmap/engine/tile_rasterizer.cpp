@@ -1,0 +1,217 @@
+#include "features/heatmap/engine/tile_rasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace tarvolo {
+
+namespace {
+
+constexpr int kMaxTileSide = 4096;
+
+// An ARGB colour as the four bytes R, G, B, A of one pixel, read as a native
+// 32-bit word.
+std::uint32_t rgbaWord(std::uint32_t argb) {
+  const unsigned char bytes[4] = {static_cast<unsigned char>((argb >> 16) & 0xFF),
+                                  static_cast<unsigned char>((argb >> 8) & 0xFF),
+                                  static_cast<unsigned char>(argb & 0xFF), static_cast<unsigned char>(argb >> 24)};
+  std::uint32_t word = 0;
+  std::memcpy(&word, bytes, 4);
+  return word;
+}
+
+void aggregateInto(const BinQuantities &bins, int factor, BinQuantities &out) {
+  out.clear();
+  // Bins come in ascending order almost always: a group is then either the
+  // last one or a new one. Out-of-order bins fall back to an index.
+  bool ascending = true;
+  std::unordered_map<std::int32_t, std::size_t> index;
+  for (const BinQuantity &entry : bins) {
+    const std::int32_t group = factor * (entry.bin / factor);
+    if (!out.empty() && out.back().bin == group) {
+      out.back().quantity = std::max(out.back().quantity, entry.quantity);
+      continue;
+    }
+    if (ascending && (out.empty() || group > out.back().bin)) {
+      out.push_back({group, entry.quantity});
+      continue;
+    }
+    if (ascending) {
+      ascending = false;
+      for (std::size_t i = 0; i < out.size(); ++i) index.emplace(out[i].bin, i);
+    }
+    const auto [it, inserted] = index.emplace(group, out.size());
+    if (inserted) {
+      out.push_back({group, entry.quantity});
+    } else if (entry.quantity > out[it->second].quantity) {
+      out[it->second].quantity = entry.quantity;
+    }
+  }
+}
+
+}  // namespace
+
+std::uint32_t lerpArgb(std::uint32_t a, std::uint32_t b, double t) {
+  std::uint32_t result = 0;
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    const int ca = static_cast<int>((a >> shift) & 0xFF);
+    const int cb = static_cast<int>((b >> shift) & 0xFF);
+    const double step = (cb - ca) * t;
+    // Half away from zero, without a library call per channel.
+    const int rounded = step >= 0.0 ? static_cast<int>(step + 0.5) : -static_cast<int>(0.5 - step);
+    const int c = std::clamp(ca + rounded, 0, 255);
+    result |= static_cast<std::uint32_t>(c) << shift;
+  }
+  return result;
+}
+
+namespace {
+
+// The colour ramp of one request, with its logarithm taken once.
+struct ColourRamp {
+  std::uint32_t minColor;
+  std::uint32_t maxColor;
+  std::uint32_t backgroundColor;
+  bool useLogScale;
+  double maxQuantity;
+  double logDenominator;
+
+  ColourRamp(std::uint32_t low, std::uint32_t high, std::uint32_t background, bool log, double maxQ)
+      : minColor(low),
+        maxColor(high),
+        backgroundColor(background),
+        useLogScale(log),
+        maxQuantity(maxQ),
+        logDenominator(log && maxQ > 0.0 ? std::log(maxQ + 1.0) : 0.0) {}
+
+  std::uint32_t colour(double quantity) const {
+    if (!(quantity > 0.0) || !(maxQuantity > 0.0)) return backgroundColor;
+    double t = 0.0;
+    if (useLogScale) {
+      if (!(logDenominator > 0.0)) return minColor;
+      t = std::log(quantity + 1.0) / logDenominator;
+    } else {
+      t = quantity / maxQuantity;
+    }
+    if (std::isnan(t)) t = 1.0;  // an infinite quantity over an infinite maximum
+    return lerpArgb(minColor, maxColor, std::clamp(t, 0.0, 1.0));
+  }
+};
+
+}  // namespace
+
+std::uint32_t colorForQuantity(double quantity, std::uint32_t minColor, std::uint32_t maxColor,
+                               std::uint32_t backgroundColor, bool useLogScale, double maxQuantity) {
+  return ColourRamp(minColor, maxColor, backgroundColor, useLogScale, maxQuantity).colour(quantity);
+}
+
+BinQuantities aggregateBins(const BinQuantities &priceBins, int binFactor) {
+  if (binFactor < 1) throw std::invalid_argument("binFactor below 1");
+  BinQuantities out;
+  out.reserve(priceBins.size());
+  aggregateInto(priceBins, binFactor, out);
+  return out;
+}
+
+void fillPixels(QByteArray &bytes, std::uint32_t argb) {
+  const std::uint32_t word = rgbaWord(argb);
+  const auto count = static_cast<std::size_t>(bytes.size()) / 4;
+  auto *data = reinterpret_cast<unsigned char *>(bytes.data());
+  if (count == 0) return;
+  // One pixel, then the filled part copied onto the rest in doubling runs
+  // (the library's copy moves whole vectors at a time).
+  std::memcpy(data, &word, 4);
+  std::size_t filled = 1;
+  while (filled < count) {
+    const std::size_t run = std::min(filled, count - filled);
+    std::memcpy(data + filled * 4, data, run * 4);
+    filled += run;
+  }
+}
+
+QByteArray rasterizeTile(const TileRenderRequest &r) {
+  if (r.width < 1 || r.width > kMaxTileSide || r.height < 1 || r.height > kMaxTileSide)
+    throw std::invalid_argument("tile size out of range");
+  const int factor = r.binFactor.value_or(1);
+  if (factor < 1) throw std::invalid_argument("binFactor below 1");
+  const int W = r.width;
+  const int H = r.height;
+  QByteArray bytes(static_cast<qsizetype>(W) * H * 4, Qt::Uninitialized);
+  fillPixels(bytes, r.backgroundColor);
+
+  const double T = static_cast<double>(r.endTimeMs - r.startTimeMs);
+  const double S = r.maxPrice - r.minPrice;
+  if (!(r.maxQuantity > 0.0) || r.bucketDurationMs <= 0 || !(T > 0.0) || !(S > 0.0) || !(r.tickSize > 0.0)) return bytes;
+
+  auto *pixels = reinterpret_cast<unsigned char *>(bytes.data());
+  const bool wordAligned = reinterpret_cast<std::uintptr_t>(pixels) % alignof(std::uint32_t) == 0;
+  thread_local BinQuantities grouped;
+  const double rowHeight = factor * r.tickSize * H / S;
+  const int rowSpan = std::max(1, static_cast<int>(std::ceil(rowHeight)));
+  const double halfFactor = factor / 2.0;
+  // Bins whose centre can lie in the price span (a margin of one group either
+  // side); the exact test follows for those inside.
+  const double lowBin = std::floor(r.minPrice / r.tickSize) - factor - 1;
+  const double highBin = std::ceil(r.maxPrice / r.tickSize) + 1;
+  // Neighbouring bins often rest the same quantity: its colour is kept.
+  const ColourRamp ramp(r.minColor, r.maxColor, r.backgroundColor, r.useLogScale, r.maxQuantity);
+  double lastQuantity = std::numeric_limits<double>::quiet_NaN();
+  std::uint32_t lastWord = 0;
+  for (const TileBucketData &bucket : r.buckets) {
+    const std::int64_t d = bucket.durationMs.value_or(r.bucketDurationMs);
+    if (d < 1) continue;
+    const std::int64_t t = bucket.timestampMs;
+    if (t + d < r.startTimeMs || t > r.endTimeMs) continue;
+    const int x0 = static_cast<int>(std::floor(static_cast<double>(t - r.startTimeMs) / T * W));
+    const int xw = std::max(1, static_cast<int>(std::ceil(W * static_cast<double>(d) / T)));
+    const int xFrom = std::max(x0, 0);
+    const int xTo = std::min(W, x0 + xw);
+    if (xFrom >= xTo) continue;
+    const BinQuantities *bins = &bucket.priceBins;
+    if (factor > 1) {
+      aggregateInto(bucket.priceBins, factor, grouped);
+      bins = &grouped;
+    }
+    // Bins in ascending order (the usual case) are searched for the span
+    // instead of being walked one by one.
+    auto from = bins->begin();
+    auto to = bins->end();
+    const auto byBin = [](const BinQuantity &a, const BinQuantity &b) { return a.bin < b.bin; };
+    if (std::is_sorted(from, to, byBin)) {
+      from = std::partition_point(from, to, [lowBin](const BinQuantity &e) { return e.bin < lowBin; });
+      to = std::partition_point(from, to, [highBin](const BinQuantity &e) { return e.bin <= highBin; });
+    }
+    for (auto it = from; it != to; ++it) {
+      const BinQuantity &entry = *it;
+      if (entry.bin < lowBin || entry.bin > highBin) continue;
+      const double centre = (entry.bin + halfFactor) * r.tickSize;
+      // A group whose centre lies just outside the tile still covers its
+      // edge rows; only the rows decide (else stacked tiles show a
+      // background line at every tile edge).
+      const int y0 = static_cast<int>(std::floor((r.maxPrice - centre) / S * H - rowHeight / 2.0));
+      const int yFrom = std::max(y0, 0);
+      const int yTo = std::min(H, y0 + rowSpan);
+      if (yFrom >= yTo) continue;
+      if (!(entry.quantity == lastQuantity)) {
+        lastQuantity = entry.quantity;
+        lastWord = rgbaWord(ramp.colour(entry.quantity));
+      }
+      for (int y = yFrom; y < yTo; ++y) {
+        unsigned char *row = pixels + (static_cast<std::size_t>(y) * W + xFrom) * 4;
+        if (wordAligned) {
+          std::fill_n(reinterpret_cast<std::uint32_t *>(row), xTo - xFrom, lastWord);
+        } else {
+          for (int x = xFrom; x < xTo; ++x, row += 4) std::memcpy(row, &lastWord, 4);
+        }
+      }
+    }
+  }
+  return bytes;
+}
+
+}  // namespace tarvolo

@@ -1,0 +1,499 @@
+#include "features/heatmap/services/heatmap_data_manager.h"
+
+#include "features/heatmap/connectors/backend_heatmap_connector.h"
+#include "features/heatmap/models/heatmap_readers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tarvolo {
+
+namespace {
+constexpr std::int64_t kBucketMs = 1000;
+constexpr int kCompactAtBuckets = 45000;  // nine tenths of the bucket slots
+constexpr std::int64_t kCompactionSpacingMs = 10000;
+}  // namespace
+
+HeatmapDataManager::HeatmapDataManager(BackendHeatmapConnector *connector, HeatmapConfig config, QObject *parent)
+    : QObject(parent),
+      connector_(connector),
+      config_(std::move(config)),
+      clock_(&heatmapread::localNowMs),
+      buffer_(std::make_unique<TypedBucketBuffer>(config_.maxBuckets, config_.maxBins)),
+      bucketTimer_(this),
+      compactionTimer_(this),
+      bucketStream_(this),
+      readyStream_(this) {
+  requestSnapshot_ = [this] {
+    if (connector_) connector_->requestSnapshot();
+  };
+  bucketTimer_.setInterval(1000);
+  QObject::connect(&bucketTimer_, &QTimer::timeout, this, &HeatmapDataManager::tick);
+  compactionTimer_.setSingleShot(true);
+  compactionTimer_.setInterval(0);
+  QObject::connect(&compactionTimer_, &QTimer::timeout, this, &HeatmapDataManager::runCompactionSlice);
+  scratchBins_.reserve(8192);
+}
+
+HeatmapDataManager::~HeatmapDataManager() { stop(); }
+
+void HeatmapDataManager::setClock(Clock clock) { clock_ = clock ? std::move(clock) : Clock(&heatmapread::localNowMs); }
+
+std::int64_t HeatmapDataManager::nowOnBackend() const {
+  return clock_() - (connector_ ? connector_->serverTimeOffsetMs() : 0);
+}
+
+std::optional<ExchangeSymbolInfo> HeatmapDataManager::symbolInfo() const {
+  if (!connector_) return std::nullopt;
+  return connector_->symbolInfo();
+}
+
+// --- lifecycle ----------------------------------------------------------------
+
+void HeatmapDataManager::start() {
+  if (isStarted_ || disposed_) return;
+  isStarted_ = true;
+  ensureSymbolState();
+  if (connector_) {
+    snapshotSubscription_ = connector_->snapshotStream().subscribe(this, [this](const OrderbookSnapshot &s) { onSnapshot(s); });
+    deltaSubscription_ = connector_->deltaStream().subscribe(this, [this](const OrderbookDelta &d) { onDelta(d); });
+    tradeSubscription_ = connector_->tradeStream().subscribe(this, [this](const TradeEvent &t) { onTrade(t); });
+  }
+  bucketTimer_.stop();
+  bucketTimer_.start();
+}
+
+void HeatmapDataManager::stop() {
+  bucketTimer_.stop();
+  if (connector_) {
+    connector_->snapshotStream().cancel(snapshotSubscription_);
+    connector_->deltaStream().cancel(deltaSubscription_);
+    connector_->tradeStream().cancel(tradeSubscription_);
+  }
+  snapshotSubscription_ = deltaSubscription_ = tradeSubscription_ = 0;
+  isStarted_ = false;
+}
+
+void HeatmapDataManager::reset() {
+  compactor_.reset();
+  compactionTimer_.stop();
+  buffer_->clear();
+  tradesByBucket_.clear();
+  bubblesByBucket_.clear();
+  pendingDeltas_.clear();
+  currentBucketStartMs_ = 0;
+  lastCompactionMs_ = 0;
+  reliefCutoffMs_.reset();
+  lastAppliedUpdateId_ = 0;
+  lastIdFromDelta_ = false;
+  awaitingSnapshot_ = false;
+  minBin_.reset();
+  maxBin_.reset();
+  binRangeDirty_ = false;
+  stateSymbol_.reset();
+  if (hasSymbolState_) orderbook_->clear();
+  quantityStats_.reset();
+  isReady_ = false;
+  if (hasSymbolState_) overlayManager_->clear();
+  hasSymbolState_ = false;
+}
+
+void HeatmapDataManager::dispose() {
+  stop();
+  compactor_.reset();
+  compactionTimer_.stop();
+  disposed_ = true;
+  bucketStream_.close();
+  readyStream_.close();
+}
+
+void HeatmapDataManager::ensureSymbolState() {
+  const std::optional<ExchangeSymbolInfo> info = symbolInfo();
+  if (!info) return;
+  if (hasSymbolState_ && stateSymbol_ == info->symbol) return;
+  orderbook_ = std::make_unique<OrderbookState>(*info);
+  overlayManager_ = std::make_unique<OverlayManager>(*info);
+  priceBinner_ = std::make_unique<PriceBinner>(*info);
+  hasSymbolState_ = true;
+  stateSymbol_ = info->symbol;
+}
+
+// --- events -------------------------------------------------------------------
+
+void HeatmapDataManager::onSnapshot(const OrderbookSnapshot &snapshot) {
+  ensureSymbolState();
+  if (!hasSymbolState_) return;
+  orderbook_->applySnapshot(snapshot);
+  lastAppliedUpdateId_ = snapshot.lastUpdateId;
+  lastIdFromDelta_ = false;
+  awaitingSnapshot_ = false;
+  std::int64_t b = bucketStartOf(snapshot.receivedAtMs);
+  if (currentBucketStartMs_ != 0 && b < currentBucketStartMs_) b = currentBucketStartMs_;
+  currentBucketStartMs_ = b;
+  if (!isReady_) {
+    isReady_ = true;
+    readyStream_.add({});
+  }
+  std::deque<OrderbookDelta> pending;
+  pending.swap(pendingDeltas_);
+  for (const OrderbookDelta &delta : pending) {
+    if (awaitingSnapshot_) {
+      queuePending(delta);
+    } else {
+      applyDelta(delta);
+    }
+  }
+}
+
+void HeatmapDataManager::onDelta(const OrderbookDelta &delta) {
+  if (!isReady_ || awaitingSnapshot_) {
+    queuePending(delta);
+    return;
+  }
+  applyDelta(delta);
+}
+
+void HeatmapDataManager::applyDelta(const OrderbookDelta &delta) {
+  // Ids are compared only when both sides carry them (0 means unknown).
+  if (lastAppliedUpdateId_ > 0 && delta.finalUpdateId > 0) {
+    if (delta.finalUpdateId <= lastAppliedUpdateId_) return;  // older than the book
+    const bool gap = lastIdFromDelta_ && delta.previousFinalUpdateId
+                         ? *delta.previousFinalUpdateId != lastAppliedUpdateId_
+                         : delta.firstUpdateId > lastAppliedUpdateId_ + 1;
+    if (gap) {
+      queuePending(delta);
+      askForSnapshot();
+      return;
+    }
+  }
+  advanceClock(delta.eventTimeMs);
+  orderbook_->applyDelta(delta);
+  if (delta.finalUpdateId > 0) {
+    lastAppliedUpdateId_ = delta.finalUpdateId;
+    lastIdFromDelta_ = true;
+  }
+}
+
+void HeatmapDataManager::queuePending(const OrderbookDelta &delta) {
+  const bool overflow =
+      static_cast<int>(pendingDeltas_.size()) >= config_.maxPendingDeltas ||
+      (!pendingDeltas_.empty() && delta.eventTimeMs - pendingDeltas_.front().eventTimeMs > config_.maxPendingSpanMs);
+  if (overflow) {
+    pendingDeltas_.clear();
+    askForSnapshot();
+  }
+  pendingDeltas_.push_back(delta);
+}
+
+void HeatmapDataManager::askForSnapshot() {
+  awaitingSnapshot_ = isReady_;
+  if (requestSnapshot_) requestSnapshot_();
+}
+
+bool HeatmapDataManager::tradeIsUsable(const TradeEvent &trade) const {
+  // A trade without a finite price or a positive quantity has no bin or weight.
+  return std::isfinite(trade.price) && std::isfinite(trade.quantity) && trade.quantity > 0.0;
+}
+
+void HeatmapDataManager::onTrade(const TradeEvent &trade) {
+  const std::optional<ExchangeSymbolInfo> info = symbolInfo();
+  if (!isReady_ || !info || !(info->tickSize > 0.0) || !tradeIsUsable(trade)) return;
+  const std::int64_t b = bucketStartOf(trade.timeMs);
+  if (currentBucketStartMs_ != 0 && b < currentBucketStartMs_) {
+    onLateTrade(trade, b);
+    return;
+  }
+  advanceClock(trade.timeMs);
+  tradesByBucket_[b].push_back(trade);
+}
+
+void HeatmapDataManager::advanceClock(std::int64_t t) {
+  const std::int64_t b = bucketStartOf(t);
+  const std::int64_t c = currentBucketStartMs_;
+  if (c != 0 && b < c) return;
+  if (c != 0 && c < b) {
+    closeBucket(c);
+    for (std::int64_t d = c + kBucketMs; d < b; d += kBucketMs) closeBucket(d, true);
+  }
+  currentBucketStartMs_ = b;
+}
+
+void HeatmapDataManager::tick() {
+  if (!isReady_) return;
+  const std::int64_t now = nowOnBackend();
+  if (now - currentBucketStartMs_ > 1500) {
+    closeBucket(currentBucketStartMs_);
+    currentBucketStartMs_ = bucketStartOf(now);
+  }
+}
+
+// --- buckets ------------------------------------------------------------------
+
+void HeatmapDataManager::closeBucket(std::int64_t start, bool empty) {
+  if (start == 0 || disposed_) return;
+  std::optional<double> mid;
+  std::optional<double> bid;
+  std::optional<double> ask;
+  scratchBins_.clear();
+  if (!empty && orderbook_) {
+    orderbook_->depthByBin(scratchBins_);
+    mid = orderbook_->midPrice();
+    bid = orderbook_->bestBid();
+    ask = orderbook_->bestAsk();
+    double largest = 0.0;
+    for (const BinQuantity &entry : scratchBins_) largest = std::max(largest, entry.quantity);
+    if (largest > 0.0) quantityStats_.add(largest);
+  }
+  if (buffer_->length() >= kCompactAtBuckets ||
+      buffer_->binCount() >= static_cast<int>(config_.binHighWater * buffer_->binCapacity()))
+    compact();
+  const bool stored = storeBucket(start, scratchBins_, mid, bid, ask);
+  if (stored && !empty) updateBinRange(scratchBins_);
+
+  HeatmapBucket &bucket = bucketStream_.prepare();
+  bucket.timestampMs = start;
+  bucket.durationMs = kBucketMs;
+  bucket.priceBins.assign(scratchBins_.begin(), scratchBins_.end());
+  bucket.midPrice = mid;
+  bucket.bestBid = bid;
+  bucket.bestAsk = ask;
+  bucket.trades.clear();
+  if (!empty) buildBubbles(start, kBucketMs, bucket.trades);
+  bubblesByBucket_[start] = bucket.trades;
+  if (!empty && overlayManager_) overlayManager_->update(bucket, orderbook_->bids(), orderbook_->asks());
+  bucketStream_.commit();
+  pruneTradeMaps();
+}
+
+bool HeatmapDataManager::storeBucket(std::int64_t start, const BinQuantities &bins, std::optional<double> mid,
+                                     std::optional<double> bid, std::optional<double> ask) {
+  if (buffer_->append(start, kBucketMs, mid, bid, ask, bins)) return true;
+  // Full: a pass in progress ends now, else a forced pass; then the oldest
+  // tenth goes, as often as it takes.
+  if (compactor_) {
+    finishCompaction();
+  } else {
+    compact(true);
+    finishCompaction();
+  }
+  if (buffer_->append(start, kBucketMs, mid, bid, ask, bins)) return true;
+  binRangeDirty_ = true;
+  while (!buffer_->isEmpty()) {
+    buffer_->dropOldest(std::max(1, buffer_->length() / 10));
+    if (buffer_->append(start, kBucketMs, mid, bid, ask, bins)) return true;
+  }
+  return buffer_->append(start, kBucketMs, mid, bid, ask, bins);
+}
+
+void HeatmapDataManager::buildBubbles(std::int64_t start, std::int64_t duration, TradeBubbles &out) {
+  out.clear();
+  const std::optional<ExchangeSymbolInfo> info = symbolInfo();
+  auto it = tradesByBucket_.lower_bound(start);
+  std::vector<std::int64_t> bins;
+  while (it != tradesByBucket_.end() && it->first < start + duration) {
+    if (info && info->tickSize > 0.0) {
+      for (const TradeEvent &trade : it->second) {
+        const std::int64_t bin = info->priceToBin(trade.price);
+        const auto found = std::find(bins.begin(), bins.end(), bin);
+        if (found == bins.end()) {
+          bins.push_back(bin);
+          out.push_back(TradeBubble::of(trade));
+        } else {
+          out[static_cast<std::size_t>(found - bins.begin())].add(trade);
+        }
+      }
+    }
+    it = tradesByBucket_.erase(it);
+  }
+}
+
+void HeatmapDataManager::onLateTrade(const TradeEvent &trade, std::int64_t b) {
+  const std::optional<ExchangeSymbolInfo> info = symbolInfo();
+  if (!info) return;
+  const std::optional<int> index = buffer_->indexOfTimestamp(b);
+  if (!index || buffer_->durationMsAt(*index) != kBucketMs) return;
+  TradeBubbles &bubbles = bubblesByBucket_[b];
+  const std::int64_t bin = info->priceToBin(trade.price);
+  const auto found = std::find_if(bubbles.begin(), bubbles.end(),
+                                  [&](const TradeBubble &bubble) { return info->priceToBin(bubble.price) == bin; });
+  if (found == bubbles.end()) {
+    bubbles.push_back(TradeBubble::of(trade));
+  } else {
+    found->add(trade);
+  }
+  bucketStream_.add(bucketAt(*index));
+}
+
+void HeatmapDataManager::updateBinRange(const BinQuantities &bins) {
+  if (binRangeDirty_ || bins.empty()) return;
+  for (const BinQuantity &entry : bins) {
+    minBin_ = minBin_ ? std::min(*minBin_, entry.bin) : entry.bin;
+    maxBin_ = maxBin_ ? std::max(*maxBin_, entry.bin) : entry.bin;
+  }
+}
+
+void HeatmapDataManager::pruneTradeMaps() {
+  if (buffer_->isEmpty()) return;
+  const std::int64_t oldest = buffer_->timestampMsAt(0);
+  tradesByBucket_.erase(tradesByBucket_.begin(), tradesByBucket_.lower_bound(oldest));
+  bubblesByBucket_.erase(bubblesByBucket_.begin(), bubblesByBucket_.lower_bound(oldest));
+}
+
+HeatmapBucket HeatmapDataManager::bucketAt(int index) const {
+  HeatmapBucket bucket;
+  bucket.timestampMs = buffer_->timestampMsAt(index);
+  const std::int64_t duration = buffer_->durationMsAt(index);
+  bucket.durationMs = duration < 1 ? kBucketMs : duration;
+  bucket.priceBins = buffer_->binsAt(index);
+  bucket.midPrice = buffer_->midPriceAt(index);
+  bucket.bestBid = buffer_->bestBidAt(index);
+  bucket.bestAsk = buffer_->bestAskAt(index);
+  const auto it = bubblesByBucket_.find(bucket.timestampMs);
+  if (it != bubblesByBucket_.end()) bucket.trades = it->second;
+  return bucket;
+}
+
+// --- reads --------------------------------------------------------------------
+
+std::vector<HeatmapBucket> HeatmapDataManager::bucketsInRange(std::int64_t startMs, std::int64_t endMs, int stride) const {
+  std::vector<HeatmapBucket> result;
+  const auto range = buffer_->indexRange(startMs, endMs);
+  if (!range) return result;
+  const auto [first, last] = *range;
+  if (stride <= 1) {
+    result.reserve(static_cast<std::size_t>(last - first + 1));
+    for (int i = first; i <= last; ++i) result.push_back(bucketAt(i));
+    return result;
+  }
+  std::optional<HeatmapBucket> pending;
+  for (int i = first; i <= last; ++i) {
+    HeatmapBucket bucket = bucketAt(i);
+    pending = pending ? pending->mergeWith(bucket) : std::move(bucket);
+    if ((i - first + 1) % stride == 0 || i == last) {
+      result.push_back(std::move(*pending));
+      pending.reset();
+    }
+  }
+  return result;
+}
+
+std::vector<ImbalanceData> HeatmapDataManager::imbalanceInRange(std::int64_t startMs, std::int64_t endMs) const {
+  return overlayManager_ ? overlayManager_->imbalanceInRange(startMs, endMs) : std::vector<ImbalanceData>{};
+}
+
+std::vector<CVDData> HeatmapDataManager::cvdInRange(std::int64_t startMs, std::int64_t endMs) const {
+  return overlayManager_ ? overlayManager_->cvdInRange(startMs, endMs) : std::vector<CVDData>{};
+}
+
+std::vector<LargeOrderData> HeatmapDataManager::largeOrdersInRange(std::int64_t startMs, std::int64_t endMs) const {
+  return overlayManager_ ? overlayManager_->largeOrdersInRange(startMs, endMs) : std::vector<LargeOrderData>{};
+}
+
+std::optional<std::pair<std::int64_t, std::int64_t>> HeatmapDataManager::timeRange() const {
+  if (buffer_->isEmpty()) return std::nullopt;
+  return std::make_pair(buffer_->timestampMsAt(0), buffer_->timestampMsAt(buffer_->length() - 1));
+}
+
+std::optional<std::pair<double, double>> HeatmapDataManager::priceRange() {
+  const std::optional<ExchangeSymbolInfo> info = symbolInfo();
+  if (!info) return std::nullopt;
+  if (!buffer_->isEmpty()) {
+    if (binRangeDirty_ || !minBin_ || !maxBin_) {
+      minBin_.reset();
+      maxBin_.reset();
+      for (int i = 0; i < buffer_->length(); ++i) {
+        for (const std::int32_t bin : buffer_->binsView(i).bins) {
+          minBin_ = minBin_ ? std::min(*minBin_, bin) : bin;
+          maxBin_ = maxBin_ ? std::max(*maxBin_, bin) : bin;
+        }
+      }
+      binRangeDirty_ = false;
+    }
+    if (minBin_ && maxBin_) return std::make_pair(info->binToPrice(*minBin_), info->binToPrice(*maxBin_));
+    return std::nullopt;
+  }
+  if (hasSymbolState_) return orderbook_->priceRange();
+  return std::nullopt;
+}
+
+// --- compaction -----------------------------------------------------------------
+
+void HeatmapDataManager::compact(bool force) {
+  if (buffer_->isEmpty() || compactor_) return;
+  const std::int64_t now = nowOnBackend();
+  const std::int64_t age = now - buffer_->timestampMsAt(0);
+  const std::int64_t maxAge = config_.retention.maxAge().count();
+  const std::int64_t firstTier = config_.retention.tiers.empty() ? 0 : config_.retention.tiers.front().maxAge.count();
+  const bool spaced = now - lastCompactionMs_ > kCompactionSpacingMs;
+  const bool due = force || age > maxAge || ((age > firstTier || reliefCutoffMs_) && spaced);
+  if (!due) return;
+  lastCompactionMs_ = now;
+  std::int64_t passMaxAge = maxAge;
+  if (reliefCutoffMs_) passMaxAge = std::min(passMaxAge, now - *reliefCutoffMs_);
+  reliefCutoffMs_.reset();
+  startCompaction(now, passMaxAge);
+}
+
+void HeatmapDataManager::compactBuckets(std::int64_t nowMs, std::int64_t maxAgeMs) {
+  if (compactor_) finishCompaction();
+  startCompaction(nowMs, maxAgeMs);
+  finishCompaction();
+}
+
+void HeatmapDataManager::startCompaction(std::int64_t nowMs, std::int64_t maxAgeMs) {
+  const std::optional<ExchangeSymbolInfo> info = symbolInfo();
+  if (!info || compactor_) return;
+  compactor_ = std::make_unique<BucketCompactor>(*buffer_, std::move(spareBuffer_), config_.retention, *info, nowMs, maxAgeMs);
+  compactionTimer_.start();
+}
+
+void HeatmapDataManager::runCompactionSlice() {
+  if (!compactor_) return;
+  if (compactor_->step(bubblesByBucket_, config_.compactionSliceBins)) {
+    completeCompaction();
+  } else {
+    compactionTimer_.start();
+  }
+}
+
+void HeatmapDataManager::finishCompaction() {
+  if (!compactor_) return;
+  compactionTimer_.stop();
+  while (!compactor_->step(bubblesByBucket_, std::numeric_limits<int>::max())) {
+  }
+  completeCompaction();
+}
+
+void HeatmapDataManager::completeCompaction() {
+  spareBuffer_ = compactor_->finish(*buffer_, bubblesByBucket_);
+  compactor_.reset();
+  ++compactions_;
+  minBin_.reset();
+  maxBin_.reset();
+  binRangeDirty_ = true;
+  planRelief();
+  pruneTradeMaps();
+}
+
+// A pass that left the bins above the high-water mark marks the oldest
+// buckets to go down to the low-water mark; the next pass (at most ten
+// seconds later) drops them while it copies, so freeing room never moves the
+// whole buffer at once.
+void HeatmapDataManager::planRelief() {
+  reliefCutoffMs_.reset();
+  const auto high = static_cast<int>(config_.binHighWater * buffer_->binCapacity());
+  const auto low = static_cast<int>(config_.binLowWater * buffer_->binCapacity());
+  if (buffer_->binCount() < high) return;
+  int freed = 0;
+  for (int i = 0; i < buffer_->length() - 1; ++i) {
+    if (buffer_->binCount() - freed <= low) {
+      reliefCutoffMs_ = buffer_->timestampMsAt(i);
+      return;
+    }
+    freed += static_cast<int>(buffer_->binsView(i).size());
+  }
+  reliefCutoffMs_ = buffer_->timestampMsAt(buffer_->length() - 1);
+}
+
+}  // namespace tarvolo

@@ -1,0 +1,185 @@
+#pragma once
+
+#include "features/heatmap/connectors/backend_heatmap_connector.h"
+#include "features/heatmap/connectors/queued_stream.h"
+#include "features/heatmap/engine/bucket_compactor.h"
+#include "features/heatmap/engine/orderbook_state.h"
+#include "features/heatmap/engine/overlay_manager.h"
+#include "features/heatmap/engine/price_binner.h"
+#include "features/heatmap/engine/retention_config.h"
+#include "features/heatmap/engine/rolling_stats.h"
+#include "features/heatmap/engine/typed_bucket_buffer.h"
+#include "features/heatmap/models/heatmap_bucket.h"
+#include "features/heatmap/models/orderbook_records.h"
+#include "features/heatmap/models/trade_event.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace tarvolo {
+
+
+
+struct HeatmapConfig {
+  RetentionConfig retention = RetentionConfig::standard();
+  int maxBuckets = TypedBucketBuffer::kDefaultBucketCapacity;
+  int maxBins = TypedBucketBuffer::kDefaultBinCapacity;
+  // Deltas kept while no snapshot is applicable: at most this many, spanning
+  // at most this long; beyond either they are dropped and a snapshot is asked for.
+  int maxPendingDeltas = 10000;
+  std::int64_t maxPendingSpanMs = 30000;
+  // Bins read per compaction slice (a slice takes a few milliseconds).
+  int compactionSliceBins = 100000;
+  // Stored bins above which a compaction starts, and the share that a
+  // finished compaction must free (older buckets are dropped until it does).
+  double binHighWater = 0.9;
+  double binLowWater = 0.8;
+};
+
+// The ready event of the data manager (it carries nothing).
+struct HeatmapReady {};
+
+// The heart of the heatmap's data path: keeps the book current from the
+// connector's snapshots and deltas, and every second closes a bucket (the
+// resting quantity per price bin, the touch and the second's trades as
+// bubbles) into the typed buffer, the bucket stream, the overlay series and
+// the rolling statistic that sets the colour scale.
+//
+// Update ids: deltas whose final id is at or below the last applied id are
+// dropped; a gap (or a perpetual "pu" that is not the previous final id) asks
+// the connector for a new snapshot and keeps the deltas until it comes.
+//
+// Compaction runs in slices on the event loop into a second buffer; the
+// stored buckets stay readable throughout and the result is swapped in.
+class HeatmapDataManager : public QObject {
+  Q_OBJECT
+ public:
+  using Clock = std::function<std::int64_t()>;  // local clock, ms since the epoch
+
+  explicit HeatmapDataManager(BackendHeatmapConnector *connector, HeatmapConfig config = {}, QObject *parent = nullptr);
+  ~HeatmapDataManager() override;
+
+  void start();
+  void stop();
+  void reset();
+  void dispose();
+
+  bool isReady() const { return isReady_; }
+  bool isStarted() const { return isStarted_; }
+  QueuedStream<HeatmapBucket> &bucketStream() { return bucketStream_; }
+  QueuedStream<HeatmapReady> &readyStream() { return readyStream_; }
+
+  std::vector<HeatmapBucket> bucketsInRange(std::int64_t startMs, std::int64_t endMs, int stride = 1) const;
+  std::vector<ImbalanceData> imbalanceInRange(std::int64_t startMs, std::int64_t endMs) const;
+  std::vector<CVDData> cvdInRange(std::int64_t startMs, std::int64_t endMs) const;
+  std::vector<LargeOrderData> largeOrdersInRange(std::int64_t startMs, std::int64_t endMs) const;
+  const PriceBinner *priceBinner() const { return priceBinner_.get(); }
+  double colorScaleMax() const { return quantityStats_.p95(); }
+  std::optional<std::pair<std::int64_t, std::int64_t>> timeRange() const;
+  std::optional<std::pair<double, double>> priceRange();
+  int bucketCount() const { return buffer_->length(); }
+  std::optional<ExchangeSymbolInfo> symbolInfo() const;
+  BackendHeatmapConnector *connector() const { return connector_.data(); }
+  const HeatmapConfig &config() const { return config_; }
+
+  // The stored bucket at an index (its bins copied into a new list).
+  HeatmapBucket bucketAt(int index) const;
+  // The stored columns, for readers that copy views (the tile requests).
+  const TypedBucketBuffer &buffer() const { return *buffer_; }
+  const OrderbookState *orderbook() const { return orderbook_.get(); }
+  std::int64_t currentBucketStartMs() const { return currentBucketStartMs_; }
+  std::size_t pendingDeltaCount() const { return pendingDeltas_.size(); }
+  bool isAwaitingSnapshot() const { return awaitingSnapshot_; }
+  int compactionCount() const { return compactions_; }
+  bool isCompacting() const { return compactor_ != nullptr; }
+
+  // The stream handlers (the subscriptions call them; tests may too).
+  void onSnapshot(const OrderbookSnapshot &snapshot);
+  void onDelta(const OrderbookDelta &delta);
+  void onTrade(const TradeEvent &trade);
+  // One tick of the one-second timer.
+  void tick();
+
+  // Compaction: starts a pass when due (`force`: at once), in slices.
+  void compact(bool force = false);
+  // A whole pass now, ending with the result in place.
+  void compactBuckets(std::int64_t nowMs, std::int64_t maxAgeMs);
+  // Runs a pass in progress to its end.
+  void finishCompaction();
+
+  void setClock(Clock clock);
+  // Where new snapshots are asked for after a gap (the connector by default).
+  void setSnapshotRequester(std::function<void()> request) { requestSnapshot_ = std::move(request); }
+
+  static std::int64_t bucketStartOf(std::int64_t t) { return (t / 1000) * 1000; }
+
+ private:
+  void ensureSymbolState();
+  void applyDelta(const OrderbookDelta &delta);
+  void queuePending(const OrderbookDelta &delta);
+  void askForSnapshot();
+  void advanceClock(std::int64_t t);
+  void closeBucket(std::int64_t start, bool empty = false);
+  bool storeBucket(std::int64_t start, const BinQuantities &bins, std::optional<double> mid, std::optional<double> bid,
+                   std::optional<double> ask);
+  void buildBubbles(std::int64_t start, std::int64_t duration, TradeBubbles &out);
+  void onLateTrade(const TradeEvent &trade, std::int64_t bucketStart);
+  void updateBinRange(const BinQuantities &bins);
+  void pruneTradeMaps();
+  std::int64_t nowOnBackend() const;
+  void startCompaction(std::int64_t nowMs, std::int64_t maxAgeMs);
+  void runCompactionSlice();
+  void completeCompaction();
+  void planRelief();
+  bool tradeIsUsable(const TradeEvent &trade) const;
+
+  QPointer<BackendHeatmapConnector> connector_;  // not owned; its owner may end it first
+  HeatmapConfig config_;
+  Clock clock_;
+  std::function<void()> requestSnapshot_;
+  std::unique_ptr<OrderbookState> orderbook_;
+  std::unique_ptr<OverlayManager> overlayManager_;
+  std::unique_ptr<PriceBinner> priceBinner_;
+  std::unique_ptr<TypedBucketBuffer> buffer_;
+  std::unique_ptr<TypedBucketBuffer> spareBuffer_;
+  std::unique_ptr<BucketCompactor> compactor_;
+  RollingStats quantityStats_{300};
+  std::map<std::int64_t, std::vector<TradeEvent>> tradesByBucket_;
+  BucketCompactor::BubbleMap bubblesByBucket_;
+  std::deque<OrderbookDelta> pendingDeltas_;
+  BinQuantities scratchBins_;
+  std::int64_t currentBucketStartMs_ = 0;
+  std::int64_t lastCompactionMs_ = 0;
+  std::optional<std::int64_t> reliefCutoffMs_;  // buckets before it go at the next pass
+  std::int64_t lastAppliedUpdateId_ = 0;
+  bool lastIdFromDelta_ = false;
+  bool awaitingSnapshot_ = false;
+  bool isReady_ = false;
+  bool hasSymbolState_ = false;
+  std::optional<QString> stateSymbol_;
+  bool isStarted_ = false;
+  bool disposed_ = false;
+  std::optional<std::int32_t> minBin_;
+  std::optional<std::int32_t> maxBin_;
+  bool binRangeDirty_ = false;
+  int compactions_ = 0;
+  QTimer bucketTimer_;
+  QTimer compactionTimer_;
+  int snapshotSubscription_ = 0;
+  int deltaSubscription_ = 0;
+  int tradeSubscription_ = 0;
+  QueuedStream<HeatmapBucket> bucketStream_;
+  QueuedStream<HeatmapReady> readyStream_;
+};
+
+}  // namespace tarvolo

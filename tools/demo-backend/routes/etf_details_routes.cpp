@@ -1,0 +1,46 @@
+#include "generators/etf_generators.h"
+#include "route_registry.h"
+#include "routes/company_universe_state.h"
+
+namespace tarvolo::demo {
+
+// One ETF of the search universe with its listing, profile, holdings,
+// look-through exposure and (for a signed-in user's portfolio) an overlap.
+TARVOLO_DEMO_ROUTES(etf_details) {
+  backend.route(QStringLiteral("/etfs/:ticker"), Method::Get, [&backend](const QHttpServerRequest &request,
+                                                                        const RouteArgs &args) {
+    backend.requireUser(request);
+    const QString ticker = marketTicker(args);
+    const std::vector<Json> universe = etfUniverse(backend.seed());
+    const auto summary = std::find_if(universe.begin(), universe.end(), [&](const Json &etf) {
+      return etf.value("ticker", std::string()) == ticker.toStdString();
+    });
+    if (summary == universe.end()) {
+      throw DemoError(StatusCode::NotFound, QStringLiteral("NOT_FOUND"), QStringLiteral("ETF not found: ") + ticker);
+    }
+    const MarketGenerator &market = companyUniverse(backend).market();
+    Company company = market.companyFor(ticker);
+    company.name = QString::fromStdString(summary->value("name", ticker.toStdString()));
+    company.isEtf = true;
+    if (summary->contains("price") && (*summary)["price"].is_number()) {
+      company.currentPrice = company.price = (*summary)["price"].get<double>();
+    }
+    Json profile = Json::object();
+    for (const char *key : {"issuer", "assetClass", "distributionType", "expenseRatio", "assetsUnderManagement", "holdingsCount"}) {
+      if (auto it = summary->find(key); it != summary->end()) profile[key] = *it;
+    }
+    profile["description"] = (company.name + QStringLiteral(" tracks a basket of listed securities.")).toStdString();
+    profile["nav"] = company.currentPrice ? Json(*company.currentPrice) : Json(nullptr);
+    profile["navCurrency"] = summary->value("currency", std::string("USD"));
+    const QString portfolioId = routeQuery(request, QStringLiteral("portfolioId")).trimmed();
+    Json overlap = Json{{"available", !portfolioId.isEmpty()}, {"scorePercentage", portfolioId.isEmpty() ? 0.0 : 12.5}};
+    if (!portfolioId.isEmpty()) overlap["portfolioId"] = portfolioId.toStdString();
+    return DemoBackend::ok(Json{{"company", company.toJson()},
+                                {"profile", profile},
+                                {"holdings", market.etfHoldings(ticker, 25)},
+                                {"exposure", market.etfExposure(ticker)},
+                                {"overlap", overlap}});
+  });
+}
+
+}  // namespace tarvolo::demo
