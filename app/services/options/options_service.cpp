@@ -52,34 +52,15 @@ QNetworkAccessManager &chainNetwork() {
   return *network;
 }
 
-// The code and message of an error answer, as the client reads them.
-ApiException chainHttpError(int status, const QByteArray &body) {
-  if (body.size() < 1024 * 1024) {
-    try {
-      const Json decoded = parseJsonText(std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
-      if (decoded.is_object()) {
-        const auto error = decoded.find("error");
-        if (error != decoded.end() && error->is_object()) {
-          const auto text = [&](const char *key, const char *fallback) {
-            const auto it = error->find(key);
-            return it != error->end() && it->is_string() ? QString::fromStdString(it->get<std::string>())
-                                                         : QString::fromLatin1(fallback);
-          };
-          return ApiException(text("code", "HTTP_ERROR"), text("message", "Request failed"), status);
-        }
-      }
-    } catch (const std::exception &) {
-      // Not JSON: the status decides below.
-    }
+// The code and message of an error answer, read as the client reads every
+// answer (ApiClient::readAnswer throws the failure of a non-2xx status).
+ApiException chainHttpError(int status, const QByteArray &body, const QByteArray &contentType) {
+  try {
+    ApiClient::readAnswer(status, body, contentType, false, 1024 * 1024);
+  } catch (const ApiException &error) {
+    return error;
   }
-  switch (status) {
-    case 401: return ApiException(QStringLiteral("UNAUTHORIZED"), QStringLiteral("Authentication required"), status);
-    case 403: return ApiException(QStringLiteral("FORBIDDEN"), QStringLiteral("Access denied"), status);
-    case 404: return ApiException(QStringLiteral("NOT_FOUND"), QStringLiteral("Resource not found"), status);
-    case 429: return ApiException(QStringLiteral("RATE_LIMIT"), QStringLiteral("Too many requests"), status);
-    case 500: return ApiException(QStringLiteral("SERVER_ERROR"), QStringLiteral("Internal server error"), status);
-    default: return ApiException(QStringLiteral("HTTP_ERROR"), QStringLiteral("HTTP %1 error").arg(status), status);
-  }
+  return ApiException(QStringLiteral("HTTP_ERROR"), QStringLiteral("HTTP %1 error").arg(status), status);
 }
 
 }  // namespace
@@ -216,7 +197,7 @@ QCoro::Task<QByteArray> OptionsService::downloadChain(QString ticker) {
       const int status = statusAttribute.toInt();
       received.append(reply->readAll());
       if (status >= 200 && status <= 299) co_return received;
-      failure.emplace(AttemptFailure{status >= 500, chainHttpError(status, received)});
+      failure.emplace(AttemptFailure{status >= 500, chainHttpError(status, received, reply->header(QNetworkRequest::ContentTypeHeader).toString().toLatin1())});
     }
     if (!failure->retry || attempt >= kChainDownloadAttempts) throw failure->error;
     co_await chainSleep(std::chrono::seconds(attempt));
