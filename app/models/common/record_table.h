@@ -385,7 +385,7 @@ class TableCore {
         return;
       }
       try {
-        readInto(v, out.emplace_back(), &hints, &texts);
+        readInto(v, &out.emplace_back(), &hints, &texts);
       } catch (const JsonReadError &) {
         out.pop_back();
         ++skipped;
@@ -438,6 +438,14 @@ class Table {
   // Reads a JSON list of records; a failing element fails the whole list.
   std::vector<R> readList(const JsonView &list) const;
   std::vector<R> readList(const Json &list) const;
+
+  // Appends a record to `out` (a std::vector or QList of R) for each object
+  // element of a JSON list, read in place; elements that are no object or
+  // fail to read are left out and counted.
+  template <class Container>
+  std::size_t readObjects(const JsonView &list, Container &out) const {
+    return core_.readObjects(list, out);
+  }
 
   std::size_t writtenKeyCount() const { return core_.writtenKeyCount(); }
   const std::vector<FieldSpec> &fields() const { return core_.fields(); }

@@ -539,7 +539,8 @@ QCoro::Task<> ApiClient::attempt(const Request &request, const Consumer &consume
 
     if (request.rawBody && !answer.tooLarge && status >= 200 && status <= 299) {
       // Handed over undecoded: the caller decodes it off the UI thread.
-      consume(Json(answer.body.toStdString()));
+      Json text(answer.body.toStdString());
+      consume(text);
     } else if (answer.tooLarge) {
       // Refused while it arrived: what came is not read.
       handleResponse(status, nullptr, answer.contentType, url, request, consume);

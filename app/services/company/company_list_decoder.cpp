@@ -2,6 +2,7 @@
 
 #include "models/common/json_document.h"
 #include "models/common/json_errors.h"
+#include "models/common/record_table.h"
 #include "services/api/api_exception.h"
 
 #include <optional>
