@@ -1,5 +1,6 @@
 // Reading a company's option chain for the scan, per chain profile (small 12
-// expirations x 40 strikes, medium 20 x 120, large 35 x 300, stress 35 x 600):
+// expirations x 40 strikes, medium 20 x 120, large 35 x 300, stress 35 x 600,
+// volatile: the large shape at an 80 % volatility level):
 // from JSON text through the fast parser, from an already parsed document (as
 // the backend client hands "data" over) and through the ordered parser; wall
 // time, peak heap during the read and heap kept by the chain. A last program
@@ -19,8 +20,9 @@ namespace {
 
 using namespace tarvolo;
 
-constexpr std::array<demo::ChainProfile, 4> kBenchProfiles{demo::ChainProfile::small, demo::ChainProfile::medium,
-                                                           demo::ChainProfile::large, demo::ChainProfile::stress};
+constexpr std::array<demo::ChainProfile, 5> kBenchProfiles{demo::ChainProfile::small, demo::ChainProfile::medium,
+                                                           demo::ChainProfile::large, demo::ChainProfile::stress,
+                                                           demo::ChainProfile::volatile_};
 
 const DateTime &benchNow() {
   static const DateTime now = DateTime::utc(2024, 6, 3, 14, 30);

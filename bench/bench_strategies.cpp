@@ -1,8 +1,12 @@
-// The trade search of every strategy of the catalogue on the four chain
-// profiles (small 12 expirations x 40 strikes, medium 20 x 120, large 35 x 300,
-// stress 35 x 600), with the scan's default filters and with wide settings
-// (checkByDelta off, minSafetyPercentage 0.1, spreads of 0 to 20), timed next
-// to the plain reference search of its family in the same run.
+// The trade search of every strategy of the catalogue on the chain profiles
+// (small 12 expirations x 40 strikes, medium 20 x 120, large 35 x 300,
+// stress 35 x 600, and volatile: the large shape at an 80 % volatility
+// level), with the scan's default filters and with wide settings, timed next
+// to the plain reference search of its family in the same run. The wide
+// settings loosen the checks that bind each family (delta and price checks
+// off, safety margin 2 %, spreads of 0 to 20, no floor on credit, premium or
+// return, no ceiling on margin, debit or move percentile), so every family's
+// wide row scores trades and times its whole path, not only the rejection.
 //
 // Counters: "trades" found, "ref_ms" the reference's time per search, "ratio"
 // the reference's time over the fast path's, "match" 1 when both returned the
@@ -32,8 +36,9 @@ namespace {
 
 using namespace tarvolo;
 
-constexpr std::array<demo::ChainProfile, 4> kStrategyBenchProfiles{demo::ChainProfile::small, demo::ChainProfile::medium,
-                                                                   demo::ChainProfile::large, demo::ChainProfile::stress};
+constexpr std::array<demo::ChainProfile, 5> kStrategyBenchProfiles{demo::ChainProfile::small, demo::ChainProfile::medium,
+                                                                   demo::ChainProfile::large, demo::ChainProfile::stress,
+                                                                   demo::ChainProfile::volatile_};
 
 const DateTime &strategyBenchNow() {
   static const DateTime now = DateTime::utc(2024, 6, 3, 14, 30);
@@ -108,9 +113,19 @@ StrategyFilterOption strategyBenchFilter(const QString &id, FilterSettings setti
   StrategyFilterOption f = StrategyFilterOption::searchDefaults(id);
   if (settings == FilterSettings::wide) {
     f.checkByDelta = false;
-    f.minSafetyPercentage = 0.1;
+    f.checkByPrice = false;
+    f.minSafetyPercentage = 0.02;
     f.minSpread = 0;
     f.maxSpread = 20;
+    f.minNetCredit = 0;
+    f.minPremium = 0;
+    f.minMarginToReturnPercentage = 0;
+    f.minSpreadToPriceRatio = 0;
+    f.maxMargin = 1e9;
+    f.maxMarginMultiplier = 1e9;
+    f.maxNetDebit = 1e9;
+    f.maxNetDebitPercentage = 1e9;
+    f.maxPriceMovePercentile = 100;
   }
   return f;
 }
@@ -191,7 +206,7 @@ bool takeReferenceProfiles(int &argc, char **argv) {
         }
       }
       if (!known) {
-        std::fprintf(stderr, "unknown chain profile \"%s\" (small, medium, large, stress, all, none)\n", name.toUtf8().constData());
+        std::fprintf(stderr, "unknown chain profile \"%s\" (small, medium, large, stress, volatile, all, none)\n", name.toUtf8().constData());
         return false;
       }
     }

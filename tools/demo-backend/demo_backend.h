@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/common/json.h"
+#include "option_chain_generator.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -112,6 +113,8 @@ struct DemoBackendOptions {
   QString appVersion;                  // version offered by "/app/version"; empty: this build's
   bool installRegisteredRoutes = true; // run every TARVOLO_DEMO_ROUTES installer in start()
   bool logRequests = false;            // one line per request on stderr (method, path, status)
+  // The size of "/options/chains/:ticker" (12 expirations x 80 strikes when empty).
+  std::optional<ChainProfile> chainProfile;
 };
 
 // The loopback stand-in for the main, analysis and realtime backends. All three

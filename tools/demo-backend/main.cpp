@@ -2,7 +2,7 @@
 // loopback port, with generated data. `scripts/run` starts it next to the app.
 //
 //   demo-backend [--port N] [--seed N] [--code CODE] [--app-version X.Y.Z] [--quiet]
-//                [--deep-body ENDPOINT]...
+//                [--chain-profile small|medium|large|stress|volatile] [--deep-body ENDPOINT]...
 //
 // --deep-body answers a main-backend endpoint ("/app/version") with a body
 // nested 100,000 levels deep, to try the app against a hostile server.
@@ -62,11 +62,14 @@ int main(int argc, char **argv) {
                                          QStringLiteral("Version that \"/app/version\" offers (default: this build's)."),
                                          QStringLiteral("version"));
   const QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("Do not print one line per request."));
+  const QCommandLineOption chainOption(QStringLiteral("chain-profile"),
+                                       QStringLiteral("Size of the option chains (small, medium, large, stress, volatile)."),
+                                       QStringLiteral("profile"));
   const QCommandLineOption deepBodyOption(
       QStringLiteral("deep-body"),
       QStringLiteral("Answer this main-backend endpoint (\"/app/version\") with a body nested 100,000 levels deep."),
       QStringLiteral("endpoint"));
-  parser.addOptions({portOption, seedOption, codeOption, versionOption, quietOption, deepBodyOption});
+  parser.addOptions({portOption, seedOption, codeOption, versionOption, quietOption, chainOption, deepBodyOption});
   parser.process(app);
 
   bool portOk = false;
@@ -87,7 +90,22 @@ int main(int argc, char **argv) {
     return 2;
   }
 
+  std::optional<tarvolo::demo::ChainProfile> chainProfile;
+  if (parser.isSet(chainOption)) {
+    const QString name = parser.value(chainOption).trimmed();
+    for (const auto profile : {tarvolo::demo::ChainProfile::small, tarvolo::demo::ChainProfile::medium,
+                               tarvolo::demo::ChainProfile::large, tarvolo::demo::ChainProfile::stress,
+                               tarvolo::demo::ChainProfile::volatile_}) {
+      if (name == QLatin1String(tarvolo::demo::chainProfileName(profile))) chainProfile = profile;
+    }
+    if (!chainProfile) {
+      std::fprintf(stderr, "demo-backend: --chain-profile must be small, medium, large, stress or volatile\n");
+      return 2;
+    }
+  }
+
   tarvolo::demo::DemoBackend::Options options;
+  options.chainProfile = chainProfile;
   options.port = static_cast<quint16>(port);
   options.seed = seed;
   options.signInCode = code;

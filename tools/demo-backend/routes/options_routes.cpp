@@ -38,7 +38,7 @@ void chainRouteDropGreeks(Json &data) {
 
 // A company's option chain ("data": expiration -> side -> strike -> [option]),
 // priced around the company's generated price, so the chain matches the
-// company the app shows. Expirations and time values count from the current
+// company the app shows, at the company's own volatility level (15 % to 90 %). Expirations and time values count from the current
 // time; the same seed and ticker draw the same volatilities and spreads.
 TARVOLO_DEMO_ROUTES(options) {
   backend.route(QStringLiteral("/options/chains/:ticker"), Method::Get, [&backend](const QHttpServerRequest &request,
@@ -53,8 +53,13 @@ TARVOLO_DEMO_ROUTES(options) {
     setup.ticker = ticker;
     setup.price = market.companyFor(ticker).currentPrice.value_or(100.0);
     setup.now = DateTime::now();
-    setup.expirations = kChainRouteExpirations;
-    setup.strikes = kChainRouteStrikes;
+    const ChainShape shape = backend.options().chainProfile ? chainShape(*backend.options().chainProfile)
+                                                             : ChainShape{kChainRouteExpirations, kChainRouteStrikes};
+    setup.expirations = shape.expirations;
+    setup.strikes = shape.strikes;
+    // Each company trades at a volatility of its own, so a watchlist scan
+    // meets calm and wild chains alike.
+    setup.volatility = chainVolatilityLevel(ticker, backend.seed());
     setup.seed = backend.random("option-chain:" + ticker.toStdString())();
     Json data = generateOptionChain(setup);
     const QString greeks = QUrlQuery(request.url()).queryItemValue(QStringLiteral("includeGreeks"));

@@ -48,6 +48,8 @@ ChainShape chainShape(ChainProfile profile) {
       return {35, 300};
     case ChainProfile::stress:
       return {35, 600};
+    case ChainProfile::volatile_:
+      return {35, 300};
   }
   return {};
 }
@@ -62,6 +64,8 @@ const char *chainProfileName(ChainProfile profile) {
       return "large";
     case ChainProfile::stress:
       return "stress";
+    case ChainProfile::volatile_:
+      return "volatile";
   }
   return "";
 }
@@ -73,7 +77,13 @@ ChainSpec ChainSpec::of(ChainProfile profile, const DateTime &now, std::uint64_t
   setup.strikes = shape.strikes;
   setup.now = now;
   setup.seed = seed;
+  if (profile == ChainProfile::volatile_) setup.volatility = 0.8;
   return setup;
+}
+
+double chainVolatilityLevel(const QString &ticker, std::uint64_t seed) {
+  std::mt19937 random = gen::seededRandom(seed ^ qHash(ticker, 0x5EEDu), 0x701Au);
+  return gen::uniform(random, 0.15, 0.90);
 }
 
 std::vector<std::int64_t> chainExpirations(const ChainSpec &setup) {
@@ -141,7 +151,11 @@ Json generateOptionChain(const ChainSpec &setup) {
   for (const std::int64_t expiration : chainExpirations(setup)) {
     const double years = std::max(1.0 / (365.0 * 24.0), static_cast<double>(expiration - nowSeconds) / (365.0 * kChainSecondsPerDay));
     const std::int64_t dte = floorDiv(expiration - nowSeconds, kChainSecondsPerDay);
-    const double termLevel = 0.22 + gen::uniform(random, 0.0, 0.04);
+    const double level = setup.volatility > 0 ? setup.volatility : 0.22;
+    const double drawn = gen::uniform(random, 0.0, 0.04);
+    const double termLevel = setup.volatility > 0 ? level * (1 + drawn / 0.22) : 0.22 + drawn;
+    const double lowest = setup.volatility > 0 ? 0.9 * level : 0.2;
+    const double highest = setup.volatility > 0 ? 1.8 * level : 0.4;
     Json calls = Json::object();
     Json puts = Json::object();
     for (const double strike : strikes) {
@@ -149,7 +163,7 @@ Json generateOptionChain(const ChainSpec &setup) {
       const double smile = 0.3 * std::fabs(moneyness) + (moneyness < 0 ? 0.08 * -moneyness : 0.0);
       // No noise per strike: a bump in the smile would price a farther call
       // above a nearer one.
-      const double iv = std::clamp(termLevel + smile, 0.2, 0.4);
+      const double iv = std::clamp(termLevel + smile, lowest, highest);
       const double interest = std::exp(-8 * moneyness * moneyness);
       for (const bool call : {true, false}) {
         const OptionValuation value = blackScholes(call, spot, strike, years, setup.rate, iv);

@@ -17,13 +17,15 @@
 namespace tarvolo::demo {
 
 // The sizes the tests and benchmarks use: expirations x strikes per side.
-enum class ChainProfile { small, medium, large, stress };
+// `volatile_` is the large shape priced at a high volatility level (80 %),
+// where premium-selling strategies find trades.
+enum class ChainProfile { small, medium, large, stress, volatile_ };
 
 struct ChainShape {
   int expirations = 0;
   int strikes = 0;
 };
-// small 12 x 40, medium 20 x 120, large 35 x 300, stress 35 x 600.
+// small 12 x 40, medium 20 x 120, large 35 x 300, stress 35 x 600; volatile 35 x 300.
 ChainShape chainShape(ChainProfile profile);
 const char *chainProfileName(ChainProfile profile);
 
@@ -35,12 +37,21 @@ struct ChainSpec {
   int strikes = 40;        // per side and expiration, centred on the price
   std::uint64_t seed = 1;
   double rate = 0.04;      // risk-free rate, continuous
+  // The volatility level at the money (0.15 = 15 %): each expiration's level
+  // lies up to 18 % above it and the smile adds to it away from the money,
+  // within 0.9 to 1.8 times the level. 0 keeps the standard band of 20 % to
+  // 40 % (the same chains as a level of 0.22 would draw, clamped to the band).
+  double volatility = 0;
 
   static ChainSpec of(ChainProfile profile, const DateTime &now, std::uint64_t seed = 1);
 };
 
 // The chain document.
 Json generateOptionChain(const ChainSpec &setup);
+
+// The volatility level the demo backend prices a company's chain at: drawn
+// from the ticker and seed, spread evenly from 15 % to 90 %.
+double chainVolatilityLevel(const QString &ticker, std::uint64_t seed);
 
 // The expiration instants of a setup, in seconds since the epoch, ascending:
 // Fridays at 20:00 UTC.

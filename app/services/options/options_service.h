@@ -1,0 +1,65 @@
+#pragma once
+
+#include "models/common/json.h"
+#include "models/options/option_chain_model.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <stdexcept>
+
+namespace tarvolo {
+
+class ApiClient;
+
+// A chain answer whose "data" is not an object.
+class OptionChainShapeError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Fetches a company's option chain from the main backend.
+class OptionsService {
+ public:
+  OptionsService();
+  explicit OptionsService(ApiClient &client) : client_(&client) {}
+
+  // GET "/options/chains/<ticker>?includeGreeks=true" through the backend
+  // client: the envelope's "data" unchanged.
+  QCoro::Task<Json> getOptionChain(QString ticker);
+
+  // The same request, read into the scan's chain without the UI thread ever
+  // parsing it: the body is fetched as bytes (the client's headers, bearer
+  // token included, and its retry rule: up to four attempts, 1, 2 and 3
+  // seconds apart, no retry after a 4xx, redirects only to the same origin)
+  // and the envelope and chain are decoded in a one-shot worker. Failures
+  // are ApiExceptions as the client raises them; a "data" that is not an
+  // object is an OptionChainShapeError.
+  QCoro::Task<OptionChain> loadOptionChain(QString ticker);
+
+  // Reads a whole chain answer ({"success": true, "data": {...}}); runs on
+  // any thread.
+  static OptionChain decodeChainAnswer(const QByteArray &body);
+  // decodeChainAnswer in a one-shot worker.
+  static QCoro::Task<OptionChain> decodeChainAnswerInWorker(QByteArray body);
+
+  // Largest chain answer accepted (the stress profile is about 17 MB).
+  static constexpr std::size_t kMaxChainBytes = std::size_t{96} * 1024 * 1024;
+
+  // Test hooks: the wait between attempts and one attempt's deadline (30 s).
+  using Sleeper = std::function<QCoro::Task<>(std::chrono::milliseconds)>;
+  static void setSleeperForTesting(Sleeper sleeper);
+  static void setAttemptTimeoutForTesting(std::chrono::milliseconds timeout);
+
+ private:
+  struct AttemptFailure;
+  QCoro::Task<QByteArray> downloadChain(QString ticker);
+
+  ApiClient *client_;
+};
+
+}  // namespace tarvolo

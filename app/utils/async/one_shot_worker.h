@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTask>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace tarvolo {
+
+// What a one-shot worker hands back: its value by pointer (the future hands
+// out copies of its result, and a large value such as a decoded chain must
+// not be copied on the caller's thread), or the exception it threw (QFuture
+// only carries QException subclasses).
+template <typename T>
+struct WorkerOutcome {
+  std::shared_ptr<T> value;
+  std::exception_ptr error;
+};
+
+// Resumes the awaiting coroutine on its own thread with the worker's value,
+// or rethrows the worker's exception there.
+template <typename T>
+QCoro::Task<T> awaitWorker(QFuture<WorkerOutcome<T>> future) {
+  WorkerOutcome<T> outcome = co_await future;
+  if (outcome.error) std::rethrow_exception(outcome.error);
+  co_return std::move(*outcome.value);
+}
+
+// Runs `work` once on a pool thread; the caller's thread never blocks.
+// `work` must own everything it reads (values moved or copied in, or shared
+// read-only data). Not a coroutine itself, so the work's type never becomes
+// part of a coroutine frame.
+template <typename F>
+auto runInWorker(F work) -> QCoro::Task<std::invoke_result_t<F &>> {
+  using T = std::invoke_result_t<F &>;
+  // The work (and what it holds) is dropped on the worker as soon as it has
+  // run: the pool keeps the stored call until the future goes, on the
+  // caller's thread.
+  QFuture<WorkerOutcome<T>> future = QtConcurrent::run([work = std::optional<F>(std::move(work))]() mutable {
+    WorkerOutcome<T> outcome;
+    try {
+      outcome.value = std::make_shared<T>((*work)());
+    } catch (...) {
+      outcome.error = std::current_exception();
+    }
+    work.reset();
+    return outcome;
+  });
+  return awaitWorker<T>(std::move(future));
+}
+
+// Drops `value` on a pool thread when this is its last reference: a large
+// value (a chain of tens of thousands of options) takes milliseconds to free.
+template <typename T>
+void releaseInWorker(std::shared_ptr<T> value) {
+  if (!value) return;
+  if (value.use_count() > 1) return;  // another owner frees it
+  [[maybe_unused]] const QFuture<void> done = QtConcurrent::run([value = std::move(value)]() mutable { value.reset(); });
+}
+
+}  // namespace tarvolo
