@@ -115,7 +115,9 @@ TEST(GuardedCall, ValueFailureAndAHolderThatWent) {
     if (c.end != End::destroyed) {
       EXPECT_EQ(raw->state().value, c.state);
       EXPECT_EQ(raw->failures, c.failures);
-      if (c.failures) EXPECT_EQ(raw->lastFailure, QStringLiteral("backend down"));
+      if (c.failures) {
+        EXPECT_EQ(raw->lastFailure, QStringLiteral("backend down"));
+      }
     }
     EXPECT_EQ(tally.live, 0);  // every value made was freed ...
     EXPECT_EQ(tally.overDestroyed, 0);  // ... and none twice

@@ -57,7 +57,9 @@ void spin(int ms) {
 }  // namespace
 
 // Only a holder changes its own state: outside code has no emit to call.
-static_assert(!requires(SafeCubit<Counter> &holder) { holder.emit(Counter{}); });
+template <typename Holder, typename State>
+concept EmitsFromOutside = requires(Holder &holder, State state) { holder.emit(state); };
+static_assert(!EmitsFromOutside<SafeCubit<Counter>, Counter>);
 
 TEST(SafeCubit, EmissionRules) {
   CounterCubit cubit;

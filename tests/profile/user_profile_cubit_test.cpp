@@ -75,7 +75,8 @@ TEST_F(UserProfileCubitTest, AFailedFollowIsANoticeOnceTheUserIsKnown) {
   EXPECT_EQ(cubit->state().profileUser->isFollowing, false);
   EXPECT_EQ(cubit->state().headerLook(), ProfileHeaderLook::user);  // the header stays
   ASSERT_EQ(notices.size(), 1);
-  EXPECT_EQ(notices[0], std::make_pair(QStringLiteral("Exception: down"), true));
+  EXPECT_EQ(notices[0].first.toStdString(), "ApiException: [SERVER_ERROR] down (HTTP 500)");  // the failure's text
+  EXPECT_TRUE(notices[0].second);
   EXPECT_FALSE(cubit->state().followLoading);
 }
 
