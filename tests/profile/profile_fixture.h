@@ -43,6 +43,14 @@ class ProfileTest : public AuthTest {
     server.on("GET", api("/social/users/ben/posts"), CannedResponse::envelope(profilePosts(QStringLiteral("ben"), 2)));
   }
 
+  // "ben" with `changes` in his record, followed and unfollowed as asked.
+  void serveFollowsOfBen(const Json &changes) {
+    server.on("GET", api("/users/ben"), CannedResponse::envelope(profileUserJson(QStringLiteral("ben"), changes)));
+    server.on("POST", api("/social/follow/ben"),
+              CannedResponse::envelope(Json{{"id", "f-1"}, {"followerId", "me"}, {"followingId", "ben"}}));
+    server.on("DELETE", api("/social/follow/ben"), CannedResponse::envelope(Json::object()));
+  }
+
   void signInAsMe() { myUser.setUser(User::fromJson(profileUserJson(QStringLiteral("me")))); }
 
   static UserProfileScreenArguments forUser(const QString &id) {

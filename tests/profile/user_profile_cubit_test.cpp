@@ -30,10 +30,7 @@ class UserProfileCubitTest : public ProfileTest {
 
 TEST_F(UserProfileCubitTest, FollowAndUnfollowMoveTheFlagAndTheCount) {
   signInAsMe();
-  server.on("GET", api("/users/ben"), CannedResponse::envelope(profileUserJson(QStringLiteral("ben"), Json{{"followersCount", nullptr}})));
-  server.on("POST", api("/social/follow/ben"),
-            CannedResponse::envelope(Json{{"id", "f-1"}, {"followerId", "me"}, {"followingId", "ben"}}));
-  server.on("DELETE", api("/social/follow/ben"), CannedResponse::envelope(Json::object()));
+  serveFollowsOfBen(Json{{"followersCount", nullptr}});
   auto cubit = open(forUser(QStringLiteral("ben")));
   ASSERT_TRUE(cubit->state().showsFollowControl());
   EXPECT_FALSE(cubit->state().showsOwnControls());

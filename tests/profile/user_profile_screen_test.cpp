@@ -62,10 +62,7 @@ TEST_F(UserProfileScreenTest, OnesOwnIdShowsTheOwnControlsAndNoFollow) {
 
 TEST_F(UserProfileScreenTest, AnotherUserCanBeFollowedAndTheCountFollows) {
   signInAsMe();
-  server.on("GET", api("/users/ben"), CannedResponse::envelope(profileUserJson(QStringLiteral("ben"), Json{{"followersCount", nullptr}})));
-  server.on("POST", api("/social/follow/ben"),
-            CannedResponse::envelope(Json{{"id", "f-1"}, {"followerId", "me"}, {"followingId", "ben"}}));
-  server.on("DELETE", api("/social/follow/ben"), CannedResponse::envelope(Json::object()));
+  serveFollowsOfBen(Json{{"followersCount", nullptr}});
   auto screen = open(forUser(QStringLiteral("ben")));
   auto *follow = find<MainButton>(*screen, "profile-follow");
   ASSERT_TRUE(follow->isVisibleTo(screen.get()));
