@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 using namespace tarvolo;
 using namespace tarvolo::testing;

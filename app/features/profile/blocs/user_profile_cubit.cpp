@@ -10,6 +10,7 @@
 #include "utils/diagnostics/stack_trace.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace tarvolo {
 
