@@ -84,6 +84,7 @@ std::vector<RequestCase> requestCases() {
       {"congress trades", op([=](const QString &) mutable { return an.getCongressTrades(QStringLiteral("Jo Doe"), QStringLiteral("senate"), QStringLiteral("democrat"), QStringLiteral("Ca")); }), list, "/analysis/congress/trades", "name=Jo%20Doe&chamber=SENATE&party=DEMOCRAT&state=Ca&limit=50"},
       {"insider trades", op([=](const QString &) mutable { return an.getInsiderTrades(QStringLiteral("Al"), QStringLiteral("9")); }), list, "/analysis/insiders/trades", "name=Al&limit=50&cursor=9"},
       {"congress profile", op([=](const QString &) mutable { return an.getCongressProfile(QStringLiteral("Jo"), std::nullopt, QStringLiteral("other")); }), object, "/analysis/congress/profile", "name=Jo&party=OTHER"},
+      {"congress profile, ASCII upper-casing", op([=](const QString &) mutable { return an.getCongressProfile(QStringLiteral("Jo"), QStringLiteral("house"), QStringLiteral("d\u00e9mocrat"), QStringLiteral("ny")); }), object, "/analysis/congress/profile", "name=Jo&chamber=HOUSE&party=D%C3%A9MOCRAT&state=ny"},
       {"insider profile", op([=](const QString &) mutable { return an.getInsiderProfile(QStringLiteral("Al")); }), object, "/analysis/insiders/profile", "name=Al"},
       {"shareholder holdings", op([=](const QString &) mutable { return an.getShareholderHoldings(QStringLiteral("0001"), QStringLiteral("Big Fund")); }), list, "/analysis/shareholders/holdings", "name=Big%20Fund&cik=0001"},
   };
