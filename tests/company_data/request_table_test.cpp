@@ -43,6 +43,7 @@ std::vector<RequestCase> requestCases() {
       {"key metrics, period", op([=](const QString &t) mutable { return fin.getKeyMetrics(t, 5, annual); }), list, "/financial/{t}/key-metrics", "limit=5&period=annual"},
       {"ratios", op([=](const QString &t) mutable { return fin.getFinancialRatios(t); }), list, "/financial/{t}/ratios", ""},
       {"metrics and ratios", op([=](const QString &t) mutable { return fin.getMetricsAndRatios(t, 3, QStringLiteral("QUARTERLY")); }), list, "/financial/{t}/ratios", "limit=3&period=QUARTERLY"},
+      {"metrics and ratios, the metrics", op([=](const QString &t) mutable { return fin.getMetricsAndRatios(t, 3, QStringLiteral("QUARTERLY")); }), list, "/financial/{t}/key-metrics", "limit=3&period=QUARTERLY"},
       {"income statements", op([=](const QString &t) mutable { return fin.getIncomeStatements(t, 12, QStringLiteral("ANNUAL")); }), list, "/financial/{t}/income-statement", "limit=12&periodType=ANNUAL"},
       {"cash flow", op([=](const QString &t) mutable { return fin.getCashFlowStatements(t, 5, annual); }), list, "/financial/{t}/cash-flow", "limit=5&period=annual"},
       {"balance sheets", op([=](const QString &t) mutable { return fin.getBalanceSheets(t); }), list, "/financial/{t}/balance-sheet", ""},
