@@ -161,13 +161,14 @@ bool ContainerCubit::isRejectedSession(const std::exception_ptr &error) {
   try {
     std::rethrow_exception(error);
   } catch (const UserServiceException &e) {
-    if (e.isUnauthorized()) return true;
+    return e.isUnauthorized();
   } catch (const ApiException &e) {
-    if (e.statusCode() == 401 || e.code() == QLatin1String("UNAUTHORIZED")) return true;
+    return e.statusCode() == 401 || e.code() == QLatin1String("UNAUTHORIZED");
   } catch (...) {
+    // An error without a status or a code is no answer of the server's: the
+    // text of a message (a trace id such as "84019") never ends a session.
+    return false;
   }
-  const QString text = exceptionMessage(error);
-  return text.contains(QLatin1String("401")) || text.contains(QLatin1String("Unauthorized"));
 }
 
 QCoro::Task<> ContainerCubit::runStartupChain() {
