@@ -1,6 +1,7 @@
 #include "fake_messaging.h"
 #include "features/shell/container/blocs/container_cubit.h"
 #include "services/etf/etf_service.h"
+#include "services/api/api_exception.h"
 #include "services/portfolio/portfolio_service.h"
 #include "services/user/user_service.h"
 #include "shell_fixture.h"
@@ -163,7 +164,7 @@ TEST_F(ContainerChainTest, ASuccessfulProfileLoadSyncsTutorialsWarmsTheCachesAnd
   EXPECT_TRUE(PortfolioService().cachedDashboard()->hasPortfolio);
 }
 
-TEST(ContainerSession, RejectedSessionsAreKnownByStatusCodeOrText) {
+TEST(ContainerSession, RejectedSessionsAreKnownByStatusAndCodeOnly) {
   struct SessionCase {
     const char *name;
     std::exception_ptr error;
@@ -172,9 +173,10 @@ TEST(ContainerSession, RejectedSessionsAreKnownByStatusCodeOrText) {
   const std::vector<SessionCase> cases = {
       {"status 401", std::make_exception_ptr(UserServiceException(QStringLiteral("Session expired"), QStringLiteral("HTTP_ERROR"), 401)), true},
       {"code UNAUTHORIZED", std::make_exception_ptr(UserServiceException(QStringLiteral("Nope"), QStringLiteral("UNAUTHORIZED"), 403)), true},
-      {"text 401", std::make_exception_ptr(std::runtime_error("HTTP 401 error")), true},
-      {"text Unauthorized", std::make_exception_ptr(std::runtime_error("Unauthorized access")), true},
-      {"lower-case text", std::make_exception_ptr(std::runtime_error("unauthorized access")), false},
+      {"client status 401", std::make_exception_ptr(ApiException(QStringLiteral("HTTP_ERROR"), QStringLiteral("expired"), 401)), true},
+      {"a 500 whose text holds 401", std::make_exception_ptr(UserServiceException(QStringLiteral("trace 84019"), QStringLiteral("SERVER_ERROR"), 500)), false},
+      {"text 401", std::make_exception_ptr(std::runtime_error("HTTP 401 error")), false},
+      {"text Unauthorized", std::make_exception_ptr(std::runtime_error("Unauthorized access")), false},
       {"time-out", std::make_exception_ptr(UserServiceException(QStringLiteral("Request timed out"), QStringLiteral("TIMEOUT"))), false},
       {"server error", std::make_exception_ptr(UserServiceException(QStringLiteral("Internal"), QStringLiteral("SERVER_ERROR"), 500)), false},
   };

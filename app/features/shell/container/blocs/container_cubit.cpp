@@ -174,8 +174,8 @@ bool ContainerCubit::isRejectedSession(const std::exception_ptr &error) {
     if (e.statusCode() == 401 || e.code() == QLatin1String("UNAUTHORIZED")) return true;
   } catch (...) {
   }
-  const QString text = exceptionMessage(error);
-  return text.contains(QLatin1String("401")) || text.contains(QLatin1String("Unauthorized"));
+  // By status and code only: a message may hold "401" by chance (a trace id).
+  return false;
 }
 
 QCoro::Task<> ContainerCubit::runStartupChain() {
