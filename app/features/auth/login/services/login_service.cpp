@@ -87,13 +87,21 @@ QCoro::Task<bool> LoginService::isLoggedIn() {
 }
 
 QCoro::Task<SignInResult> LoginService::signInWithGoogle() {
-  if (!auth().isGoogleSignInConfigured()) throw LoginFailure(QString::fromLatin1(kNotConfiguredText));
+  bool configured = false;
+  try {
+    configured = auth().isGoogleSignInConfigured();
+  } catch (...) {
+    Environment::instance().captureException(std::current_exception());
+    throw LoginFailure(QString::fromLatin1(kGoogleFailedText));
+  }
+  if (!configured) throw LoginFailure(QString::fromLatin1(kNotConfiguredText));
   std::optional<SignInResult> result;
   try {
     result = co_await auth().signInWithGoogle();
   } catch (...) {
-    // AuthService has logged it, and reported it when it was no expected outcome.
-    throw LoginFailure(QString::fromLatin1(kGoogleFailedText));
+    // The Google flow gave no result, whatever the reason; AuthService has
+    // logged it, and reported it when it was no expected outcome.
+    result.reset();
   }
   if (!result) throw LoginFailure(QString::fromLatin1(kCancelledText));
   co_return std::move(*result);

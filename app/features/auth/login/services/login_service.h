@@ -69,8 +69,9 @@ class LoginService {
   // A Google session of the authentication service with an ID token, and a stored user id.
   QCoro::Task<bool> isLoggedIn();
   // The Google sign-in's result. Throws LoginFailure: "Google sign in was
-  // cancelled" (the chooser gave nothing), "Failed to sign in with Google"
-  // (a failure) or the not-configured text.
+  // cancelled" (the Google flow gave no result, whatever the reason),
+  // "Failed to sign in with Google" (a failure here) or the not-configured
+  // text.
   QCoro::Task<SignInResult> signInWithGoogle();
   // Ends a Google sign-in that waits for the browser.
   void cancelGoogleSignIn();
