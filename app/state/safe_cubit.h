@@ -52,13 +52,6 @@ class CubitBase : public QObject {
 
   bool isClosed() const { return closed_; }
 
-  // Starts a request on `lane`: an older request of the lane is superseded.
-  RequestTicket startRequest(int lane = 0) {
-    Lane &entry = lanes_[lane];
-    ++entry.generation;
-    entry.running = true;
-    return RequestTicket(this, lane, entry.generation);
-  }
   // True while the newest request of `lane` has not ended.
   bool isRequestRunning(int lane = 0) const {
     auto it = lanes_.find(lane);
@@ -70,6 +63,15 @@ class CubitBase : public QObject {
   void closedChanged();
 
  protected:
+  // Starts a request on `lane` (the holder's own operations do): an older
+  // request of the lane is superseded.
+  RequestTicket startRequest(int lane = 0) {
+    Lane &entry = lanes_[lane];
+    ++entry.generation;
+    entry.running = true;
+    return RequestTicket(this, lane, entry.generation);
+  }
+
   void markClosed() {
     if (!closed_) {
       closed_ = true;

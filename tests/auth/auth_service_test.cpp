@@ -72,7 +72,7 @@ TEST_F(AuthServiceTest, RateLimitedPhoneRequestsThrowTheSmsTroubleAndReportNothi
                  PhoneAuthRateLimitedException);
     EXPECT_EQ(server.requests().size(), 2);  // a 4xx is never retried
   }
-  EXPECT_TRUE(crash->messages.isEmpty());
+  EXPECT_TRUE(ownReports().isEmpty());
   EXPECT_TRUE(isPhoneAuthRateLimited(QStringLiteral("PHONE_AUTH_RATE_LIMITED")));
   EXPECT_FALSE(isPhoneAuthRateLimited(std::nullopt));
   EXPECT_EQ(PhoneAuthRateLimitedException::smsTrouble().toString(),
@@ -121,7 +121,7 @@ TEST_F(AuthServiceTest, FailuresReachTheCallerTypedAndOnlyUnexpectedOnesAreRepor
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->code(), c.code);
     EXPECT_EQ(failure->statusCode(), c.status);
-    EXPECT_EQ(crash->messages.size(), c.reports);
+    EXPECT_EQ(ownReports().size(), c.reports);
   }
 
   // A network that is down is an expected outcome: logged, never reported.
@@ -130,14 +130,14 @@ TEST_F(AuthServiceTest, FailuresReachTheCallerTypedAndOnlyUnexpectedOnesAreRepor
   EXPECT_EQ(failureOf(service->sendPhoneCode(phone))->code(), QStringLiteral("NETWORK_ERROR"));
   EXPECT_EQ(failureOf(service->verifyPhoneCode(phone, QStringLiteral("123456")))->code(), QStringLiteral("NETWORK_ERROR"));
   EXPECT_EQ(failureOf(service->signInWithGoogle())->code(), QStringLiteral("NETWORK_ERROR"));
-  EXPECT_TRUE(crash->messages.isEmpty());
+  EXPECT_TRUE(ownReports().isEmpty());
   EXPECT_TRUE(logsContain(QStringLiteral("Google sign-in error: ")));
   qputenv("TARVOLO_API_BASE", server.baseUrl().toUtf8());
 
   // A verification answer without a user object is a failure, and an unexpected one.
   server.on("POST", api("/auth/phone-verification"), CannedResponse::envelope(Json{{"token", "t"}}));
   EXPECT_THROW(runTask(service->verifyPhoneCode(phone, QStringLiteral("123456"))), std::invalid_argument);
-  EXPECT_EQ(crash->messages.size(), 1);
+  EXPECT_EQ(ownReports().size(), 1);
 }
 
 TEST_F(AuthServiceTest, TheAccessTokenIsTheStoredSessionToken) {

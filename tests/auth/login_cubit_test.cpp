@@ -67,7 +67,7 @@ TEST_F(LoginCubitTest, TheGeoIpAnswerNamesTheCountryOnlyWhenItCan) {
   LoginService::Options offline;
   offline.geoIpUrl = HttpTestServer::closedPortUrl() + QStringLiteral("/geo");
   EXPECT_FALSE(runTask(LoginService(offline).getCountryCode()).has_value());
-  EXPECT_TRUE(crash->messages.isEmpty());
+  EXPECT_TRUE(ownReports().isEmpty());
   EXPECT_TRUE(server.requestsTo("GET", QStringLiteral("/geo")).front().headers.size() < 8);  // no app headers
   EXPECT_FALSE(server.requestsTo("GET", QStringLiteral("/geo")).front().hasHeader("Authorization"));
 }
@@ -177,7 +177,7 @@ TEST_F(LoginCubitTest, PhoneCodeRequests) {
     EXPECT_FALSE(cubit->isSignInRunning());
   }
   // Neither a rate limit nor a refused number is a crash.
-  EXPECT_EQ(crash->messages.size(), 1);  // the refused number only: the rate limit is expected
+  EXPECT_EQ(ownReports().size(), 1);  // the refused number only: the rate limit is expected
 }
 
 TEST_F(LoginCubitTest, WhileASignInRunsAnotherStartsNothing) {

@@ -214,7 +214,7 @@ TEST_F(LoginVerificationTest, FailuresKeepTheUserOnTheScreenWithAUsableResend) {
     EXPECT_FALSE(secure->value(QStringLiteral("user_access_token_nodejs")).has_value());
   }
   // A wrong code is the user's slip, not a crash; an answer without a session is the server's fault.
-  EXPECT_EQ(crash->messages.size(), 1);
+  EXPECT_EQ(ownReports(), QStringList{QStringLiteral("Exception: ") + QString::fromLatin1(kNoSessionText)});
 
   // A code request that fails.
   server.on("POST", api("/auth/phone-login"), CannedResponse::failure(400, QStringLiteral("VALIDATION_ERROR"), QStringLiteral("bad")));

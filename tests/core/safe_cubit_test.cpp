@@ -134,6 +134,7 @@ namespace {
 class LoadingCubit : public SafeCubit<Counter> {
  public:
   LoadingCubit() : SafeCubit<Counter>(Counter{}) {}
+  using SafeCubit<Counter>::startRequest;
   int applied = 0;
   int dropped = 0;
 
