@@ -140,6 +140,14 @@ class AuthTest : public AnalyticsTest {
     return data;
   }
 
+  // The crash reports of the flow under test: activity reports of earlier
+  // tests may still end during this one, against a server that is gone.
+  QStringList ownReports() const {
+    QStringList reports = crash->messages;
+    reports.removeIf([](const QString &m) { return m.startsWith(QLatin1String("[ActivityEventReporter]")); });
+    return reports;
+  }
+
   std::vector<Json> propertiesOf(const QString &event) const {
     std::vector<Json> out;
     for (const auto &[name, properties] : events)

@@ -10,37 +10,33 @@ namespace {
 
 class AuthServiceTest : public AuthTest {};
 
-TEST_F(AuthServiceTest, SignInAnswersBecomeOneResultMap) {
+TEST_F(AuthServiceTest, SignInAnswersBecomeOneResult) {
   auto service = makeService();
   struct Case {
     const char *name;
     Json answer;
-    Json accessToken, refreshToken;
+    std::optional<QString> token, refreshToken, sessionToken;
     bool isNewUser;
   };
   const std::vector<Case> cases = {
-      {"token only", Json{{"token", "t1"}, {"user", {{"id", "u-1"}}}}, "t1", "t1", false},
+      {"token only", Json{{"token", "t1"}, {"user", {{"id", "u-1"}}}}, QStringLiteral("t1"), QStringLiteral("t1"),
+       QStringLiteral("t1"), false},
       {"refresh and new user", Json{{"token", "t2"}, {"refreshToken", "r2"}, {"isNewUser", true}, {"user", {{"id", "u-1"}}}},
-       "t2", "r2", true},
-      {"no token at all", Json{{"user", {{"id", "u-1"}}}}, nullptr, nullptr, false},
+       QStringLiteral("t2"), QStringLiteral("r2"), QStringLiteral("t2"), true},
+      {"no token at all", Json{{"user", {{"id", "u-1"}}}}, std::nullopt, std::nullopt, std::nullopt, false},
+      {"an empty token", Json{{"token", ""}, {"user", {{"id", "u-1"}}}}, QString(), QString(), std::nullopt, false},
+      {"a token that is no text", Json{{"token", 42}, {"user", {{"id", "u-1"}}}}, std::nullopt, std::nullopt, std::nullopt,
+       false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    const Json result = service->processAuthResponse(c.answer);
-    std::vector<std::string> keys;
-    for (const auto &[key, value] : result.items()) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"success", "token", "accessToken", "refreshToken", "isNewUser", "user"}));
-    EXPECT_EQ(result["success"], true);
-    EXPECT_EQ(result["accessToken"], c.accessToken);
-    EXPECT_EQ(result["token"], c.accessToken);
-    EXPECT_EQ(result["refreshToken"], c.refreshToken);
-    EXPECT_EQ(result["isNewUser"], c.isNewUser);
-    EXPECT_EQ(result["user"]["id"], "u-1");
+    const SignInResult result = service->processAuthResponse(c.answer);
+    EXPECT_EQ(result.token, c.token);
+    EXPECT_EQ(result.refreshToken, c.refreshToken);
+    EXPECT_EQ(result.sessionToken(), c.sessionToken);
+    EXPECT_EQ(result.isNewUser, c.isNewUser);
+    EXPECT_EQ(result.user.id, QStringLiteral("u-1"));
   }
-  // The session token the sign-in flows store: non-empty text only.
-  EXPECT_EQ(sessionTokenOf(service->processAuthResponse(cases[0].answer)), QStringLiteral("t1"));
-  EXPECT_FALSE(sessionTokenOf(service->processAuthResponse(cases[2].answer)).has_value());
-  EXPECT_FALSE(sessionTokenOf(service->processAuthResponse(Json{{"token", ""}, {"user", {{"id", "u"}}}})).has_value());
 
   // A user with an empty id starts no identity promotion; a missing or unreadable user fails.
   promoted.clear();
@@ -50,10 +46,8 @@ TEST_F(AuthServiceTest, SignInAnswersBecomeOneResultMap) {
   EXPECT_THROW(service->processAuthResponse(Json{{"token", "t"}, {"user", {{"id", 7}}}}), std::exception);
 }
 
-TEST_F(AuthServiceTest, RateLimitedPhoneRequestsGiveTheSmsTroubleMap) {
+TEST_F(AuthServiceTest, RateLimitedPhoneRequestsThrowTheSmsTroubleAndReportNothing) {
   auto service = makeService();
-  const Json expected = Json::parse(
-      R"({"success":false,"errorCode":"PHONE_AUTH_RATE_LIMITED","message":"We're having trouble sending a verification SMS to your number. Please try signing in with Google or Apple instead."})");
   struct Case {
     const char *name;
     CannedResponse answer;
@@ -68,32 +62,96 @@ TEST_F(AuthServiceTest, RateLimitedPhoneRequestsGiveTheSmsTroubleMap) {
     server.clearRequests();
     server.on("POST", api("/auth/phone-login"), c.answer);
     server.on("POST", api("/auth/phone-verification"), c.answer);
-    const std::optional<Json> sent = runTask(service->sendPhoneCode(QStringLiteral("+4930123456")));
-    ASSERT_TRUE(sent.has_value());
-    EXPECT_EQ(sent->dump(), expected.dump());
-    const std::optional<Json> verified = runTask(service->verifyPhoneCode(QStringLiteral("+4930123456"), QStringLiteral("123456")));
-    ASSERT_TRUE(verified.has_value());
-    EXPECT_EQ(verified->dump(), expected.dump());
+    try {
+      runTask(service->sendPhoneCode(QStringLiteral("+4930123456")));
+      ADD_FAILURE() << "the code request succeeded";
+    } catch (const PhoneAuthRateLimitedException &e) {
+      EXPECT_EQ(e.message(), QString::fromUtf8(kSmsTroubleText));
+    }
+    EXPECT_THROW(runTask(service->verifyPhoneCode(QStringLiteral("+4930123456"), QStringLiteral("123456"))),
+                 PhoneAuthRateLimitedException);
     EXPECT_EQ(server.requests().size(), 2);  // a 4xx is never retried
   }
-  EXPECT_TRUE(crash->messages.isEmpty());
+  EXPECT_TRUE(ownReports().isEmpty());
   EXPECT_TRUE(isPhoneAuthRateLimited(QStringLiteral("PHONE_AUTH_RATE_LIMITED")));
   EXPECT_FALSE(isPhoneAuthRateLimited(std::nullopt));
   EXPECT_EQ(PhoneAuthRateLimitedException::smsTrouble().toString(),
             QStringLiteral("PhoneAuthRateLimitedException: ") + QString::fromUtf8(kSmsTroubleText));
+  // On Linux the way out is Google's sign-in, in one wording everywhere.
+  EXPECT_TRUE(QString::fromUtf8(kSmsTroubleText).endsWith(QStringLiteral(". Please try signing in with Google instead.")));
+  EXPECT_EQ(QString::fromUtf8(kSmsTroubleDialogText),
+            QStringLiteral("We're having trouble sending a verification SMS to your number.\nPlease try signing in with Google instead."));
 }
 
-TEST_F(AuthServiceTest, OtherFailuresGiveNoValueAndAReport) {
+TEST_F(AuthServiceTest, FailuresReachTheCallerTypedAndOnlyUnexpectedOnesAreReported) {
   auto service = makeService();
-  qputenv("TARVOLO_API_BASE", HttpTestServer::closedPortUrl().toUtf8());  // NETWORK_ERROR
-  EXPECT_FALSE(runTask(service->sendPhoneCode(QStringLiteral("+15551234567"))).has_value());
-  EXPECT_FALSE(runTask(service->verifyPhoneCode(QStringLiteral("+15551234567"), QStringLiteral("123456"))).has_value());
-  EXPECT_EQ(crash->messages.size(), 2);
+  const QString phone = QStringLiteral("+15551234567");
+  auto failureOf = [](auto task) -> std::optional<ApiException> {
+    try {
+      runTask(std::move(task));
+    } catch (const ApiException &e) {
+      return e;
+    } catch (...) {
+    }
+    return std::nullopt;
+  };
+  struct Case {
+    const char *name;
+    const char *endpoint;
+    CannedResponse answer;
+    QString code;
+    int status;
+    int reports;
+  };
+  const std::vector<Case> cases = {
+      {"a wrong code", "/auth/phone-verification", CannedResponse::failure(400, QStringLiteral("INVALID_CODE"), QStringLiteral("wrong")),
+       QStringLiteral("INVALID_CODE"), 400, 0},
+      {"a refused number", "/auth/phone-login", CannedResponse::failure(400, QStringLiteral("VALIDATION_ERROR"), QStringLiteral("bad")),
+       QStringLiteral("VALIDATION_ERROR"), 400, 1},
+      {"an unreadable code answer", "/auth/phone-login", CannedResponse::text(200, "<html>"), QStringLiteral("PARSE_ERROR"), 200, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    crash->messages.clear();
+    server.on("POST", api(QString::fromLatin1(c.endpoint)), c.answer);
+    const std::optional<ApiException> failure =
+        QLatin1String(c.endpoint) == QLatin1String("/auth/phone-login")
+            ? failureOf(service->sendPhoneCode(phone))
+            : failureOf(service->verifyPhoneCode(phone, QStringLiteral("123456")));
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->code(), c.code);
+    EXPECT_EQ(failure->statusCode(), c.status);
+    EXPECT_EQ(ownReports().size(), c.reports);
+  }
+
+  // A network that is down is an expected outcome: logged, never reported.
+  crash->messages.clear();
+  qputenv("TARVOLO_API_BASE", HttpTestServer::closedPortUrl().toUtf8());
+  EXPECT_EQ(failureOf(service->sendPhoneCode(phone))->code(), QStringLiteral("NETWORK_ERROR"));
+  EXPECT_EQ(failureOf(service->verifyPhoneCode(phone, QStringLiteral("123456")))->code(), QStringLiteral("NETWORK_ERROR"));
+  EXPECT_EQ(failureOf(service->signInWithGoogle())->code(), QStringLiteral("NETWORK_ERROR"));
+  EXPECT_TRUE(ownReports().isEmpty());
+  EXPECT_TRUE(logsContain(QStringLiteral("Google sign-in error: ")));
   qputenv("TARVOLO_API_BASE", server.baseUrl().toUtf8());
 
-  // A verification answer without a user object is an ordinary failure.
+  // A verification answer without a user object is a failure, and an unexpected one.
   server.on("POST", api("/auth/phone-verification"), CannedResponse::envelope(Json{{"token", "t"}}));
-  EXPECT_FALSE(runTask(service->verifyPhoneCode(QStringLiteral("+15551234567"), QStringLiteral("123456"))).has_value());
+  EXPECT_THROW(runTask(service->verifyPhoneCode(phone, QStringLiteral("123456"))), std::invalid_argument);
+  EXPECT_EQ(ownReports().size(), 1);
+}
+
+TEST_F(AuthServiceTest, TheAccessTokenIsTheStoredSessionToken) {
+  auto service = makeService();
+  EXPECT_FALSE(runTask(service->getAccessToken()).has_value());
+  storeSessionToken(QStringLiteral("session-7"));
+  EXPECT_EQ(runTask(service->getAccessToken()), QStringLiteral("session-7"));
+  Environment::instance().resetForTesting();
+  try {
+    runTask(service->getAccessToken());
+    ADD_FAILURE() << "read before the environment was initialised";
+  } catch (const std::exception &e) {
+    EXPECT_EQ(QString::fromUtf8(e.what()), Environment::kNotInitialized);
+  }
 }
 
 TEST_F(AuthServiceTest, TheAttributionTravelsOnlyWhenItHoldsSomething) {
@@ -101,9 +159,7 @@ TEST_F(AuthServiceTest, TheAttributionTravelsOnlyWhenItHoldsSomething) {
   server.on("POST", api("/auth/phone-login"), CannedResponse::envelope(Json::object()));
   server.on("POST", api("/auth/phone-verification"), CannedResponse::envelope(signInAnswer("tok")));
 
-  const std::optional<Json> sent = runTask(service->sendPhoneCode(QStringLiteral("+15551234567")));
-  ASSERT_TRUE(sent.has_value());
-  EXPECT_EQ((*sent)["message"], "Verification code sent");
+  EXPECT_EQ(runTask(service->sendPhoneCode(QStringLiteral("+15551234567"))).message, QStringLiteral("Verification code sent"));
   runTask(service->verifyPhoneCode(QStringLiteral("+15551234567"), QStringLiteral("654321")));
   EXPECT_EQ(server.requestsTo("POST", api("/auth/phone-login")).front().json().dump(), R"({"phoneNumber":"+15551234567"})");
   EXPECT_EQ(server.requestsTo("POST", api("/auth/phone-verification")).front().json().dump(),
@@ -134,9 +190,9 @@ TEST_F(AuthServiceTest, GoogleSignInSendsTheExchangedTokenAndTheProfile) {
     server.clearRequests();
     exchange->user->displayName = c.displayName;
     google->account->displayName = c.displayName;
-    const std::optional<Json> result = runTask(service->signInWithGoogle());
+    const std::optional<SignInResult> result = runTask(service->signInWithGoogle());
     ASSERT_TRUE(result.has_value());
-    EXPECT_EQ((*result)["accessToken"], "session-g");
+    EXPECT_EQ(result->sessionToken(), QStringLiteral("session-g"));
     const Json body = server.requests().front().json();
     EXPECT_EQ(body["provider"], "google");
     EXPECT_EQ(body["idToken"], "auth-id-token");  // the authentication service's, not Google's
@@ -177,7 +233,7 @@ TEST_F(AuthServiceTest, OneSignInLogsTheIdentityEventOnce) {
   AuthService service(ApiClient::instance(), std::move(providers));  // the real identity promotion
   prefs->setString(QString::fromLatin1(LinkIdentityService::kLinkTokenKey), QStringLiteral("link-9"));
   server.on("POST", api("/auth/phone-verification"), CannedResponse::envelope(signInAnswer("tok", QStringLiteral("u-7"))));
-  ASSERT_TRUE(runTask(service.verifyPhoneCode(QStringLiteral("+15551234567"), QStringLiteral("123456"))).has_value());
+  EXPECT_EQ(runTask(service.verifyPhoneCode(QStringLiteral("+15551234567"), QStringLiteral("123456"))).user.id, QStringLiteral("u-7"));
   spinUntil([&] { return analytics->id.has_value(); });
   spinFor(std::chrono::milliseconds(50));
   int promotions = 0;

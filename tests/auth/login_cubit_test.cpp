@@ -62,6 +62,12 @@ TEST_F(LoginCubitTest, TheGeoIpAnswerNamesTheCountryOnlyWhenItCan) {
     }
     EXPECT_EQ(crash->messages.size(), c.reports);
   }
+  // No answer at all (a network that is down) is no crash either.
+  crash->messages.clear();
+  LoginService::Options offline;
+  offline.geoIpUrl = HttpTestServer::closedPortUrl() + QStringLiteral("/geo");
+  EXPECT_FALSE(runTask(LoginService(offline).getCountryCode()).has_value());
+  EXPECT_TRUE(ownReports().isEmpty());
   EXPECT_TRUE(server.requestsTo("GET", QStringLiteral("/geo")).front().headers.size() < 8);  // no app headers
   EXPECT_FALSE(server.requestsTo("GET", QStringLiteral("/geo")).front().hasHeader("Authorization"));
 }
@@ -144,7 +150,7 @@ TEST_F(LoginCubitTest, PhoneCodeRequests) {
   };
   const std::vector<Case> cases = {
       {"sent", CannedResponse::envelope(Json{{"message", "sent"}}),
-       LoginPhoneNumberValidated{QStringLiteral("+4930123456"), QStringLiteral("DE")}, QStringLiteral("phone")},
+       LoginPhoneNumberValidated{QStringLiteral("+4930123456"), QStringLiteral("DE"), {}}, QStringLiteral("phone")},
       {"rate limited", CannedResponse::failure(429, QStringLiteral("RATE_LIMIT"), QStringLiteral("slow")),
        LoginError{QString::fromUtf8(kSmsTroubleText), QStringLiteral("PHONE_AUTH_RATE_LIMITED")}, std::nullopt},
       {"refused", CannedResponse::failure(400, QStringLiteral("VALIDATION_ERROR"), QStringLiteral("bad")),
@@ -156,12 +162,43 @@ TEST_F(LoginCubitTest, PhoneCodeRequests) {
     prefs->remove(QStringLiteral("last_login_method"));
     server.on("POST", api("/auth/phone-login"), c.answer);
     auto cubit = makeCubit();
+    const auto before = std::chrono::steady_clock::now();
     runTask(cubit->loginWithPhone(QStringLiteral("+4930123456"), QStringLiteral("DE")));
     ASSERT_EQ(states.size(), 2u);
     EXPECT_EQ(states[0], LoginState(LoginLoading{QStringLiteral("phone")}));
+    if (auto *validated = std::get_if<LoginPhoneNumberValidated>(&states[1])) {
+      // The verification screen counts down from the moment the backend answered.
+      EXPECT_GE(validated->codeSentAt, before);
+      EXPECT_LE(validated->codeSentAt, std::chrono::steady_clock::now());
+      validated->codeSentAt = {};
+    }
     EXPECT_EQ(states[1], c.last);
     EXPECT_EQ(prefs->getString(QStringLiteral("last_login_method")), c.lastLoginMethod);
+    EXPECT_FALSE(cubit->isSignInRunning());
   }
+  // Neither a rate limit nor a refused number is a crash.
+  EXPECT_EQ(ownReports().size(), 1);  // the refused number only: the rate limit is expected
+}
+
+TEST_F(LoginCubitTest, WhileASignInRunsAnotherStartsNothing) {
+  // While the code request waits for its answer, the user taps again,
+  // presses Enter and tries Google.
+  server.on("POST", api("/auth/phone-login"), CannedResponse::envelope(Json{{"message", "sent"}}));
+  auto cubit = makeCubit();
+  auto first = cubit->loginWithPhone(QStringLiteral("+4930123456"), QStringLiteral("DE"));
+  EXPECT_TRUE(cubit->isSignInRunning());
+  runTask(cubit->loginWithPhone(QStringLiteral("+4930123456"), QStringLiteral("DE")));
+  runTask(cubit->loginWithGoogle());
+  EXPECT_EQ(cubit->state(), LoginState(LoginLoading{QStringLiteral("phone")}));
+  runTask(std::move(first));
+  EXPECT_TRUE(std::holds_alternative<LoginPhoneNumberValidated>(cubit->state()));
+  EXPECT_EQ(server.count("POST", api("/auth/phone-login")), 1);
+  EXPECT_EQ(server.count("POST", api("/auth/social")), 0);
+  EXPECT_TRUE(propertiesOf(QStringLiteral("Login Start")).empty());
+
+  // Once it has ended, the next request goes out.
+  runTask(cubit->loginWithPhone(QStringLiteral("+4930123456"), QStringLiteral("DE")));
+  EXPECT_EQ(server.count("POST", api("/auth/phone-login")), 2);
 }
 
 TEST_F(LoginCubitTest, AClosedHolderIgnoresALateAnswer) {

@@ -68,7 +68,7 @@ class LoginVerificationTest : public AuthTest {
     return screen;
   }
 
-  static QVariant argumentsFor(const QString &phone) { return QVariant::fromValue(LoginVerificationScreenArguments{phone}); }
+  static QVariant argumentsFor(const QString &phone) { return QVariant::fromValue(LoginVerificationScreenArguments{phone, std::nullopt}); }
 
   std::unique_ptr<AuthService> service;
   ManualTicker *ticker = nullptr;
@@ -134,6 +134,47 @@ TEST_F(LoginVerificationTest, TheCountdownGatesResendsAndAShortCodeKeepsIt) {
   EXPECT_EQ(ticker->starts, 2);
 }
 
+TEST_F(LoginVerificationTest, ACodeTheLoginScreenJustGotIsNotAskedForAgain) {
+  using std::chrono::seconds;
+  const auto now = std::chrono::steady_clock::now();
+  struct Case {
+    const char *name;
+    std::optional<std::chrono::steady_clock::time_point> codeSentAt;
+    int requests;
+    int secondsLeft;
+  };
+  const std::vector<Case> cases = {
+      {"sent 5 s ago", now - seconds(5), 0, 54},
+      {"sent just now", now, 0, 59},
+      {"sent 59 s ago: the countdown is over", now - seconds(59), 1, 59},
+      {"sent long ago", now - seconds(600), 1, 59},
+      {"opened without the login screen", std::nullopt, 1, 59},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    server.clearRequests();
+    auto screen = openScreen(QVariant::fromValue(LoginVerificationScreenArguments{kPhone, c.codeSentAt}));
+    EXPECT_EQ(server.count("POST", api("/auth/phone-login")), c.requests);
+    const auto *sent = std::get_if<LoginVerificationCodeSent>(&screen->cubit().state());
+    ASSERT_NE(sent, nullptr);
+    EXPECT_NEAR(sent->secondsLeft, c.secondsLeft, 1);
+    // The countdown runs from there, and the resend opens when it ends.
+    ticker->tick(sent->secondsLeft);
+    EXPECT_EQ(screen->cubit().state(), LoginVerificationState(LoginVerificationCodeSent{kPhone, 0}));
+  }
+}
+
+TEST_F(LoginVerificationTest, ARepeatedLoginWhileTheCodeIsCheckedVerifiesOnce) {
+  auto cubit = makeCubit();
+  auto first = cubit->verifyCode(kPhone, QStringLiteral("123456"));
+  runTask(cubit->verifyCode(kPhone, QStringLiteral("123456")));
+  runTask(cubit->sendCode(kPhone, true));
+  runTask(std::move(first));
+  EXPECT_EQ(cubit->state(), LoginVerificationState(LoginVerificationSuccess{}));
+  EXPECT_EQ(server.count("POST", api("/auth/phone-verification")), 1);
+  EXPECT_EQ(server.count("POST", api("/auth/phone-login")), 0);
+}
+
 TEST_F(LoginVerificationTest, AVerifiedCodeStoresThePhoneSessionAndGoesOn) {
   OnboardingService().markCompleted();
   auto screen = openScreen(argumentsFor(kPhone));
@@ -146,6 +187,7 @@ TEST_F(LoginVerificationTest, AVerifiedCodeStoresThePhoneSessionAndGoesOn) {
   EXPECT_EQ(navigation.targets(QStringLiteral("go")), QStringList{QStringLiteral("/home")});
   EXPECT_FALSE(ticker->isActive());
   EXPECT_EQ(server.requestsTo("POST", api("/auth/phone-verification")).front().json()["verificationCode"], "123456");
+  EXPECT_EQ(server.count("POST", api("/auth/phone-login")), 1);  // opened without the login screen's time
 }
 
 TEST_F(LoginVerificationTest, FailuresKeepTheUserOnTheScreenWithAUsableResend) {
@@ -171,6 +213,8 @@ TEST_F(LoginVerificationTest, FailuresKeepTheUserOnTheScreenWithAUsableResend) {
     EXPECT_EQ(states[2], LoginVerificationState(LoginVerificationCodeSent{kPhone, 0}));
     EXPECT_FALSE(secure->value(QStringLiteral("user_access_token_nodejs")).has_value());
   }
+  // A wrong code is the user's slip, not a crash; an answer without a session is the server's fault.
+  EXPECT_EQ(ownReports(), QStringList{QStringLiteral("Exception: ") + QString::fromLatin1(kNoSessionText)});
 
   // A code request that fails.
   server.on("POST", api("/auth/phone-login"), CannedResponse::failure(400, QStringLiteral("VALIDATION_ERROR"), QStringLiteral("bad")));

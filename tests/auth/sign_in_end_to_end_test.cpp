@@ -1,7 +1,9 @@
 #include "analytics/analytics_fixture.h"
 #include "auth_fixture.h"
 
+#include "features/auth/login/models/login_verification_screen_arguments.h"
 #include "features/auth/login/screens/login_screen.h"
+#include "features/auth/login_verification/blocs/login_verification_cubit.h"
 #include "features/auth/login/widgets/phone_number_field.h"
 #include "features/auth/login_verification/screens/login_verification_screen.h"
 #include "features/onboarding/screens/onboarding_screen.h"
@@ -15,6 +17,7 @@
 #include "routes/app_routes.h"
 #include "router/route_page.h"
 #include "routes/activity_routes.h"
+#include "utils/async/async.h"
 #include "widgets/buttons/main_button.h"
 
 #include <QLineEdit>
@@ -109,7 +112,7 @@ TEST_F(SignInEndToEndTest, APhoneSignInWithTheDemoCodeLeadsHomeAndLastsUntilSign
     const std::optional<QString> token = secure->value(QStringLiteral("user_access_token_nodejs"));
     ASSERT_TRUE(token.has_value());
     EXPECT_TRUE(demo->userIdForToken(*token).has_value());
-    EXPECT_EQ(demo->requestsTo(QStringLiteral("/api/v2/auth/phone-login")).size(), 2u);  // login, then the screen
+    EXPECT_EQ(demo->requestsTo(QStringLiteral("/api/v2/auth/phone-login")).size(), 1u);  // one code per sign-in
   }
 
   // A restart keeps the session: the secure store still holds it.
@@ -156,6 +159,49 @@ TEST_F(SignInEndToEndTest, APhoneSignInWithTheDemoCodeLeadsHomeAndLastsUntilSign
     spinUntil([&] { return router.currentLocation() == QLatin1String("/home"); });
     EXPECT_EQ(router.currentLocation(), QStringLiteral("/home"));
   }
+}
+
+TEST_F(SignInEndToEndTest, RepeatedTapsWhileTheCodeRequestIsHeldAskForOneCode) {
+  // The backend takes 2 s to answer the code request.
+  demo::ScriptedAnswer slow;
+  slow.method = "POST";
+  slow.path = api("/auth/phone-login");
+  slow.hold = true;
+  slow.delayMs = 2000;
+  demo->script(slow);
+  MyUserCubit myUser;
+  SignInRouter router(myUser);
+  router.go(QStringLiteral("/login"));
+  auto *login = pageAs<LoginScreen>(router);
+  ASSERT_NE(login, nullptr);
+  QTest::keyClicks(login->phoneField()->input(), QStringLiteral("2015550123"));
+  auto *button = login->findChild<MainButton *>(QStringLiteral("login-phone-button"));
+  QTest::mouseClick(button, Qt::LeftButton);
+  ASSERT_TRUE(spinUntil([&] { return demo->requestsTo(api("/auth/phone-login")).size() == 1; }));
+  // Busy: the button is dimmed and the spinner shows; a second click and an Enter start nothing.
+  EXPECT_TRUE(login->findChild<QWidget *>(QStringLiteral("login-phone-progress"))->isVisible());
+  EXPECT_NE(button->graphicsEffect(), nullptr);
+  QTest::mouseClick(button, Qt::LeftButton);
+  QTest::keyClick(login->phoneField()->input(), Qt::Key_Return);
+
+  auto *verification = pageAs<LoginVerificationScreen>(router);
+  ASSERT_NE(verification, nullptr);
+  spinUntil([&] { return std::holds_alternative<LoginVerificationCodeSent>(verification->cubit().state()); });
+  EXPECT_EQ(demo->requestsTo(api("/auth/phone-login")).size(), 1u);
+  const auto *sent = std::get_if<LoginVerificationCodeSent>(&verification->cubit().state());
+  ASSERT_NE(sent, nullptr);
+  EXPECT_GE(sent->secondsLeft, 57);  // counting from the login screen's request
+
+  // Opened again once that countdown is over, the screen asks for a new code.
+  const LoginVerificationScreenArguments late{QStringLiteral("+12015550123"),
+                                              std::chrono::steady_clock::now() - std::chrono::seconds(60)};
+  demo->clearScripts();
+  auto reopen = [](AppRouter *appRouter, QVariant arguments) -> QCoro::Task<> {
+    const QString location = QStringLiteral("/login-verification");
+    co_await appRouter->push(location, arguments);
+  };
+  fireAndForget(reopen(router.router.get(), QVariant::fromValue(late)));
+  ASSERT_TRUE(spinUntil([&] { return demo->requestsTo(api("/auth/phone-login")).size() == 2; }));
 }
 
 TEST_F(SignInEndToEndTest, TheDemoSignInRoutesCheckTheCodeAndLimitRequests) {

@@ -49,6 +49,7 @@ class RecordingSecureStore : public platform::MemorySecureStore {
   std::function<void(const QString &)> onRemove;
   bool failReads = false;
   bool failWrites = false;
+  bool failRemovals = false;
   int reads = 0;
 
   QCoro::Task<std::optional<QString>> read(const QString &key) override {
@@ -62,6 +63,7 @@ class RecordingSecureStore : public platform::MemorySecureStore {
     co_return;
   }
   QCoro::Task<> remove(const QString &key) override {
+    if (failRemovals) throw std::runtime_error("secure store locked");
     if (onRemove) onRemove(key);
     removeValue(key);
     co_return;

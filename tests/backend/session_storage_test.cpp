@@ -2,6 +2,7 @@
 
 #include "services/session/clear_user_data.h"
 #include "services/session/secure_storage_token_storage.h"
+#include "services/session/session_store.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,84 @@ TEST_F(SessionStorageTest, ClearUserDataEmptiesTheRealtimeTokenCache) {
   storeSessionToken(QStringLiteral("session-1"));  // same session signs in again
   EXPECT_EQ(runTask(client.getRealtimeToken()), QStringLiteral("rt-1"));
   EXPECT_EQ(server.count("POST", api("/auth/realtime-token")), 2);
+}
+
+// The one writer of the session: what a sign-in stores, in which order,
+// and what it leaves alone when it cannot start a session.
+class SessionStoreTest : public SessionStorageTest {
+ protected:
+  void SetUp() override {
+    SessionStorageTest::SetUp();
+    for (const char *key : {"user_id_nodejs", "last_login_method"}) prefs->remove(QString::fromLatin1(key));
+    runTask(SecureStorageTokenStorage::instance().deleteToken());
+    removals.clear();
+  }
+  static SignInResult result(std::optional<QString> token, const QString &userId) {
+    SignInResult r;
+    r.user.id = userId;
+    r.token = std::move(token);
+    return r;
+  }
+};
+
+TEST_F(SessionStoreTest, ASignInStoresTheTokenTheUserAndTheMethod) {
+  struct Case {
+    const char *name;
+    SignInResult result;
+    LoginMethod method;
+    std::optional<QString> token, userId, lastMethod;
+    bool throws;
+  };
+  const std::vector<Case> cases = {
+      {"google", result(QStringLiteral("tok-g"), QStringLiteral("u-1")), LoginMethod::google, QStringLiteral("tok-g"),
+       QStringLiteral("u-1"), QStringLiteral("google"), false},
+      {"phone", result(QStringLiteral("tok-p"), QStringLiteral("u-2")), LoginMethod::phone, QStringLiteral("tok-p"),
+       QStringLiteral("u-2"), QStringLiteral("phone"), false},
+      {"a user without id", result(QStringLiteral("tok"), QString()), LoginMethod::phone, QStringLiteral("tok"),
+       std::nullopt, QStringLiteral("phone"), false},
+      {"no token", result(std::nullopt, QStringLiteral("u-3")), LoginMethod::phone, std::nullopt, std::nullopt,
+       std::nullopt, true},
+      {"a blank token", result(QStringLiteral("  "), QStringLiteral("u-3")), LoginMethod::google, std::nullopt,
+       std::nullopt, std::nullopt, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    runTask(SessionStore::instance().end());
+    bool threw = false;
+    try {
+      runTask(SessionStore::instance().begin(c.result, c.method));
+    } catch (const std::exception &) {
+      threw = true;
+    }
+    EXPECT_EQ(threw, c.throws);
+    EXPECT_EQ(secure->value(kTokenKey), c.token);
+    EXPECT_EQ(runTask(SecureStorageTokenStorage::instance().getToken()), c.token);
+    EXPECT_EQ(prefs->getString(QStringLiteral("user_id_nodejs")), c.userId);
+    EXPECT_EQ(prefs->getString(QStringLiteral("last_login_method")), c.lastMethod);
+  }
+}
+
+TEST_F(SessionStoreTest, ATokenThatCannotBeWrittenStoresNothingElse) {
+  secure->failWrites = true;
+  EXPECT_THROW(runTask(SessionStore::instance().begin(result(QStringLiteral("tok"), QStringLiteral("u-1")), LoginMethod::google)),
+               std::runtime_error);
+  EXPECT_FALSE(prefs->containsKey(QStringLiteral("user_id_nodejs")));
+  EXPECT_FALSE(prefs->containsKey(QStringLiteral("last_login_method")));
+}
+
+TEST_F(SessionStoreTest, SignOutRemovesTheTokenAndTheUserIdEvenWhenOneStepFails) {
+  runTask(SessionStore::instance().begin(result(QStringLiteral("tok"), QStringLiteral("u-1")), LoginMethod::phone));
+  removals.clear();
+  EXPECT_TRUE(runTask(SessionStore::instance().forgetSignIn()));
+  EXPECT_EQ(removals, QStringList({"secure:user_access_token_nodejs", "user_id_nodejs"}));
+  EXPECT_EQ(prefs->getString(QStringLiteral("last_login_method")), QStringLiteral("phone"));  // the login screen's hint
+
+  // The token entry refuses to go: the user id goes all the same, and the call says so.
+  runTask(SessionStore::instance().begin(result(QStringLiteral("tok"), QStringLiteral("u-1")), LoginMethod::phone));
+  secure->failRemovals = true;
+  EXPECT_FALSE(runTask(SessionStore::instance().forgetSignIn()));
+  EXPECT_FALSE(prefs->containsKey(QStringLiteral("user_id_nodejs")));
+  EXPECT_FALSE(errorLines.isEmpty());
 }
 
 }  // namespace

@@ -133,6 +133,88 @@ TEST(SafeCubit, SingleClassStatesCompareByTheirFields) {
   EXPECT_EQ(cubit.state().filter, QStringLiteral("tech"));
 }
 
+namespace {
+
+// A holder whose loads answer after a delay of the caller's choice: each
+// load takes a ticket, and an answer whose ticket is no longer current is
+// dropped.
+class LoadingCubit : public SafeCubit<Counter> {
+ public:
+  LoadingCubit() : SafeCubit<Counter>(Counter{}) {}
+  using SafeCubit<Counter>::startRequest;
+  int applied = 0;
+  int dropped = 0;
+
+  QCoro::Task<> load(int value, std::chrono::milliseconds answerAfter) {
+    RequestTicket ticket = startRequest();
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(answerAfter);
+    co_await timer;
+    if (!ticket.isCurrent()) {
+      ++dropped;  // the holder outlives its loads in these tests
+      co_return;
+    }
+    ++applied;
+    emit(Counter{value});
+  }
+};
+
+}  // namespace
+
+TEST(RequestTicket, ALateAnswerOfAnOlderRequestIsDropped) {
+  LoadingCubit cubit;
+  auto first = cubit.load(1, 80ms);   // asked first, answered last
+  auto second = cubit.load(2, 5ms);
+  EXPECT_TRUE(cubit.isRequestRunning());
+  ASSERT_TRUE(tarvolo::testing::spinUntil([&] { return cubit.applied + cubit.dropped == 2; }, 2000));
+  EXPECT_EQ(cubit.state().value, 2);  // the second request's state stays
+  EXPECT_EQ(cubit.applied, 1);
+  EXPECT_EQ(cubit.dropped, 1);
+  EXPECT_FALSE(cubit.isRequestRunning());
+}
+
+TEST(RequestTicket, LanesAreIndependentAndAnEndedRequestStaysCurrent) {
+  LoadingCubit cubit;
+  RequestTicket load = cubit.startRequest(0);
+  RequestTicket toggle = cubit.startRequest(1);
+  EXPECT_TRUE(load.isCurrent());
+  EXPECT_TRUE(toggle.isCurrent());
+  load.finish();
+  EXPECT_FALSE(cubit.isRequestRunning(0));
+  EXPECT_TRUE(cubit.isRequestRunning(1));
+  EXPECT_TRUE(load.isCurrent());  // its answer still counts until a newer one starts
+
+  // An older ticket ending does not end the newer request of its lane.
+  RequestTicket older = cubit.startRequest(1);
+  RequestTicket newer = cubit.startRequest(1);
+  EXPECT_FALSE(toggle.isCurrent());
+  EXPECT_FALSE(older.isCurrent());
+  older.finish();
+  { RequestTicket moved = std::move(toggle); }
+  EXPECT_TRUE(cubit.isRequestRunning(1));
+  RequestTicket kept = std::move(newer);  // moving hands the claim over
+  EXPECT_TRUE(kept.isCurrent());
+  EXPECT_FALSE(newer.isCurrent());
+  kept.finish();
+  EXPECT_FALSE(cubit.isRequestRunning(1));
+}
+
+TEST(RequestTicket, ClosingOrDestroyingTheHolderEndsEveryTicket) {
+  LoadingCubit closed;
+  auto pending = closed.load(5, 20ms);
+  closed.closeNow();
+  EXPECT_FALSE(closed.isRequestRunning());
+  ASSERT_TRUE(tarvolo::testing::spinUntil([&] { return closed.dropped == 1; }, 2000));
+  EXPECT_EQ(closed.state().value, 0);
+
+  auto holder = std::make_unique<LoadingCubit>();
+  RequestTicket ticket = holder->startRequest();
+  holder.reset();
+  EXPECT_FALSE(ticket.isCurrent());
+  ticket.finish();  // the holder is gone: nothing to tell, nothing touched
+}
+
 TEST(AppConstants, GraphColors) {
   const auto &colors = AppConstants::graphColors();
   ASSERT_EQ(colors.size(), 19u);

@@ -301,6 +301,23 @@ TEST_F(DemoBackendTest, DelayedAndDroppedAnswers) {
   EXPECT_TRUE(abandoned.timedOut);
   spinFor(300);
 
+  // A held route answers as itself, late; a client gone meanwhile is no fault.
+  demo::ScriptedAnswer held;
+  held.path = QStringLiteral("/api/v2/app/version");
+  held.hold = true;
+  held.delayMs = 150;
+  held.times = 2;
+  demo->script(held);
+  clock.restart();
+  const auto late = demo.request("GET", "/api/v2/app/version");
+  EXPECT_GE(clock.elapsed(), 140);
+  EXPECT_EQ(late.status, 200);
+  EXPECT_TRUE(late.json()["data"].contains("appVersion"));
+  EXPECT_FALSE(demo->requestsTo(QStringLiteral("/api/v2/app/version")).back().scripted);
+  EXPECT_TRUE(demo.request("GET", "/api/v2/app/version", {}, {}, 30).timedOut);
+  spinFor(300);
+  EXPECT_EQ(demo.requestJson("POST", "/__demo/script", Json{{"path", "/x"}, {"hold", "yes"}}).status, 400);
+
   demo::ScriptedAnswer dropped;
   dropped.path = QStringLiteral("/api/v2/drop");
   dropped.dropConnection = true;

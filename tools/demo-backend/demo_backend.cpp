@@ -153,6 +153,10 @@ ScriptedAnswer ScriptedAnswer::fromJson(const Json &json) {
     if (!json["dropConnection"].is_boolean()) throw bad("\"dropConnection\" must be a boolean");
     answer.dropConnection = json["dropConnection"].get<bool>();
   }
+  if (json.contains("hold")) {
+    if (!json["hold"].is_boolean()) throw bad("\"hold\" must be a boolean");
+    answer.hold = json["hold"].get<bool>();
+  }
   if (json.contains("nestedDepth")) {
     const Json &depth = json["nestedDepth"];
     if (!depth.is_number_integer() || depth.get<long long>() < 1 || depth.get<long long>() > 10000000) {
@@ -613,7 +617,13 @@ void DemoBackend::dispatch(const QHttpServerRequest &request, QHttpServerRespond
     }
   }
 
-  if (std::optional<ScriptedAnswer> answer = takeScript(method, path)) {
+  std::optional<ScriptedAnswer> answer = takeScript(method, path);
+  int holdMs = 0;
+  if (answer && answer->hold) {
+    holdMs = answer->delayMs;
+    answer.reset();
+  }
+  if (answer) {
     entry.status = answer->dropConnection ? 0 : answer->status;
     entry.scripted = true;
     record(std::move(entry));
@@ -669,6 +679,13 @@ void DemoBackend::dispatch(const QHttpServerRequest &request, QHttpServerRespond
   record(std::move(entry));
   if (!idempotencyKey.isEmpty()) {
     keepAnswer(idempotencyKey, {true, static_cast<int>(response.statusCode()), response.mimeType(), response.data()});
+  }
+  if (holdMs > 0) {
+    // The answer is settled now (the log and the state say so); it leaves later.
+    auto out = std::make_shared<QHttpServerResponder>(std::move(responder));
+    auto held = std::make_shared<QHttpServerResponse>(std::move(response));
+    QTimer::singleShot(holdMs, out->socket(), [out, held] { held->write(std::move(*out)); });
+    return;
   }
   response.write(std::move(responder));
 }

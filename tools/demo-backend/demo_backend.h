@@ -79,6 +79,9 @@ struct ScriptedAnswer {
   QByteArray body;
   int delayMs = 0;              // answer only after this long
   bool dropConnection = false;  // close the connection instead of answering
+  // The route itself answers, only after delayMs (status and body unused):
+  // a slow backend ("hold" in fromJson).
+  bool hold = false;
   int times = -1;               // number of requests it answers; -1 until cleared
 
   static ScriptedAnswer fromJson(const Json &json);  // throws DemoError on bad input

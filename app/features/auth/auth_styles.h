@@ -34,6 +34,7 @@ struct SignInScreen {
   // Hints about the last login method and the "- OR -" line.
   TextRole hintRole = TextRole::bodySmall;
   double hintAlpha = 0.7;
+  double busyAlpha = 0.5;  // a button whose request runs
   // The Google button.
   double googleButtonHeight = 50;
   double googleIconSize = 20;

@@ -9,6 +9,7 @@
 #include "services/analytics/marketing_attribution_service.h"
 #include "services/api/api_client.h"
 #include "services/session/secure_storage_token_storage.h"
+#include "services/session/session_store.h"
 #include "utils/async/async.h"
 #include "utils/diagnostics/stack_trace.h"
 #include "environment/environment.h"
@@ -55,15 +56,6 @@ const PhoneAuthRateLimitedException &PhoneAuthRateLimitedException::smsTrouble()
 
 bool isPhoneAuthRateLimited(const std::optional<QString> &errorCode) {
   return errorCode && *errorCode == QLatin1String(kPhoneAuthRateLimitedCode);
-}
-
-std::optional<QString> sessionTokenOf(const Json &signInResult) {
-  if (!signInResult.is_object()) return std::nullopt;
-  auto it = signInResult.find("accessToken");
-  if (it == signInResult.end() || !it->is_string()) return std::nullopt;
-  QString token = QString::fromStdString(it->get<std::string>());
-  if (token.trimmed().isEmpty()) return std::nullopt;
-  return token;
 }
 
 // --- AuthService ---------------------------------------------------------------
@@ -113,14 +105,6 @@ bool AuthService::isGoogleSignInConfigured() const {
   return google && exchange && !providers_.googleClientId().isEmpty() && exchange->isConfigured();
 }
 
-Json AuthService::rateLimitedResult() {
-  Json result = Json::object();
-  result["success"] = false;
-  result["errorCode"] = kPhoneAuthRateLimitedCode;
-  result["message"] = kSmsTroubleText;
-  return result;
-}
-
 Json AuthService::withAttribution(Json body, const Json &attribution) {
   if (attribution.is_object() && !attribution.empty()) body["attribution"] = attribution;
   return body;
@@ -162,31 +146,62 @@ bool AuthService::isRateLimited(const std::exception_ptr &error) {
   }
 }
 
-Json AuthService::processAuthResponse(const Json &answer) {
+bool AuthService::isExpectedFailure(const std::exception_ptr &error, bool refusedCodeCounts) {
+  if (!error) return false;
+  if (isRateLimited(error)) return true;
+  try {
+    std::rethrow_exception(error);
+  } catch (const PhoneAuthRateLimitedException &) {
+    return true;
+  } catch (const ApiException &e) {
+    if (e.code() == QLatin1String("NETWORK_ERROR") || e.code() == QLatin1String("TIMEOUT")) return true;
+    const int status = e.statusCode().value_or(0);
+    return refusedCodeCounts && status >= 400 && status <= 499;
+  } catch (...) {
+    return false;
+  }
+}
+
+SignInResult AuthService::processAuthResponse(const Json &answer) {
   auto it = answer.find("user");
   if (it == answer.end() || !it->is_object()) throw std::invalid_argument("the sign-in answer has no user object");
-  const User user = User::fromJson(*it);
-  if (!user.id.isEmpty()) providers_.promoteIdentity(user.id);
+  SignInResult result;
+  result.user = User::fromJson(*it);
+  if (!result.user.id.isEmpty()) providers_.promoteIdentity(result.user.id);
 
-  auto member = [&](const char *key) {
+  // Text members only: a token of another kind is no token.
+  auto text = [&](const char *key) -> std::optional<QString> {
     auto found = answer.find(key);
-    return found == answer.end() ? Json(nullptr) : *found;
+    if (found == answer.end() || !found->is_string()) return std::nullopt;
+    return QString::fromStdString(found->get<std::string>());
   };
-  const Json token = member("token");
-  const Json refresh = member("refreshToken");
-  const Json isNewUser = member("isNewUser");
-
-  Json result = Json::object();
-  result["success"] = true;
-  result["token"] = token;
-  result["accessToken"] = token;
-  result["refreshToken"] = refresh.is_null() ? token : refresh;
-  result["isNewUser"] = isNewUser.is_boolean() ? isNewUser.get<bool>() : false;
-  result["user"] = user.toJson();
+  result.token = text("token");
+  result.refreshToken = text("refreshToken");
+  if (!result.refreshToken) result.refreshToken = result.token;
+  auto isNewUser = answer.find("isNewUser");
+  result.isNewUser = isNewUser != answer.end() && isNewUser->is_boolean() && isNewUser->get<bool>();
   return result;
 }
 
-QCoro::Task<std::optional<Json>> AuthService::signInWithGoogle() {
+QCoro::Task<std::optional<QString>> AuthService::getAccessToken() {
+  // Fails with the environment's own text before its initialisation.
+  (void)Environment::instance().prefs();
+  co_return co_await SecureStorageTokenStorage::instance().getToken();
+}
+
+void AuthService::failPhoneRequest(const char *what, const std::exception_ptr &error, bool refusedCodeCounts) {
+  const QString line = QString::fromLatin1(what) + QStringLiteral(" failed: ") + exceptionMessage(error);
+  if (isExpectedFailure(error, refusedCodeCounts)) {
+    authLog().info(line);
+  } else {
+    authLog().error(line);
+    reportAuthFailure(error);
+  }
+  if (isRateLimited(error)) throw PhoneAuthRateLimitedException::smsTrouble();
+  std::rethrow_exception(error);
+}
+
+QCoro::Task<std::optional<SignInResult>> AuthService::signInWithGoogle() {
   std::exception_ptr failure;
   try {
     const Json attributionValue = co_await attribution();
@@ -239,11 +254,11 @@ QCoro::Task<std::optional<Json>> AuthService::signInWithGoogle() {
     failure = std::current_exception();
   }
   authLog().error(QStringLiteral("Google sign-in error: "), exceptionMessage(failure));
-  reportAuthFailure(failure);
-  co_return std::nullopt;
+  if (!isExpectedFailure(failure)) reportAuthFailure(failure);
+  std::rethrow_exception(failure);
 }
 
-QCoro::Task<std::optional<Json>> AuthService::sendPhoneCode(QString phoneNumber) {
+QCoro::Task<CodeSent> AuthService::sendPhoneCode(QString phoneNumber) {
   std::exception_ptr failure;
   try {
     const Json attributionValue = co_await attribution();
@@ -251,20 +266,17 @@ QCoro::Task<std::optional<Json>> AuthService::sendPhoneCode(QString phoneNumber)
     body["phoneNumber"] = phoneNumber.toStdString();
     const Json answer = co_await client_.post(QStringLiteral("/auth/phone-login"), &authDataObject,
                                               withAttribution(std::move(body), attributionValue));
-    Json result = Json::object();
-    result["success"] = true;
-    auto message = answer.find("message");
-    result["message"] = message != answer.end() && message->is_string() ? *message : Json("Verification code sent");
-    co_return result;
+    CodeSent sent{QStringLiteral("Verification code sent")};
+    if (auto message = answer.find("message"); message != answer.end() && message->is_string())
+      sent.message = QString::fromStdString(message->get<std::string>());
+    co_return sent;
   } catch (...) {
     failure = std::current_exception();
   }
-  if (isRateLimited(failure)) co_return rateLimitedResult();
-  reportAuthFailure(failure);
-  co_return std::nullopt;
+  failPhoneRequest("Phone code request", failure, false);
 }
 
-QCoro::Task<std::optional<Json>> AuthService::verifyPhoneCode(QString phoneNumber, QString verificationCode) {
+QCoro::Task<SignInResult> AuthService::verifyPhoneCode(QString phoneNumber, QString verificationCode) {
   std::exception_ptr failure;
   try {
     const Json attributionValue = co_await attribution();
@@ -278,9 +290,7 @@ QCoro::Task<std::optional<Json>> AuthService::verifyPhoneCode(QString phoneNumbe
   } catch (...) {
     failure = std::current_exception();
   }
-  if (isRateLimited(failure)) co_return rateLimitedResult();
-  reportAuthFailure(failure);
-  co_return std::nullopt;
+  failPhoneRequest("Phone code verification", failure, true);
 }
 
 QCoro::Task<bool> AuthService::logout() {
@@ -292,7 +302,7 @@ QCoro::Task<bool> AuthService::logout() {
     const auto error = std::current_exception();
     complete = false;
     authLog().warning(QStringLiteral("Backend sign-out failed: "), exceptionMessage(error));
-    reportAuthFailure(error);
+    if (!isExpectedFailure(error)) reportAuthFailure(error);
   }
   // Each local step runs even when an earlier one failed.
   auto localStep = [&complete](const std::exception_ptr &error) {
@@ -315,22 +325,7 @@ QCoro::Task<bool> AuthService::logout() {
     error = std::current_exception();
   }
   localStep(error);
-  error = nullptr;
-  try {
-    co_await SecureStorageTokenStorage::instance().deleteToken();
-  } catch (...) {
-    error = std::current_exception();
-  }
-  localStep(error);
-  error = nullptr;
-  try {
-    auto &prefs = Environment::instance().prefs();
-    const QString key = QStringLiteral("user_id_nodejs");
-    if (!prefs.remove(key) && prefs.containsKey(key)) throw std::runtime_error("could not remove \"user_id_nodejs\"");
-  } catch (...) {
-    error = std::current_exception();
-  }
-  localStep(error);
+  if (!co_await SessionStore::instance().forgetSignIn()) complete = false;
   client_.clearRealtimeToken();
   co_return complete;
 }

@@ -1,6 +1,7 @@
 #include "services/user/user_service.h"
 
 #include "services/api/api_client.h"
+#include "services/session/session_store.h"
 #include "environment/environment.h"
 
 #include <exception>
@@ -45,11 +46,6 @@ QStringList textList(const Json &object, const char *key) {
 auto readUser = [](const Json &data) { return User::fromJson(data); };
 auto readObject = [](const Json &data) { return requireObject(data); };
 
-void storePreference(const char *key, const QString &value) {
-  if (!Environment::instance().prefs().setString(QString::fromLatin1(key), value))
-    throw std::runtime_error(std::string("could not write \"") + key + "\"");
-}
-
 }  // namespace
 
 // --- UserServiceException ----------------------------------------------------
@@ -79,14 +75,7 @@ QCoro::Task<User> UserService::getProfile() {
   std::exception_ptr failure;
   try {
     User user = co_await client_.get(QStringLiteral("/users/profile"), readUser);
-    storePreference("user_id_nodejs", user.id);
-    if (user.email) {
-      storePreference("user_login_nodejs", *user.email);
-    } else if (user.phoneNumber) {
-      storePreference("user_login_nodejs", *user.phoneNumber);
-    }
-    if (user.displayName) storePreference("user_name_nodejs", *user.displayName);
-    if (user.username) storePreference("unique_username_nodejs", *user.username);
+    SessionStore::instance().rememberProfile(user);
     co_return user;
   } catch (...) {
     failure = std::current_exception();

@@ -225,10 +225,15 @@ QCoro::Task<> runSession(QPointer<HeatmapGalleryPage> page, HeatmapGalleryView *
   // Signing in as a new user would: a phone number, then the code the demo printed.
   const QString phone = QStringLiteral("+15550100%1").arg(QDateTime::currentSecsSinceEpoch() % 100, 2, 10, QLatin1Char('0'));
   view->setStatus(QStringLiteral("Signing in ..."));
-  co_await AuthService::instance().sendPhoneCode(phone);
-  const std::optional<Json> signedIn = co_await AuthService::instance().verifyPhoneCode(phone, code);
+  std::optional<QString> token;
+  try {
+    co_await AuthService::instance().sendPhoneCode(phone);
+    const SignInResult signedIn = co_await AuthService::instance().verifyPhoneCode(phone, code);
+    token = signedIn.sessionToken();
+  } catch (const std::exception &) {
+    token.reset();  // told below
+  }
   if (!page) co_return;
-  const std::optional<QString> token = signedIn ? sessionTokenOf(*signedIn) : std::nullopt;
   if (!token) {
     view->setStatus(QStringLiteral("Sign-in failed"));
     co_return;

@@ -5,27 +5,12 @@
 #include "features/tutorial/services/tutorial_service.h"
 #include "models/user/user_model.h"
 #include "services/auth/auth_service.h"
-#include "services/session/secure_storage_token_storage.h"
+#include "services/session/session_store.h"
 #include "utils/async/async.h"
 #include "utils/diagnostics/stack_trace.h"
 #include "environment/environment.h"
 
 namespace tarvolo {
-
-namespace {
-
-Json loginMember(const Json &object, const char *key) {
-  if (!object.is_object()) return Json(nullptr);
-  auto it = object.find(key);
-  return it == object.end() ? Json(nullptr) : *it;
-}
-
-std::optional<QString> loginText(const Json &value) {
-  if (!value.is_string()) return std::nullopt;
-  return QString::fromStdString(value.get<std::string>());
-}
-
-}  // namespace
 
 LoginCubit::LoginCubit(QObject *parent) : LoginCubit(Options{}, parent) {}
 
@@ -54,7 +39,10 @@ QCoro::Task<> LoginCubit::detectCountry() {
   CubitGuard<LoginCubit> guard(this);
   try {
     const std::optional<QString> code = co_await service_->getCountryCode();
-    if (guard.alive() && code) emit(LoginCountryDetected{*code});
+    if (!guard.alive() || !code) co_return;
+    emit(LoginCountryDetected{*code});
+    // A sign-in under way still shows as running.
+    if (isSignInRunning()) emit(LoginLoading{runningMethod_});
   } catch (...) {
     Environment::instance().captureException(std::current_exception());
   }
@@ -63,70 +51,79 @@ QCoro::Task<> LoginCubit::detectCountry() {
 void LoginCubit::cancelGoogleSignIn() { service_->cancelGoogleSignIn(); }
 
 QCoro::Task<> LoginCubit::loginWithGoogle() {
-  CubitGuard<LoginCubit> guard(this);
+  if (isSignInRunning()) co_return;  // one sign-in at a time
+  RequestTicket ticket = startRequest(kSignInLane);
+  runningMethod_ = QStringLiteral("google");
   auto &env = Environment::instance();
+  std::exception_ptr failure;
   try {
-    emit(LoginLoading{QStringLiteral("google")});
+    emit(LoginLoading{runningMethod_});
     Json start = Json::object();
     start["Login Type"] = "Google";
     start["matomoName"] = "Google";
     start["matomoAction"] = "";
     env.trackEvent(QStringLiteral("Login Start"), start);
 
-    const Json result = co_await service_->signInWithGoogle();
-    if (!guard.alive()) co_return;
-    if (loginMember(result, "success") != Json(true)) {
-      emit(LoginError{loginText(loginMember(result, "error")).value_or(QString::fromLatin1(kGoogleFailedText)), std::nullopt});
-      co_return;
-    }
-    const Json data = loginMember(result, "data");
+    const SignInResult result = co_await service_->signInWithGoogle();
+    if (!ticket.isCurrent()) co_return;
     // Without a session token there is no sign-in: nothing is stored.
-    const std::optional<QString> token = sessionTokenOf(data);
+    const std::optional<QString> token = result.sessionToken();
     if (!token) {
+      ticket.finish();
       emit(LoginError{QString::fromLatin1(kNoSessionText), std::nullopt});
       co_return;
     }
-    const Json user = loginMember(data, "user");
-    const std::optional<QString> userId = loginText(loginMember(user, "id"));
-    if (user.is_object()) {
-      co_await saveUserFromJson(user);
-      if (!guard.alive()) co_return;
-      if (userId) env.prefs().setString(QStringLiteral("user_id_nodejs"), *userId);
-    }
-    co_await SecureStorageTokenStorage::instance().saveToken(*token);
-    if (!guard.alive()) co_return;
-    env.prefs().setString(QStringLiteral("last_login_method"), QStringLiteral("google"));
+    co_await saveUser(result.user);
+    if (!ticket.isCurrent()) co_return;
+    co_await SessionStore::instance().begin(result, LoginMethod::google);
+    if (!ticket.isCurrent()) co_return;
     trackLoginSuccess(QStringLiteral("Google"));
     co_await syncTutorialProgress();
-    if (!guard.alive()) co_return;
-    const Json isNewUser = loginMember(data, "isNewUser");
-    emit(LoginAuthenticated{userId.value_or(QString()), token, isNewUser.is_boolean() && isNewUser.get<bool>()});
+    if (!ticket.isCurrent()) co_return;
+    ticket.finish();
+    emit(LoginAuthenticated{result.user.id, token, result.isNewUser});
+    co_return;
+  } catch (const LoginFailure &e) {
+    if (ticket.isCurrent()) {
+      ticket.finish();
+      emit(LoginError{e.message(), e.errorCode()});
+    }
     co_return;
   } catch (...) {
-    env.captureException(std::current_exception());
+    failure = std::current_exception();
   }
-  if (guard.alive()) emit(LoginError{QString::fromLatin1(kGoogleFailedText), std::nullopt});
+  env.captureException(failure);
+  if (!ticket.isCurrent()) co_return;
+  ticket.finish();
+  emit(LoginError{QString::fromLatin1(kGoogleFailedText), std::nullopt});
 }
 
 QCoro::Task<> LoginCubit::loginWithPhone(QString phoneNumber, QString countryCode) {
-  CubitGuard<LoginCubit> guard(this);
-  auto &env = Environment::instance();
+  if (isSignInRunning()) co_return;  // a repeated tap or Enter asks for no second code
+  RequestTicket ticket = startRequest(kSignInLane);
+  runningMethod_ = QStringLiteral("phone");
+  std::exception_ptr failure;
   try {
-    emit(LoginLoading{QStringLiteral("phone")});
-    const Json result = co_await service_->sendVerificationCode(phoneNumber, countryCode);
-    if (!guard.alive()) co_return;
-    if (loginMember(result, "success") == Json(true)) {
-      env.prefs().setString(QStringLiteral("last_login_method"), QStringLiteral("phone"));
-      emit(LoginPhoneNumberValidated{phoneNumber, countryCode});
-    } else {
-      emit(LoginError{loginText(loginMember(result, "error")).value_or(QString::fromLatin1(LoginService::kSendFailedText)),
-                      loginText(loginMember(result, "errorCode"))});
+    emit(LoginLoading{runningMethod_});
+    const CodeRequest sent = co_await service_->sendVerificationCode(phoneNumber, countryCode);
+    if (!ticket.isCurrent()) co_return;
+    SessionStore::instance().rememberLoginMethod(LoginMethod::phone);
+    ticket.finish();
+    emit(LoginPhoneNumberValidated{phoneNumber, countryCode, sent.sentAt});
+    co_return;
+  } catch (const LoginFailure &e) {
+    if (ticket.isCurrent()) {
+      ticket.finish();
+      emit(LoginError{e.message(), e.errorCode()});
     }
     co_return;
   } catch (...) {
-    env.captureException(std::current_exception());
+    failure = std::current_exception();
   }
-  if (guard.alive()) emit(LoginError{QString::fromLatin1(kAuthenticationFailedText), std::nullopt});
+  Environment::instance().captureException(failure);
+  if (!ticket.isCurrent()) co_return;
+  ticket.finish();
+  emit(LoginError{QString::fromLatin1(kAuthenticationFailedText), std::nullopt});
 }
 
 QCoro::Task<> LoginCubit::syncTutorialProgress() {
@@ -140,8 +137,18 @@ QCoro::Task<> LoginCubit::syncTutorialProgress() {
 }
 
 QCoro::Task<> LoginCubit::saveUserFromJson(Json userJson) {
+  std::optional<User> user;
   try {
-    User user = User::fromJson(userJson);
+    user = User::fromJson(userJson);
+  } catch (...) {
+    Environment::instance().logger().error(QStringLiteral("Failed to save user data from JSON: "),
+                                           exceptionMessage(std::current_exception()));
+  }
+  if (user) co_await saveUser(std::move(*user));
+}
+
+QCoro::Task<> LoginCubit::saveUser(User user) {
+  try {
     co_await Environment::instance().saveUser(std::move(user));
   } catch (...) {
     Environment::instance().logger().error(QStringLiteral("Failed to save user data from JSON: "),

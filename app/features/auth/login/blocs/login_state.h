@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <optional>
 #include <variant>
 
@@ -24,10 +25,12 @@ struct LoginCountryDetected {
   bool operator==(const LoginCountryDetected &) const = default;
 };
 
-// The backend accepted the number and sent a code.
+// The backend accepted the number and sent a code (its answer came at
+// `codeSentAt`, from which the verification screen counts down).
 struct LoginPhoneNumberValidated {
   QString phoneNumber;
   QString countryCode;
+  std::chrono::steady_clock::time_point codeSentAt{};
   bool operator==(const LoginPhoneNumberValidated &) const = default;
 };
 

@@ -260,6 +260,18 @@ void LoginScreen::build() {
                                 GradientType::secondary, content);
   phoneButton_->setObjectName(QStringLiteral("login-phone-button"));
   column->addWidget(phoneButton_);
+  // While the code request runs: the button dimmed, a spinner below it.
+  phoneProgress_ = new QWidget(content);
+  phoneProgress_->setObjectName(QStringLiteral("login-phone-progress"));
+  auto *phoneProgressRow = new QHBoxLayout(phoneProgress_);
+  phoneProgressRow->setContentsMargins(0, int(st.smallGap), 0, 0);
+  phoneProgressRow->addStretch(1);
+  phoneProgressRow->addWidget(new ProgressSpinner(style::kSmallSpinner, phoneProgress_));
+  phoneProgressRow->addWidget(loginText(QStringLiteral("Sending code..."), theme.text(style::TextRole::bodyMedium), theme,
+                                        phoneProgress_));
+  phoneProgressRow->addStretch(1);
+  phoneProgress_->hide();
+  column->addWidget(phoneProgress_);
   column->addSpacing(int(st.smallGap));
   const style::TextStyle hint = theme.text(st.hintRole);
   lastPhone_ = loginText(QStringLiteral("Last time you logged in with phone number."), hint, theme, content, "login-last-phone");
@@ -338,11 +350,11 @@ void LoginScreen::onState() {
   } else if (std::holds_alternative<LoginAuthenticated>(state)) {
     Navigation::current().go(locationAfterSignIn());
   } else if (const auto *validated = std::get_if<LoginPhoneNumberValidated>(&state)) {
-    const QString phone = validated->phoneNumber;
-    fireAndForget([phone]() -> QCoro::Task<> {
+    const LoginVerificationScreenArguments next{validated->phoneNumber, validated->codeSentAt};
+    fireAndForget([next]() -> QCoro::Task<> {
       // Arguments built before the await: GCC 12 destroys temporaries of an await's operands twice.
       const QString location = QStringLiteral("/login-verification");
-      const QVariant arguments = QVariant::fromValue(LoginVerificationScreenArguments{phone});
+      const QVariant arguments = QVariant::fromValue(next);
       co_await Navigation::current().push(location, arguments);
     });
   } else if (const auto *error = std::get_if<LoginError>(&state); error && isPhoneAuthRateLimited(error->errorCode)) {
@@ -358,8 +370,19 @@ void LoginScreen::render() {
   if (error) error_->setText(error->message);
   const auto *loading = std::get_if<LoginLoading>(&state);
   const bool googleRunning = loading && loading->method == QLatin1String("google");
+  const bool phoneRunning = loading && loading->method == QLatin1String("phone");
   googleButton_->setVisible(!googleRunning);
   googleProgress_->setVisible(googleRunning);
+  phoneProgress_->setVisible(phoneRunning);
+  // Dimmed while a sign-in runs; a tap or Enter meanwhile starts nothing
+  // (the holder runs one sign-in at a time).
+  if (bool(loading) != (phoneButton_->graphicsEffect() != nullptr)) {
+    if (loading) {
+      loginDim(phoneButton_, style::kSignInScreen.busyAlpha);
+    } else {
+      phoneButton_->setGraphicsEffect(nullptr);
+    }
+  }
   const QString last = lastLoginMethod();
   lastPhone_->setVisible(last == QLatin1String("phone"));
   lastGoogle_->setVisible(last == QLatin1String("google"));

@@ -49,6 +49,7 @@ class LoginScreen : public ScreenBackground {
   QLabel *error_ = nullptr;
   PhoneNumberField *phoneField_ = nullptr;
   MainButton *phoneButton_ = nullptr;
+  QWidget *phoneProgress_ = nullptr;
   QLabel *lastPhone_ = nullptr;
   QPushButton *googleButton_ = nullptr;
   QWidget *googleProgress_ = nullptr;

@@ -52,7 +52,11 @@ QCoro::Task<std::optional<QString>> LoginService::getCountryCode() {
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(reply, [](QNetworkReply *r) { r->deleteLater(); });
     co_await reply;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) throw std::runtime_error(("Geo-IP request failed: " + reply->errorString()).toStdString());
+    if (!status.isValid()) {
+      // No answer at all (a network that is down): an expected outcome, logged only.
+      Environment::instance().logger().info(QStringLiteral("Geo-IP request failed: "), reply->errorString());
+      co_return std::nullopt;
+    }
     if (status.toInt() != 200) co_return std::nullopt;
     const QByteArray body = reply->readAll();
     const Json answer = Json::parse(body.constData(), body.constData() + body.size());
@@ -82,66 +86,45 @@ QCoro::Task<bool> LoginService::isLoggedIn() {
   co_return false;
 }
 
-QCoro::Task<Json> LoginService::signInWithGoogle() {
-  Json result = Json::object();
+QCoro::Task<SignInResult> LoginService::signInWithGoogle() {
+  bool configured = false;
   try {
-    if (!auth().isGoogleSignInConfigured()) {
-      result["success"] = false;
-      result["error"] = kNotConfiguredText;
-      co_return result;
-    }
-    const std::optional<Json> signIn = co_await auth().signInWithGoogle();
-    if (signIn) {
-      result["success"] = true;
-      result["data"] = *signIn;
-    } else {
-      result["success"] = false;
-      result["error"] = kCancelledText;
-    }
-    co_return result;
+    configured = auth().isGoogleSignInConfigured();
   } catch (...) {
     Environment::instance().captureException(std::current_exception());
+    throw LoginFailure(QString::fromLatin1(kGoogleFailedText));
   }
-  result = Json::object();
-  result["success"] = false;
-  result["error"] = kGoogleFailedText;
-  co_return result;
+  if (!configured) throw LoginFailure(QString::fromLatin1(kNotConfiguredText));
+  std::optional<SignInResult> result;
+  try {
+    result = co_await auth().signInWithGoogle();
+  } catch (...) {
+    // The Google flow gave no result, whatever the reason; AuthService has
+    // logged it, and reported it when it was no expected outcome.
+    result.reset();
+  }
+  if (!result) throw LoginFailure(QString::fromLatin1(kCancelledText));
+  co_return std::move(*result);
 }
 
 void LoginService::cancelGoogleSignIn() { auth().cancelGoogleSignIn(); }
 
-QCoro::Task<Json> LoginService::sendVerificationCode(QString phoneNumber, QString countryCode) {
-  Json result = Json::object();
+QCoro::Task<CodeRequest> LoginService::sendVerificationCode(QString phoneNumber, QString countryCode) {
+  std::exception_ptr failure;
   try {
-    const std::optional<Json> sent = co_await auth().sendPhoneCode(phoneNumber);
-    if (!sent) {
-      result["success"] = false;
-      result["error"] = kSendFailedText;
-      co_return result;
-    }
-    std::optional<QString> code;
-    if (auto it = sent->find("errorCode"); it != sent->end() && it->is_string())
-      code = QString::fromStdString(it->get<std::string>());
-    if (isPhoneAuthRateLimited(code)) {
-      result["success"] = false;
-      result["errorCode"] = kPhoneAuthRateLimitedCode;
-      auto message = sent->find("message");
-      result["error"] = message != sent->end() && message->is_string() ? *message : Json(kSmsTroubleText);
-      co_return result;
-    }
-    result["success"] = true;
-    result["phoneNumber"] = phoneNumber.toStdString();
-    result["countryCode"] = countryCode.toStdString();
-    auto message = sent->find("message");
-    result["message"] = message != sent->end() ? *message : Json(nullptr);
-    co_return result;
+    const CodeSent sent = co_await auth().sendPhoneCode(phoneNumber);
+    co_return CodeRequest{phoneNumber, countryCode, sent.message, std::chrono::steady_clock::now()};
   } catch (...) {
-    Environment::instance().captureException(std::current_exception());
+    failure = std::current_exception();
   }
-  result = Json::object();
-  result["success"] = false;
-  result["error"] = kSendFailedText;
-  co_return result;
+  // AuthService has logged the failure, and reported it when it was no expected outcome.
+  try {
+    std::rethrow_exception(failure);
+  } catch (const PhoneAuthRateLimitedException &e) {
+    throw LoginFailure(e.message(), PhoneAuthRateLimitedException::code());
+  } catch (...) {
+    throw LoginFailure(QString::fromLatin1(kSendFailedText));
+  }
 }
 
 }  // namespace tarvolo

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/common/json.h"
+#include "services/session/sign_in_result.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace tarvolo {
 
@@ -18,9 +19,32 @@ namespace platform {
 class AuthServiceClient;
 }
 
+// A sign-in step that did not succeed, with the text the user reads and,
+// for a rate limit, the code "PHONE_AUTH_RATE_LIMITED".
+class LoginFailure : public std::runtime_error {
+ public:
+  explicit LoginFailure(const QString &message, std::optional<QString> errorCode = std::nullopt)
+      : std::runtime_error(message.toStdString()), message_(message), errorCode_(std::move(errorCode)) {}
+  const QString &message() const { return message_; }
+  const std::optional<QString> &errorCode() const { return errorCode_; }
+
+ private:
+  QString message_;
+  std::optional<QString> errorCode_;
+};
+
+// A code request the backend accepted: the number, its country and when the
+// answer came (the verification screen's countdown starts from it).
+struct CodeRequest {
+  QString phoneNumber;
+  QString countryCode;
+  QString message;
+  std::chrono::steady_clock::time_point sentAt;
+};
+
 // The login state holder's bridge to AuthService, to the geo-IP service and
-// to the authentication service's current user. Its answers are small maps
-// ("success" and the data, or "success" false with "error"); it never fails.
+// to the authentication service's current user. Sign-ins answer with their
+// record or throw a LoginFailure carrying the user's text.
 class LoginService {
  public:
   struct Options {
@@ -44,13 +68,16 @@ class LoginService {
   QCoro::Task<std::optional<QString>> getCountryCode();
   // A Google session of the authentication service with an ID token, and a stored user id.
   QCoro::Task<bool> isLoggedIn();
-  // {"success": true, "data": the sign-in result} or {"success": false, "error"}.
-  QCoro::Task<Json> signInWithGoogle();
+  // The Google sign-in's result. Throws LoginFailure: "Google sign in was
+  // cancelled" (the Google flow gave no result, whatever the reason),
+  // "Failed to sign in with Google" (a failure here) or the not-configured
+  // text.
+  QCoro::Task<SignInResult> signInWithGoogle();
   // Ends a Google sign-in that waits for the browser.
   void cancelGoogleSignIn();
-  // {"success": true, "phoneNumber", "countryCode", "message"} or
-  // {"success": false, "error", "errorCode"?}.
-  QCoro::Task<Json> sendVerificationCode(QString phoneNumber, QString countryCode);
+  // Asks for the SMS code. Throws LoginFailure: the SMS trouble text with
+  // "PHONE_AUTH_RATE_LIMITED", or "Failed to send verification code".
+  QCoro::Task<CodeRequest> sendVerificationCode(QString phoneNumber, QString countryCode);
 
  private:
   AuthService &auth() const;

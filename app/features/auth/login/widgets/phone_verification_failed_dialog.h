@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include "services/auth/auth_service.h"
 #include "widgets/dialogs/dialog_layer.h"
 
 #include <functional>
@@ -18,9 +19,8 @@ class PhoneVerificationFailedDialog : public DialogLayer {
   Q_OBJECT
  public:
   static constexpr const char kTitle[] = "Phone Verification Failed";
-  static constexpr const char kText[] =
-      "We're having trouble sending a verification SMS to your number.\nPlease try signing in with Google or Apple "
-      "instead.";
+  // The SMS trouble text on two lines.
+  static constexpr const char *kText = kSmsTroubleDialogText;
 
   explicit PhoneVerificationFailedDialog(QWidget *context);
 

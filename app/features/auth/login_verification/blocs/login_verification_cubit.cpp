@@ -45,6 +45,20 @@ QCoro::Task<> LoginVerificationCubit::close() {
   co_await SafeCubit<LoginVerificationState>::close();
 }
 
+QCoro::Task<> LoginVerificationCubit::start(QString phoneNumber,
+                                            std::optional<std::chrono::steady_clock::time_point> codeSentAt) {
+  if (codeSentAt) {
+    const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - *codeSentAt);
+    const int secondsLeft = kCountdownSeconds - int(elapsed.count());
+    if (elapsed.count() >= 0 && secondsLeft > 0) {
+      startCountdown(secondsLeft);
+      emit(LoginVerificationCodeSent{phoneNumber, secondsLeft});
+      co_return;
+    }
+  }
+  co_await sendCode(std::move(phoneNumber));
+}
+
 QCoro::Task<> LoginVerificationCubit::sendCode(QString phoneNumber, bool resendCode) {
   if (const auto *sent = std::get_if<LoginVerificationCodeSent>(&state()); sent && sent->secondsLeft > 0) {
     const LoginVerificationCodeSent current = *sent;
@@ -52,7 +66,8 @@ QCoro::Task<> LoginVerificationCubit::sendCode(QString phoneNumber, bool resendC
     emit(current);
     co_return;
   }
-  CubitGuard<LoginVerificationCubit> guard(this);
+  if (isRequestRunning(kRequestLane)) co_return;  // a repeated tap asks for no second code
+  RequestTicket ticket = startRequest(kRequestLane);
   emit(LoginVerificationLoading{});
   std::exception_ptr failure;
   try {
@@ -60,7 +75,8 @@ QCoro::Task<> LoginVerificationCubit::sendCode(QString phoneNumber, bool resendC
   } catch (...) {
     failure = std::current_exception();
   }
-  if (!guard.alive()) co_return;
+  if (!ticket.isCurrent()) co_return;
+  ticket.finish();
   if (!failure) {
     startCountdown();
     if (resendCode) emit(LoginVerificationError{QString::fromLatin1(kNewCodeSentText), std::nullopt});
@@ -75,10 +91,10 @@ QCoro::Task<> LoginVerificationCubit::sendCode(QString phoneNumber, bool resendC
   if (!phoneNumber.isEmpty()) emit(LoginVerificationCodeSent{phoneNumber, 0});
 }
 
-void LoginVerificationCubit::startCountdown() {
+void LoginVerificationCubit::startCountdown(int seconds) {
   try {
     ticker_->stop();
-    counter_ = kCountdownSeconds;
+    counter_ = seconds;
     ticker_->start(std::chrono::seconds(1), [this] {
       counter_ -= 1;
       if (const auto *sent = std::get_if<LoginVerificationCodeSent>(&state())) {
@@ -96,6 +112,7 @@ void LoginVerificationCubit::startCountdown() {
 }
 
 QCoro::Task<> LoginVerificationCubit::verifyCode(QString phoneNumber, QString code) {
+  if (isRequestRunning(kRequestLane)) co_return;  // a repeated Enter verifies once
   if (phoneNumber.isEmpty()) {
     emit(LoginVerificationError{QString::fromLatin1(kPhoneMissingText), std::nullopt});
     co_return;
@@ -106,7 +123,7 @@ QCoro::Task<> LoginVerificationCubit::verifyCode(QString phoneNumber, QString co
     if (std::holds_alternative<LoginVerificationCodeSent>(noted)) emit(noted);
     co_return;
   }
-  CubitGuard<LoginVerificationCubit> guard(this);
+  RequestTicket ticket = startRequest(kRequestLane);
   emit(LoginVerificationLoading{});
   std::exception_ptr failure;
   bool verified = false;
@@ -115,7 +132,8 @@ QCoro::Task<> LoginVerificationCubit::verifyCode(QString phoneNumber, QString co
   } catch (...) {
     failure = std::current_exception();
   }
-  if (!guard.alive()) co_return;
+  if (!ticket.isCurrent()) co_return;
+  ticket.finish();
   if (!failure && verified) {
     service_->recordPhoneLogin();
     cancelCountdown();

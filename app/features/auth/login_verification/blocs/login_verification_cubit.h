@@ -7,12 +7,16 @@
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 namespace tarvolo {
 
 // The verification screen's state holder: (re)sends the SMS code with a
-// 59-second countdown between requests and verifies the typed code.
+// 59-second countdown between requests and verifies the typed code. One
+// backend request runs at a time: a code request or a verification asked
+// for while one runs starts nothing.
 class LoginVerificationCubit : public SafeCubit<LoginVerificationState> {
  public:
   static constexpr int kCountdownSeconds = 59;
@@ -27,8 +31,14 @@ class LoginVerificationCubit : public SafeCubit<LoginVerificationState> {
   explicit LoginVerificationCubit(Options options, QObject *parent = nullptr);
   ~LoginVerificationCubit() override;
 
+  // How the screen starts: when the login screen's code request for this
+  // number succeeded less than the countdown ago (`codeSentAt`), the
+  // countdown goes on from that request and nothing is sent; otherwise a
+  // code is asked for (sendCode).
+  QCoro::Task<> start(QString phoneNumber, std::optional<std::chrono::steady_clock::time_point> codeSentAt);
   QCoro::Task<> sendCode(QString phoneNumber, bool resendCode = false);
-  void startCountdown();
+  // Counts down from `seconds` (59 unless resuming an earlier request).
+  void startCountdown(int seconds = kCountdownSeconds);
   QCoro::Task<> verifyCode(QString phoneNumber, QString code);
   QCoro::Task<> close() override;
 
@@ -44,6 +54,7 @@ class LoginVerificationCubit : public SafeCubit<LoginVerificationState> {
  private:
   void cancelCountdown();
 
+  static constexpr int kRequestLane = 0;
   std::unique_ptr<LoginVerificationService> service_;
   std::unique_ptr<CountdownTicker> ticker_;
   int counter_ = 0;

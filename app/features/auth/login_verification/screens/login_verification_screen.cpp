@@ -45,19 +45,27 @@ std::optional<QString> LoginVerificationScreen::phoneNumberFrom(const QVariant &
   return std::nullopt;
 }
 
+std::optional<std::chrono::steady_clock::time_point> LoginVerificationScreen::codeSentAtFrom(const QVariant &arguments) {
+  if (arguments.metaType() != QMetaType::fromType<LoginVerificationScreenArguments>()) return std::nullopt;
+  return arguments.value<LoginVerificationScreenArguments>().codeSentAt;
+}
+
 LoginVerificationScreen::LoginVerificationScreen(QVariant arguments, QWidget *parent)
     : LoginVerificationScreen(std::move(arguments), nullptr, parent) {}
 
 LoginVerificationScreen::LoginVerificationScreen(QVariant arguments, std::unique_ptr<LoginVerificationCubit> cubit,
                                                  QWidget *parent)
-    : ScreenBackground(parent), phone_(phoneNumberFrom(arguments)), cubit_(std::move(cubit)) {
+    : ScreenBackground(parent),
+      phone_(phoneNumberFrom(arguments)),
+      codeSentAt_(codeSentAtFrom(arguments)),
+      cubit_(std::move(cubit)) {
   setObjectName(QStringLiteral("login-verification-screen"));
   if (!cubit_) cubit_ = std::make_unique<LoginVerificationCubit>();
   build();
   connect(cubit_.get(), &CubitBase::stateChanged, this, &LoginVerificationScreen::onState);
 
   Environment::instance().trackScreenOpen(QStringLiteral("Phone Verification Screen"));
-  if (phone_) fireAndForget(cubit_->sendCode(*phone_));
+  if (phone_) fireAndForget(cubit_->start(*phone_, codeSentAt_));
   render();
 }
 

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <chrono>
 #include <optional>
 
 class QLabel;
@@ -31,6 +32,8 @@ class LoginVerificationScreen : public ScreenBackground {
 
   // The phone number of the route's arguments, or none.
   static std::optional<QString> phoneNumberFrom(const QVariant &arguments);
+  // When the login screen's code request for the number was accepted, if it came from there.
+  static std::optional<std::chrono::steady_clock::time_point> codeSentAtFrom(const QVariant &arguments);
 
   LoginVerificationCubit &cubit() const { return *cubit_; }
   const std::optional<QString> &phoneNumber() const { return phone_; }
@@ -47,6 +50,7 @@ class LoginVerificationScreen : public ScreenBackground {
   void onResendTapped();
 
   std::optional<QString> phone_;
+  std::optional<std::chrono::steady_clock::time_point> codeSentAt_;
   std::unique_ptr<LoginVerificationCubit> cubit_;
   QLineEdit *codeField_ = nullptr;
   MainButton *loginButton_ = nullptr;

@@ -1,9 +1,8 @@
 #include "features/auth/login_verification/services/login_verification_service.h"
 
 #include "features/auth/shared/sign_in_steps.h"
-#include "models/common/json.h"
 #include "services/auth/auth_service.h"
-#include "services/session/secure_storage_token_storage.h"
+#include "services/session/session_store.h"
 #include "utils/diagnostics/stack_trace.h"
 #include "environment/environment.h"
 
@@ -11,28 +10,13 @@ namespace tarvolo {
 
 namespace {
 
-std::optional<QString> verificationErrorCode(const Json &result) {
-  auto it = result.find("errorCode");
-  if (it == result.end() || !it->is_string()) return std::nullopt;
-  return QString::fromStdString(it->get<std::string>());
-}
-
-bool verificationSucceeded(const Json &result) {
-  auto it = result.find("success");
-  return it != result.end() && *it == Json(true);
-}
-
-// Logs and reports a failure that is not the rate limit, then hands it on.
-[[noreturn]] void passOnVerificationFailure(const std::exception_ptr &failure) {
+bool isSmsTrouble(const std::exception_ptr &failure) {
   try {
     std::rethrow_exception(failure);
   } catch (const PhoneAuthRateLimitedException &) {
-    throw;
+    return true;
   } catch (...) {
-    auto &env = Environment::instance();
-    env.logger().error(QStringLiteral("Login verification failed: "), exceptionMessage(failure));
-    env.captureException(failure, currentStackTrace());
-    throw;
+    return false;
   }
 }
 
@@ -45,43 +29,44 @@ AuthService &LoginVerificationService::auth() const { return auth_ ? *auth_ : Au
 QCoro::Task<> LoginVerificationService::sendCode(QString phoneNumber) {
   std::exception_ptr failure;
   try {
-    const std::optional<Json> result = co_await auth().sendPhoneCode(phoneNumber);
-    if (result && isPhoneAuthRateLimited(verificationErrorCode(*result))) throw PhoneAuthRateLimitedException::smsTrouble();
-    if (result && verificationSucceeded(*result)) co_return;
-    throw VerificationException(QString::fromLatin1(kSendFailedText));
+    co_await auth().sendPhoneCode(phoneNumber);
+    co_return;
   } catch (...) {
     failure = std::current_exception();
   }
-  passOnVerificationFailure(failure);
+  // AuthService has logged the failure, and reported it when it was no expected outcome.
+  if (isSmsTrouble(failure)) std::rethrow_exception(failure);
+  throw VerificationException(QString::fromLatin1(kSendFailedText));
 }
 
 QCoro::Task<bool> LoginVerificationService::verifyCode(QString phoneNumber, QString code) {
+  std::optional<SignInResult> result;
   std::exception_ptr failure;
   try {
-    const std::optional<Json> result = co_await auth().verifyPhoneCode(phoneNumber, code);
-    if (result && isPhoneAuthRateLimited(verificationErrorCode(*result))) throw PhoneAuthRateLimitedException::smsTrouble();
-    if (!result || !verificationSucceeded(*result)) co_return false;
+    result = co_await auth().verifyPhoneCode(phoneNumber, code);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
+    // A refused code or an unreadable answer: AuthService has logged it (and
+    // reported what was unexpected).
+    if (isSmsTrouble(failure)) std::rethrow_exception(failure);
+    co_return false;
+  }
+  try {
     // A sign-in without a session token has not signed anyone in.
-    const std::optional<QString> token = sessionTokenOf(*result);
-    if (!token) throw VerificationException(QString::fromLatin1(kNoSessionText));
-    co_await SecureStorageTokenStorage::instance().saveToken(*token);
-    auto user = result->find("user");
-    if (user != result->end() && user->is_object()) {
-      auto id = user->find("id");
-      if (id != user->end() && id->is_string())
-        Environment::instance().prefs().setString(QStringLiteral("user_id_nodejs"),
-                                                  QString::fromStdString(id->get<std::string>()));
-    }
+    if (!result->sessionToken()) throw VerificationException(QString::fromLatin1(kNoSessionText));
+    co_await SessionStore::instance().begin(std::move(*result), LoginMethod::phone);
     co_return true;
   } catch (...) {
     failure = std::current_exception();
   }
-  passOnVerificationFailure(failure);
+  auto &env = Environment::instance();
+  env.logger().error(QStringLiteral("Login verification failed: "), exceptionMessage(failure));
+  env.captureException(failure, currentStackTrace());
+  std::rethrow_exception(failure);
 }
 
-void LoginVerificationService::recordPhoneLogin() {
-  Environment::instance().prefs().setString(QStringLiteral("last_login_method"), QStringLiteral("phone"));
-  trackLoginSuccess(QStringLiteral("PhoneNumber"));
-}
+void LoginVerificationService::recordPhoneLogin() { trackLoginSuccess(QStringLiteral("PhoneNumber")); }
 
 }  // namespace tarvolo

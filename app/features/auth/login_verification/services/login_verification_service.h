@@ -31,10 +31,14 @@ class LoginVerificationService {
   // Asks the backend to send the code. Throws the rate-limit exception, or a
   // VerificationException "Failed to send verification code".
   QCoro::Task<> sendCode(QString phoneNumber);
-  // True: verified and the session stored. Throws the rate-limit exception;
-  // an answer without a session token throws a VerificationException.
+  // True: verified and the session stored through the SessionStore (token,
+  // "user_id_nodejs", "last_login_method" = "phone"); false when the backend
+  // refused the code or the answer could not be read. Throws the rate-limit
+  // exception; an answer without a session token throws a
+  // VerificationException; a failure to store is logged, reported and
+  // passed on.
   QCoro::Task<bool> verifyCode(QString phoneNumber, QString code);
-  // "last_login_method" = "phone" and the "Login Success" event.
+  // The "Login Success" event of a completed phone sign-in.
   void recordPhoneLogin();
 
  private:

@@ -96,8 +96,8 @@ class ContainerCubit : public SafeCubit<ContainerState> {
   static std::optional<Json> pushOpenBody(const QMap<QString, QString> &data);
 
   // Whether a profile-load failure means the backend rejected the session:
-  // status 401 or code "UNAUTHORIZED" of the user service's failure, or a
-  // text naming "401" or "Unauthorized".
+  // status 401 or code "UNAUTHORIZED" of the user service's or the client's
+  // failure; never the message text (a trace id may hold "401").
   static bool isRejectedSession(const std::exception_ptr &error);
 
   // Tests: forget the once-per-process push subscriptions.
