@@ -4,11 +4,13 @@
 #include "themes/theme_context.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -18,8 +20,12 @@ namespace {
 
 KeyboardNavigation *gKeyboardNavigation = nullptr;
 
+// A control that shows the ring. A scroll area takes the focus when the page
+// under it opens (it scrolls by keys) but is a page, not a control: a ring
+// round the whole window would point at nothing.
 bool takesKeyboardFocus(const QWidget *w) {
-  return w && (w->focusPolicy() & Qt::TabFocus) && !qobject_cast<const QDialog *>(w) && !w->property("noFocusRing").toBool();
+  return w && (w->focusPolicy() & Qt::TabFocus) && !qobject_cast<const QDialog *>(w) &&
+         !qobject_cast<const QAbstractScrollArea *>(w) && !w->property("noFocusRing").toBool();
 }
 
 }  // namespace
@@ -100,7 +106,10 @@ FocusRingOverlay *KeyboardNavigation::ringOf(QWidget *window) const {
   return window ? window->findChild<FocusRingOverlay *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-void KeyboardNavigation::onFocusChanged(QWidget *, QWidget *now) { updateRing(now); }
+void KeyboardNavigation::onFocusChanged(QWidget *old, QWidget *now) {
+  previousFocus_ = old;
+  updateRing(now);
+}
 
 void KeyboardNavigation::updateRing(QWidget *focused) {
   // One ring per window; a window that loses the focus hides its ring.
@@ -148,16 +157,26 @@ bool KeyboardNavigation::handleKey(QWidget *receiver, QKeyEvent *key) {
 }
 
 void KeyboardNavigation::dialogShown(QDialog *dialog) {
+  // A dialog that focused one of its controls before it was shown has the
+  // focus already: the opener is the control that had it before.
   QWidget *opener = QApplication::focusWidget();
-  if (opener && !dialog->isAncestorOf(opener)) returnFocus_.insert(dialog, opener);
-  connect(dialog, &QObject::destroyed, this, [this, dialog] { dialogHidden(dialog); }, Qt::UniqueConnection);
+  if (opener && dialog->isAncestorOf(opener)) opener = previousFocus_;
+  if (!opener || dialog->isAncestorOf(opener)) return;
+  if (!returnFocus_.contains(dialog))
+    connect(dialog, &QObject::destroyed, this, [this, dialog] { dialogHidden(dialog); });
+  returnFocus_.insert(dialog, opener);
 }
 
 void KeyboardNavigation::dialogHidden(QDialog *dialog) {
   const QPointer<QWidget> opener = returnFocus_.take(dialog);
-  if (!opener || !opener->isVisible() || !opener->isEnabled()) return;
-  opener->setFocus(Qt::OtherFocusReason);
-  updateRing(opener);
+  if (!opener) return;
+  // Once the dialog is gone: while it hides, Qt moves the focus on by itself
+  // (to the next control of the window, which may lie under another dialog).
+  QTimer::singleShot(0, opener, [this, opener] {
+    if (!opener || !opener->isVisible() || !opener->isEnabled()) return;
+    opener->setFocus(Qt::OtherFocusReason);
+    updateRing(opener);
+  });
 }
 
 bool KeyboardNavigation::eventFilter(QObject *watched, QEvent *event) {

@@ -109,6 +109,7 @@ QCoro::Task<> SettingsCubit::deleteAccount(QWidget *dialogContext) {
   second.cancelLabel = QStringLiteral("Cancel");
   second.confirmLabel = QStringLiteral("Delete");
   second.destructive = true;
+  second.cancelIsDefault = true;
   const bool confirmed = co_await showConfirmDialog(dialogContext, second);
   if (!confirmed) co_return;  // the first dialog stays open
   std::exception_ptr failure;

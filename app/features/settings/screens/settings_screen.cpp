@@ -154,6 +154,8 @@ void SettingsScreen::showFirstDeletionDialog() {
   first.cancelLabel = QStringLiteral("No");
   first.confirmLabel = QStringLiteral("Yes");
   first.confirmFirst = true;
+  first.destructive = true;     // "Yes" leads to deleting the account
+  first.cancelIsDefault = true;  // Return keeps it
   first.buttonGap = style::kSettingsScreen.buttonGap;
   first.keepOpenOnConfirm = true;  // "Yes" asks again on top of it
   QDialog *dialog = makeConfirmDialog(this, first);
