@@ -4,7 +4,6 @@
 #include "themes/theme_context.h"
 
 #include <QAbstractButton>
-#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
@@ -20,12 +19,8 @@ namespace {
 
 KeyboardNavigation *gKeyboardNavigation = nullptr;
 
-// A control that shows the ring. A scroll area takes the focus when the page
-// under it opens (it scrolls by keys) but is a page, not a control: a ring
-// round the whole window would point at nothing.
 bool takesKeyboardFocus(const QWidget *w) {
-  return w && (w->focusPolicy() & Qt::TabFocus) && !qobject_cast<const QDialog *>(w) &&
-         !qobject_cast<const QAbstractScrollArea *>(w) && !w->property("noFocusRing").toBool();
+  return w && (w->focusPolicy() & Qt::TabFocus) && !qobject_cast<const QDialog *>(w) && !w->property("noFocusRing").toBool();
 }
 
 }  // namespace
@@ -188,7 +183,12 @@ bool KeyboardNavigation::eventFilter(QObject *watched, QEvent *event) {
       focusFromKeyboard_ = false;
       break;
     case QEvent::Show:
-      if (auto *dialog = qobject_cast<QDialog *>(watched)) dialogShown(dialog);
+      if (auto *dialog = qobject_cast<QDialog *>(watched)) {
+        dialogShown(dialog);
+        // A control the dialog focused while hidden got no ring then, and
+        // focusing it again when shown changes nothing: ring it once shown.
+        QTimer::singleShot(0, dialog, [this] { updateRing(QApplication::focusWidget()); });
+      }
       break;
     case QEvent::Hide:
       if (auto *dialog = qobject_cast<QDialog *>(watched)) dialogHidden(dialog);
