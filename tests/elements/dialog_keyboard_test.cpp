@@ -2,6 +2,7 @@
 
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/dialogs/dialog_layer.h"
+#include "widgets/dialogs/dialog_style.h"
 #include "widgets/focus/keyboard_navigation.h"
 
 #include <QDialog>
@@ -106,6 +107,22 @@ TEST_F(DialogKeyboardTest, ReturnPressesTheDefaultButtonFromAnywhereInTheDialog)
     press(Qt::Key_Return);
     EXPECT_EQ(result, c.expected);
   }
+}
+
+// In the smallest window a long question still keeps clear of the edges.
+TEST_F(DialogKeyboardTest, TheCardKeepsAMarginFromTheWindowEdges) {
+  auto *page = new QPushButton(QStringLiteral("page"));
+  QWidget *window = host(page, AppThemeDark::theme(), {400, 700});
+  ConfirmDialogContent question{QStringLiteral("q"), QStringLiteral("Delete Account"),
+                                QStringLiteral("Are you sure you want to delete your account? This action cannot be undone."),
+                                QStringLiteral("Cancel"), QStringLiteral("Delete")};
+  QPointer<QDialog> dialog = makeConfirmDialog(page, question);
+  dialog->open();
+  QTest::qWait(0);
+  const QRect card = static_cast<DialogLayer *>(dialog.data())->card()->geometry();
+  const int margin = int(style::kDialogLayer.windowMargin);
+  EXPECT_TRUE(window->rect().adjusted(margin, margin, -margin, -margin).contains(card)) << card.x() << "," << card.width();
+  dialog->reject();
 }
 
 }  // namespace
