@@ -75,25 +75,34 @@ inline constexpr Argb kNightViolet{0xFF2B274D};   // the dark theme's surfaces
 inline constexpr Argb kMidnight{0xFF0B0B15};      // the dark theme's page
 inline constexpr Argb kLavenderGrey{0xFFA6A6B5};  // the dark theme's body text
 inline constexpr Argb kOrchid{0xFFD67CF5};        // the dark theme's secondary
+inline constexpr Argb kAmethyst{0xFFC15BDA};      // the dark theme's primary
 inline constexpr Argb kRoyalPurple{0xFF7251B5};   // inverse surface
 inline constexpr Argb kCoral{0xFFFF7D6B};         // the dark theme's error
 inline constexpr Argb kPlatinum{0xFFE4E4E4};      // the light theme's surfaces
 inline constexpr Argb kMistTeal{0xFFDCE5E5};      // the light theme's page
 
 // The standard colour shades the app uses by name.
+inline constexpr Argb kRed300{0xFFE57373};
 inline constexpr Argb kRed400{0xFFEF5350};
 inline constexpr Argb kRed500{0xFFF44336};
 inline constexpr Argb kRed600{0xFFE53935};
+inline constexpr Argb kRed700{0xFFD32F2F};
 inline constexpr Argb kRed800{0xFFC62828};
+inline constexpr Argb kRedA200{0xFFFF5252};
 inline constexpr Argb kPink500{0xFFE91E63};
 inline constexpr Argb kPurple400{0xFFAB47BC};
 inline constexpr Argb kPurple500{0xFF9C27B0};
+inline constexpr Argb kPurpleA400{0xFFD500F9};
 inline constexpr Argb kBlue400{0xFF42A5F5};
 inline constexpr Argb kBlue500{0xFF2196F3};
 inline constexpr Argb kLightBlue500{0xFF03A9F4};
+inline constexpr Argb kCyan600{0xFF00ACC1};
 inline constexpr Argb kTeal400{0xFF26A69A};
+inline constexpr Argb kGreen300{0xFF81C784};
 inline constexpr Argb kGreen500{0xFF4CAF50};
 inline constexpr Argb kGreen800{0xFF2E7D32};
+inline constexpr Argb kGreen900{0xFF1B5E20};
+inline constexpr Argb kGreenA700{0xFF00C853};
 inline constexpr Argb kYellow500{0xFFFFEB3B};
 inline constexpr Argb kAmber500{0xFFFFC107};
 inline constexpr Argb kOrange500{0xFFFF9800};
@@ -143,7 +152,7 @@ inline constexpr Argb kGraphColors[] = {
 
 inline constexpr ColorScheme kDarkBase = {
     .brightness = Brightness::dark,
-    .primary = Argb(0xFFC15BDA),
+    .primary = kAmethyst,
     .onPrimary = kSnow,
     .primaryContainer = kSlate,
     .onPrimaryContainer = kSnow,

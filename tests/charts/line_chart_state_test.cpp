@@ -183,11 +183,19 @@ TEST(LineChartColorsTest, ResolvedAndVisibleColours) {
   EXPECT_EQ(visibleLineColors({c0, c1}, {"A", "B", "C"}, {"C"}), (std::vector<QColor>{c0, c1}));
 }
 
+// The display name a legend and a tooltip show for a series key.
 TEST(LineChartColorsTest, SeriesLabels) {
-  EXPECT_EQ(formatSeriesLabel("netIncome"), "Net Income");
-  EXPECT_EQ(formatSeriesLabel("revenue"), "Revenue");
-  EXPECT_EQ(formatSeriesLabel("EPS"), "E P S");
-  EXPECT_EQ(formatSeriesLabel(""), "");
+  const std::pair<const char *, const char *> cases[] = {
+      {"netIncome", "Net Income"},
+      {"freeCashFlow", "Free Cash Flow"},
+      {"revenue", "Revenue"},
+      {"EPS", "E P S"},                      // every capital starts a word
+      {"Revenue", "Revenue"},                // no empty word before a leading capital
+      {"totalDebt2024", "Total Debt2024"},   // digits stay in their word
+      {"réserveTotale", "Réserve Totale"},  // only A to Z split
+      {"", ""},
+  };
+  for (const auto &[key, label] : cases) EXPECT_EQ(formatSeriesLabel(QString::fromUtf8(key)), QString::fromUtf8(label)) << key;
 }
 
 class CustomLineGraphWidgetTest : public testing::RenderedChart {};

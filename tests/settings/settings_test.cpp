@@ -6,6 +6,9 @@
 #include "features/settings/widgets/settings_cell.h"
 #include "features/user/blocs/my_user_cubit.h"
 #include "services/user/user_service.h"
+#include "style/palette.h"
+#include "widgets/dialogs/dialog_layer.h"
+#include "widgets/focus/keyboard_navigation.h"
 #include "widgets/icons/glyph_icon.h"
 
 #include <QCheckBox>
@@ -160,6 +163,59 @@ TEST_F(SettingsTest, AFailedDeletionKeepsTheDataAndShowsTheError) {
   EXPECT_EQ(secure->value(QStringLiteral("user_access_token_nodejs")), QStringLiteral("session-1"));
   EXPECT_EQ(openDialogs(QStringLiteral("delete-account-dialog")).size(), 1);  // over the error
   EXPECT_TRUE(logsContain(QStringLiteral("Error deleting account: ")));
+}
+
+// Both questions before the account goes: Return (the default button, which
+// has the focus) keeps the account, and the button that deletes is red.
+TEST_F(SettingsTest, TheDeletionDialogsDefaultToKeepingTheAccount) {
+  KeyboardNavigation::install();
+  server.on("DELETE", api("/users/profile"), CannedResponse::envelope(Json{{"deleted", true}}));
+  auto screen = openScreen();
+  QApplication::setActiveWindow(screen.get());
+  auto check = [](QDialog *dialog, const char *keeps, const char *deletes) {
+    auto *layer = qobject_cast<DialogLayer *>(dialog);
+    ASSERT_NE(layer, nullptr);
+    auto *cancel = dialog->findChild<DialogTextButton *>(QStringLiteral("dialog-cancel"));
+    auto *confirm = dialog->findChild<DialogTextButton *>(QStringLiteral("dialog-confirm"));
+    ASSERT_TRUE(cancel && confirm);
+    EXPECT_EQ(cancel->text(), QString::fromUtf8(keeps));
+    EXPECT_EQ(confirm->text(), QString::fromUtf8(deletes));
+    EXPECT_EQ(layer->defaultButton(), cancel);
+    EXPECT_EQ(QApplication::focusWidget(), cancel);
+    EXPECT_EQ(confirm->color(), std::optional<style::Argb>(style::palette::kDanger)) << "drawn as destructive";
+    EXPECT_NE(cancel->color(), std::optional<style::Argb>(style::palette::kDanger));
+  };
+
+  // Return on the focused button closes the named dialog.
+  auto returnCloses = [&](const QString &name) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    spinUntil([&] { return openDialogs(name).isEmpty(); });
+    EXPECT_TRUE(openDialogs(name).isEmpty()) << name.toStdString();
+  };
+
+  SettingsCell *deleteCell = cell(*screen, SettingsCubit::kDeleteAccount);
+  deleteCell->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(deleteCell, Qt::Key_Return);
+  QList<QDialog *> first = openDialogs(QStringLiteral("delete-account-dialog"));
+  ASSERT_EQ(first.size(), 1);
+  check(first[0], "No", "Yes");
+  returnCloses(QStringLiteral("delete-account-dialog"));
+  EXPECT_TRUE(openDialogs(QStringLiteral("delete-account-final-dialog")).isEmpty());
+  spinUntil([&] { return QApplication::focusWidget() == cell(*screen, SettingsCubit::kDeleteAccount); });
+  EXPECT_EQ(QApplication::focusWidget(), cell(*screen, SettingsCubit::kDeleteAccount)) << "the focus is back on the row";
+
+  QTest::mouseClick(cell(*screen, SettingsCubit::kDeleteAccount), Qt::LeftButton);
+  first = openDialogs(QStringLiteral("delete-account-dialog"));
+  ASSERT_EQ(first.size(), 1);
+  first[0]->findChild<QAbstractButton *>(QStringLiteral("dialog-confirm"))->click();
+  QList<QDialog *> second = openDialogs(QStringLiteral("delete-account-final-dialog"));
+  ASSERT_EQ(second.size(), 1);
+  check(second[0], "Cancel", "Delete");
+  returnCloses(QStringLiteral("delete-account-final-dialog"));
+  EXPECT_EQ(openDialogs(QStringLiteral("delete-account-dialog")).size(), 1) << "back to the first question";
+  spinFor(std::chrono::milliseconds(20));
+  EXPECT_EQ(server.count("DELETE", api("/users/profile")), 0);
+  EXPECT_TRUE(secure->value(QStringLiteral("user_access_token_nodejs")).has_value());
 }
 
 // The screen's part as a test plays it: the answer to the second question,

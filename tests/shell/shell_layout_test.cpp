@@ -212,6 +212,7 @@ TEST_F(ShellLayoutTest, TheHoverHighlightFollowsThePointerWhenTheListScrolls) {
   ASSERT_GT(list->verticalScrollBar()->maximum(), 0) << "the list must scroll in a window this short";
   const QList<DrawerMenuItem *> items = sidebar->menuItems();
   ASSERT_GE(items.size(), 3);
+  list->verticalScrollBar()->setValue(0);  // opening the section kept its header in view
   const QPoint pointer = items[1]->mapToGlobal(items[1]->rect().center());
   sidebar->refreshHover(pointer);
   EXPECT_TRUE(items[1]->isHovered());

@@ -19,7 +19,10 @@
 #include "features/shell/container/widgets/sidebar/drawer_menu_item.h"
 #include "features/shell/container/widgets/sidebar/side_drawer_widget.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -163,6 +166,39 @@ TEST_F(SidebarTest, DuringTheFirstRunTutorialAdvancedStaysOpen) {
   EXPECT_FALSE(sidebar->isAdvancedOpen());
   QTest::mouseClick(sidebar->sectionHeader(QString::fromLatin1(SideDrawerWidget::kAdvanced)), Qt::LeftButton);
   EXPECT_TRUE(sidebar->isAdvancedOpen());
+}
+
+// Opening a section or folding the sidebar builds its rows anew: the control
+// that had the focus (a keyboard user's place) and the list's position stay.
+TEST_F(SidebarTest, ASectionOpenedFromTheKeyboardKeepsTheFocusAndTheListPosition) {
+  auto sidebar = makeSidebar(true);
+  sidebar->resize(200, 420);  // the list scrolls once a section is open
+  QApplication::setActiveWindow(sidebar.get());
+  auto header = [&](const char *title) { return sidebar->sectionHeader(QString::fromLatin1(title)); };
+  header(SideDrawerWidget::kAdvanced)->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(header(SideDrawerWidget::kAdvanced), Qt::Key_Space);
+  settle(10);
+  ASSERT_TRUE(sidebar->isAdvancedOpen());
+  EXPECT_EQ(QApplication::focusWidget(), header(SideDrawerWidget::kAdvanced));
+
+  QScrollBar *bar = sidebar->list()->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  bar->setValue(bar->maximum());
+  const int scrolled = bar->value();
+  header(SideDrawerWidget::kSocial)->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(header(SideDrawerWidget::kSocial), Qt::Key_Space);
+  settle(10);
+  ASSERT_TRUE(sidebar->isSocialOpen());
+  DrawerSectionHeader *social = header(SideDrawerWidget::kSocial);
+  EXPECT_EQ(QApplication::focusWidget(), social);
+  EXPECT_GE(sidebar->list()->verticalScrollBar()->value(), scrolled) << "not back at the top";
+  const QRect seen(social->mapTo(sidebar->list()->viewport(), QPoint(0, 0)), social->size());
+  EXPECT_TRUE(sidebar->list()->viewport()->rect().contains(seen)) << "the focused header is in view";
+
+  sidebar->toggleItem()->setFocus(Qt::TabFocusReason);
+  sidebar->setExpanded(false);
+  settle(10);
+  EXPECT_EQ(QApplication::focusWidget(), sidebar->toggleItem());
 }
 
 // The main container inside the app's router, against the demo backend.

@@ -58,7 +58,9 @@ QDialog *makeConfirmDialog(QWidget *parent, const ConfirmDialogContent &question
   layout->addLayout(buttons);
   QObject::connect(cancel, &QAbstractButton::clicked, dialog, &QDialog::reject);
   if (!question.keepOpenOnConfirm) QObject::connect(confirm, &QAbstractButton::clicked, dialog, &QDialog::accept);
-  confirm->setFocus();
+  QAbstractButton *preferred = question.cancelIsDefault ? static_cast<QAbstractButton *>(cancel) : confirm;
+  dialog->setDefaultButton(preferred);
+  preferred->setFocus();
   return dialog;
 }
 

@@ -21,10 +21,14 @@ struct ConfirmDialogContent {
   double buttonGap = -1;      // space between the buttons; < 0: the dialog theme's
   // The confirming button leaves the dialog open (the caller closes it).
   bool keepOpenOnConfirm = false;
+  // The cancelling button is the default (focused, pressed by Return): for
+  // questions whose confirmation cannot be taken back.
+  bool cancelIsDefault = false;
 };
 
 // The dialog, a layer inside the window of `parent` themed like it, not yet
-// shown. Its buttons are "dialog-cancel" and "dialog-confirm".
+// shown. Its buttons are "dialog-cancel" and "dialog-confirm"; the default
+// one (confirm unless `cancelIsDefault`) has the focus.
 QDialog *makeConfirmDialog(QWidget *parent, const ConfirmDialogContent &question);
 
 // Completes with the dialog's result when it finishes, or with

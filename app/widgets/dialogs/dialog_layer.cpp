@@ -54,9 +54,11 @@ DialogLayer::DialogLayer(QWidget *context, bool dismissible, QWidget *card)
 
 QRect DialogLayer::cardGeometry(const QRect &area) const {
   // The wrapped text decides the card's height at its width.
-  const int width = std::clamp(card_->sizeHint().width(), int(std::lround(style::kDialogLayer.minWidth)),
-                               std::min(area.width(), int(std::lround(style::kDialogLayer.maxWidth))));
-  const int height = std::min(area.height(), cardLayout_->totalHeightForWidth(width));
+  const int margin = int(std::lround(style::kDialogLayer.windowMargin));
+  const int room = std::max(0, area.width() - 2 * margin);
+  const int widest = std::min(room, int(std::lround(style::kDialogLayer.maxWidth)));
+  const int width = std::clamp(card_->sizeHint().width(), std::min(widest, int(std::lround(style::kDialogLayer.minWidth))), widest);
+  const int height = std::min(std::max(0, area.height() - 2 * margin), cardLayout_->totalHeightForWidth(width));
   return QRect(area.center().x() - width / 2, area.center().y() - height / 2, width, height);
 }
 

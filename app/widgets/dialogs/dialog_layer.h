@@ -57,6 +57,8 @@ class DialogTextButton : public QAbstractButton {
  public:
   DialogTextButton(const QString &label, std::optional<style::Argb> color, QWidget *parent = nullptr);
   QSize sizeHint() const override;
+  // The label's colour; none: the theme's primary.
+  std::optional<style::Argb> color() const { return color_; }
 
  protected:
   void paintEvent(QPaintEvent *event) override;

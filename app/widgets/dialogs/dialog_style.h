@@ -16,6 +16,7 @@ struct DialogLayer {
   Argb scrim = palette::kBlack.withAlpha(0.55);
   double minWidth = 320;
   double maxWidth = 480;
+  double windowMargin = metrics::space16;  // the least room between the card and the window's edges
   Insets padding = Insets::all(metrics::space24);
   double gap = metrics::space16;
   Insets buttonPadding = Insets::symmetric(metrics::space16, metrics::space10);

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -100,7 +101,10 @@ FocusRingOverlay *KeyboardNavigation::ringOf(QWidget *window) const {
   return window ? window->findChild<FocusRingOverlay *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-void KeyboardNavigation::onFocusChanged(QWidget *, QWidget *now) { updateRing(now); }
+void KeyboardNavigation::onFocusChanged(QWidget *old, QWidget *now) {
+  previousFocus_ = old;
+  updateRing(now);
+}
 
 void KeyboardNavigation::updateRing(QWidget *focused) {
   // One ring per window; a window that loses the focus hides its ring.
@@ -148,16 +152,26 @@ bool KeyboardNavigation::handleKey(QWidget *receiver, QKeyEvent *key) {
 }
 
 void KeyboardNavigation::dialogShown(QDialog *dialog) {
+  // A dialog that focused one of its controls before it was shown has the
+  // focus already: the opener is the control that had it before.
   QWidget *opener = QApplication::focusWidget();
-  if (opener && !dialog->isAncestorOf(opener)) returnFocus_.insert(dialog, opener);
-  connect(dialog, &QObject::destroyed, this, [this, dialog] { dialogHidden(dialog); }, Qt::UniqueConnection);
+  if (opener && dialog->isAncestorOf(opener)) opener = previousFocus_;
+  if (!opener || dialog->isAncestorOf(opener)) return;
+  if (!returnFocus_.contains(dialog))
+    connect(dialog, &QObject::destroyed, this, [this, dialog] { dialogHidden(dialog); });
+  returnFocus_.insert(dialog, opener);
 }
 
 void KeyboardNavigation::dialogHidden(QDialog *dialog) {
   const QPointer<QWidget> opener = returnFocus_.take(dialog);
-  if (!opener || !opener->isVisible() || !opener->isEnabled()) return;
-  opener->setFocus(Qt::OtherFocusReason);
-  updateRing(opener);
+  if (!opener) return;
+  // Once the dialog is gone: while it hides, Qt moves the focus on by itself
+  // (to the next control of the window, which may lie under another dialog).
+  QTimer::singleShot(0, opener, [this, opener] {
+    if (!opener || !opener->isVisible() || !opener->isEnabled()) return;
+    opener->setFocus(Qt::OtherFocusReason);
+    updateRing(opener);
+  });
 }
 
 bool KeyboardNavigation::eventFilter(QObject *watched, QEvent *event) {
@@ -169,7 +183,12 @@ bool KeyboardNavigation::eventFilter(QObject *watched, QEvent *event) {
       focusFromKeyboard_ = false;
       break;
     case QEvent::Show:
-      if (auto *dialog = qobject_cast<QDialog *>(watched)) dialogShown(dialog);
+      if (auto *dialog = qobject_cast<QDialog *>(watched)) {
+        dialogShown(dialog);
+        // A control the dialog focused while hidden got no ring then, and
+        // focusing it again when shown changes nothing: ring it once shown.
+        QTimer::singleShot(0, dialog, [this] { updateRing(QApplication::focusWidget()); });
+      }
       break;
     case QEvent::Hide:
       if (auto *dialog = qobject_cast<QDialog *>(watched)) dialogHidden(dialog);

@@ -66,6 +66,7 @@ class KeyboardNavigation : public QObject {
 
   std::function<void()> onQuit_;
   QHash<QDialog *, QPointer<QWidget>> returnFocus_;
+  QPointer<QWidget> previousFocus_;  // what had the focus before the last change
   bool focusFromKeyboard_ = false;
 };
 

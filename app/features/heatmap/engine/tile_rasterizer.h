@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/heatmap/models/heatmap_bucket.h"
+#include "style/heatmap_palette.h"
 
 #include <QByteArray>
 #include <QString>
@@ -34,7 +35,7 @@ struct TileRenderRequest {
   bool useLogScale = true;
   std::uint32_t minColor = 0;
   std::uint32_t maxColor = 0;
-  std::uint32_t backgroundColor = 0xFF0B0B15;
+  std::uint32_t backgroundColor = style::heatmap_palette::kBackground.value;
   std::vector<TileBucketData> buckets;  // oldest first
 };
 

@@ -1,38 +1,39 @@
 #include "features/heatmap/models/heatmap_color_mapper.h"
 
+#include "style/heatmap_palette.h"
+
 namespace tarvolo {
 
 namespace {
-HeatmapColorMapper scheme(const char *name, std::uint32_t low, std::uint32_t high, std::uint32_t accent,
-                          std::uint32_t buy, std::uint32_t sell) {
+HeatmapColorMapper scheme(const char *name, const style::heatmap_palette::Scheme &colors) {
   HeatmapColorMapper m;
   m.name = QString::fromUtf8(name);
-  m.lowColor = low;
-  m.highColor = high;
-  m.accentColor = accent;
-  m.buyColor = buy;
-  m.sellColor = sell;
+  m.lowColor = colors.low.value;
+  m.highColor = colors.high.value;
+  m.accentColor = colors.accent.value;
+  m.buyColor = colors.buy.value;
+  m.sellColor = colors.sell.value;
   return m;
 }
 }  // namespace
 
 const HeatmapColorMapper &HeatmapColorMapper::classic() {
-  static const HeatmapColorMapper m = scheme("Classic", 0xFF1A3A6E, 0xFFFF4444, 0xFFC15BDA, 0xFF00C853, 0xFFFF5252);
+  static const HeatmapColorMapper m = scheme("Classic", style::heatmap_palette::kClassic);
   return m;
 }
 
 const HeatmapColorMapper &HeatmapColorMapper::greenRed() {
-  static const HeatmapColorMapper m = scheme("Green/Red", 0xFF1B5E20, 0xFFD32F2F, 0xFFC15BDA, 0xFF00C853, 0xFFFF5252);
+  static const HeatmapColorMapper m = scheme("Green/Red", style::heatmap_palette::kGreenRed);
   return m;
 }
 
 const HeatmapColorMapper &HeatmapColorMapper::cyanMagenta() {
-  static const HeatmapColorMapper m = scheme("Cyan/Magenta", 0xFF00ACC1, 0xFFD500F9, 0xFFC5EE43, 0xFF00C853, 0xFFFF5252);
+  static const HeatmapColorMapper m = scheme("Cyan/Magenta", style::heatmap_palette::kCyanMagenta);
   return m;
 }
 
 const HeatmapColorMapper &HeatmapColorMapper::grayscale() {
-  static const HeatmapColorMapper m = scheme("Grayscale", 0xFF424242, 0xFFE0E0E0, 0xFFFFFFFF, 0xFF81C784, 0xFFE57373);
+  static const HeatmapColorMapper m = scheme("Grayscale", style::heatmap_palette::kGrayscale);
   return m;
 }
 

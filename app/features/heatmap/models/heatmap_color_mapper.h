@@ -1,5 +1,7 @@
 #pragma once
 
+#include "style/heatmap_palette.h"
+
 #include <QString>
 
 #include <array>
@@ -13,9 +15,9 @@ struct HeatmapColorMapper {
   QString name;
   std::uint32_t lowColor = 0;
   std::uint32_t highColor = 0;
-  std::uint32_t backgroundColor = 0xFF0B0B15;
-  std::uint32_t gridColor = 0xFF2B274D;
-  std::uint32_t textColor = 0xFFA6A6B5;
+  std::uint32_t backgroundColor = style::heatmap_palette::kBackground.value;
+  std::uint32_t gridColor = style::heatmap_palette::kGrid.value;
+  std::uint32_t textColor = style::heatmap_palette::kText.value;
   std::uint32_t accentColor = 0;
   std::uint32_t buyColor = 0;
   std::uint32_t sellColor = 0;
@@ -30,6 +32,6 @@ struct HeatmapColorMapper {
 };
 
 // The background colour of every render request (the same as every scheme's).
-inline constexpr std::uint32_t kHeatmapTileBackground = 0xFF0B0B15;
+inline constexpr std::uint32_t kHeatmapTileBackground = style::heatmap_palette::kBackground.value;
 
 }  // namespace tarvolo

@@ -63,6 +63,7 @@ OnboardingForwardButton::OnboardingForwardButton(const style::OnboardingCarousel
   setFixedSize(side, side);
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::StrongFocus);
+  setProperty("focusRingRadius", st_.forwardSize / 2);  // the focus ring is a circle round it
   setAccessibleName(QStringLiteral("Next"));
 }
 

@@ -156,9 +156,11 @@ void SettingsScreen::showFirstDeletionDialog() {
                                    .text = QStringLiteral("Are you sure you want to delete your account?"),
                                    .cancelLabel = QStringLiteral("No"),
                                    .confirmLabel = QStringLiteral("Yes"),
+                                   .destructive = true,  // "Yes" leads to deleting the account
                                    .confirmFirst = true,
                                    .buttonGap = style::kSettingsScreen.buttonGap,
-                                   .keepOpenOnConfirm = true};  // "Yes" asks again on top of it
+                                   .keepOpenOnConfirm = true,  // "Yes" asks again on top of it
+                                   .cancelIsDefault = true};   // Return keeps the account
   QDialog *dialog = makeConfirmDialog(this, first);
   firstDialog_ = dialog;
   auto *yes = dialog->findChild<QAbstractButton *>(QStringLiteral("dialog-confirm"));
@@ -175,7 +177,8 @@ QCoro::Task<bool> SettingsScreen::confirmAccountDeletion() {
       .text = QStringLiteral("Are you sure you want to delete your account? This action cannot be undone."),
       .cancelLabel = QStringLiteral("Cancel"),
       .confirmLabel = QStringLiteral("Delete"),
-      .destructive = true};
+      .destructive = true,
+      .cancelIsDefault = true};
   // Over the first question while it is open. Nothing of the screen is
   // touched once the answer came: the screen may have gone meanwhile.
   QWidget *over = firstDialog_ ? static_cast<QWidget *>(firstDialog_.data()) : this;

@@ -14,6 +14,8 @@
 #include "features/shell/container/widgets/sidebar/drawer_menu_item.h"
 #include "features/updater/updater_widget.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCursor>
 #include <QPainter>
 #include <QScrollArea>
@@ -185,7 +187,26 @@ QWidget *SideDrawerWidget::buildSection(const QString &title, const std::vector<
   return block;
 }
 
+namespace {
+
+// What names a control of the sidebar across a rebuild: its kind and its text.
+QString controlKey(const QWidget *w) {
+  if (const auto *item = qobject_cast<const DrawerMenuItem *>(w))
+    return QStringLiteral("item:") + item->title();
+  if (const auto *button = qobject_cast<const QAbstractButton *>(w))
+    return QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(':') + button->text();
+  return {};
+}
+
+}  // namespace
+
 void SideDrawerWidget::rebuild() {
+  // The control that had the focus and the list's position come back in the
+  // new form: a section opened from the keyboard keeps the user's place.
+  QWidget *focused = QApplication::focusWidget();
+  const QString focusKey = focused && isAncestorOf(focused) ? controlKey(focused) : QString();
+  const int scrolled = scroll_ ? scroll_->verticalScrollBar()->value() : 0;
+
   // Out with the previous form (deleted later: a tap inside it may be running).
   while (QLayoutItem *item = layout_->takeAt(0)) {
     if (QWidget *w = item->widget(); w && w != updater_) {
@@ -201,6 +222,7 @@ void SideDrawerWidget::rebuild() {
   scroll_ = new QScrollArea(this);
   scroll_->setObjectName(QStringLiteral("drawer-list"));
   scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setFocusPolicy(Qt::NoFocus);  // no tab stop of its own: it scrolls to the focused entry
   scroll_->setWidgetResizable(true);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // The icon strip has no room for a bar; it scrolls by wheel and keys.
@@ -254,6 +276,24 @@ void SideDrawerWidget::rebuild() {
   toggle_->setObjectName(QStringLiteral("drawer-toggle"));
   layout_->addWidget(toggle_);
   layout_->addSpacing(sideDrawerPx(st_.bottomGap));
+
+  if (focusKey.isEmpty() && scrolled == 0) return;
+  // After the new controls are shown and laid out (both are posted).
+  QMetaObject::invokeMethod(
+      this,
+      [this, focusKey, scrolled, list = QPointer<QScrollArea>(scroll_)] {
+        if (!list || list != scroll_) return;  // rebuilt again since
+        if (listContent_->layout()) listContent_->layout()->activate();
+        list->verticalScrollBar()->setValue(scrolled);
+        if (focusKey.isEmpty()) return;
+        for (QAbstractButton *control : findChildren<QAbstractButton *>()) {
+          if (!control->isVisibleTo(this) || controlKey(control) != focusKey) continue;
+          control->setFocus(Qt::OtherFocusReason);
+          if (listContent_->isAncestorOf(control)) list->ensureWidgetVisible(control, 0, 0);
+          break;
+        }
+      },
+      Qt::QueuedConnection);
 }
 
 QList<DrawerMenuItem *> SideDrawerWidget::menuItems() const {
