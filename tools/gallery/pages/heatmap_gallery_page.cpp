@@ -10,6 +10,7 @@
 #include "platform/platform_registry.h"
 #include "services/api/api_client.h"
 #include "services/auth/auth_service.h"
+#include "services/session/secure_storage_token_storage.h"
 #include "utils/async/async.h"
 #include "environment/environment.h"
 
@@ -232,8 +233,8 @@ QCoro::Task<> runSession(QPointer<HeatmapGalleryPage> page, HeatmapGalleryView *
     view->setStatus(QStringLiteral("Sign-in failed"));
     co_return;
   }
-  co_await platform::PlatformRegistry::instance().get<platform::SecureStore>()->write(
-      QStringLiteral("user_access_token_nodejs"), *token);
+  // Through the token storage, which keeps its own copy of the stored token.
+  co_await SecureStorageTokenStorage::instance().saveToken(*token);
   if (!page) co_return;
   session->connector = std::make_unique<BackendHeatmapConnector>(QStringLiteral("perp"));
   session->manager = std::make_unique<HeatmapDataManager>(session->connector.get());
