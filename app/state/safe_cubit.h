@@ -47,6 +47,9 @@ class SafeCubit : public CubitBase {
 
   const S &state() const { return state_; }
 
+ protected:
+  // Only the holder itself changes its state; outside writers call the
+  // holder's named operations.
   void emit(S next) {
     if (isClosed()) return;
     if (emitted_ && next == state_) return;
@@ -55,6 +58,7 @@ class SafeCubit : public CubitBase {
     Q_EMIT stateChanged();
   }
 
+ public:
   // Holders that own timers, subscriptions or running work override this,
   // stop them first and then call the base.
   virtual QCoro::Task<> close() {

@@ -16,6 +16,7 @@
 #include "features/auth/login_verification/screens/login_verification_screen.h"
 #include "features/onboarding/screens/onboarding_screen.h"
 #include "features/onboarding/widgets/onboarding_carousel.h"
+#include "features/profile/blocs/user_profile_cubit.h"
 #include "features/profile/screens/user_profile_screen.h"
 #include "features/settings/blocs/settings_cubit.h"
 #include "features/settings/screens/settings_screen.h"
@@ -137,9 +138,9 @@ TEST_F(WalkthroughTest, SignInOnboardingProfileAndSettings) {
     own.isOwnProfile = true;
     UserProfileScreen profile(own, myUser);
     show(profile);
-    spinUntil([&] { return std::holds_alternative<UserPostsLoadedV2>(profile.social()->state()); });
+    spinUntil([&] { return std::holds_alternative<UserPostsLoadedV2>(profile.cubit()->social().state()); });
     shot(profile, QStringLiteral("07-profile-own"));
-    profile.view()->onStartEditMode();
+    profile.cubit()->startEditing();
     shot(profile, QStringLiteral("08-profile-edit"));
   }
 
@@ -149,11 +150,11 @@ TEST_F(WalkthroughTest, SignInOnboardingProfileAndSettings) {
     other.userId = QStringLiteral("demo-trader-7");
     UserProfileScreen profile(other, myUser);
     show(profile, QSize(760, 900));
-    spinUntil([&] { return std::holds_alternative<UserPostsLoadedV2>(profile.social()->state()) &&
-                           std::get<UserPostsLoadedV2>(profile.social()->state()).user.has_value(); });
+    spinUntil([&] { return std::holds_alternative<UserPostsLoadedV2>(profile.cubit()->social().state()) &&
+                           std::get<UserPostsLoadedV2>(profile.cubit()->social().state()).user.has_value(); });
     shot(profile, QStringLiteral("09-profile-other"));
     QTest::mouseClick(profile.findChild<QWidget *>(QStringLiteral("profile-follow")), Qt::LeftButton);
-    spinUntil([&] { return std::holds_alternative<UserFollowedV2>(profile.social()->state()); });
+    spinUntil([&] { return std::holds_alternative<UserFollowedV2>(profile.cubit()->social().state()); });
     QScrollBar *bar = profile.view()->scrollArea()->verticalScrollBar();
     bar->setValue(bar->maximum() / 3);
     shot(profile, QStringLiteral("10-profile-other-followed-posts"));

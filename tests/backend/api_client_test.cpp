@@ -427,10 +427,16 @@ TEST_F(RealtimeTokenTest, FailureGivesNothingAndKeepsTheOldCache) {
 }
 
 TEST_F(RealtimeTokenTest, AnswerWithoutTokenCachesNothing) {
-  answer(Json{{"expiresAt", at(600)}});
-  EXPECT_FALSE(token().has_value());
-  EXPECT_FALSE(token().has_value());
-  EXPECT_EQ(fetches(), 2);
+  // An empty token is none: a websocket must never get "Bearer " alone.
+  for (const Json &data : {Json{{"expiresAt", at(600)}}, Json{{"token", ""}, {"expiresAt", at(600)}},
+                           Json{{"token", " "}, {"expiresAt", at(600)}}}) {
+    SCOPED_TRACE(data.dump());
+    server.clearRequests();
+    answer(data);
+    EXPECT_FALSE(token().has_value());
+    EXPECT_FALSE(token().has_value());
+    EXPECT_EQ(fetches(), 2);
+  }
 }
 
 TEST_F(RealtimeTokenTest, ASessionChangeDropsTheCache) {

@@ -183,6 +183,10 @@ TEST_F(HostileAnswersTest, TheBodyLimitIsPerCallAndHoldsWithoutALengthHeader) {
   small.maxBodyBytes = 1024;
   EXPECT_EQ(expectApiFailure(client.get(QStringLiteral("/companies/summary"), identity, small)).message(),
             QStringLiteral("Response too large"));
+  // The undecoded read (the list a worker decodes) keeps the call's limit too.
+  EXPECT_FALSE(runTask(client.getBody(QStringLiteral("/companies/summary"))).isEmpty());
+  EXPECT_EQ(expectApiFailure(client.getBody(QStringLiteral("/companies/summary"), small)).message(),
+            QStringLiteral("Response too large"));
 
   // A body that comes without "Content-Length" (up to the connection's end)
   // is cut off while it arrives.

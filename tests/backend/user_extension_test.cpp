@@ -29,7 +29,7 @@ TEST_F(UserExtensionTest, GetMeEmitsTheProfileUnlessTheHolderIsClosed) {
 TEST_F(UserExtensionTest, GetMeReportsAndPassesOnAFailure) {
   server.on("GET", api("/users/profile"), CannedResponse::failure(500, "SERVER_ERROR", "profile store down"));
   MyUserCubit cubit;
-  cubit.emit(User::fromJson(Json{{"id", "earlier"}}));
+  cubit.setUser(User::fromJson(Json{{"id", "earlier"}}));
   EXPECT_THROW(runTask(UserExtension::getMe(cubit)), UserServiceException);
   ASSERT_TRUE(cubit.state());
   EXPECT_EQ(cubit.state()->id, "earlier");

@@ -5,13 +5,24 @@
 #include "services/company/company_service.h"
 #include "services/etf/etf_service.h"
 
+#include <QCoro/QCoroTask>
 #include <QStringList>
 
 #include <chrono>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace tarvolo::testing {
+
+// Awaits two calls that were both started before either is awaited, so they
+// overlap.
+template <class T>
+QCoro::Task<std::pair<T, T>> bothOf(QCoro::Task<T> first, QCoro::Task<T> second) {
+  T a = co_await std::move(first);
+  T b = co_await std::move(second);
+  co_return std::make_pair(std::move(a), std::move(b));
+}
 
 class CountingCrashReporter : public platform::CrashReporter {
  public:

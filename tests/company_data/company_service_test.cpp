@@ -62,14 +62,7 @@ TEST_F(CompanyServiceTest, TheListIsServedFromTheCacheForFiveMinutes) {
 
 TEST_F(CompanyServiceTest, CallsWhileALoadRunsShareIt) {
   serveSummary({QStringLiteral("AAPL"), QStringLiteral("NVDA")});
-  auto both = [this]() -> QCoro::Task<std::pair<CompanyList, CompanyList>> {
-    QCoro::Task<CompanyList> a = companies().getCompanies();
-    QCoro::Task<CompanyList> b = companies().getCompanies();
-    CompanyList first = co_await std::move(a);
-    CompanyList second = co_await std::move(b);
-    co_return std::make_pair(first, second);
-  };
-  const auto [first, second] = runTask(both());
+  const auto [first, second] = runTask(bothOf(companies().getCompanies(), companies().getCompanies()));
   EXPECT_EQ(listRequests(), 1);
   EXPECT_EQ(first, second);
   EXPECT_EQ(first.size(), 2);

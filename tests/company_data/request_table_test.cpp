@@ -43,6 +43,7 @@ std::vector<RequestCase> requestCases() {
       {"key metrics, period", op([=](const QString &t) mutable { return fin.getKeyMetrics(t, 5, annual); }), list, "/financial/{t}/key-metrics", "limit=5&period=annual"},
       {"ratios", op([=](const QString &t) mutable { return fin.getFinancialRatios(t); }), list, "/financial/{t}/ratios", ""},
       {"metrics and ratios", op([=](const QString &t) mutable { return fin.getMetricsAndRatios(t, 3, QStringLiteral("QUARTERLY")); }), list, "/financial/{t}/ratios", "limit=3&period=QUARTERLY"},
+      {"metrics and ratios, the metrics", op([=](const QString &t) mutable { return fin.getMetricsAndRatios(t, 3, QStringLiteral("QUARTERLY")); }), list, "/financial/{t}/key-metrics", "limit=3&period=QUARTERLY"},
       {"income statements", op([=](const QString &t) mutable { return fin.getIncomeStatements(t, 12, QStringLiteral("ANNUAL")); }), list, "/financial/{t}/income-statement", "limit=12&periodType=ANNUAL"},
       {"cash flow", op([=](const QString &t) mutable { return fin.getCashFlowStatements(t, 5, annual); }), list, "/financial/{t}/cash-flow", "limit=5&period=annual"},
       {"balance sheets", op([=](const QString &t) mutable { return fin.getBalanceSheets(t); }), list, "/financial/{t}/balance-sheet", ""},
@@ -84,6 +85,7 @@ std::vector<RequestCase> requestCases() {
       {"congress trades", op([=](const QString &) mutable { return an.getCongressTrades(QStringLiteral("Jo Doe"), QStringLiteral("senate"), QStringLiteral("democrat"), QStringLiteral("Ca")); }), list, "/analysis/congress/trades", "name=Jo%20Doe&chamber=SENATE&party=DEMOCRAT&state=Ca&limit=50"},
       {"insider trades", op([=](const QString &) mutable { return an.getInsiderTrades(QStringLiteral("Al"), QStringLiteral("9")); }), list, "/analysis/insiders/trades", "name=Al&limit=50&cursor=9"},
       {"congress profile", op([=](const QString &) mutable { return an.getCongressProfile(QStringLiteral("Jo"), std::nullopt, QStringLiteral("other")); }), object, "/analysis/congress/profile", "name=Jo&party=OTHER"},
+      {"congress profile, ASCII upper-casing", op([=](const QString &) mutable { return an.getCongressProfile(QStringLiteral("Jo"), QStringLiteral("house"), QStringLiteral("d\u00e9mocrat"), QStringLiteral("ny")); }), object, "/analysis/congress/profile", "name=Jo&chamber=HOUSE&party=D%C3%A9MOCRAT&state=ny"},
       {"insider profile", op([=](const QString &) mutable { return an.getInsiderProfile(QStringLiteral("Al")); }), object, "/analysis/insiders/profile", "name=Al"},
       {"shareholder holdings", op([=](const QString &) mutable { return an.getShareholderHoldings(QStringLiteral("0001"), QStringLiteral("Big Fund")); }), list, "/analysis/shareholders/holdings", "name=Big%20Fund&cik=0001"},
   };

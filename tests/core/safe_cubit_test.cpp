@@ -2,6 +2,7 @@
 #include "state/base_state.h"
 #include "state/safe_cubit.h"
 #include "support/async_test.h"
+#include "support/open_cubit.h"
 
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>
@@ -24,6 +25,7 @@ struct Counter {
 class CounterCubit : public SafeCubit<Counter> {
  public:
   CounterCubit() : SafeCubit<Counter>(Counter{}) {}
+  using SafeCubit<Counter>::emit;
   int deliveries = 0;
 
   // How a delayed emit ended, seen from outside the holder.
@@ -53,6 +55,11 @@ void spin(int ms) {
 }
 
 }  // namespace
+
+// Only a holder changes its own state: outside code has no emit to call.
+template <typename Holder, typename State>
+concept EmitsFromOutside = requires(Holder &holder, State state) { holder.emit(state); };
+static_assert(!EmitsFromOutside<SafeCubit<Counter>, Counter>);
 
 TEST(SafeCubit, EmissionRules) {
   CounterCubit cubit;
@@ -115,7 +122,7 @@ struct ListWidgetState : BaseState {
 TEST(SafeCubit, SingleClassStatesCompareByTheirFields) {
   ListWidgetState initial;
   initial.filter = QStringLiteral("tech");
-  SafeCubit<ListWidgetState> cubit(initial);
+  tarvolo::testing::OpenCubit<SafeCubit<ListWidgetState>> cubit(initial);
   int deliveries = 0;
   QObject::connect(&cubit, &CubitBase::stateChanged, &cubit, [&] { ++deliveries; });
   cubit.emit(cubit.state().copyWith(1));

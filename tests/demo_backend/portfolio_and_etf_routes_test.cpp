@@ -60,7 +60,8 @@ TEST_F(PortfolioAndEtfRoutesTest, TheEtfSearchFiltersSortsAndPages) {
   EXPECT_TRUE(first.hasMore);
   ASSERT_TRUE(first.total);
   for (std::size_t i = 1; i < first.data.size(); ++i)
-    EXPECT_GE(first.data[i - 1]["assetsUnderManagement"].get<std::int64_t>(), first.data[i]["assetsUnderManagement"].get<std::int64_t>());
+    EXPECT_GE(first.data[i - 1].assetsUnderManagement.value_or(BigInt()).toDouble(),
+              first.data[i].assetsUnderManagement.value_or(BigInt()).toDouble());
 
   const EtfSearchResponse last =
       EtfSearchResponse::fromJson(get(QStringLiteral("/etfs?limit=12&page=%1&sortBy=marketCap").arg(*first.totalPages)).json());

@@ -1,5 +1,6 @@
 #include "fake_messaging.h"
 #include "features/shell/container/blocs/container_cubit.h"
+#include "features/shell/container/screens/container_screen_host.h"
 #include "services/etf/etf_service.h"
 #include "services/portfolio/portfolio_service.h"
 #include "services/user/user_service.h"
@@ -29,7 +30,7 @@ class ContainerChainTest : public ShellTest {
       if (onSleep) onSleep(wait);
       co_return;
     };
-    services.askPushOptIn = [this](QPointer<QWidget>) -> QCoro::Task<bool> {
+    services.askPushOptIn = [this]() -> QCoro::Task<bool> {
       ++prompts;
       co_return acceptPrompt;
     };
@@ -44,9 +45,10 @@ class ContainerChainTest : public ShellTest {
   // Runs the chain to its end (or to the mounted check that stops it).
   void runChain() {
     cubit = std::make_unique<ContainerCubit>(services);
+    host = std::make_unique<ContainerScreenHost>(context);
     bool ended = false;
     QObject::connect(cubit.get(), &ContainerCubit::startupChainEnded, cubit.get(), [&ended] { ended = true; });
-    cubit->initialize(context);
+    cubit->initialize(*host);
     EXPECT_TRUE(std::holds_alternative<ContainerLoaded>(cubit->state()));
     ASSERT_TRUE(spinUntil([&] { return ended; }, 15000));
   }
@@ -59,6 +61,7 @@ class ContainerChainTest : public ShellTest {
   ProvidedRoot root;
   std::shared_ptr<FakeMessaging> messaging;
   QPointer<QWidget> context;
+  std::unique_ptr<ContainerScreenHost> host;  // the container screen's answers, over `context`
   RecordingNavigation navigation;
   ContainerChainServices services;
   std::unique_ptr<ContainerCubit> cubit;
@@ -94,7 +97,7 @@ TEST_F(ContainerChainTest, AProfileLoadTheBackendRefusesSignsOut) {
   prefs->setString(QStringLiteral("zq_pending_push_ticker"), QStringLiteral("MSFT"));
   User before;
   before.id = QStringLiteral("user-1");
-  root.users->emit(before);
+  root.users->setUser(before);
   // A 401 whose body names no code and no "401": the status decides.
   demo::ScriptedAnswer answer;
   answer.path = QStringLiteral("/api/v2/users/profile");
@@ -185,11 +188,12 @@ TEST(ContainerSession, RejectedSessionsAreKnownByStatusCodeOrText) {
 }
 
 TEST_F(ContainerChainTest, TheSidebarFlagTogglesOnlyOnceLoaded) {
+  ContainerScreenHost screen(context);
   ContainerCubit holder(services);
   holder.toggleSidebar();
   EXPECT_TRUE(std::holds_alternative<ContainerInitial>(holder.state()));
   EXPECT_TRUE(isSidebarExpanded(holder.state()));
-  holder.initialize(context);
+  holder.initialize(screen);
   holder.toggleSidebar();
   EXPECT_EQ(holder.state(), ContainerState(ContainerLoaded{false}));
   holder.toggleSidebar();

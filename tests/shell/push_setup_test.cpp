@@ -1,5 +1,6 @@
 #include "fake_messaging.h"
 #include "features/shell/container/blocs/container_cubit.h"
+#include "features/shell/container/screens/container_screen_host.h"
 #include "features/shell/container/widgets/push_opt_in_dialog.h"
 #include "shell_fixture.h"
 #include "support/recording_navigation.h"
@@ -31,6 +32,9 @@ class PushSetupTest : public ShellTest {
     root.window->show();
     services = ContainerChainServices::defaults();
     services.clock = [this] { return now; };
+    // The prompt shows over the window, as the container screen asks it.
+    host = std::make_unique<ContainerScreenHost>(root.window.get());
+    services.askPushOptIn = [this] { return host->askPushOptIn(); };
     services.sleep = [this](std::chrono::milliseconds wait) -> QCoro::Task<> {
       sleeps.push_back(wait);
       co_return;
@@ -45,7 +49,7 @@ class PushSetupTest : public ShellTest {
                   std::chrono::duration_cast<std::chrono::milliseconds>((now - std::chrono::hours(24 * days)).time_since_epoch()).count());
   }
 
-  QCoro::Task<> setUp() { co_await ContainerCubit::setupPushNotifications(root.window.get(), services); }
+  QCoro::Task<> setUp() { co_await ContainerCubit::setupPushNotifications(services); }
 
   // Starts the set-up without waiting for it; `finished` turns true at its end.
   void startSetUp(bool &finished) {
@@ -75,6 +79,7 @@ class PushSetupTest : public ShellTest {
 
   ProvidedRoot root;
   std::shared_ptr<FakeMessaging> messaging;
+  std::unique_ptr<ContainerScreenHost> host;
   ContainerChainServices services;
   std::chrono::system_clock::time_point now = std::chrono::system_clock::time_point(std::chrono::hours(24 * 20000));
   std::vector<std::chrono::milliseconds> sleeps;

@@ -320,7 +320,7 @@ TEST_F(AppRouterTest, ProfileRoutesOpenTheRightProfile) {
   // ... until the current user arrives.
   User me;
   me.id = QStringLiteral("me-1");
-  root.users->emit(me);
+  root.users->setUser(me);
   ASSERT_NE(tab->profileScreen(), nullptr);
   EXPECT_EQ(tab->arguments()->user->id, QStringLiteral("me-1"));
   EXPECT_TRUE(tab->arguments()->isOwnProfile);

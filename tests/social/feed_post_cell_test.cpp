@@ -161,10 +161,10 @@ TEST_F(FeedPostCellTest, TheAvatarBlockFallsBackToTheStoredLogin) {
   User user;
   user.id = QStringLiteral("u-1");
   user.displayName = QString();
-  myUser.emit(user);
+  myUser.setUser(user);
   EXPECT_EQ(section.name(), QStringLiteral("+4930123456"));  // an empty display name
   user.displayName = QStringLiteral("Ava Berg");
-  myUser.emit(user);
+  myUser.setUser(user);
   EXPECT_EQ(section.name(), QStringLiteral("Ava Berg"));
   // Laid out wide enough, the name shows uncut.
   section.resize(400, 200);
@@ -175,7 +175,7 @@ TEST_F(FeedPostCellTest, TheAvatarBlockFallsBackToTheStoredLogin) {
   EXPECT_EQ(label->text(), QStringLiteral("Ava Berg"));
   section.hide();
   prefs->remove(QStringLiteral("user_login_nodejs"));
-  myUser.emit(std::nullopt);
+  myUser.clear();
   EXPECT_TRUE(section.name().isEmpty());
   EXPECT_TRUE(section.nameLine()->isHidden());
 

@@ -2,6 +2,7 @@
 
 #include "backend/backend_fixture.h"
 #include "features/social/blocs/social_cubit.h"
+#include "support/open_cubit.h"
 
 #include <vector>
 
@@ -29,7 +30,7 @@ class SocialTest : public BackendTest {
   void SetUp() override {
     BackendTest::SetUp();
     storeSessionToken(QStringLiteral("session-1"));
-    cubit = std::make_unique<SocialCubit>();
+    cubit = std::make_unique<OpenCubit<SocialCubit>>();
     QObject::connect(cubit.get(), &CubitBase::stateChanged, cubit.get(), [this] { states.push_back(cubit->state()); });
   }
   void TearDown() override {
@@ -37,7 +38,7 @@ class SocialTest : public BackendTest {
     BackendTest::TearDown();
   }
 
-  std::unique_ptr<SocialCubit> cubit;
+  std::unique_ptr<OpenCubit<SocialCubit>> cubit;  // emit open: states a test starts from
   std::vector<SocialState> states;
 };
 

@@ -3,6 +3,7 @@
 #include "models/common/number_text.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace tarvolo {
 
@@ -33,6 +34,54 @@ QList<QPair<QString, QString>> EtfSearchFilters::toQueryParameters() const {
   real("maxOvervaluedPct", maxOvervaluedPct);
   out.append({QStringLiteral("sortBy"), sortBy});
   return out;
+}
+
+namespace {
+
+template <class T>
+void etfFilterChange(std::optional<T> &field, const std::optional<T> &value, bool clear) {
+  if (clear) {
+    field.reset();
+  } else if (value) {
+    field = value;
+  }
+}
+
+bool etfFilterTextSet(const std::optional<QString> &value) { return value && !value->isEmpty(); }
+
+}  // namespace
+
+EtfSearchFilters EtfSearchFilters::copyWith(const EtfSearchFiltersChanges &changes) const {
+  EtfSearchFilters next = *this;
+  if (changes.query) next.query = *changes.query;
+  etfFilterChange(next.issuer, changes.issuer, changes.clearIssuer);
+  etfFilterChange(next.assetClass, changes.assetClass, changes.clearAssetClass);
+  etfFilterChange(next.country, changes.country, changes.clearCountry);
+  if (changes.sectorExposures) next.sectorExposures = *changes.sectorExposures;
+  if (changes.countryExposures) next.countryExposures = *changes.countryExposures;
+  etfFilterChange(next.maxExpenseRatio, changes.maxExpenseRatio, changes.clearMaxExpenseRatio);
+  etfFilterChange(next.minAum, changes.minAum, changes.clearMinAum);
+  etfFilterChange(next.maxOverlapPct, changes.maxOverlapPct, changes.clearMaxOverlapPct);
+  etfFilterChange(next.maxOvervaluedPct, changes.maxOvervaluedPct, changes.clearMaxOvervaluedPct);
+  if (changes.sortBy) next.sortBy = *changes.sortBy;
+  if (changes.limit) next.limit = *changes.limit;
+  if (changes.page) next.page = *changes.page;
+  return next;
+}
+
+int EtfSearchFilters::activeFilterCount() const {
+  const bool criteria[] = {!query.trimmed().isEmpty(),
+                           etfFilterTextSet(issuer),
+                           etfFilterTextSet(assetClass),
+                           etfFilterTextSet(country),
+                           !sectorExposures.isEmpty(),
+                           !countryExposures.isEmpty(),
+                           maxExpenseRatio.has_value(),
+                           minAum.has_value(),
+                           maxOverlapPct.has_value(),
+                           maxOvervaluedPct.has_value(),
+                           sortBy != QLatin1String("marketCap")};
+  return int(std::count(std::begin(criteria), std::end(criteria), true));
 }
 
 QString EtfSearchFilters::queryKey() const {

@@ -24,7 +24,7 @@ EtfSearchResponse EtfSearchResponse::fromJson(const Json &envelope) {
     if (!data->is_array()) throw JsonTypeError("data", "a list");
     for (const Json &item : *data) {
       if (!item.is_object()) throw JsonTypeError("data", "a list of objects");
-      response.data.push_back(item);
+      response.data.push_back(EtfSummary::fromJson(item));
     }
   }
   Json pagination = Json::object();

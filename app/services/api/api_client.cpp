@@ -453,6 +453,18 @@ ApiClient::Request ApiClient::mainRequest(Method method, QString endpoint, std::
   return request;
 }
 
+ApiClient::Request ApiClient::getRequest(QString endpoint, ApiGetOptions options) {
+  Request request = mainRequest(Method::get, std::move(endpoint), std::nullopt);
+  // Only the main backend's own address gets the session token.
+  request.useSessionToken = !options.baseUrl || *options.baseUrl == request.baseUrl;
+  if (options.baseUrl) request.baseUrl = std::move(*options.baseUrl);
+  request.query = std::move(options.queryParams);
+  request.skipAuth = options.skipAuth;
+  request.explicitToken = std::move(options.authToken);
+  if (options.maxBodyBytes) request.maxBodyBytes = *options.maxBodyBytes;
+  return request;
+}
+
 QUrl ApiClient::buildUrl(const Request &request) const {
   QUrl url(request.baseUrl + request.endpoint, QUrl::StrictMode);
   if (!url.isValid()) throw std::invalid_argument("invalid request address");
@@ -614,15 +626,7 @@ QCoro::Task<Json> ApiClient::getWithMetadata(QString endpoint, Json queryParams)
 }
 
 QCoro::Task<QByteArray> ApiClient::getBody(QString endpoint, ApiGetOptions options) {
-  Request request;
-  request.method = Method::get;
-  request.endpoint = std::move(endpoint);
-  const QString main = mainBaseUrl();
-  request.baseUrl = options.baseUrl.value_or(main);
-  request.query = std::move(options.queryParams);
-  request.skipAuth = options.skipAuth;
-  request.explicitToken = std::move(options.authToken);
-  request.useSessionToken = request.baseUrl == main;
+  Request request = getRequest(std::move(endpoint), std::move(options));
   request.rawBody = true;
   QByteArray result;
   co_await execute(std::move(request), [&](const Json &text) { result = QByteArray::fromStdString(text.get_ref<const std::string &>()); });
@@ -657,6 +661,7 @@ QCoro::Task<std::optional<QString>> ApiClient::getRealtimeToken() {
       return d;
     });
     token = optionalText(data, "token");
+    if (token && token->trimmed().isEmpty()) token.reset();  // an empty token is none
     if (auto expiresAt = optionalText(data, "expiresAt")) {
       // Read like every other date of the backend; unreadable leaves no expiry.
       if (auto parsed = DateTime::parseIso8601(expiresAt->toStdString())) expiry = parsed->toQDateTime();

@@ -92,15 +92,7 @@ class ApiClient : public QObject {
 
   template <typename Parse>
   auto get(QString endpoint, Parse parse, ApiGetOptions options = {}) {
-    Request request = mainRequest(Method::get, std::move(endpoint), std::nullopt);
-    const QString main = request.baseUrl;
-    if (options.baseUrl) request.baseUrl = *options.baseUrl;
-    request.query = std::move(options.queryParams);
-    request.skipAuth = options.skipAuth;
-    request.explicitToken = std::move(options.authToken);
-    request.useSessionToken = request.baseUrl == main;
-    if (options.maxBodyBytes) request.maxBodyBytes = *options.maxBodyBytes;
-    return send(std::move(request), std::move(parse));
+    return send(getRequest(std::move(endpoint), std::move(options)), std::move(parse));
   }
 
   template <typename Parse>
@@ -199,6 +191,8 @@ class ApiClient : public QObject {
     co_return std::move(*result);
   }
   static Request mainRequest(Method method, QString endpoint, std::optional<Json> body);
+  // A GET shaped by its options (base, query, token, body limit).
+  static Request getRequest(QString endpoint, ApiGetOptions options);
 
   QCoro::Task<> attempt(const Request &request, const Consumer &consume, bool &sent);
   QUrl buildUrl(const Request &request) const;

@@ -17,10 +17,18 @@ Json analysisLimitQuery(const std::optional<int> &limit) {
   return params;
 }
 
+// Plain ASCII upper-casing, as the backend's enum names are: other letters
+// stay as they are.
+QString analysisAsciiUpper(QString text) {
+  for (QChar &c : text) {
+    if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - ('a' - 'A'));
+  }
+  return text;
+}
+
 void analysisAddText(Json &params, const char *key, const std::optional<QString> &value, bool upper = false) {
   if (!value) return;
-  // Plain ASCII upper-casing, as the backend's enum names are.
-  params[key] = (upper ? value->toUpper() : *value).toStdString();
+  params[key] = (upper ? analysisAsciiUpper(*value) : *value).toStdString();
 }
 
 // The ratio series of {"series": [...]}: object elements in order, others
@@ -55,6 +63,22 @@ std::optional<DCFAnalysis> latestDcf(const Json &data) {
 }
 }  // namespace analysis_readers
 
+namespace analysis_readers {
+// A company's list at "/analysis/<ticker><rest>", with "limit" when given,
+// after the debug line "Getting <what> for <ticker>"; `read` takes "data"
+// (records by default).
+template <class R>
+QCoro::Task<std::vector<R>> companyRecords(ApiClient &client, QString ticker, const char *what, const char *rest,
+                                           std::optional<int> limit,
+                                           std::vector<R> (*read)(const Json &) = &responses::records<R>) {
+  responses::log().debug(QStringLiteral("Getting ") + QLatin1String(what) + QStringLiteral(" for ") + ticker);
+  const QString path = analysisPath(ticker, rest);
+  ApiGetOptions options = responses::withQuery(analysisLimitQuery(limit));
+  auto rows = co_await client.get(path, read, std::move(options));
+  co_return rows;
+}
+}  // namespace analysis_readers
+
 const char *tradingSummaryRangeQuery(TradingSummaryRange range) {
   switch (range) {
     case TradingSummaryRange::all: return "all";
@@ -69,34 +93,22 @@ AnalysisService::AnalysisService(ApiClient &client, QNetworkAccessManager *httpC
     : client_(client), httpClient_(httpClient) {}
 
 QCoro::Task<std::vector<CongressionalTrading>> AnalysisService::getCongressionalTrading(QString ticker, std::optional<int> limit) {
-  responses::log().debug(QStringLiteral("Getting congressional trading for ") + ticker);
-  const QString path = analysisPath(ticker, "/congressional-trading");
-  ApiGetOptions options = responses::withQuery(analysisLimitQuery(limit));
-  auto rows = co_await client_.get(path, &responses::records<CongressionalTrading>, std::move(options));
-  co_return rows;
+  return analysis_readers::companyRecords<CongressionalTrading>(client_, std::move(ticker), "congressional trading",
+                                                                "/congressional-trading", limit);
 }
 
 QCoro::Task<std::vector<InsiderTrading>> AnalysisService::getInsiderTrading(QString ticker, std::optional<int> limit) {
-  responses::log().debug(QStringLiteral("Getting insider trading for ") + ticker);
-  const QString path = analysisPath(ticker, "/insider-trading");
-  ApiGetOptions options = responses::withQuery(analysisLimitQuery(limit));
-  auto rows = co_await client_.get(path, &responses::records<InsiderTrading>, std::move(options));
-  co_return rows;
+  return analysis_readers::companyRecords<InsiderTrading>(client_, std::move(ticker), "insider trading", "/insider-trading",
+                                                          limit);
 }
 
 QCoro::Task<std::vector<DCFAnalysis>> AnalysisService::getDcfAnalyses(QString ticker) {
-  responses::log().debug(QStringLiteral("Getting DCF analyses for ") + ticker);
-  const QString path = analysisPath(ticker, "/dcf");
-  auto rows = co_await client_.get(path, &responses::records<DCFAnalysis>);
-  co_return rows;
+  return analysis_readers::companyRecords<DCFAnalysis>(client_, std::move(ticker), "DCF analyses", "/dcf", std::nullopt);
 }
 
 QCoro::Task<std::vector<AnalystCoverage>> AnalysisService::getAnalystCoverage(QString ticker, std::optional<int> limit) {
-  responses::log().debug(QStringLiteral("Getting analyst coverage for ") + ticker);
-  const QString path = analysisPath(ticker, "/analyst-coverage");
-  ApiGetOptions options = responses::withQuery(analysisLimitQuery(limit));
-  auto rows = co_await client_.get(path, &responses::records<AnalystCoverage>, std::move(options));
-  co_return rows;
+  return analysis_readers::companyRecords<AnalystCoverage>(client_, std::move(ticker), "analyst coverage",
+                                                           "/analyst-coverage", limit);
 }
 
 QCoro::Task<std::vector<AnalystEstimate>> AnalysisService::getAnalystEstimates(QString ticker, std::optional<int> limit) {
@@ -122,19 +134,13 @@ QCoro::Task<std::optional<AnalystRatingTrend>> AnalysisService::getAnalystRating
 }
 
 QCoro::Task<std::vector<Json>> AnalysisService::getMajorShareholders(QString ticker) {
-  responses::log().debug(QStringLiteral("Getting major shareholders for ") + ticker);
-  const QString path = analysisPath(ticker, "/major-shareholders");
-  ApiGetOptions options = responses::withQuery(Json::object());
-  auto rows = co_await client_.get(path, &responses::objects, std::move(options));
-  co_return rows;
+  return analysis_readers::companyRecords<Json>(client_, std::move(ticker), "major shareholders", "/major-shareholders",
+                                                std::nullopt, &responses::objects);
 }
 
 QCoro::Task<std::vector<Json>> AnalysisService::getInstitutionalHoldings(QString ticker) {
-  responses::log().debug(QStringLiteral("Getting institutional holdings for ") + ticker);
-  const QString path = analysisPath(ticker, "/institutional-holdings");
-  ApiGetOptions options = responses::withQuery(Json::object());
-  auto rows = co_await client_.get(path, &responses::objects, std::move(options));
-  co_return rows;
+  return analysis_readers::companyRecords<Json>(client_, std::move(ticker), "institutional holdings",
+                                                "/institutional-holdings", std::nullopt, &responses::objects);
 }
 
 QCoro::Task<std::vector<TradingRatioPoint>> AnalysisService::getRatioSeries(QString ticker, const char *which,

@@ -286,14 +286,8 @@ QCoro::Task<std::optional<Company>> CompanyService::getCompany(QString ticker) {
   std::optional<Json> noQuery;
   co_return co_await readCompany(std::move(ticker), std::move(noQuery));
 }
-QCoro::Task<std::optional<Company>> CompanyService::getCompanyByTicker(QString ticker) {
-  std::optional<Json> noQuery;
-  co_return co_await readCompany(std::move(ticker), std::move(noQuery));
-}
-QCoro::Task<std::optional<Company>> CompanyService::fetchCompany(QString ticker) {
-  std::optional<Json> noQuery;
-  co_return co_await readCompany(std::move(ticker), std::move(noQuery));
-}
+QCoro::Task<std::optional<Company>> CompanyService::getCompanyByTicker(QString ticker) { return getCompany(std::move(ticker)); }
+QCoro::Task<std::optional<Company>> CompanyService::fetchCompany(QString ticker) { return getCompany(std::move(ticker)); }
 
 QCoro::Task<CompanyList> CompanyService::searchCompanies(QString query, bool resolveExactTicker) {
   std::exception_ptr failure;

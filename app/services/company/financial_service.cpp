@@ -14,10 +14,6 @@ namespace {
 
 QString financialPath(const QString &ticker, const char *rest) { return responses::tickerPath("/financial/", ticker, rest); }
 
-QString averagesPath(const QString &ticker, const char *rest) {
-  return responses::tickerPath("/averages/company/", ticker, rest);
-}
-
 // The query object in the order the members are added; none when empty and
 // `noneWhenEmpty` is set.
 struct FinancialQuery {
@@ -57,8 +53,8 @@ QString jsonText(const Json &value) { return QString::fromStdString(value.dump()
 
 // The averages object's member: absent or null gives none, an object is read
 // by `read`, anything else fails.
-template <class R, class Read>
-std::optional<R> averagesMember(const Json &data, const char *key, Read read) {
+template <class R, R (*read)(const Json &)>
+std::optional<R> averagesMember(const Json &data, const char *key) {
   auto it = data.find(key);
   if (it == data.end() || it->is_null()) return std::nullopt;
   if (!it->is_object()) throw JsonTypeError(key, "an object");
@@ -82,6 +78,48 @@ Json averagesObject(const Json &value, const char *rawLabel) {
 }
 Json averageMetricsObject(const Json &value) { return averagesObject(value, "Raw average metrics data: "); }
 Json averageRatiosObject(const Json &value) { return averagesObject(value, "Raw average ratios data: "); }
+
+// One averages read: where it goes, how "data" is taken, the debug lines of
+// the answer (none without `responseLabel`) and the line of a failure.
+struct AveragesRequest {
+  const char *prefix;
+  const char *rest;
+  ApiGetOptions options;
+  Json (*reader)(const Json &);
+  const char *responseLabel;  // "Average metrics response: "; none: no lines
+  const char *memberWord;     // "data" in "Market data: "
+  const char *failureLine;
+};
+
+// The market, sector and industry members read by `member`. Never fails: on
+// any failure the error line and all three empty.
+template <class T>
+QCoro::Task<PeerAverages<T>> peerAverages(ApiClient &client, QString ticker, AveragesRequest request,
+                                          T (*member)(const Json &, const char *)) {
+  std::exception_ptr failure;
+  try {
+    const QString path = responses::tickerPath(request.prefix, ticker, request.rest);
+    const Json data = co_await client.get(path, request.reader, std::move(request.options));
+    if (request.responseLabel) {
+      const QString tag = QStringLiteral("[FinancialServiceV2] ");
+      const QString word = QLatin1String(request.memberWord) + QStringLiteral(": ");
+      responses::log().debug(tag + QLatin1String(request.responseLabel) + jsonText(data));
+      responses::log().debug(tag + QStringLiteral("Response keys: ") + jsonKeys(data));
+      responses::log().debug(tag + QStringLiteral("Market ") + word + jsonText(data.value("market", Json())));
+      responses::log().debug(tag + QStringLiteral("Sector ") + word + jsonText(data.value("sector", Json())));
+      responses::log().debug(tag + QStringLiteral("Industry ") + word + jsonText(data.value("industry", Json())));
+    }
+    PeerAverages<T> result;
+    result.market = member(data, "market");
+    result.sector = member(data, "sector");
+    result.industry = member(data, "industry");
+    co_return result;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  responses::log().error(QLatin1String(request.failureLine) + ticker + QStringLiteral(": "), responses::failureText(failure));
+  co_return PeerAverages<T>();
+}
 
 // The statements and the first raw element, for the debug lines.
 std::pair<Json, std::vector<IncomeStatement>> incomeStatementsWithFirstRow(const Json &value) {
@@ -184,52 +222,22 @@ QCoro::Task<std::vector<BalanceSheet>> FinancialService::getBalanceSheets(QStrin
 
 QCoro::Task<CompanyAverageMetrics> FinancialService::getAverageMetrics(QString ticker, std::optional<QString> period) {
   responses::log().debug(QStringLiteral("[FinancialServiceV2] Getting average metrics for ") + ticker);
-  std::exception_ptr failure;
-  try {
-    const QString path = averagesPath(ticker, "/key-metrics");
-    ApiGetOptions options = FinancialQuery().add("period", period).options(true);
-    const Json data = co_await client_.get(path, &financial_detail::averageMetricsObject, std::move(options));
-    responses::log().debug(QStringLiteral("[FinancialServiceV2] Average metrics response: ") + jsonText(data));
-    responses::log().debug(QStringLiteral("[FinancialServiceV2] Response keys: ") + jsonKeys(data));
-    responses::log().debug(QStringLiteral("[FinancialServiceV2] Market data: ") + jsonText(data.value("market", Json())));
-    responses::log().debug(QStringLiteral("[FinancialServiceV2] Sector data: ") + jsonText(data.value("sector", Json())));
-    responses::log().debug(QStringLiteral("[FinancialServiceV2] Industry data: ") + jsonText(data.value("industry", Json())));
-    CompanyAverageMetrics result;
-    result.market = averagesMember<FinancialMetrics>(data, "market", &FinancialMetrics::fromAverages);
-    result.sector = averagesMember<FinancialMetrics>(data, "sector", &FinancialMetrics::fromAverages);
-    result.industry = averagesMember<FinancialMetrics>(data, "industry", &FinancialMetrics::fromAverages);
-    co_return result;
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  responses::log().error(QStringLiteral("Error loading company average metrics for ") + ticker + QStringLiteral(": "),
-                         responses::failureText(failure));
-  co_return CompanyAverageMetrics();
+  financial_detail::AveragesRequest request{"/averages/company/", "/key-metrics",
+                                            FinancialQuery().add("period", period).options(true),
+                                            &financial_detail::averageMetricsObject, "Average metrics response: ", "data",
+                                            "Error loading company average metrics for "};
+  co_return co_await financial_detail::peerAverages(client_, std::move(ticker), std::move(request),
+                                                    &averagesMember<FinancialMetrics, &FinancialMetrics::fromAverages>);
 }
 
 QCoro::Task<CompanyAverageRatios> FinancialService::getAverageRatios(QString ticker, std::optional<QString> period) {
   responses::log().debug(QStringLiteral("[FinancialServiceV2] Getting average ratios for ") + ticker);
-  std::exception_ptr failure;
-  try {
-    const QString path = averagesPath(ticker, "/financial-ratios");
-    ApiGetOptions options = FinancialQuery().add("period", period).options(true);
-    const Json data = co_await client_.get(path, &financial_detail::averageRatiosObject, std::move(options));
-    responses::log().debug(QStringLiteral("[FinancialServiceV2] Average ratios response: ") + jsonText(data));
-    responses::log().debug(QStringLiteral("[FinancialServiceV2] Response keys: ") + jsonKeys(data));
-    responses::log().debug(QStringLiteral("[FinancialServiceV2] Market ratios: ") + jsonText(data.value("market", Json())));
-    responses::log().debug(QStringLiteral("[FinancialServiceV2] Sector ratios: ") + jsonText(data.value("sector", Json())));
-    responses::log().debug(QStringLiteral("[FinancialServiceV2] Industry ratios: ") + jsonText(data.value("industry", Json())));
-    CompanyAverageRatios result;
-    result.market = averagesMember<FinancialRatios>(data, "market", &FinancialRatios::fromAverages);
-    result.sector = averagesMember<FinancialRatios>(data, "sector", &FinancialRatios::fromAverages);
-    result.industry = averagesMember<FinancialRatios>(data, "industry", &FinancialRatios::fromAverages);
-    co_return result;
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  responses::log().error(QStringLiteral("Error loading company average ratios for ") + ticker + QStringLiteral(": "),
-                         responses::failureText(failure));
-  co_return CompanyAverageRatios();
+  financial_detail::AveragesRequest request{"/averages/company/", "/financial-ratios",
+                                            FinancialQuery().add("period", period).options(true),
+                                            &financial_detail::averageRatiosObject, "Average ratios response: ", "ratios",
+                                            "Error loading company average ratios for "};
+  co_return co_await financial_detail::peerAverages(client_, std::move(ticker), std::move(request),
+                                                    &averagesMember<FinancialRatios, &FinancialRatios::fromAverages>);
 }
 
 QCoro::Task<std::vector<OwnerEarnings>> FinancialService::getOwnerEarnings(QString ticker) {
@@ -258,42 +266,19 @@ QCoro::Task<std::vector<FinancialMetrics>> FinancialService::getLatestKeyMetrics
 }
 
 QCoro::Task<BalanceSheetAverages> FinancialService::getBalanceSheetAverages(QString ticker) {
-  std::exception_ptr failure;
-  try {
-    const QString path = financialPath(ticker, "/balance-sheet/averages");
-    ApiGetOptions options = FinancialQuery().add("periodType", "ANNUAL").options();
-    const Json data = co_await client_.get(path, &responses::object, std::move(options));
-    BalanceSheetAverages result;
-    result.market = averagesMember<BalanceSheet>(data, "market", &BalanceSheet::fromJson);
-    result.sector = averagesMember<BalanceSheet>(data, "sector", &BalanceSheet::fromJson);
-    result.industry = averagesMember<BalanceSheet>(data, "industry", &BalanceSheet::fromJson);
-    co_return result;
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  responses::log().error(QStringLiteral("Error loading balance sheet averages for ") + ticker + QStringLiteral(": "),
-                         responses::failureText(failure));
-  co_return BalanceSheetAverages();
+  financial_detail::AveragesRequest request{"/financial/", "/balance-sheet/averages",
+                                            FinancialQuery().add("periodType", "ANNUAL").options(), &responses::object,
+                                            nullptr, nullptr, "Error loading balance sheet averages for "};
+  co_return co_await financial_detail::peerAverages(client_, std::move(ticker), std::move(request),
+                                                    &averagesMember<BalanceSheet, &BalanceSheet::fromJson>);
 }
 
 QCoro::Task<AnalystEstimateAverages> FinancialService::getAnalystEstimateAverages(QString ticker, QString periodType) {
-  std::exception_ptr failure;
-  try {
-    const QString path = financialPath(ticker, "/analyst-estimates/averages");
-    ApiGetOptions options =
-        FinancialQuery().add("periodType", std::optional<QString>(periodType)).add("limit", "12").options();
-    const Json data = co_await client_.get(path, &responses::object, std::move(options));
-    AnalystEstimateAverages result;
-    result.market = estimateAveragesMember(data, "market");
-    result.sector = estimateAveragesMember(data, "sector");
-    result.industry = estimateAveragesMember(data, "industry");
-    co_return result;
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  responses::log().error(QStringLiteral("Error loading analyst estimate averages for ") + ticker + QStringLiteral(": "),
-                         responses::failureText(failure));
-  co_return AnalystEstimateAverages();
+  financial_detail::AveragesRequest request{
+      "/financial/", "/analyst-estimates/averages",
+      FinancialQuery().add("periodType", std::optional<QString>(periodType)).add("limit", "12").options(), &responses::object,
+      nullptr, nullptr, "Error loading analyst estimate averages for "};
+  co_return co_await financial_detail::peerAverages(client_, std::move(ticker), std::move(request), &estimateAveragesMember);
 }
 
 QCoro::Task<std::vector<GrowthEstimate>> FinancialService::getGrowthEstimates(QString ticker) {

@@ -29,29 +29,20 @@ struct MetricsAndRatios {
   std::vector<FinancialRatios> ratios;
 };
 
-struct CompanyAverageMetrics {
-  std::optional<FinancialMetrics> industry;
-  std::optional<FinancialMetrics> market;
-  std::optional<FinancialMetrics> sector;
+// The averages a company is compared with: of its industry, of the whole
+// market and of its sector.
+template <class T>
+struct PeerAverages {
+  T industry{};
+  T market{};
+  T sector{};
 };
 
-struct CompanyAverageRatios {
-  std::optional<FinancialRatios> industry;
-  std::optional<FinancialRatios> market;
-  std::optional<FinancialRatios> sector;
-};
-
-struct BalanceSheetAverages {
-  std::optional<BalanceSheet> industry;
-  std::optional<BalanceSheet> market;
-  std::optional<BalanceSheet> sector;
-};
-
-struct AnalystEstimateAverages {
-  std::vector<AnalystEstimate> industry;
-  std::vector<AnalystEstimate> market;
-  std::vector<AnalystEstimate> sector;
-};
+using CompanyAverageMetrics = PeerAverages<std::optional<FinancialMetrics>>;
+using CompanyAverageRatios = PeerAverages<std::optional<FinancialRatios>>;
+using BalanceSheetAverages = PeerAverages<std::optional<BalanceSheet>>;
+// Never absent: empty lists when the backend sends none.
+using AnalystEstimateAverages = PeerAverages<std::vector<AnalystEstimate>>;
 
 // The financial endpoints of the main backend ("/financial/<ticker>/..." and
 // "/averages/company/<ticker>/..."). Keeps nothing between calls. The list

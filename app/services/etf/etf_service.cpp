@@ -4,6 +4,8 @@
 #include "models/common/json_errors.h"
 #include "utils/async/cached_requests.h"
 
+#include <utility>
+
 namespace tarvolo {
 
 namespace {
@@ -47,11 +49,8 @@ QCoro::Task<EtfSearchResponse> EtfService::search(EtfSearchFilters filters) {
 }
 
 QCoro::Task<std::vector<EtfSummary>> EtfService::searchSummaries(EtfSearchFilters filters) {
-  const EtfSearchResponse response = co_await search(std::move(filters));
-  std::vector<EtfSummary> summaries;
-  summaries.reserve(response.data.size());
-  for (const Json &item : response.data) summaries.push_back(EtfSummary::fromJson(item));
-  co_return summaries;
+  EtfSearchResponse response = co_await search(std::move(filters));
+  co_return std::move(response.data);
 }
 
 QCoro::Task<EtfDetails> EtfService::getEtfDetails(QString ticker, std::optional<QString> portfolioId) {
@@ -88,6 +87,11 @@ void EtfService::clearSearchCache(const std::optional<EtfSearchFilters> &filters
 }
 
 void EtfService::clearFilterOptionsCache() { etfFilterOptionsCache().clear(); }
+
+void EtfService::setClockForTesting(std::function<std::chrono::system_clock::time_point()> clock) {
+  etfSearchCache().setClock(clock);
+  etfFilterOptionsCache().setClock(std::move(clock));
+}
 
 QCoro::Task<EtfSearchResponse> EtfService::fetchSearchResponse(EtfSearchFilters filters) {
   Json query = Json::object();

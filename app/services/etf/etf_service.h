@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -42,6 +44,9 @@ class EtfService {
   // Without filters every search entry goes; with filters only theirs.
   static void clearSearchCache(const std::optional<EtfSearchFilters> &filters = std::nullopt);
   static void clearFilterOptionsCache();
+  // Tests: the clock of the caches' freshness test; empty restores the
+  // system clock.
+  static void setClockForTesting(std::function<std::chrono::system_clock::time_point()> clock);
 
   QCoro::Task<EtfSearchResponse> fetchSearchResponse(EtfSearchFilters filters);
   QCoro::Task<EtfFilterOptions> fetchFilterOptions();

@@ -30,6 +30,20 @@ bool openFlag(const Json &data) {
   if (flag == object.end() || flag->is_null()) flag = object.find("isOpen");
   return flag != object.end() && flag->is_boolean() && flag->get<bool>();
 }
+
+// What `make` answers, or on any failure its debug line and `fallback`.
+template <class T, class Make>
+QCoro::Task<T> orFallback(Make make, QString failureLine, T fallback) {
+  std::exception_ptr failure;
+  try {
+    T value = co_await make();
+    co_return value;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  marketFailureLine(failureLine, failure);
+  co_return fallback;
+}
 }  // namespace market_readers
 
 MarketService::MarketService() : MarketService(ApiClient::instance()) {}
@@ -45,17 +59,11 @@ Json MarketService::emptyIndicators() {
 }
 
 QCoro::Task<std::vector<Candle>> MarketService::candles(QString ticker, QString period, QString failureLine) {
-  std::exception_ptr failure;
-  try {
-    const QString path = marketTickerPath(ticker, "/candles");
+  auto read = [client = &client_, ticker, period]() {
     ApiGetOptions options = responses::withQuery(Json{{"period", period.toStdString()}, {"interval", "1d"}});
-    auto rows = co_await client_.get(path, &responses::records<Candle>, std::move(options));
-    co_return rows;
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  marketFailureLine(failureLine, failure);
-  co_return std::vector<Candle>();
+    return client->get(marketTickerPath(ticker, "/candles"), &responses::records<Candle>, std::move(options));
+  };
+  return market_readers::orFallback(read, std::move(failureLine), std::vector<Candle>());
 }
 
 QCoro::Task<std::vector<Candle>> MarketService::getMarketCandles(QString ticker, QString period) {
@@ -69,91 +77,53 @@ QCoro::Task<std::vector<Candle>> MarketService::getTickerCandles(QString period,
 }
 
 QCoro::Task<std::optional<Json>> MarketService::getQuote(QString ticker) {
-  std::exception_ptr failure;
-  try {
+  auto read = [client = &client_, ticker]() -> QCoro::Task<std::optional<Json>> {
     const QString path = marketTickerPath(ticker, "/quote");
-    Json quote = co_await client_.get(path, &responses::object);
+    Json quote = co_await client->get(path, &responses::object);
     co_return std::optional<Json>(std::move(quote));
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  marketFailureLine(QStringLiteral("Error getting quote for ") + ticker + QStringLiteral(": "), failure);
-  co_return std::nullopt;
+  };
+  return market_readers::orFallback(read, QStringLiteral("Error getting quote for ") + ticker + QStringLiteral(": "),
+                                    std::optional<Json>());
 }
 
 QCoro::Task<Json> MarketService::getTechnicalIndicators(QString marketScope) {
-  std::exception_ptr failure;
-  try {
+  auto read = [client = &client_, marketScope]() {
     ApiGetOptions options = responses::withQuery(Json{{"limit", "20"}, {"marketScope", marketScope.toStdString()}});
-    Json data = co_await client_.get(QStringLiteral("/market/indicators"), &responses::object, std::move(options));
-    co_return data;
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  marketFailureLine(QStringLiteral("Error getting technical indicators: "), failure);
-  co_return emptyIndicators();
+    return client->get(QStringLiteral("/market/indicators"), &responses::object, std::move(options));
+  };
+  return market_readers::orFallback(read, QStringLiteral("Error getting technical indicators: "), emptyIndicators());
 }
 
 QCoro::Task<Json> MarketService::getMarketMovers(QString marketScope) {
-  std::exception_ptr failure;
-  try {
+  auto read = [client = &client_, marketScope]() {
     ApiGetOptions options =
         responses::withQuery(Json{{"type", "all"}, {"limit", "20"}, {"marketScope", marketScope.toStdString()}});
-    Json data = co_await client_.get(QStringLiteral("/market/movers"), &responses::object, std::move(options));
-    co_return data;
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  marketFailureLine(QStringLiteral("Error getting market movers: "), failure);
-  co_return Json{{"gainers", Json::array()}, {"losers", Json::array()}, {"mostActive", Json::array()}};
+    return client->get(QStringLiteral("/market/movers"), &responses::object, std::move(options));
+  };
+  return market_readers::orFallback(
+      read, QStringLiteral("Error getting market movers: "),
+      Json{{"gainers", Json::array()}, {"losers", Json::array()}, {"mostActive", Json::array()}});
 }
 
 QCoro::Task<Json> MarketService::getMarketBreadth() {
-  std::exception_ptr failure;
-  try {
-    Json data = co_await client_.get(QStringLiteral("/market/breadth"), &responses::object);
-    co_return data;
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  marketFailureLine(QStringLiteral("Error getting market breadth: "), failure);
-  co_return Json{{"advances", 0}, {"declines", 0}, {"unchanged", 0}, {"ratio", 0.0}};
+  auto read = [client = &client_]() { return client->get(QStringLiteral("/market/breadth"), &responses::object); };
+  return market_readers::orFallback(read, QStringLiteral("Error getting market breadth: "),
+                                    Json{{"advances", 0}, {"declines", 0}, {"unchanged", 0}, {"ratio", 0.0}});
 }
 
 QCoro::Task<std::vector<Json>> MarketService::getSectorPerformance() {
-  std::exception_ptr failure;
-  try {
-    std::vector<Json> sectors = co_await client_.get(QStringLiteral("/market/sectors"), &market_readers::sectors);
-    co_return sectors;
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  marketFailureLine(QStringLiteral("Error getting sector performance: "), failure);
-  co_return std::vector<Json>();
+  auto read = [client = &client_]() { return client->get(QStringLiteral("/market/sectors"), &market_readers::sectors); };
+  return market_readers::orFallback(read, QStringLiteral("Error getting sector performance: "), std::vector<Json>());
 }
 
 QCoro::Task<Json> MarketService::getMarketIndices() {
-  std::exception_ptr failure;
-  try {
-    Json data = co_await client_.get(QStringLiteral("/market/indices"), &responses::object);
-    co_return data;
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  marketFailureLine(QStringLiteral("Error getting market indices: "), failure);
-  co_return Json::object();
+  auto read = [client = &client_]() { return client->get(QStringLiteral("/market/indices"), &responses::object); };
+  return market_readers::orFallback(read, QStringLiteral("Error getting market indices: "), Json::object());
 }
 
 QCoro::Task<bool> MarketService::isMarketOpen() {
-  std::exception_ptr failure;
-  try {
-    bool open = co_await client_.get(QStringLiteral("/market"), &market_readers::openFlag);
-    co_return open;
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  marketFailureLine(QStringLiteral("Error checking market status: "), failure);
-  co_return false;
+  auto read = [client = &client_]() { return client->get(QStringLiteral("/market"), &market_readers::openFlag); };
+  return market_readers::orFallback(read, QStringLiteral("Error checking market status: "), false);
 }
 
 }  // namespace tarvolo

@@ -22,8 +22,8 @@ class UserExtension {
   static UserService &userService();
 
   // Loads the signed-in user's profile (UserService::getProfile, which also
-  // stores the user's id, login, name and username), emits it into `holder`
-  // (the current-user holder) unless that is closed or gone, and returns it. A
+  // stores the user's id, login, name and username), hands it to `holder`
+  // (the current-user holder's setUser) unless that is closed or gone, and returns it. A
   // failure is written to the debug console and passed on; the holder's state
   // is left as it was.
   template <typename CurrentUserHolder>
@@ -48,7 +48,7 @@ QCoro::Task<User> UserExtension::getMe(CurrentUserHolder &holder) {
     debugConsole(QStringLiteral("UserV2Extension.getMe: Error - ") + exceptionMessage(failure));
     std::rethrow_exception(failure);
   }
-  if (guard.alive()) guard->emit(*user);
+  if (guard.alive()) guard->setUser(*user);
   co_return std::move(*user);
 }
 

@@ -8,14 +8,11 @@
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
 #include "features/profile/widgets/profile_skeleton.h"
-#include "features/social/blocs/social_cubit.h"
+#include "features/profile/blocs/user_profile_cubit.h"
 #include "features/social/widgets/feed_post_cell.h"
 #include "features/social/widgets/scroll_position.h"
 #include "features/user/blocs/my_user_cubit.h"
-#include "services/user/user_service.h"
 #include "utils/async/async.h"
-#include "utils/diagnostics/stack_trace.h"
-#include "environment/environment.h"
 #include "widgets/buttons/main_button.h"
 #include "widgets/buttons/secondary_button.h"
 #include "widgets/dialogs/confirm_dialog.h"
@@ -38,6 +35,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -215,48 +213,13 @@ class ProfileBioFrame : public QWidget {
 
 // --- UserProfileView ---------------------------------------------------------------
 
-UserProfileView::UserProfileView(UserProfileScreenArguments arguments, QString targetId, SocialCubit &social,
-                                 MyUserCubit &myUser, QWidget *parent)
-    : ScreenBackground(parent), arguments_(std::move(arguments)), targetId_(std::move(targetId)), social_(social),
-      myUser_(&myUser) {
+UserProfileView::UserProfileView(UserProfileCubit &cubit, QWidget *parent) : ScreenBackground(parent), cubit_(cubit) {
   setObjectName(QStringLiteral("user-profile-view"));
-  editMode_ = arguments_.startInEditMode;
-  currentUser_ = myUser.state();
   build();
-  connect(&social_, &CubitBase::stateChanged, this, &UserProfileView::onSocialState);
-  connect(&myUser, &CubitBase::stateChanged, this, [this] {
-    if (myUser_) currentUser_ = myUser_->state();
-    render();
-  });
+  connect(&cubit_, &CubitBase::stateChanged, this, &UserProfileView::render);
+  connect(&cubit_, &UserProfileCubit::notice, this, &UserProfileView::onNotice);
   connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &UserProfileView::onScroll);
-  if (!currentUser_) {
-    QString stored;
-    try {
-      stored = Environment::instance().userId().value_or(QString());
-    } catch (...) {
-      stored.clear();
-    }
-    // The screen loads the signed-in user itself when this is their profile.
-    if (stored.isEmpty() || stored != targetId_) fireAndForget(myUser.loadUser());
-  }
-  onSocialState();
-}
-
-QString UserProfileView::pageUserId() const {
-  if (arguments_.userId && !arguments_.userId->isEmpty()) return *arguments_.userId;
-  if (arguments_.user) return arguments_.user->id;
-  return targetId_;
-}
-
-bool UserProfileView::isOwnProfile() const {
-  if (!currentUser_) return false;
-  return (profileUser_ && currentUser_->id == profileUser_->id) || currentUser_->id == targetId_;
-}
-
-std::optional<User> UserProfileView::shownUser() const {
-  if (profileUser_) return profileUser_;
-  if (currentUser_ && currentUser_->id == targetId_) return currentUser_;
-  return std::nullopt;
+  render();
 }
 
 QList<FeedPostCell *> UserProfileView::postCells() const { return posts_->findChildren<FeedPostCell *>(); }
@@ -344,7 +307,7 @@ void UserProfileView::buildHeader(QVBoxLayout *column) {
   avatarBox->setFixedSize(side, side);
   avatar_ = new ProfileAvatar(
       [this] {
-        if (editMode_) SnackBar::showMessage(this, QStringLiteral("Photo picker not implemented yet"));
+        if (cubit_.state().editMode) SnackBar::showMessage(this, QStringLiteral("Photo picker not implemented yet"));
       },
       avatarBox);
   avatar_->setObjectName(QStringLiteral("profile-avatar"));
@@ -395,11 +358,11 @@ void UserProfileView::buildHeader(QVBoxLayout *column) {
   bioField_->setFixedHeight(int(bioField_->fontMetrics().lineSpacing() * st.bioLines + style::metrics::space12));
   bioLayout->addWidget(bioField_);
   fields->addWidget(bioFrame);
-  connect(displayNameField_, &QLineEdit::textEdited, this, [this](const QString &text) { editedDisplayName_ = text; });
-  connect(usernameField_, &QLineEdit::textEdited, this, [this](const QString &text) { editedUsername_ = text; });
+  connect(displayNameField_, &QLineEdit::textEdited, &cubit_, &UserProfileCubit::editDisplayName);
+  connect(usernameField_, &QLineEdit::textEdited, &cubit_, &UserProfileCubit::editUsername);
   connect(bioField_, &QPlainTextEdit::textChanged, this, [this] {
     if (bioField_->property("filling").toBool()) return;
-    editedBio_ = bioField_->toPlainText();
+    cubit_.editBio(bioField_->toPlainText());
   });
   h->addWidget(editFields_);
 
@@ -438,7 +401,7 @@ void UserProfileView::buildHeader(QVBoxLayout *column) {
   h->addWidget(stats_);
 
   // 7. Own profile.
-  editButton_ = new MainButton(QStringLiteral("Edit Profile"), [this] { onStartEditMode(); }, GradientType::primary, header_);
+  editButton_ = new MainButton(QStringLiteral("Edit Profile"), [this] { cubit_.startEditing(); }, GradientType::primary, header_);
   editButton_->setObjectName(QStringLiteral("profile-edit"));
   h->addWidget(editButton_);
   createPostButton_ = new MainButton(QStringLiteral("Create a Post"), [this] { onCreatePost(); }, GradientType::secondary, header_);
@@ -446,7 +409,7 @@ void UserProfileView::buildHeader(QVBoxLayout *column) {
   h->addWidget(createPostButton_);
 
   // 8. Another user's profile.
-  followButton_ = new MainButton(QStringLiteral("Follow"), [this] { fireAndForget(onFollowToggle()); }, GradientType::primary, header_);
+  followButton_ = new MainButton(QStringLiteral("Follow"), [this] { fireAndForget(cubit_.toggleFollow()); }, GradientType::primary, header_);
   followButton_->setObjectName(QStringLiteral("profile-follow"));
   h->addWidget(followButton_);
   followSpinner_ = new ProgressSpinner(style::kSmallSpinner, header_);
@@ -458,42 +421,22 @@ void UserProfileView::buildHeader(QVBoxLayout *column) {
   auto *actions = new QHBoxLayout(editActions_);
   actions->setContentsMargins(0, 0, 0, 0);
   actions->setSpacing(int(st.gap));
-  auto *cancel = new SecondaryButton(QStringLiteral("Cancel"), [this] { onCancelEdit(); }, editActions_);
+  auto *cancel = new SecondaryButton(QStringLiteral("Cancel"), [this] { cubit_.cancelEditing(); }, editActions_);
   cancel->setObjectName(QStringLiteral("profile-edit-cancel"));
   actions->addWidget(cancel, 1);
-  auto *save = new MainButton(QStringLiteral("Save"), [this] { fireAndForget(onSave()); }, GradientType::primary, editActions_);
+  auto *save = new MainButton(QStringLiteral("Save"), [this] { fireAndForget(cubit_.save()); }, GradientType::primary, editActions_);
   save->setObjectName(QStringLiteral("profile-edit-save"));
   actions->addWidget(save, 1);
   h->addWidget(editActions_);
 }
 
-void UserProfileView::onSocialState() {
-  const SocialState &state = social_.state();
-  if (const auto *error = std::get_if<SocialErrorV2>(&state)) {
-    if (profileUser_) showError(error->message);
-  } else if (const auto *loaded = std::get_if<UserPostsLoadedV2>(&state)) {
-    if (loaded->user) {
-      profileUser_ = loaded->user;
-    } else if (!loaded->posts.isEmpty() && loaded->posts.front().user) {
-      profileUser_ = loaded->posts.front().user;
-    }
-    shownPosts_ = loaded->posts;
-    postsKnown_ = true;
-  } else if (const auto *followed = std::get_if<UserFollowedV2>(&state)) {
-    if (profileUser_ && profileUser_->id == followed->follow.followingId)
-      profileUser_ = profileUser_->copyWith(profileCount(profileUser_->followersCount) + 1, true);
-  } else if (const auto *unfollowed = std::get_if<UserUnfollowedV2>(&state)) {
-    // The count never goes below zero.
-    if (profileUser_ && profileUser_->id == unfollowed->userId)
-      profileUser_ = profileUser_->copyWith(std::max<qint64>(0, profileCount(profileUser_->followersCount) - 1), false);
-  } else if (std::holds_alternative<PostDeletedV2>(state)) {
-    // The holder does not take the post out of its list: load the profile again.
-    fireAndForget(social_.loadUserProfile(pageUserId()));
+void UserProfileView::onNotice(const QString &text, bool failure) {
+  if (failure) {
+    SnackBar::showMessage(this, text, {}, style::kErrorSnackBar);
+  } else {
+    SnackBar::showMessage(this, text);
   }
-  render();
 }
-
-void UserProfileView::showError(const QString &message) { SnackBar::showMessage(this, message, {}, style::kErrorSnackBar); }
 
 void UserProfileView::render() {
   renderHeader();
@@ -501,57 +444,46 @@ void UserProfileView::render() {
 }
 
 void UserProfileView::renderHeader() {
-  const auto &st = profileStyle();
-  const SocialState &state = social_.state();
-  const bool own = isOwnProfile();
-  const bool ownControls = own || arguments_.isOwnProfile;
-  std::optional<User> shown = shownUser();
+  const UserProfileState &state = cubit_.state();
+  const bool ownControls = state.showsOwnControls();
   settingsButton_->setVisible(ownControls);
-  appBar_->titleWidget()->setTitle(shown && shown->displayName && !shown->displayName->isEmpty() ? *shown->displayName
-                                   : shown && shown->username && !shown->username->isEmpty()    ? *shown->username
-                                                                                                : QStringLiteral("User Profile"));
+  appBar_->titleWidget()->setTitle(state.title());
 
-  bool errorMode = false;
-  if (std::holds_alternative<SocialLoadingV2>(state) && !profileUser_) {
+  const ProfileHeaderLook look = state.headerLook();
+  if (look == ProfileHeaderLook::skeleton) {
     headerStack_->setCurrentWidget(skeleton_);
     return;
   }
-  if (!shown && std::holds_alternative<SocialErrorV2>(state)) {
-    shown = profilePlaceholderUser();
-    errorMode = true;
-  }
-  if (!shown) {
-    headerStack_->setCurrentWidget(skeleton_);
-    return;
-  }
+  const bool errorMode = look == ProfileHeaderLook::placeholder;
+  const User user = errorMode ? profilePlaceholderUser() : *state.shownUser();
   headerStack_->setCurrentWidget(header_);
-  const User &user = *shown;
+  const bool editMode = state.editMode;
 
   avatar_->setUrl(user.photoUrl && !user.photoUrl->isEmpty() ? *user.photoUrl : QString());
-  cameraBadge_->setVisible(editMode_);
-  avatar_->setCursor(editMode_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  cameraBadge_->setVisible(editMode);
+  avatar_->setCursor(editMode ? Qt::PointingHandCursor : Qt::ArrowCursor);
 
-  editFields_->setVisible(editMode_);
-  if (editMode_) {
+  editFields_->setVisible(editMode);
+  if (editMode) {
     // Untouched fields follow the user; typed values stay as typed.
-    if (!editedDisplayName_) displayNameField_->setText(user.displayName.value_or(QString()));
-    if (!editedUsername_) usernameField_->setText(user.username.value_or(QString()));
-    if (!editedBio_) {
+    if (!state.editedDisplayName) displayNameField_->setText(user.displayName.value_or(QString()));
+    if (!state.editedUsername) usernameField_->setText(user.username.value_or(QString()));
+    if (!state.editedBio) {
       bioField_->setProperty("filling", true);
       bioField_->setPlainText(user.bio.value_or(QString()));
       bioField_->setProperty("filling", false);
     }
   }
   const bool hasUsername = user.username && !user.username->isEmpty();
-  username_->setVisible(!editMode_ && hasUsername);
+  username_->setVisible(!editMode && hasUsername);
   username_->setText(user.username.value_or(QString()));
   profileDim(username_, errorMode);
-  joined_->setVisible(!editMode_);
+  joined_->setVisible(!editMode);
   joined_->setText(QStringLiteral("Since ") +
                    QLocale(QLocale::English).toString(user.createdAt.toQDateTime().date(), QStringLiteral("MMM dd, yyyy")));
   profileDim(joined_, errorMode);
   const bool hasBio = user.bio && !user.bio->isEmpty();
-  bio_->setVisible(!editMode_ && hasBio);
+  bio_->setVisible(!editMode && hasBio);
   bio_->setText(user.bio.value_or(QString()));
 
   followersButton_->setText(QString::number(profileCount(user.followersCount)));
@@ -561,83 +493,55 @@ void UserProfileView::renderHeader() {
   followersButton_->setEnabled(!errorMode);
   followingButton_->setEnabled(!errorMode);
 
-  editButton_->setVisible(!editMode_ && ownControls);
-  createPostButton_->setVisible(!editMode_ && ownControls);
-  const bool followControl = profileUser_.has_value() && !own;
-  followSpinner_->setVisible(followControl && followLoading_);
-  followButton_->setVisible(followControl && !followLoading_);
+  editButton_->setVisible(!editMode && ownControls);
+  createPostButton_->setVisible(!editMode && ownControls);
+  const bool followControl = state.showsFollowControl();
+  followSpinner_->setVisible(followControl && state.followLoading);
+  followButton_->setVisible(followControl && !state.followLoading);
   if (followControl) {
-    const bool following = profileUser_->isFollowing.value_or(false);
+    const bool following = state.profileUser->isFollowing.value_or(false);
     followButton_->setLabel(following ? QStringLiteral("Unfollow") : QStringLiteral("Follow"));
     followButton_->setGradientType(following ? GradientType::secondary : GradientType::primary);
   }
-  editActions_->setVisible(editMode_);
-  (void)st;
+  editActions_->setVisible(editMode);
 }
 
 void UserProfileView::renderPosts() {
-  const SocialState &state = social_.state();
+  const UserProfileState &state = cubit_.state();
   // The cells are built again only when the list itself changed.
   QList<UserPost> rendered;
   for (FeedPostCell *cell : postCells()) rendered.append(cell->post());
-  const std::optional<QString> currentId = currentUser_ ? std::optional<QString>(currentUser_->id) : std::nullopt;
-  if (rendered != shownPosts_ || posts_->property("viewer").toString() != currentId.value_or(QString())) {
+  const std::optional<QString> currentId = state.currentUser ? std::optional<QString>(state.currentUser->id) : std::nullopt;
+  if (rendered != state.posts || posts_->property("viewer").toString() != currentId.value_or(QString())) {
     posts_->setProperty("viewer", currentId.value_or(QString()));
     while (QLayoutItem *item = postsLayout_->takeAt(0)) {
       if (QWidget *w = item->widget()) w->deleteLater();
       delete item;
     }
-    for (const UserPost &post : shownPosts_) {
+    for (const UserPost &post : state.posts) {
       FeedPostCell::Callbacks callbacks;
       callbacks.onDelete = [this](const UserPost &p) { onDeletePost(p); };
       callbacks.onUserTap = [](const User &) {};
       if (post.trade) {
-        const QString location = QStringLiteral("/trade/") + post.trade->id;
-        callbacks.onTradeTap = [location] {
-          fireAndForget([location]() -> QCoro::Task<> { co_await Navigation::current().push(location); });
-        };
-      }
-      const QString id = post.id;
-      const bool liked = post.isLikedByUser;
-      callbacks.onLikeTap = [this, id, liked] {
-        if (liked) {
-          fireAndForget(social_.unlikePost(id));
-        } else {
-          fireAndForget(social_.likePost(id));
+        if (const std::optional<QString> trade = UserProfileCubit::tradeLocation(post.trade->id)) {
+          callbacks.onTradeTap = [location = *trade] {
+            fireAndForget([location]() -> QCoro::Task<> { co_await Navigation::current().push(location); });
+          };
         }
-      };
+      }
+      callbacks.onLikeTap = [this, post] { cubit_.toggleLike(post); };
       // No comment screen exists: the comment count is shown, not offered.
       postsLayout_->addWidget(new FeedPostCell(post, currentId, std::move(callbacks), posts_));
     }
   }
-  const bool waiting = std::holds_alternative<SocialLoadingV2>(state) || std::holds_alternative<SocialInitialV2>(state);
-  noPosts_->setVisible(shownPosts_.isEmpty() && (postsKnown_ || !waiting));
-  const auto *loaded = std::get_if<UserPostsLoadedV2>(&state);
-  moreSpinner_->setVisible(loaded && loaded->hasMore && !shownPosts_.isEmpty());
-}
-
-QCoro::Task<> UserProfileView::onFollowToggle() {
-  if (!profileUser_ || followLoading_) co_return;
-  QPointer<UserProfileView> self(this);
-  followLoading_ = true;
-  renderHeader();
-  const QString id = profileUser_->id;
-  if (profileUser_->isFollowing.value_or(false)) {
-    co_await social_.unfollowUser(id);
-  } else {
-    co_await social_.followUser(id);
-  }
-  if (!self) co_return;
-  followLoading_ = false;
-  renderHeader();
+  noPosts_->setVisible(state.showsNoPosts());
+  moreSpinner_->setVisible(state.showsMorePosts());
 }
 
 void UserProfileView::navigateToFollowers(bool followers) {
-  if (!profileUser_) return;
-  const QVariantMap extra{{QStringLiteral("mode"), followers ? QStringLiteral("followers") : QStringLiteral("following")},
-                          {QStringLiteral("userId"), profileUser_->id},
-                          {QStringLiteral("title"), followers ? QStringLiteral("Followers") : QStringLiteral("Following")}};
-  fireAndForget([extra]() -> QCoro::Task<> {
+  const std::optional<QVariantMap> extra = cubit_.followListArguments(followers);
+  if (!extra) return;
+  fireAndForget([extra = *extra]() -> QCoro::Task<> {
     const QString location = QStringLiteral("/find-users");
     const QVariant arguments(extra);
     co_await Navigation::current().push(location, arguments);
@@ -651,61 +555,12 @@ void UserProfileView::onSettingsTapped() {
   });
 }
 
-void UserProfileView::onStartEditMode() {
-  editMode_ = true;
-  renderHeader();
-}
-
-void UserProfileView::onCancelEdit() {
-  editMode_ = false;
-  editedDisplayName_.reset();
-  editedUsername_.reset();
-  editedBio_.reset();
-  renderHeader();
-}
-
-QCoro::Task<> UserProfileView::onSave() {
-  QPointer<UserProfileView> self(this);
-  Json fields = Json::object();
-  if (editedDisplayName_) fields["displayName"] = editedDisplayName_->toStdString();
-  if (editedUsername_) fields["username"] = editedUsername_->toStdString();
-  if (editedBio_) fields["bio"] = editedBio_->toStdString();
-  std::optional<User> updated;
-  QString failure;
-  try {
-    updated = co_await UserService::instance().updateProfile(std::move(fields));
-  } catch (...) {
-    failure = exceptionMessage(std::current_exception());
-  }
-  if (!self) co_return;  // the screen has gone
-  if (!updated) {
-    showError(QStringLiteral("Error updating profile: ") + failure);
-    co_return;
-  }
-  if (myUser_) myUser_->emit(*updated);
-  fireAndForget(social_.loadUserProfile(pageUserId()));
-  editMode_ = false;
-  editedDisplayName_.reset();
-  editedUsername_.reset();
-  editedBio_.reset();
-  profileUser_ = updated;
-  render();
-  SnackBar::showMessage(this, QStringLiteral("Profile updated successfully"));
-}
-
 void UserProfileView::onCreatePost() {
   QPointer<UserProfileView> self(this);
   fireAndForget([self]() -> QCoro::Task<> {
     const QString location = QStringLiteral("/new-post");
     const QVariant result = co_await Navigation::current().push(location);
-    if (!self || !result.toBool()) co_return;
-    QString id;
-    if (self->arguments_.user) {
-      id = self->arguments_.user->id;
-    } else if (self->currentUser_) {
-      id = self->currentUser_->id;
-    }
-    fireAndForget(self->social_.loadUserProfile(id));
+    if (self && result.toBool()) self->cubit_.postCreated();
   });
 }
 
@@ -714,82 +569,53 @@ void UserProfileView::onDeletePost(const UserPost &post) {
   const QString id = post.id;
   fireAndForget([self, id]() -> QCoro::Task<> {
     if (!self) co_return;
-    ConfirmDialogContent question;
-    question.objectName = QStringLiteral("delete-post-dialog");
-    question.title = QStringLiteral("Delete post");
-    question.text = QStringLiteral("Are you sure you want to delete this post?");
-    question.cancelLabel = QStringLiteral("Cancel");
-    question.confirmLabel = QStringLiteral("Delete");
-    question.destructive = true;
+    ConfirmDialogContent question{.objectName = QStringLiteral("delete-post-dialog"),
+                                  .title = QStringLiteral("Delete post"),
+                                  .text = QStringLiteral("Are you sure you want to delete this post?"),
+                                  .cancelLabel = QStringLiteral("Cancel"),
+                                  .confirmLabel = QStringLiteral("Delete"),
+                                  .destructive = true};
     const bool confirmed = co_await showConfirmDialog(self.data(), question);
-    if (self && confirmed) co_await self->social_.deletePost(id);
+    if (self && confirmed) co_await self->cubit_.deletePost(id);
   });
 }
 
 void UserProfileView::onScroll() {
-  if (!isNearBottom(scroll_)) return;
-  const auto *loaded = std::get_if<UserPostsLoadedV2>(&social_.state());
-  if (!loaded || !loaded->hasMore || loaded->posts.isEmpty()) return;
-  fireAndForget(social_.loadMoreUserPosts(pageUserId()));
+  if (isNearBottom(scroll_)) cubit_.loadMorePosts();
 }
 
 // --- UserProfileScreen -------------------------------------------------------------
-
-QString UserProfileScreen::targetIdOf(const UserProfileScreenArguments &arguments) {
-  if (arguments.userId && !arguments.userId->isEmpty()) return *arguments.userId;
-  if (arguments.user && !arguments.user->id.isEmpty()) return arguments.user->id;
-  try {
-    return Environment::instance().userId().value_or(QString());
-  } catch (...) {
-    return QString();
-  }
-}
 
 UserProfileScreen::UserProfileScreen(UserProfileScreenArguments arguments, MyUserCubit &myUser, QWidget *parent)
     : QWidget(parent), arguments_(arguments) {
   setObjectName(QStringLiteral("user-profile-screen"));
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  QString target = targetIdOf(arguments);
-  if (target.isEmpty()) {
-    if (!myUser.state()) {
-      auto *page = new ScreenBackground(this);
-      page->setObjectName(QStringLiteral("profile-unavailable"));
-      auto *column = new QVBoxLayout(page);
-      column->setContentsMargins(0, 0, 0, 0);
-      auto *bar = new CustomSliverAppBarWidget(QStringLiteral("Profile"), {}, Navigation::current().canPop(), page);
-      bar->setOnBack([] { Navigation::current().pop(); });
-      column->addWidget(bar);
-      const AppTheme &theme = themeOf(this);
-      column->addWidget(profileLabel(QStringLiteral("Unable to load profile. Please try logging in again."),
-                                     theme.text(style::TextRole::bodyMedium), theme, page, "profile-unavailable-text"),
-                        1);
-      layout->addWidget(page);
-      return;
-    }
-    UserProfileScreenArguments own;
-    own.user = myUser.state();
-    own.startInEditMode = arguments.startInEditMode;
-    own.isOwnProfile = arguments.isOwnProfile;
-    arguments = own;
-    target = own.user->id;
+  std::optional<UserProfileCubit::Opening> opening = UserProfileCubit::resolve(arguments, myUser.state());
+  if (!opening) {
+    auto *page = new ScreenBackground(this);
+    page->setObjectName(QStringLiteral("profile-unavailable"));
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *bar = new CustomSliverAppBarWidget(QStringLiteral("Profile"), {}, Navigation::current().canPop(), page);
+    bar->setOnBack([] { Navigation::current().pop(); });
+    column->addWidget(bar);
+    const AppTheme &theme = themeOf(this);
+    column->addWidget(profileLabel(QStringLiteral("Unable to load profile. Please try logging in again."),
+                                   theme.text(style::TextRole::bodyMedium), theme, page, "profile-unavailable-text"),
+                      1);
+    layout->addWidget(page);
+    return;
   }
-  targetId_ = target;
-  social_ = std::make_unique<SocialCubit>();
-  view_ = new UserProfileView(arguments, target, *social_, myUser, this);
+  targetId_ = opening->targetId;
+  cubit_ = std::make_unique<UserProfileCubit>(std::move(*opening), myUser);
+  view_ = new UserProfileView(*cubit_, this);
   layout->addWidget(view_);
-  QString stored;
-  try {
-    stored = Environment::instance().userId().value_or(QString());
-  } catch (...) {
-    stored.clear();
-  }
-  if (target == stored && !myUser.state()) fireAndForget(myUser.loadUser());
-  fireAndForget(social_->loadUserProfile(target));
+  cubit_->start();
 }
 
 UserProfileScreen::~UserProfileScreen() {
-  if (social_) social_->closeNow();
+  if (cubit_) cubit_->closeNow();
 }
 
 }  // namespace tarvolo

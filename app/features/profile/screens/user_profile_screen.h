@@ -1,13 +1,11 @@
 #pragma once
 
 #include "features/profile/models/user_profile_screen_arguments.h"
-#include "features/social/blocs/social_state.h"
+#include "models/social/user_post_model.h"
 #include "widgets/backgrounds/screen_background.h"
 
-#include <QPointer>
 
 #include <memory>
-#include <optional>
 
 class QAbstractButton;
 class QLabel;
@@ -27,59 +25,36 @@ class MyUserCubit;
 class NetworkImageView;
 class ProgressSpinner;
 class SecondaryButton;
-class SocialCubit;
+class UserProfileCubit;
 
-// One user's profile over the screen's own SocialCubit: the header (avatar,
+// One user's profile, rendered from its UserProfileCubit: the header (avatar,
 // username, join date, bio, counts) with the own-profile controls (settings,
-// editing, a new post) or a follow control, and the user's posts, loaded a
-// page at a time as the list is scrolled to its end.
+// editing, a new post) or a follow control, and the user's posts, the next
+// page asked for as the list is scrolled to its end. The controls go to the
+// holder; the view itself only navigates, asks before a deletion and shows
+// the holder's notices.
 class UserProfileView : public ScreenBackground {
   Q_OBJECT
  public:
-  UserProfileView(UserProfileScreenArguments arguments, QString targetId, SocialCubit &social, MyUserCubit &myUser,
-                  QWidget *parent = nullptr);
+  explicit UserProfileView(UserProfileCubit &cubit, QWidget *parent = nullptr);
 
-  bool isEditMode() const { return editMode_; }
-  const std::optional<User> &profileUser() const { return profileUser_; }
-  const std::optional<User> &currentUser() const { return currentUser_; }
-  bool isOwnProfile() const;
   QScrollArea *scrollArea() const { return scroll_; }
   QList<FeedPostCell *> postCells() const;
-
-  // The handlers of the controls.
-  QCoro::Task<> onFollowToggle();
-  void onStartEditMode();
-  void onCancelEdit();
-  QCoro::Task<> onSave();
-  void onScroll();
 
  private:
   void build();
   void buildHeader(QVBoxLayout *column);
-  void onSocialState();
   void render();
   void renderHeader();
   void renderPosts();
+  void onScroll();
   void navigateToFollowers(bool followers);
   void onCreatePost();
   void onDeletePost(const UserPost &post);
   void onSettingsTapped();
-  std::optional<User> shownUser() const;
-  QString pageUserId() const;
-  void showError(const QString &message);
+  void onNotice(const QString &text, bool failure);
 
-  UserProfileScreenArguments arguments_;
-  QString targetId_;
-  SocialCubit &social_;
-  QPointer<MyUserCubit> myUser_;
-
-  bool editMode_ = false;
-  std::optional<User> currentUser_;
-  std::optional<User> profileUser_;
-  bool followLoading_ = false;
-  std::optional<QString> editedDisplayName_, editedUsername_, editedBio_;
-  QList<UserPost> shownPosts_;  // the last loaded list, kept while the holder reports other results
-  bool postsKnown_ = false;
+  UserProfileCubit &cubit_;
 
   QScrollArea *scroll_ = nullptr;
   CustomSliverAppBarWidget *appBar_ = nullptr;
@@ -113,18 +88,16 @@ class UserProfileView : public ScreenBackground {
 };
 
 // The profile screen at "/profile" and "/user/:userId": works out whose
-// profile it shows, creates the SocialCubit that loads it and shows the view,
-// or, with nobody to show, "Unable to load profile. Please try logging in again.".
+// profile it shows, creates the UserProfileCubit that loads it and shows the
+// view, or, with nobody to show, "Unable to load profile. Please try logging
+// in again." (and no holder).
 class UserProfileScreen : public QWidget {
   Q_OBJECT
  public:
   UserProfileScreen(UserProfileScreenArguments arguments, MyUserCubit &myUser, QWidget *parent = nullptr);
   ~UserProfileScreen() override;
 
-  // The id whose profile shows: the argument's, its user's, else the stored user id.
-  static QString targetIdOf(const UserProfileScreenArguments &arguments);
-
-  SocialCubit *social() const { return social_.get(); }
+  UserProfileCubit *cubit() const { return cubit_.get(); }
   UserProfileView *view() const { return view_; }
   // The arguments the screen was opened with, as the route handed them over.
   const UserProfileScreenArguments &arguments() const { return arguments_; }
@@ -134,7 +107,7 @@ class UserProfileScreen : public QWidget {
  private:
   UserProfileScreenArguments arguments_;
   QString targetId_;
-  std::unique_ptr<SocialCubit> social_;
+  std::unique_ptr<UserProfileCubit> cubit_;
   UserProfileView *view_ = nullptr;
 };
 

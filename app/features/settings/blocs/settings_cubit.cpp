@@ -1,19 +1,16 @@
 #include "features/settings/blocs/settings_cubit.h"
 
 #include "config/api_config.h"
-#include "navigation/navigation.h"
 #include "features/user/blocs/my_user_cubit.h"
 #include "platform/platform_registry.h"
 #include "platform/url_opener.h"
 #include "services/auth/auth_service.h"
 #include "services/user/user_service.h"
 #include "services/session/clear_user_data.h"
+#include "state/guarded_call.h"
 #include "utils/async/async.h"
 #include "utils/diagnostics/stack_trace.h"
 #include "environment/environment.h"
-#include "widgets/dialogs/confirm_dialog.h"
-
-#include <QDialog>
 
 #include <stdexcept>
 
@@ -38,95 +35,80 @@ void SettingsCubit::fillCounts(const User &user) {
   }
 }
 
-void SettingsCubit::handToCurrentUser(const QPointer<QWidget> &context, std::optional<User> user) {
-  if (context && myUser_) myUser_->emit(std::move(user));
+namespace {
+
+// The session's end on the backend and here; neither touches the holder, so
+// both run on when the screen goes meanwhile.
+QCoro::Task<> signOutAndForget(AuthService &auth) {
+  co_await auth.logout();  // a backend failure is reported there on its own
+  co_await clearUserData();
 }
 
-void SettingsCubit::load(QWidget *context) {
-  emit(SettingsLoading{});
+QCoro::Task<> deleteAndForget(UserService &users) {
+  co_await users.deleteAccount();
+  co_await clearUserData();
+}
+
+}  // namespace
+
+bool SettingsCubit::showStoredUser() {
   const std::optional<User> stored = Environment::instance().getLocalUser();
-  if (stored) {
-    fillCounts(*stored);
-    emit(SettingsLoaded{stored->toJson(), items_});
-  } else {
-    emit(SettingsLoaded{Json::object(), items_});
-  }
-  fireAndForget(refresh(QPointer<QWidget>(context), stored.has_value()));
+  if (stored) fillCounts(*stored);
+  emit(SettingsLoaded{stored ? stored->toJson() : Json::object(), items_});
+  return stored.has_value();
 }
 
-QCoro::Task<> SettingsCubit::refresh(QPointer<QWidget> context, bool hadStoredUser) {
-  CubitGuard<SettingsCubit> guard(this);
-  std::optional<User> fresh;
-  std::exception_ptr failure;
-  try {
-    fresh = co_await users_.getProfile();
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (!guard.alive()) co_return;  // the screen has gone: a late answer changes nothing
-  if (fresh) {
-    fireAndForget(Environment::instance().saveUser(*fresh));
-    handToCurrentUser(context, fresh);
-    fillCounts(*fresh);
-    emit(SettingsLoaded{fresh->toJson(), items_});
-    co_return;
-  }
-  if (!hadStoredUser) {
-    emit(SettingsError{exceptionMessage(failure)});
-    co_return;
-  }
-  // The stored user's rows stay.
-  if (const std::optional<User> stored = Environment::instance().getLocalUser()) {
-    fillCounts(*stored);
-    emit(SettingsLoaded{stored->toJson(), items_});
-  }
+void SettingsCubit::load() {
+  emit(SettingsLoading{});
+  const bool hadStoredUser = showStoredUser();
+  fireAndForget(refresh(hadStoredUser));
 }
 
-QCoro::Task<> SettingsCubit::signOut(QWidget *context) {
-  QPointer<QWidget> screen(context);
-  CubitGuard<SettingsCubit> guard(this);
-  std::exception_ptr failure;
-  try {
-    co_await auth_.logout();  // a backend failure is reported there on its own
-    co_await clearUserData();
-    handToCurrentUser(screen, std::nullopt);
-    if (screen) Navigation::current().go(QStringLiteral("/login"));
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (!failure) co_return;
-  Environment::instance().logger().error(QStringLiteral("Error signing out: "), exceptionMessage(failure));
-  if (guard.alive()) emit(SettingsError{QStringLiteral("Failed to sign out")});
-}
-
-QCoro::Task<> SettingsCubit::deleteAccount(QWidget *dialogContext) {
-  QPointer<QWidget> context(dialogContext);
-  CubitGuard<SettingsCubit> guard(this);
-  ConfirmDialogContent second;
-  second.objectName = QStringLiteral("delete-account-final-dialog");
-  second.title = QStringLiteral("Delete Account");
-  second.text = QStringLiteral("Are you sure you want to delete your account? This action cannot be undone.");
-  second.cancelLabel = QStringLiteral("Cancel");
-  second.confirmLabel = QStringLiteral("Delete");
-  second.destructive = true;
-  const bool confirmed = co_await showConfirmDialog(dialogContext, second);
-  if (!confirmed) co_return;  // the first dialog stays open
-  std::exception_ptr failure;
-  try {
-    co_await users_.deleteAccount();
-    co_await clearUserData();
-    handToCurrentUser(context, std::nullopt);
-    if (context) {
-      // The question is answered: the first dialog goes with the account.
-      if (auto *dialog = qobject_cast<QDialog *>(context.data())) dialog->accept();
-      Navigation::current().go(QStringLiteral("/login"));
+QCoro::Task<> SettingsCubit::refresh(bool hadStoredUser) {
+  const auto keepStoredOrFail = [this, hadStoredUser](const std::exception_ptr &failure) {
+    if (hadStoredUser) {
+      // The stored user's rows stay, while one is stored.
+      if (Environment::instance().getLocalUser()) (void)showStoredUser();
+    } else {
+      emit(SettingsError{exceptionMessage(failure)});
     }
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (!failure) co_return;
-  Environment::instance().logger().error(QStringLiteral("Error deleting account: "), exceptionMessage(failure));
-  if (guard.alive()) emit(SettingsError{QStringLiteral("Failed to delete account")});
+  };
+  const std::optional<User> fresh = co_await guardedCall(this, users_.getProfile(), keepStoredOrFail);
+  if (!fresh) co_return;  // failed, or the screen has gone: a late answer changes nothing
+  fireAndForget(Environment::instance().saveUser(*fresh));
+  if (myUser_) myUser_->setUser(*fresh);
+  fillCounts(*fresh);
+  emit(SettingsLoaded{fresh->toJson(), items_});
+}
+
+void SettingsCubit::failSession(const QString &logLine, const QString &message, const std::exception_ptr &failure) {
+  Environment::instance().logger().error(logLine, exceptionMessage(failure));
+  emit(SettingsError{message});
+}
+
+void SettingsCubit::endSession() {
+  if (myUser_) myUser_->clear();
+  if (host_) host_->showSignIn();
+}
+
+QCoro::Task<> SettingsCubit::signOut() {
+  const auto failed = [this](const std::exception_ptr &failure) {
+    failSession(QStringLiteral("Error signing out: "), QStringLiteral("Failed to sign out"), failure);
+  };
+  const bool signedOut = co_await guardedCall(this, signOutAndForget(auth_), failed);
+  if (signedOut) endSession();
+}
+
+QCoro::Task<> SettingsCubit::deleteAccount() {
+  if (!host_) co_return;  // nobody to ask
+  CubitGuard<SettingsCubit> guard(this);
+  const bool confirmed = co_await host_->confirmAccountDeletion();
+  if (!confirmed || !guard.alive()) co_return;  // the first question stays open
+  const auto failed = [this](const std::exception_ptr &failure) {
+    failSession(QStringLiteral("Error deleting account: "), QStringLiteral("Failed to delete account"), failure);
+  };
+  const bool deleted = co_await guardedCall(this, deleteAndForget(users_), failed);
+  if (deleted) endSession();
 }
 
 QCoro::Task<> SettingsCubit::openPrivacyPolicy() {

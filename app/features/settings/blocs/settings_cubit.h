@@ -1,12 +1,14 @@
 #pragma once
 
 #include "state/safe_cubit.h"
+#include "features/settings/blocs/settings_host.h"
 #include "features/settings/blocs/settings_state.h"
 #include "models/user/user_model.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
-#include <QWidget>
+
+#include <exception>
 
 namespace tarvolo {
 
@@ -15,7 +17,9 @@ class MyUserCubit;
 class UserService;
 
 // The settings screen's state holder: the rows built from the stored user at
-// once and refreshed from the backend, sign-out and account deletion.
+// once and refreshed from the backend, sign-out and account deletion. It asks
+// its host (the screen) for the second deletion question and the way to the
+// sign-in; without a host it asks nothing and goes nowhere.
 class SettingsCubit : public SafeCubit<SettingsState> {
  public:
   static constexpr const char kCompanies[] = "🏦 Companies";
@@ -30,12 +34,17 @@ class SettingsCubit : public SafeCubit<SettingsState> {
 
   const QList<SettingsMenuItem> &menuItems() const { return items_; }
 
+  // The screen that answers the holder's questions; it outlives the holder
+  // or closes it before it goes.
+  void setHost(SettingsHost *host) { host_ = host; }
+
   // Rows from the stored user, then refreshed from the backend without waiting.
-  void load(QWidget *context);
-  // Signs out (whatever the backend answers), wipes the stored session and goes to "/login".
-  QCoro::Task<> signOut(QWidget *context);
-  // Asks a second time over `dialogContext` and deletes the account.
-  QCoro::Task<> deleteAccount(QWidget *dialogContext);
+  void load();
+  // Signs out (whatever the backend answers), wipes the stored session and
+  // has the host show the sign-in.
+  QCoro::Task<> signOut();
+  // Asks the host the second question and deletes the account.
+  QCoro::Task<> deleteAccount();
   // Opens the web site's "/privacy-policy"; fails with "Could not launch " + the address.
   QCoro::Task<> openPrivacyPolicy();
 
@@ -43,12 +52,15 @@ class SettingsCubit : public SafeCubit<SettingsState> {
   void fillCounts(const User &user);
 
  private:
-  QCoro::Task<> refresh(QPointer<QWidget> context, bool hadStoredUser);
-  void handToCurrentUser(const QPointer<QWidget> &context, std::optional<User> user);
+  QCoro::Task<> refresh(bool hadStoredUser);
+  bool showStoredUser();  // the rows of the stored user (none: no counts); whether one was stored
+  void endSession();
+  void failSession(const QString &logLine, const QString &message, const std::exception_ptr &failure);
 
   AuthService &auth_;
   UserService &users_;
   QPointer<MyUserCubit> myUser_;
+  SettingsHost *host_ = nullptr;
   QList<SettingsMenuItem> items_;
 };
 

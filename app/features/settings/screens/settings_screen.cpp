@@ -79,13 +79,17 @@ SettingsScreen::SettingsScreen(MyUserCubit &myUser, std::unique_ptr<SettingsCubi
   scroll_->setWidget(page);
   page->setAutoFillBackground(false);  // setWidget turns it on; the screen background shows through
 
+  cubit_->setHost(this);
   connect(cubit_.get(), &CubitBase::stateChanged, this, &SettingsScreen::render);
   render();
-  cubit_->load(this);
+  cubit_->load();
 }
 
 SettingsScreen::~SettingsScreen() {
-  if (cubit_) cubit_->closeNow();
+  if (cubit_) {
+    cubit_->closeNow();
+    cubit_->setHost(nullptr);
+  }
 }
 
 QList<SettingsCell *> SettingsScreen::cells() const { return body_->findChildren<SettingsCell *>(); }
@@ -121,7 +125,7 @@ void SettingsScreen::reloadAfter(const QString &location, const QVariantMap &ext
   fireAndForget([self, location, extra]() -> QCoro::Task<> {
     const QVariant arguments(extra);
     co_await Navigation::current().push(location, arguments);
-    if (self) self->cubit_->load(self);
+    if (self) self->cubit_->load();
   });
 }
 
@@ -140,29 +144,49 @@ void SettingsScreen::onSettingTap(const QString &title) {
   } else if (title == QString::fromUtf8(SettingsCubit::kPrivacyPolicy)) {
     fireAndForget(cubit_->openPrivacyPolicy());
   } else if (title == QString::fromUtf8(SettingsCubit::kSignOut)) {
-    fireAndForget(cubit_->signOut(this));
+    fireAndForget(cubit_->signOut());
   } else if (title == QString::fromUtf8(SettingsCubit::kDeleteAccount)) {
     showFirstDeletionDialog();
   }
 }
 
 void SettingsScreen::showFirstDeletionDialog() {
-  ConfirmDialogContent first;
-  first.objectName = QStringLiteral("delete-account-dialog");
-  first.title = QStringLiteral("Delete Account");
-  first.text = QStringLiteral("Are you sure you want to delete your account?");
-  first.cancelLabel = QStringLiteral("No");
-  first.confirmLabel = QStringLiteral("Yes");
-  first.confirmFirst = true;
-  first.buttonGap = style::kSettingsScreen.buttonGap;
-  first.keepOpenOnConfirm = true;  // "Yes" asks again on top of it
+  const ConfirmDialogContent first{.objectName = QStringLiteral("delete-account-dialog"),
+                                   .title = QStringLiteral("Delete Account"),
+                                   .text = QStringLiteral("Are you sure you want to delete your account?"),
+                                   .cancelLabel = QStringLiteral("No"),
+                                   .confirmLabel = QStringLiteral("Yes"),
+                                   .confirmFirst = true,
+                                   .buttonGap = style::kSettingsScreen.buttonGap,
+                                   .keepOpenOnConfirm = true};  // "Yes" asks again on top of it
   QDialog *dialog = makeConfirmDialog(this, first);
   firstDialog_ = dialog;
   auto *yes = dialog->findChild<QAbstractButton *>(QStringLiteral("dialog-confirm"));
-  connect(yes, &QAbstractButton::clicked, dialog, [this, dialog] { fireAndForget(cubit_->deleteAccount(dialog)); });
+  connect(yes, &QAbstractButton::clicked, dialog, [this] { fireAndForget(cubit_->deleteAccount()); });
   // Once the account is gone the question is answered.
   connect(cubit_.get(), &CubitBase::closedChanged, dialog, &QDialog::reject);
   dialog->open();
+}
+
+QCoro::Task<bool> SettingsScreen::confirmAccountDeletion() {
+  ConfirmDialogContent second{
+      .objectName = QStringLiteral("delete-account-final-dialog"),
+      .title = QStringLiteral("Delete Account"),
+      .text = QStringLiteral("Are you sure you want to delete your account? This action cannot be undone."),
+      .cancelLabel = QStringLiteral("Cancel"),
+      .confirmLabel = QStringLiteral("Delete"),
+      .destructive = true};
+  // Over the first question while it is open. Nothing of the screen is
+  // touched once the answer came: the screen may have gone meanwhile.
+  QWidget *over = firstDialog_ ? static_cast<QWidget *>(firstDialog_.data()) : this;
+  const bool confirmed = co_await showConfirmDialog(over, second);
+  co_return confirmed;
+}
+
+void SettingsScreen::showSignIn() {
+  // The question is answered: the first dialog goes with the account.
+  if (firstDialog_) firstDialog_->accept();
+  Navigation::current().go(QStringLiteral("/login"));
 }
 
 }  // namespace tarvolo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/settings/blocs/settings_host.h"
 #include "widgets/backgrounds/screen_background.h"
 
 #include <QPointer>
@@ -19,8 +20,9 @@ class SettingsCell;
 
 // The signed-in user's account page: the avatar block and the rows (the
 // watched companies and chosen strategies with their counts, the filter
-// options, the privacy policy, sign-out and account deletion).
-class SettingsScreen : public ScreenBackground {
+// options, the privacy policy, sign-out and account deletion). It answers its
+// holder's questions: the second deletion question and the way to the sign-in.
+class SettingsScreen : public ScreenBackground, private SettingsHost {
   Q_OBJECT
  public:
   SettingsScreen(MyUserCubit &myUser, QWidget *parent = nullptr);
@@ -35,6 +37,8 @@ class SettingsScreen : public ScreenBackground {
  private:
   void render();
   void showFirstDeletionDialog();
+  QCoro::Task<bool> confirmAccountDeletion() override;
+  void showSignIn() override;
   void reloadAfter(const QString &location, const QVariantMap &extra);
 
   std::unique_ptr<SettingsCubit> cubit_;

@@ -1,6 +1,7 @@
 #include "features/social/blocs/social_cubit.h"
 
 #include "services/user/user_service.h"
+#include "state/guarded_call.h"
 #include "utils/diagnostics/stack_trace.h"
 
 namespace tarvolo {
@@ -15,18 +16,9 @@ void SocialCubit::fail(const std::exception_ptr &error) { emit(SocialErrorV2{exc
 QCoro::Task<> SocialCubit::loadUserProfile(QString userId) {
   CubitGuard<SocialCubit> guard(this);
   emit(SocialLoadingV2{});
-  std::optional<User> user;
-  std::exception_ptr failure;
-  try {
-    user = co_await userService_.getUserById(userId);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (!guard.alive()) co_return;
-  if (failure) {
-    fail(failure);
-    co_return;
-  }
+  const auto failed = [this](const std::exception_ptr &error) { fail(error); };
+  const std::optional<User> user = co_await guardedCall(this, userService_.getUserById(userId), failed);
+  if (!user) co_return;
   co_await loadUserPosts(userId);
   if (!guard.alive()) co_return;
   if (const auto *loaded = std::get_if<UserPostsLoadedV2>(&state())) {
@@ -37,27 +29,21 @@ QCoro::Task<> SocialCubit::loadUserProfile(QString userId) {
 }
 
 QCoro::Task<> SocialCubit::loadUserPosts(QString userId, bool loadMore, int offset) {
-  CubitGuard<SocialCubit> guard(this);
   if (!loadMore) emit(SocialLoadingV2{});
-  QList<UserPost> page;
-  std::exception_ptr failure;
-  try {
-    page = co_await service_.getUserPosts(userId, offset);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (!guard.alive()) co_return;
-  const auto *current = std::get_if<UserPostsLoadedV2>(&state());
-  const std::optional<User> user = current ? current->user : std::nullopt;
-  if (failure) {
-    const QString text = exceptionMessage(failure);
+  const auto failed = [this, userId](const std::exception_ptr &error) {
+    const QString text = exceptionMessage(error);
     if (text.contains(QLatin1String("404")) || text.contains(QLatin1String("NOT_FOUND"))) {
-      emit(UserPostsLoadedV2{userId, {}, false, 0, user});
+      const auto *current = std::get_if<UserPostsLoadedV2>(&state());
+      emit(UserPostsLoadedV2{userId, {}, false, 0, current ? current->user : std::nullopt});
     } else {
       emit(SocialErrorV2{text});
     }
-    co_return;
-  }
+  };
+  const std::optional<QList<UserPost>> loaded = co_await guardedCall(this, service_.getUserPosts(userId, offset), failed);
+  if (!loaded) co_return;
+  QList<UserPost> page = *loaded;
+  const auto *current = std::get_if<UserPostsLoadedV2>(&state());
+  const std::optional<User> user = current ? current->user : std::nullopt;
   const bool hasMore = page.size() == SocialService::kPageSize;
   if (loadMore && current) {
     QList<UserPost> posts = current->posts;
@@ -116,23 +102,11 @@ QCoro::Task<> SocialCubit::likePost(QString postId) { return changeLike(std::mov
 QCoro::Task<> SocialCubit::unlikePost(QString postId) { return changeLike(std::move(postId), false); }
 
 QCoro::Task<> SocialCubit::changeLike(QString postId, bool like) {
-  CubitGuard<SocialCubit> guard(this);
-  std::optional<UserPost> updated;
-  std::exception_ptr failure;
-  try {
-    if (like) {
-      updated = co_await service_.likePost(postId);
-    } else {
-      updated = co_await service_.unlikePost(postId);
-    }
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (!guard.alive()) co_return;
-  if (failure) {
-    fail(failure);
-    co_return;
-  }
+  const auto failed = [this](const std::exception_ptr &error) { fail(error); };
+  // Named first: no conditional expression inside an awaited call (GCC 12).
+  QCoro::Task<UserPost> request = like ? service_.likePost(postId) : service_.unlikePost(postId);
+  const std::optional<UserPost> updated = co_await guardedCall(this, std::move(request), failed);
+  if (!updated) co_return;
   const SocialState noted = state();
   if (like) {
     emit(PostLikedV2{*updated});
@@ -143,42 +117,25 @@ QCoro::Task<> SocialCubit::changeLike(QString postId, bool like) {
 }
 
 QCoro::Task<> SocialCubit::deletePost(QString postId) {
-  CubitGuard<SocialCubit> guard(this);
   emit(SocialLoadingV2{});
-  std::exception_ptr failure;
-  try {
-    co_await service_.deletePost(postId);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (!guard.alive()) co_return;
-  if (failure) {
-    fail(failure);
-  } else {
-    emit(PostDeletedV2{postId});
-  }
+  const auto failed = [this](const std::exception_ptr &error) { fail(error); };
+  const bool deleted = co_await guardedCall(this, service_.deletePost(postId), failed);
+  if (deleted) emit(PostDeletedV2{postId});
 }
 
 QCoro::Task<> SocialCubit::followUser(QString userId) { return changeFollow(std::move(userId), true); }
 QCoro::Task<> SocialCubit::unfollowUser(QString userId) { return changeFollow(std::move(userId), false); }
 
 QCoro::Task<> SocialCubit::changeFollow(QString userId, bool follow) {
-  CubitGuard<SocialCubit> guard(this);
+  const auto failed = [this](const std::exception_ptr &error) { fail(error); };
   std::optional<UserFollow> record;
-  std::exception_ptr failure;
-  try {
-    if (follow) {
-      record = co_await service_.follow(userId);
-    } else {
-      co_await service_.unfollow(userId);
-    }
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (!guard.alive()) co_return;
-  if (failure) {
-    fail(failure);
-    co_return;
+  if (follow) {
+    std::optional<UserFollow> followed = co_await guardedCall(this, service_.follow(userId), failed);
+    if (!followed) co_return;
+    record = std::move(followed);
+  } else {
+    const bool unfollowed = co_await guardedCall(this, service_.unfollow(userId), failed);
+    if (!unfollowed) co_return;
   }
   if (std::optional<SocialState> next = updateFollowState(state(), userId, follow)) {
     emit(std::move(*next));

@@ -3,6 +3,7 @@
 #include "utils/diagnostics/stack_trace.h"
 #include "environment/environment.h"
 #include "services/app_version/app_version_service.h"
+#include "state/guarded_call.h"
 
 namespace tarvolo {
 
@@ -13,22 +14,13 @@ UpdaterWidgetCubit::UpdaterWidgetCubit(Fetch fetch, QObject *parent)
 
 QCoro::Task<> UpdaterWidgetCubit::load() {
   if (isClosed()) co_return;
-  CubitGuard<UpdaterWidgetCubit> guard(this);
   emit(UpdaterWidgetLoading{});
-  std::optional<Json> record;
-  std::exception_ptr failure;
-  try {
-    record = co_await fetch_();
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (!guard.alive()) co_return;
-  if (failure) {
+  const auto failed = [this](const std::exception_ptr &failure) {
     Environment::instance().captureException(failure, currentStackTrace());
     emit(UpdaterWidgetError{exceptionMessage(failure)});
-    co_return;
-  }
-  emit(UpdaterWidgetLoaded{std::move(*record)});
+  };
+  std::optional<Json> record = co_await guardedCall(this, fetch_(), failed);
+  if (record) emit(UpdaterWidgetLoaded{std::move(*record)});
 }
 
 std::optional<QString> versionInfoText(const UpdaterWidgetCubit &cubit, const char *key) {

@@ -1,6 +1,7 @@
 #include "features/user/blocs/my_user_cubit.h"
 
 #include "services/user/user_service.h"
+#include "state/guarded_call.h"
 
 namespace tarvolo {
 
@@ -10,14 +11,13 @@ MyUserCubit::MyUserCubit(UserService &service, QObject *parent)
     : SafeCubit<std::optional<User>>(std::nullopt, parent), userService_(service) {}
 
 QCoro::Task<> MyUserCubit::loadUser() {
-  CubitGuard<MyUserCubit> guard(this);
-  std::optional<User> user;
-  try {
-    user = co_await userService_.getProfile();
-  } catch (...) {
-    user.reset();
-  }
-  if (guard.alive()) guard->emit(std::move(user));
+  const auto noUser = [this](const std::exception_ptr &) { clear(); };
+  const std::optional<User> user = co_await guardedCall(this, userService_.getProfile(), noUser);
+  if (user) setUser(*user);
 }
+
+void MyUserCubit::setUser(User user) { emit(std::move(user)); }
+
+void MyUserCubit::clear() { emit(std::nullopt); }
 
 }  // namespace tarvolo

@@ -20,6 +20,11 @@ class MyUserCubit : public SafeCubit<std::optional<User>> {
   // Loads the profile and emits it; any failure emits no user. Never fails.
   QCoro::Task<> loadUser();
 
+  // The user that a sign-in, a profile load or a saved profile brought.
+  void setUser(User user);
+  // No signed-in user any more (sign-out, account deletion, a rejected session).
+  void clear();
+
  private:
   UserService &userService_;
 };

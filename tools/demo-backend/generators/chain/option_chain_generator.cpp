@@ -156,6 +156,7 @@ Json generateOptionChain(const ChainSpec &setup) {
     const double termLevel = setup.volatility > 0 ? level * (1 + drawn / 0.22) : 0.22 + drawn;
     const double lowest = setup.volatility > 0 ? 0.9 * level : 0.2;
     const double highest = setup.volatility > 0 ? 1.8 * level : 0.4;
+    const double spreadShare = 0.021 + 0.028 * (drawn / 0.04);
     Json calls = Json::object();
     Json puts = Json::object();
     for (const double strike : strikes) {
@@ -169,9 +170,14 @@ Json generateOptionChain(const ChainSpec &setup) {
         const OptionValuation value = blackScholes(call, spot, strike, years, setup.rate, iv);
         // Quotes in ticks of 0.0001: the spread is 2.1 % to 4.9 % of the
         // model mid, so after rounding it stays within 2 % to 5 % of the mid.
+        // One share per expiration: with a share drawn per strike, two
+        // neighbours of nearly the same mid could quote a farther contract's
+        // bid or ask above the nearer one's. The per-strike draw is still
+        // taken so the rest of the chain stays as the seed made it.
         const double mid0 = std::max(value.price, kSmallestMid);
         const auto midTicks = static_cast<std::int64_t>(std::llround(mid0 / kQuoteTick));
-        const auto spreadTicks = static_cast<std::int64_t>(std::llround(static_cast<double>(midTicks) * gen::uniform(random, 0.021, 0.049)));
+        (void)gen::uniform(random, 0.021, 0.049);
+        const auto spreadTicks = static_cast<std::int64_t>(std::llround(static_cast<double>(midTicks) * spreadShare));
         const std::int64_t bidTicks = midTicks - spreadTicks / 2;
         Option o;
         o.optionId = occSymbol(setup.ticker, expiration, call, strike);

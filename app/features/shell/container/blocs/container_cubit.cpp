@@ -1,14 +1,9 @@
 #include "features/shell/container/blocs/container_cubit.h"
 
-#include "state/holder_provider.h"
-#include "navigation/navigation.h"
 #include "features/auth/shared/sign_in_steps.h"
-#include "features/shell/container/widgets/push_opt_in_dialog.h"
 #include "features/user/blocs/my_user_cubit.h"
 #include "platform/platform_registry.h"
 #include "platform/window_manager.h"
-#include "router/route_page.h"
-#include "router/router_redirect.h"
 #include "services/api/api_client.h"
 #include "services/etf/etf_service.h"
 #include "services/portfolio/portfolio_service.h"
@@ -16,7 +11,6 @@
 #include "services/session/clear_user_data.h"
 #include "utils/async/async.h"
 #include "utils/diagnostics/stack_trace.h"
-#include "features/shell/container/widgets/offline_dialog.h"
 #include "app_services/device/device_info_collector.h"
 #include "environment/environment.h"
 #include "utils/logging/logger.h"
@@ -72,12 +66,6 @@ QCoro::Task<> openedNotification(platform::PushMessage message) {
 
 QCoro::Task<> containerSleep(std::chrono::milliseconds duration) { co_await QCoro::sleepFor(duration); }
 
-QCoro::Task<bool> askWithOptInDialog(QPointer<QWidget> context) {
-  if (!context) co_return false;
-  const bool accepted = co_await PushOptInDialog::ask(context);
-  co_return accepted;
-}
-
 // The subscriptions, made once per process (plain functions: their lambdas
 // stay out of coroutine bodies).
 void subscribeToForegroundMessages(const std::shared_ptr<platform::CloudMessaging> &messaging) {
@@ -126,7 +114,6 @@ ContainerChainServices ContainerChainServices::defaults() {
   ContainerChainServices services;
   services.sleep = &containerSleep;
   services.clock = [] { return std::chrono::system_clock::now(); };
-  services.askPushOptIn = &askWithOptInDialog;
   return services;
 }
 
@@ -140,7 +127,6 @@ ContainerCubit::ContainerCubit(ContainerChainServices services, QObject *parent)
   const ContainerChainServices defaults = ContainerChainServices::defaults();
   if (!services_.sleep) services_.sleep = defaults.sleep;
   if (!services_.clock) services_.clock = defaults.clock;
-  if (!services_.askPushOptIn) services_.askPushOptIn = defaults.askPushOptIn;
 }
 
 ContainerCubit::~ContainerCubit() { closeNow(); }
@@ -150,11 +136,11 @@ QCoro::Task<> ContainerCubit::close() {
   co_await SafeCubit::close();
 }
 
-void ContainerCubit::initialize(QWidget *context) {
+void ContainerCubit::initialize(ContainerHost &host) {
   emit(ContainerLoaded{true});
   if (chainStarted_) return;
   chainStarted_ = true;
-  context_ = context;
+  host_ = &host;
   // After the frame that follows.
   QTimer::singleShot(0, this, [this] { fireAndForget(runStartupChain()); });
 }
@@ -163,7 +149,13 @@ void ContainerCubit::toggleSidebar() {
   if (const auto *loaded = std::get_if<ContainerLoaded>(&state())) emit(ContainerLoaded{!loaded->isSidebarExpanded});
 }
 
-bool ContainerCubit::isMounted() const { return !isClosed() && context_ && RoutePage::isMounted(context_); }
+bool ContainerCubit::isMounted() const { return !isClosed() && host_ && host_->isContainerMounted(); }
+
+QCoro::Task<bool> ContainerCubit::askHost(QPointer<ContainerCubit> holder) {
+  if (!holder || holder->isClosed() || !holder->host_) co_return false;
+  const bool accepted = co_await holder->host_->askPushOptIn();
+  co_return accepted;
+}
 
 bool ContainerCubit::isRejectedSession(const std::exception_ptr &error) {
   try {
@@ -187,14 +179,17 @@ QCoro::Task<> ContainerCubit::runStartupChain() {
 QCoro::Task<> ContainerCubit::runChainSteps() {
   CubitGuard<ContainerCubit> guard(this);
   // Copies: the chain may outlive the holder by a step.
-  const ContainerChainServices services = services_;
+  ContainerChainServices services = services_;
+  if (!services.askPushOptIn) {
+    const QPointer<ContainerCubit> self(this);
+    services.askPushOptIn = [self] { return askHost(self); };
+  }
   const TutorialService tutorials = tutorialService_;
-  QPointer<QWidget> context = context_;
   auto mounted = [&guard]() { return guard.alive() && guard->isMounted(); };
 
   // 1. The connectivity watch.
   if (!mounted()) co_return;
-  OfflineDialog::watchConnectivity(context);
+  host_->watchConnectivity();
   // 2.
   if (!mounted()) co_return;
   co_await services.sleep(kWindowDelay);
@@ -208,16 +203,16 @@ QCoro::Task<> ContainerCubit::runChainSteps() {
   if (!mounted()) co_return;
   co_await initPushForLoggedInUser();
   if (!mounted()) co_return;
-  co_await setupPushNotifications(context, services);
+  co_await setupPushNotifications(services);
 
   // 7. The profile.
   if (!mounted()) co_return;
-  QPointer<MyUserCubit> users = lookupHolder<MyUserCubit>(context);
+  QPointer<MyUserCubit> users = host_->currentUserHolder();
   std::exception_ptr failure;
   try {
     User user = co_await UserService::instance().getProfile();
     co_await Environment::instance().saveUser(user);
-    if (users) users->emit(user);
+    if (users) users->setUser(user);
     try {
       co_await tutorials.syncWithRemote();
     } catch (...) {
@@ -231,8 +226,8 @@ QCoro::Task<> ContainerCubit::runChainSteps() {
     debugConsole(QStringLiteral("Error getting user data: ") + exceptionMessage(failure));
     if (isRejectedSession(failure) && mounted()) {
       co_await clearUserData();
-      if (users) users->emit(std::nullopt);
-      Navigation::current().go(QString::fromLatin1(kLoginLocation));
+      if (users) users->clear();
+      if (guard.alive()) host_->showSignIn();
     }
   }
 
@@ -303,13 +298,13 @@ QCoro::Task<> ContainerCubit::initPushForLoggedInUser() {
   co_return;
 }
 
-QCoro::Task<> ContainerCubit::setupPushNotifications(QPointer<QWidget> context, ContainerChainServices services) {
+QCoro::Task<> ContainerCubit::setupPushNotifications(ContainerChainServices services) {
   auto messaging = containerMessaging();
   // 1. No configured messaging app (its start-up failed): nothing at all.
   if (!messaging || !messaging->hasConfiguredApp()) co_return;
 
   // 2. The app's own opt-in prompt.
-  const bool optedIn = co_await ensurePushOptIn(context, services);
+  const bool optedIn = co_await ensurePushOptIn(services);
   if (!optedIn) {
     co_await sendDeviceInfo(QStringLiteral("prompt_declined"), false, std::nullopt);
     co_return;
@@ -364,7 +359,7 @@ QCoro::Task<> ContainerCubit::setupPushNotifications(QPointer<QWidget> context, 
   }
 }
 
-QCoro::Task<bool> ContainerCubit::ensurePushOptIn(QPointer<QWidget> context, ContainerChainServices services) {
+QCoro::Task<bool> ContainerCubit::ensurePushOptIn(ContainerChainServices services) {
   const PushOptInPolicy policy(Environment::instance().prefs(), PushOptInPolicy::messagingAuthorizationStatus(),
                                services.clock);
   const PushOptInEligibility eligibility = co_await policy.evaluate();
@@ -374,7 +369,7 @@ QCoro::Task<bool> ContainerCubit::ensurePushOptIn(QPointer<QWidget> context, Con
     case PushOptInEligibility::needsPrompt: break;
   }
   bool accepted = false;
-  if (context && services.askPushOptIn) accepted = co_await services.askPushOptIn(context);
+  if (services.askPushOptIn) accepted = co_await services.askPushOptIn();
   co_await policy.recordDecision(accepted);
   co_return accepted;
 }

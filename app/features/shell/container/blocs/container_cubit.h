@@ -2,6 +2,7 @@
 
 #include "state/safe_cubit.h"
 #include "features/tutorial/services/tutorial_service.h"
+#include "features/shell/container/blocs/container_host.h"
 #include "features/shell/container/blocs/container_state.h"
 #include "models/common/json.h"
 #include "platform/cloud_messaging.h"
@@ -19,8 +20,6 @@
 #include <functional>
 #include <optional>
 
-class QWidget;
-
 namespace tarvolo {
 
 class EtfService;
@@ -30,11 +29,13 @@ class PortfolioService;
 // real thing, tests replace single members.
 struct ContainerChainServices {
   using Sleep = std::function<QCoro::Task<>(std::chrono::milliseconds)>;
-  using AskOptIn = std::function<QCoro::Task<bool>(QPointer<QWidget> context)>;
+  using AskOptIn = std::function<QCoro::Task<bool>()>;
 
   Sleep sleep;               // the chain's 100 ms and 300 ms, the token retries' 500 ms
   PushOptInPolicy::Clock clock;  // "now" of the opt-in cool-down
-  AskOptIn askPushOptIn;     // shows "Stay in the Loop"; true for "Enable Notifications"
+  // Shows "Stay in the Loop"; true for "Enable Notifications". Empty: the
+  // chain asks its host (ContainerHost::askPushOptIn); no one to ask: false.
+  AskOptIn askPushOptIn;
 
   static ContainerChainServices defaults();
 };
@@ -66,8 +67,10 @@ class ContainerCubit : public SafeCubit<ContainerState> {
   const TutorialService &tutorialService() const { return tutorialService_; }
 
   // Emits ContainerLoaded(true) and runs the chain after the next frame,
-  // without waiting for it. Once per holder.
-  void initialize(QWidget *context);
+  // without waiting for it. Once per holder. The chain asks `host` (the
+  // screen, which outlives the holder or closes it first) whatever needs a
+  // widget.
+  void initialize(ContainerHost &host);
   // Flips the sidebar in ContainerLoaded; nothing before initialize.
   void toggleSidebar();
 
@@ -82,8 +85,8 @@ class ContainerCubit : public SafeCubit<ContainerState> {
 
   // Push set-up.
   static QCoro::Task<> initPushForLoggedInUser();
-  static QCoro::Task<> setupPushNotifications(QPointer<QWidget> context, ContainerChainServices services);
-  static QCoro::Task<bool> ensurePushOptIn(QPointer<QWidget> context, ContainerChainServices services);
+  static QCoro::Task<> setupPushNotifications(ContainerChainServices services);
+  static QCoro::Task<bool> ensurePushOptIn(ContainerChainServices services);
   static QCoro::Task<std::optional<QString>> retryForToken(ErrorCallback onError, TokenGetter getToken,
                                                            ContainerChainServices::Sleep sleep);
   static void updateTokenOnBackend(std::optional<QString> token, bool pushAllowed, QString status);
@@ -107,11 +110,12 @@ class ContainerCubit : public SafeCubit<ContainerState> {
  private:
   bool isMounted() const;
   QCoro::Task<> runChainSteps();
+  static QCoro::Task<bool> askHost(QPointer<ContainerCubit> holder);
 
   ContainerChainServices services_;
   HideNavbar *hideNavbar_ = nullptr;
   TutorialService tutorialService_;
-  QPointer<QWidget> context_;
+  ContainerHost *host_ = nullptr;
   bool chainStarted_ = false;
 };
 

@@ -66,7 +66,7 @@ ContainerScreen::ContainerScreen(StatefulNavigationShell *navigationShell, QWidg
   QPointer<ContainerScreen> self(this);
   QTimer::singleShot(0, this, [self] {
     if (!self || !RoutePage::isMounted(self)) return;
-    self->cubit_->initialize(self);
+    self->cubit_->initialize(self->host_);
   });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/shell/container/screens/container_screen_host.h"
 #include "features/shell/container/screens/container_style.h"
 
 #include <QPointer>
@@ -49,6 +50,7 @@ class ContainerScreen : public QWidget {
   void updatePanelMask();
 
   style::ContainerPanel st_ = style::kContainerPanel;
+  ContainerScreenHost host_{this};  // answers the holder's questions; the holder is closed before it goes
   ContainerCubit *cubit_ = nullptr;
   QPointer<StatefulNavigationShell> shell_;
   QWidget *column_ = nullptr;

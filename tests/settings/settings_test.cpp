@@ -1,4 +1,4 @@
-#include "auth_fixture.h"
+#include "auth/auth_fixture.h"
 
 #include "features/settings/blocs/settings_cubit.h"
 #include "features/settings/screens/settings_screen.h"
@@ -105,7 +105,7 @@ TEST_F(SettingsTest, ReturningFromTheCompaniesReloadsButNotFromTheFilterOptions)
 TEST_F(SettingsTest, SignOutClearsTheSessionEvenWhenTheBackendLogoutFails) {
   server.on("POST", api("/auth/logout"), CannedResponse::failure(500, QStringLiteral("SERVER_ERROR"), QStringLiteral("down")));
   runTask(Environment::instance().saveUser(User::fromJson(settingsUser())));
-  myUser.emit(User::fromJson(settingsUser()));
+  myUser.setUser(User::fromJson(settingsUser()));
   auto screen = openScreen();
   QTest::mouseClick(cell(*screen, SettingsCubit::kSignOut), Qt::LeftButton);
   spinUntil([&] { return !navigation.targets(QStringLiteral("go")).isEmpty(); });
@@ -160,6 +160,42 @@ TEST_F(SettingsTest, AFailedDeletionKeepsTheDataAndShowsTheError) {
   EXPECT_EQ(secure->value(QStringLiteral("user_access_token_nodejs")), QStringLiteral("session-1"));
   EXPECT_EQ(openDialogs(QStringLiteral("delete-account-dialog")).size(), 1);  // over the error
   EXPECT_TRUE(logsContain(QStringLiteral("Error deleting account: ")));
+}
+
+// The screen's part as a test plays it: the answer to the second question,
+// and whether the sign-in was asked for.
+class ScriptedSettingsHost : public SettingsHost {
+ public:
+  bool confirm = false;
+  int questions = 0;
+  int signIns = 0;
+  QCoro::Task<bool> confirmAccountDeletion() override {
+    ++questions;
+    co_return confirm;
+  }
+  void showSignIn() override { ++signIns; }
+};
+
+TEST_F(SettingsTest, TheHolderDeletesOnlyWhatItsHostConfirms) {
+  server.on("DELETE", api("/users/profile"), CannedResponse::envelope(Json{{"deleted", true}}));
+  myUser.setUser(User::fromJson(settingsUser()));
+  SettingsCubit cubit(*service, UserService::instance(), &myUser);
+
+  runTask(cubit.deleteAccount());  // nobody to ask: nothing happens
+  ScriptedSettingsHost host;
+  cubit.setHost(&host);
+  runTask(cubit.deleteAccount());  // "Cancel"
+  EXPECT_EQ(host.questions, 1);
+  EXPECT_EQ(server.count("DELETE", api("/users/profile")), 0);
+  EXPECT_EQ(host.signIns, 0);
+
+  host.confirm = true;
+  runTask(cubit.deleteAccount());
+  EXPECT_EQ(server.count("DELETE", api("/users/profile")), 1);
+  EXPECT_EQ(host.signIns, 1);
+  EXPECT_FALSE(myUser.state().has_value());
+  EXPECT_FALSE(secure->value(QStringLiteral("user_access_token_nodejs")).has_value());
+  EXPECT_TRUE(navigation.calls.isEmpty());  // the way to the sign-in is the host's
 }
 
 TEST(DesktopViewSettingsTest, TheBarShowsTheChoiceAndReportsChanges) {

@@ -1,4 +1,6 @@
-#include "auth_fixture.h"
+#include "profile_fixture.h"
+
+#include "features/profile/blocs/user_profile_cubit.h"
 
 #include "features/profile/screens/user_profile_screen.h"
 #include "features/social/blocs/social_cubit.h"
@@ -18,54 +20,20 @@
 namespace tarvolo::testing {
 namespace {
 
-Json profileUserJson(const QString &id, const Json &changes = Json::object()) {
-  Json user = {{"id", id.toStdString()},          {"createdAt", "2024-03-07T12:00:00"}, {"displayName", "Ben Costa"},
-               {"username", "ben"},              {"bio", "Options on large caps."},    {"followersCount", 10},
-               {"followingCount", 4},            {"postsCount", 2}};
-  for (const auto &[key, value] : changes.items()) user[key] = value;
-  return user;
-}
-
-Json profilePosts(const QString &userId, int count, int from = 0) {
-  Json page = Json::array();
-  for (int i = 0; i < count; ++i) {
-    page.push_back(Json{{"id", QStringLiteral("p-%1").arg(from + i).toStdString()},
-                        {"userId", userId.toStdString()},
-                        {"content", "Post"},
-                        {"user", {{"id", userId.toStdString()}, {"username", "ben"}}}});
-  }
-  return page;
-}
-
-class UserProfileTest : public AuthTest {
+// The screen's view over its holder: what it shows for the holder's state and
+// what its controls ask of the holder, against the loopback backend.
+class UserProfileScreenTest : public ProfileTest {
  protected:
-  void SetUp() override {
-    AuthTest::SetUp();
-    storeSessionToken(QStringLiteral("session-1"));
-    prefs->setString(QStringLiteral("user_id_nodejs"), QStringLiteral("me"));
-    server.on("GET", api("/users/profile"), CannedResponse::envelope(profileUserJson(QStringLiteral("me"))));
-    server.on("GET", api("/users/me"), CannedResponse::envelope(profileUserJson(QStringLiteral("me"))));
-    server.on("GET", api("/users/ben"), CannedResponse::envelope(profileUserJson(QStringLiteral("ben"), Json{{"isFollowing", false}})));
-    server.on("GET", api("/social/users/me/posts"), CannedResponse::envelope(Json::array()));
-    server.on("GET", api("/social/users/ben/posts"), CannedResponse::envelope(profilePosts(QStringLiteral("ben"), 2)));
-  }
-
   std::unique_ptr<UserProfileScreen> open(UserProfileScreenArguments arguments) {
     auto screen = std::make_unique<UserProfileScreen>(std::move(arguments), myUser);
     screen->resize(800, 900);
     screen->show();
-    if (screen->social()) {
-      spinUntil([&] { return std::holds_alternative<UserPostsLoadedV2>(screen->social()->state()) &&
-                             std::get<UserPostsLoadedV2>(screen->social()->state()).user.has_value(); });
+    if (screen->cubit()) {
+      spinUntil([&] { return std::holds_alternative<UserPostsLoadedV2>(screen->cubit()->social().state()) &&
+                             std::get<UserPostsLoadedV2>(screen->cubit()->social().state()).user.has_value(); });
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return screen;
-  }
-
-  static UserProfileScreenArguments forUser(const QString &id) {
-    UserProfileScreenArguments arguments;
-    arguments.userId = id;
-    return arguments;
   }
 
   template <class W>
@@ -76,12 +44,9 @@ class UserProfileTest : public AuthTest {
     QWidget *w = find<QWidget>(screen, name);
     return w && w->isVisibleTo(const_cast<UserProfileScreen *>(&screen));
   }
-
-  MyUserCubit myUser;
-  RecordingNavigation navigation;
 };
 
-TEST_F(UserProfileTest, OnesOwnIdShowsTheOwnControlsAndNoFollow) {
+TEST_F(UserProfileScreenTest, OnesOwnIdShowsTheOwnControlsAndNoFollow) {
   auto screen = open(forUser(QStringLiteral("me")));
   spinUntil([&] { return myUser.state().has_value(); });
   EXPECT_TRUE(shown(*screen, "profile-settings"));
@@ -91,17 +56,13 @@ TEST_F(UserProfileTest, OnesOwnIdShowsTheOwnControlsAndNoFollow) {
   EXPECT_FALSE(shown(*screen, "profile-follow-progress"));
   EXPECT_EQ(find<QLabel>(*screen, "profile-joined")->text(), QStringLiteral("Since Mar 07, 2024"));
   EXPECT_TRUE(shown(*screen, "profile-no-posts"));
-  EXPECT_EQ(server.count("GET", api("/users/profile")), 1);  // the current user, loaded once
   QTest::mouseClick(find<QAbstractButton>(*screen, "profile-settings"), Qt::LeftButton);
   EXPECT_EQ(navigation.targets(QStringLiteral("push")), QStringList{QStringLiteral("/settings")});
 }
 
-TEST_F(UserProfileTest, AnotherUserCanBeFollowedAndTheCountFollows) {
-  myUser.emit(User::fromJson(profileUserJson(QStringLiteral("me"))));
-  server.on("GET", api("/users/ben"), CannedResponse::envelope(profileUserJson(QStringLiteral("ben"), Json{{"followersCount", nullptr}})));
-  server.on("POST", api("/social/follow/ben"),
-            CannedResponse::envelope(Json{{"id", "f-1"}, {"followerId", "me"}, {"followingId", "ben"}}));
-  server.on("DELETE", api("/social/follow/ben"), CannedResponse::envelope(Json::object()));
+TEST_F(UserProfileScreenTest, AnotherUserCanBeFollowedAndTheCountFollows) {
+  signInAsMe();
+  serveFollowsOfBen(Json{{"followersCount", nullptr}});
   auto screen = open(forUser(QStringLiteral("ben")));
   auto *follow = find<MainButton>(*screen, "profile-follow");
   ASSERT_TRUE(follow->isVisibleTo(screen.get()));
@@ -119,12 +80,9 @@ TEST_F(UserProfileTest, AnotherUserCanBeFollowedAndTheCountFollows) {
   QTest::mouseClick(follow, Qt::LeftButton);
   spinUntil([&] { return follow->label() == QLatin1String("Follow") && follow->isVisibleTo(screen.get()); });
   EXPECT_EQ(followers->text(), QStringLiteral("0"));
-  // Another unfollow answer never takes the count below zero.
-  screen->social()->emit(UserUnfollowedV2{QStringLiteral("ben")});
-  EXPECT_EQ(followers->text(), QStringLiteral("0"));
 }
 
-TEST_F(UserProfileTest, TheProfileTabShowsTheOwnControlsBeforeTheCurrentUserIsKnown) {
+TEST_F(UserProfileScreenTest, TheProfileTabShowsTheOwnControlsBeforeTheCurrentUserIsKnown) {
   server.on("GET", api("/users/profile"), CannedResponse::stalled());
   UserProfileScreenArguments arguments;
   arguments.userId = QStringLiteral("me");
@@ -136,32 +94,35 @@ TEST_F(UserProfileTest, TheProfileTabShowsTheOwnControlsBeforeTheCurrentUserIsKn
   EXPECT_TRUE(shown(*screen, "profile-create-post"));
 }
 
-TEST_F(UserProfileTest, SavingWithNothingChangedSendsAnEmptyMap) {
-  myUser.emit(User::fromJson(profileUserJson(QStringLiteral("me"))));
+TEST_F(UserProfileScreenTest, SavingWithNothingChangedSendsAnEmptyMap) {
+  signInAsMe();
   server.on("PUT", api("/users/me"), CannedResponse::envelope(profileUserJson(QStringLiteral("me"), Json{{"bio", "New bio"}})));
   UserProfileScreenArguments arguments = forUser(QStringLiteral("me"));
   arguments.startInEditMode = true;
   auto screen = open(arguments);
-  EXPECT_TRUE(screen->view()->isEditMode());
+  EXPECT_TRUE(screen->cubit()->state().editMode);
   EXPECT_TRUE(shown(*screen, "profile-edit-display-name"));
+  EXPECT_FALSE(shown(*screen, "profile-edit"));
   EXPECT_EQ(find<QLineEdit>(*screen, "profile-edit-username")->text(), QStringLiteral("ben"));
   QTest::mouseClick(find<QWidget>(*screen, "profile-edit-save"), Qt::LeftButton);
-  spinUntil([&] { return server.count("PUT", api("/users/me")) == 1 && !screen->view()->isEditMode(); });
-  EXPECT_EQ(server.requestsTo("PUT", api("/users/me")).front().json(), Json::object());
-  EXPECT_EQ(myUser.state()->bio, QStringLiteral("New bio"));
+  spinUntil([&] { return server.count("PUT", api("/users/me")) == 1 && !screen->cubit()->state().editMode; });
+  EXPECT_FALSE(shown(*screen, "profile-edit-display-name"));
   EXPECT_EQ(SnackBar::current(screen->view())->message(), QStringLiteral("Profile updated successfully"));
 
-  // A changed field goes alone; an emptied one as the empty text.
+  // What is typed reaches the holder; an emptied field is the empty text.
   QTest::mouseClick(find<QWidget>(*screen, "profile-edit"), Qt::LeftButton);
+  EXPECT_TRUE(shown(*screen, "profile-edit-display-name"));
   QTest::keyClick(find<QLineEdit>(*screen, "profile-edit-display-name"), Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(find<QLineEdit>(*screen, "profile-edit-display-name"), Qt::Key_Backspace);
+  EXPECT_EQ(screen->cubit()->state().editedDisplayName, QString());
+  EXPECT_FALSE(screen->cubit()->state().editedUsername.has_value());
   QTest::mouseClick(find<QWidget>(*screen, "profile-edit-save"), Qt::LeftButton);
   spinUntil([&] { return server.count("PUT", api("/users/me")) == 2; });
   EXPECT_EQ(server.requestsTo("PUT", api("/users/me")).back().json().dump(), R"({"displayName":""})");
 }
 
-TEST_F(UserProfileTest, AFailedSaveKeepsTheEditsAndSaysWhy) {
-  myUser.emit(User::fromJson(profileUserJson(QStringLiteral("me"))));
+TEST_F(UserProfileScreenTest, AFailedSaveKeepsTheEditsAndSaysWhy) {
+  signInAsMe();
   server.on("PUT", api("/users/me"), CannedResponse::failure(400, QStringLiteral("VALIDATION_ERROR"), QStringLiteral("Username taken")));
   UserProfileScreenArguments arguments = forUser(QStringLiteral("me"));
   arguments.startInEditMode = true;
@@ -170,11 +131,11 @@ TEST_F(UserProfileTest, AFailedSaveKeepsTheEditsAndSaysWhy) {
   QTest::mouseClick(find<QWidget>(*screen, "profile-edit-save"), Qt::LeftButton);
   spinUntil([&] { return SnackBar::current(screen->view()) != nullptr; });
   EXPECT_EQ(SnackBar::current(screen->view())->message(), QStringLiteral("Error updating profile: Exception: Username taken"));
-  EXPECT_TRUE(screen->view()->isEditMode());
+  EXPECT_TRUE(shown(*screen, "profile-edit-username"));
   EXPECT_EQ(find<QLineEdit>(*screen, "profile-edit-username")->text(), QStringLiteral("benx"));
 }
 
-TEST_F(UserProfileTest, ScrollingToTheEndAsksForTheNextPageOnlyWhileThereIsOne) {
+TEST_F(UserProfileScreenTest, ScrollingToTheEndAsksForTheNextPageOnlyWhileThereIsOne) {
   server.onSequence("GET", api("/social/users/ben/posts"),
                     {CannedResponse::envelope(profilePosts(QStringLiteral("ben"), 20)),
                      CannedResponse::envelope(profilePosts(QStringLiteral("ben"), 3, 20))});
@@ -186,8 +147,7 @@ TEST_F(UserProfileTest, ScrollingToTheEndAsksForTheNextPageOnlyWhileThereIsOne) 
   ASSERT_GT(bar->maximum(), 0);
   bar->setValue(bar->maximum());
   bar->setValue(bar->maximum() - 1);  // a second scroll event while the page is on its way
-  spinUntil([&] { return std::get_if<UserPostsLoadedV2>(&screen->social()->state()) &&
-                         std::get<UserPostsLoadedV2>(screen->social()->state()).posts.size() == 23; });
+  spinUntil([&] { return screen->cubit()->state().posts.size() == 23; });
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(server.count("GET", api("/social/users/ben/posts")), 2);
   EXPECT_EQ(server.requestsTo("GET", api("/social/users/ben/posts")).back().query, QStringLiteral("limit=20&offset=20"));
@@ -198,9 +158,9 @@ TEST_F(UserProfileTest, ScrollingToTheEndAsksForTheNextPageOnlyWhileThereIsOne) 
   EXPECT_EQ(server.count("GET", api("/social/users/ben/posts")), 2);
 }
 
-TEST_F(UserProfileTest, PostsOpenTheirTradeAndOffersNoComments) {
+TEST_F(UserProfileScreenTest, PostsOpenTheirTradeAndOffersNoComments) {
   Json posts = profilePosts(QStringLiteral("ben"), 1);
-  posts[0]["trade"] = Json{{"id", "t-42"}, {"createdAt", "2024-01-02T00:00:00Z"}, {"updatedAt", "2024-01-02T00:00:00Z"},
+  posts[0]["trade"] = Json{{"id", "t/42"}, {"createdAt", "2024-01-02T00:00:00Z"}, {"updatedAt", "2024-01-02T00:00:00Z"},
                            {"userId", "ben"}, {"ticker", "AAPL"}, {"type", "STOCK"}, {"status", "OPEN"}, {"privacy", "PUBLIC"},
                            {"legs", Json::array()}, {"entryDate", "2024-01-02T00:00:00Z"}, {"entryPrice", 100.0}};
   server.on("GET", api("/social/users/ben/posts"), CannedResponse::envelope(posts));
@@ -209,12 +169,12 @@ TEST_F(UserProfileTest, PostsOpenTheirTradeAndOffersNoComments) {
   FeedPostCell *cell = screen->view()->postCells().front();
   QTest::mouseClick(cell->tradeSection(), Qt::LeftButton);
   spinFor(std::chrono::milliseconds(10));
-  EXPECT_EQ(navigation.targets(QStringLiteral("push")), QStringList{QStringLiteral("/trade/t-42")});
+  EXPECT_EQ(navigation.targets(QStringLiteral("push")), QStringList{QStringLiteral("/trade/t%2F42")});  // one path segment
   EXPECT_TRUE(cell->commentButton()->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
-TEST_F(UserProfileTest, DeletingOwnPostsAsksFirstAndReloads) {
-  myUser.emit(User::fromJson(profileUserJson(QStringLiteral("me"))));
+TEST_F(UserProfileScreenTest, DeletingOwnPostsAsksFirstAndReloads) {
+  signInAsMe();
   server.onSequence("GET", api("/social/users/me/posts"),
                     {CannedResponse::envelope(profilePosts(QStringLiteral("me"), 2)),
                      CannedResponse::envelope(profilePosts(QStringLiteral("me"), 1, 1))});
@@ -227,29 +187,29 @@ TEST_F(UserProfileTest, DeletingOwnPostsAsksFirstAndReloads) {
   EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("dialog-title"))->text(), QStringLiteral("Delete post"));
   dialog->findChild<QAbstractButton *>(QStringLiteral("dialog-confirm"))->click();
   spinUntil([&] { return server.count("GET", api("/social/users/me/posts")) == 2 &&
-                         std::holds_alternative<UserPostsLoadedV2>(screen->social()->state()) &&
-                         std::get<UserPostsLoadedV2>(screen->social()->state()).user.has_value(); });
+                         std::holds_alternative<UserPostsLoadedV2>(screen->cubit()->social().state()) &&
+                         std::get<UserPostsLoadedV2>(screen->cubit()->social().state()).user.has_value(); });
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(server.count("DELETE", api("/social/posts/p-0")), 1);
   EXPECT_EQ(screen->view()->postCells().size(), 1);
 }
 
-TEST_F(UserProfileTest, NobodyToShowMakesNoRequest) {
+TEST_F(UserProfileScreenTest, NobodyToShowMakesNoRequest) {
   prefs->remove(QStringLiteral("user_id_nodejs"));
   auto screen = open(UserProfileScreenArguments{});
-  EXPECT_EQ(screen->social(), nullptr);
+  EXPECT_EQ(screen->cubit(), nullptr);
   EXPECT_EQ(find<QLabel>(*screen, "profile-unavailable-text")->text(),
             QStringLiteral("Unable to load profile. Please try logging in again."));
   spinFor(std::chrono::milliseconds(20));
   EXPECT_TRUE(server.requests().isEmpty());
 }
 
-TEST_F(UserProfileTest, AProfileThatCannotLoadShowsTheDimmedPlaceholder) {
-  myUser.emit(User::fromJson(profileUserJson(QStringLiteral("me"))));
+TEST_F(UserProfileScreenTest, AProfileThatCannotLoadShowsTheDimmedPlaceholder) {
+  signInAsMe();
   server.on("GET", api("/users/ghost"), CannedResponse::failure(403, QStringLiteral("FORBIDDEN"), QStringLiteral("hidden")));
   auto screen = std::make_unique<UserProfileScreen>(forUser(QStringLiteral("ghost")), myUser);
   screen->show();
-  spinUntil([&] { return std::holds_alternative<SocialErrorV2>(screen->social()->state()); });
+  spinUntil([&] { return screen->cubit()->state().phase == ProfileLoadPhase::failed; });
   EXPECT_EQ(find<QLabel>(*screen, "profile-username")->text(), QStringLiteral("username"));
   EXPECT_NE(find<QLabel>(*screen, "profile-username")->graphicsEffect(), nullptr);
   EXPECT_FALSE(find<QAbstractButton>(*screen, "profile-followers")->isEnabled());
