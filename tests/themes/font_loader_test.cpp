@@ -3,6 +3,7 @@
 #include "environment/environment.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,14 @@ struct LogCapture {
 TEST(FontLoader, AMissingFileIsAnErrorLineAndTheOthersStillLoad) {
   LogCapture log;
   const QString missing = QStringLiteral(":/assets/fonts/Does-Not-Exist.ttf");
-  const QString garbage = QString::fromUtf8(__FILE__);  // exists, but is no font
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString garbage = dir.filePath(QStringLiteral("not-a-font.ttf"));  // exists, but is no font
+  {
+    QFile file(garbage);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("this is no font");
+  }
   const FontLoadResult r = loadFonts({missing, garbage});
   EXPECT_FALSE(r.ok());
   EXPECT_EQ(r.failedFiles, (QStringList{missing, garbage}));
@@ -30,7 +38,7 @@ TEST(FontLoader, AMissingFileIsAnErrorLineAndTheOthersStillLoad) {
   ASSERT_EQ(log.lines.size(), 2u);
   for (const auto &[level, line] : log.lines) EXPECT_EQ(level, LogLevel::error);
   EXPECT_TRUE(log.lines[0].second.contains(missing));
-  EXPECT_TRUE(log.lines[1].second.contains(QStringLiteral("font_loader_test.cpp")));
+  EXPECT_TRUE(log.lines[1].second.contains(garbage));
 }
 
 TEST(FontLoader, BundledFontsLoadOrReportEachFailure) {

@@ -6,7 +6,6 @@
 
 #include <exception>
 #include <memory>
-#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -40,8 +39,10 @@ auto runInWorker(F work) -> QCoro::Task<std::invoke_result_t<F &>> {
   using T = std::invoke_result_t<F &>;
   // The work (and what it holds) is dropped on the worker as soon as it has
   // run: the pool keeps the stored call until the future goes, on the
-  // caller's thread.
-  QFuture<WorkerOutcome<T>> future = QtConcurrent::run([work = std::optional<F>(std::move(work))]() mutable {
+  // caller's thread. It lives on the heap: GCC 12 takes the members of a
+  // reset std::optional inside the stored call for uninitialised
+  // (-Wmaybe-uninitialized on a std::stop_token in the work).
+  QFuture<WorkerOutcome<T>> future = QtConcurrent::run([work = std::make_unique<F>(std::move(work))]() mutable {
     WorkerOutcome<T> outcome;
     try {
       outcome.value = std::make_shared<T>((*work)());
