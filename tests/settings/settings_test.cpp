@@ -201,8 +201,13 @@ TEST_F(SettingsTest, TheDeletionDialogsDefaultToKeepingTheAccount) {
   check(first[0], "No", "Yes");
   returnCloses(QStringLiteral("delete-account-dialog"));
   EXPECT_TRUE(openDialogs(QStringLiteral("delete-account-final-dialog")).isEmpty());
-  spinUntil([&] { return QApplication::focusWidget() == cell(*screen, SettingsCubit::kDeleteAccount); });
-  EXPECT_EQ(QApplication::focusWidget(), cell(*screen, SettingsCubit::kDeleteAccount)) << "the focus is back on the row";
+  // The window's own focus child: the offscreen platform may take the
+  // window's activation away while the dialog layer hides, and then no
+  // widget of the application has the focus, wherever the window keeps it.
+  spinUntil([&] { return screen->focusWidget() == cell(*screen, SettingsCubit::kDeleteAccount); });
+  EXPECT_EQ(screen->focusWidget(), cell(*screen, SettingsCubit::kDeleteAccount))
+      << "the focus is back on the row, not on "
+      << (screen->focusWidget() ? screen->focusWidget()->metaObject()->className() : "nothing");
 
   QTest::mouseClick(cell(*screen, SettingsCubit::kDeleteAccount), Qt::LeftButton);
   first = openDialogs(QStringLiteral("delete-account-dialog"));

@@ -1,6 +1,6 @@
 #include "models/company/dividend_insights_model.h"
 
-#include "models/common/record_table.h"
+#include "models/common/record_table_impl.h"
 
 namespace tarvolo {
 
@@ -52,5 +52,9 @@ DividendInsights DividendInsights::fromJson(const Json &json) {
       });
   return table.read(json);
 }
+
+template class records::Table<DividendNext>;
+template class records::Table<DividendSafetyMetrics>;
+template class records::Table<DividendInsights>;
 
 }  // namespace tarvolo

@@ -1,6 +1,6 @@
 #include "models/company/forward_valuation_model.h"
 
-#include "models/common/record_table.h"
+#include "models/common/record_table_impl.h"
 
 namespace tarvolo {
 
@@ -15,5 +15,7 @@ ForwardValuation ForwardValuation::fromJson(const Json &json) {
                                                       });
   return table.read(json);
 }
+
+template class records::Table<ForwardValuation>;
 
 }  // namespace tarvolo

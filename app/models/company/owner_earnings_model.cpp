@@ -1,6 +1,6 @@
 #include "models/company/owner_earnings_model.h"
 
-#include "models/common/record_table.h"
+#include "models/common/record_table_impl.h"
 
 namespace tarvolo {
 
@@ -13,5 +13,7 @@ OwnerEarnings OwnerEarnings::fromJson(const Json &json) {
                                                                     });
   return table.read(json);
 }
+
+template class records::Table<OwnerEarnings>;
 
 }  // namespace tarvolo

@@ -1,6 +1,6 @@
 #include "models/company/risk_metrics_model.h"
 
-#include "models/common/record_table.h"
+#include "models/common/record_table_impl.h"
 
 namespace tarvolo {
 
@@ -44,5 +44,9 @@ RiskMetrics RiskMetrics::fromJson(const Json &json) {
       });
   return table.read(json);
 }
+
+template class records::Table<RiskMetricsPoint>;
+template class records::Table<RiskMetricsSummary>;
+template class records::Table<RiskMetrics>;
 
 }  // namespace tarvolo
