@@ -1,4 +1,5 @@
 #include "elements_test_support.h"
+#include "support/async_test.h"
 
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/dialogs/dialog_layer.h"
@@ -8,6 +9,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace tarvolo::testing {
 namespace {
@@ -107,6 +109,34 @@ TEST_F(DialogKeyboardTest, ReturnPressesTheDefaultButtonFromAnywhereInTheDialog)
     press(Qt::Key_Return);
     EXPECT_EQ(result, c.expected);
   }
+}
+
+// A dialog that opens while its window is not active (the user is in another
+// program) still gives the focus back to its opener when it closes.
+TEST_F(DialogKeyboardTest, ADialogOpenedInAnInactiveWindowGivesTheFocusBack) {
+  auto *opener = new QPushButton(QStringLiteral("Ask"));
+  auto *other = new QPushButton(QStringLiteral("Other"));
+  auto *page = new QWidget;
+  auto *layout = new QVBoxLayout(page);
+  layout->addWidget(opener);
+  layout->addWidget(other);
+  QWidget *window = host(page, AppThemeDark::theme(), {500, 400});
+  QApplication::setActiveWindow(window);
+  opener->setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(focused(), opener);
+  QApplication::setActiveWindow(nullptr);
+  ASSERT_EQ(focused(), nullptr);
+
+  QPointer<QDialog> dialog = makeConfirmDialog(opener, {QStringLiteral("q"), QStringLiteral("Title"), QStringLiteral("Text"),
+                                                        QStringLiteral("No"), QStringLiteral("Yes")});
+  dialog->open();
+  QTest::qWait(0);
+  dialog->findChild<QAbstractButton *>(QStringLiteral("dialog-cancel"))->click();
+  EXPECT_TRUE(spinUntil([&] { return !dialog || !dialog->isVisible(); }));
+  EXPECT_TRUE(spinUntil([&] { return window->focusWidget() == opener; }))
+      << (window->focusWidget() ? window->focusWidget()->metaObject()->className() : "none");
+  QApplication::setActiveWindow(window);
+  EXPECT_EQ(focused(), opener) << "the opener has the focus once the window is active again";
 }
 
 // In the smallest window a long question still keeps clear of the edges.

@@ -103,6 +103,7 @@ FocusRingOverlay *KeyboardNavigation::ringOf(QWidget *window) const {
 
 void KeyboardNavigation::onFocusChanged(QWidget *old, QWidget *now) {
   previousFocus_ = old;
+  currentFocus_ = now;
   updateRing(now);
 }
 
@@ -155,7 +156,11 @@ void KeyboardNavigation::dialogShown(QDialog *dialog) {
   // A dialog that focused one of its controls before it was shown has the
   // focus already: the opener is the control that had it before.
   QWidget *opener = QApplication::focusWidget();
-  if (opener && dialog->isAncestorOf(opener)) opener = previousFocus_;
+  // A window that is not active (the user is in another program, or the
+  // platform moves the activation about) keeps its focus child all the same.
+  if (!opener) opener = dialog->window()->focusWidget();
+  if (opener && dialog->isAncestorOf(opener))
+    opener = currentFocus_ && !dialog->isAncestorOf(currentFocus_) ? currentFocus_ : previousFocus_;
   if (!opener || dialog->isAncestorOf(opener)) return;
   if (!returnFocus_.contains(dialog))
     connect(dialog, &QObject::destroyed, this, [this, dialog] { dialogHidden(dialog); });

@@ -67,6 +67,7 @@ class KeyboardNavigation : public QObject {
   std::function<void()> onQuit_;
   QHash<QDialog *, QPointer<QWidget>> returnFocus_;
   QPointer<QWidget> previousFocus_;  // what had the focus before the last change
+  QPointer<QWidget> currentFocus_;   // what the last change gave the focus to
   bool focusFromKeyboard_ = false;
 };
 
