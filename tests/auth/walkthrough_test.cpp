@@ -13,6 +13,7 @@
 #include "features/auth/login/blocs/login_cubit.h"
 #include "features/auth/login/screens/login_screen.h"
 #include "features/auth/login/widgets/phone_number_field.h"
+#include "features/auth/login_verification/blocs/login_verification_cubit.h"
 #include "features/auth/login_verification/screens/login_verification_screen.h"
 #include "features/onboarding/screens/onboarding_screen.h"
 #include "features/onboarding/widgets/onboarding_carousel.h"

@@ -18,6 +18,7 @@
 #include "utils/logging/logger.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QFile>
 #include <QFileInfo>
 #include <QHttpServer>

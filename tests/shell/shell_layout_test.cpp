@@ -1,3 +1,4 @@
+#include "features/shell/container/blocs/container_cubit.h"
 #include "features/shell/container/screens/container_screen.h"
 #include "features/shell/container/widgets/sidebar/drawer_menu_item.h"
 #include "features/shell/container/widgets/sidebar/side_drawer_widget.h"
