@@ -27,8 +27,11 @@ TEST_F(PythonBackendServiceTest, PostsTheTickerWithItsHeadersInOrder) {
   Json answer = runTask(service.getCompanyData(QStringLiteral("AAPL")));
   EXPECT_EQ(answer["is_market_open"], true);
 
-  ASSERT_EQ(server.requests().size(), 1);
-  const RecordedRequest request = server.requests().first();
+  // Only the lookup's own requests: an app started by an earlier test may
+  // still send its background calls to a server on the same port.
+  const QList<RecordedRequest> posts = server.requestsTo("POST", kPath);
+  ASSERT_EQ(posts.size(), 1);
+  const RecordedRequest request = posts.first();
   QList<QByteArray> ours;
   for (const QByteArray &name : request.headerNames())
     if (name == "Content-Type" || name == "Accept" || name == "X-API-Key" || name == "Authorization") ours.append(name);

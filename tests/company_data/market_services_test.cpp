@@ -84,7 +84,7 @@ TEST_F(MarketServicesTest, EveryOperationSendsItsPathAndExactQuery) {
       server.clearRequests();
       runTask(c.call(ticker));
       ASSERT_EQ(server.requests().size(), 1);
-      const RecordedRequest &r = server.requests().first();
+      const RecordedRequest r = server.requests().first();  // a copy: requests() hands out a list by value
       EXPECT_EQ(r.method, QByteArray("GET"));
       EXPECT_EQ(r.encodedPath, QStringLiteral("/api/v2") + QString(c.path).replace(QLatin1String("{t}"), inPath));
       EXPECT_EQ(r.query, QString(c.query).replace(QLatin1String("{t}"), inQuery));
