@@ -171,6 +171,10 @@ TEST_F(SettingsTest, TheDeletionDialogsDefaultToKeepingTheAccount) {
   KeyboardNavigation::install();
   server.on("DELETE", api("/users/profile"), CannedResponse::envelope(Json{{"deleted", true}}));
   auto screen = openScreen();
+  // The rows are built anew once the profile is in: wait for it, so that the
+  // row that opens the dialog is the one the focus comes back to.
+  spinUntil([&] { return server.count("GET", api("/users/profile")) == 1 && myUser.state().has_value(); });
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QApplication::setActiveWindow(screen.get());
   auto check = [](QDialog *dialog, const char *keeps, const char *deletes) {
     auto *layer = qobject_cast<DialogLayer *>(dialog);
