@@ -1,5 +1,7 @@
 #include "services/analytics/activity_event_reporter.h"
 
+#include "services/api/api_failure.h"
+
 #include "models/common/date_time.h"
 #include "platform/crash_reporter.h"
 #include "platform/platform_registry.h"
@@ -214,9 +216,7 @@ Json ActivityEventReporter::sanitizeProperties(const QList<QPair<QString, QVaria
   return result;
 }
 
-bool ActivityEventReporter::isAuthError(const ApiException &error) {
-  return error.code() == QLatin1String("UNAUTHORIZED") || error.statusCode() == 401;
-}
+bool ActivityEventReporter::isAuthError(const ApiException &error) { return isUnauthorized(error); }
 
 void ActivityEventReporter::reportFailure(const std::exception_ptr &error, const QString &stackTrace) {
   auto reporter = platform::PlatformRegistry::instance().get<platform::CrashReporter>();

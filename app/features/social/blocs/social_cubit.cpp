@@ -1,6 +1,6 @@
 #include "features/social/blocs/social_cubit.h"
 
-#include "services/api/api_exception.h"
+#include "services/api/api_failure.h"
 #include "services/user/user_service.h"
 #include "state/guarded_call.h"
 #include "utils/diagnostics/stack_trace.h"
@@ -32,13 +32,11 @@ QCoro::Task<> SocialCubit::loadUserProfile(QString userId) {
 namespace {
 
 // A user without posts answers 404 or "NOT_FOUND": an empty list, not an error.
-bool isNotFound(const std::exception_ptr &error) {
+bool isMissing(const std::exception_ptr &error) {
   try {
     std::rethrow_exception(error);
   } catch (const ApiException &e) {
-    return e.statusCode() == 404 || e.code() == QLatin1String("NOT_FOUND");
-  } catch (const UserServiceException &e) {
-    return e.statusCode() == 404 || e.code() == QStringLiteral("NOT_FOUND");
+    return isNotFound(e);
   } catch (...) {
     return false;
   }
@@ -49,7 +47,7 @@ bool isNotFound(const std::exception_ptr &error) {
 QCoro::Task<> SocialCubit::loadUserPosts(QString userId, bool loadMore, int offset) {
   if (!loadMore) emit(SocialLoadingV2{});
   const auto failed = [this, userId](const std::exception_ptr &error) {
-    if (isNotFound(error)) {
+    if (isMissing(error)) {
       const auto *current = std::get_if<UserPostsLoadedV2>(&state());
       emit(UserPostsLoadedV2{userId, {}, false, 0, current ? current->user : std::nullopt});
     } else {

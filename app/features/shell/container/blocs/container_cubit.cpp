@@ -1,5 +1,7 @@
 #include "features/shell/container/blocs/container_cubit.h"
 
+#include "services/api/api_failure.h"
+
 #include "features/auth/shared/sign_in_steps.h"
 #include "features/user/blocs/my_user_cubit.h"
 #include "platform/platform_registry.h"
@@ -163,7 +165,7 @@ bool ContainerCubit::isRejectedSession(const std::exception_ptr &error) {
   } catch (const UserServiceException &e) {
     return e.isUnauthorized();
   } catch (const ApiException &e) {
-    return e.statusCode() == 401 || e.code() == QLatin1String("UNAUTHORIZED");
+    return isUnauthorized(e);
   } catch (...) {
     // An error without a status or a code is no answer of the server's: the
     // text of a message (a trace id such as "84019") never ends a session.
