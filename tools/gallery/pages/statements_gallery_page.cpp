@@ -1,0 +1,80 @@
+#include "statements_gallery_page.h"
+
+#include "environment/environment.h"
+#include "features/company/company_details/tabs/balance_sheet/company_detail_tab_balance_sheet.h"
+#include "features/company/company_details/tabs/cash_flow/company_detail_tab_cash_flow.h"
+#include "platform/build_package_info.h"
+#include "platform/memory_preferences.h"
+#include "platform/memory_secure_store.h"
+#include "platform/platform_registry.h"
+#include "services/auth/auth_service.h"
+#include "services/session/secure_storage_token_storage.h"
+#include "utils/async/async.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QPointer>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <optional>
+
+namespace tarvolo {
+
+namespace {
+
+QCoro::Task<> signInAndBuild(QPointer<StatementsGalleryPage> page, QPointer<QTabWidget> tabs, QPointer<QLabel> status,
+                             QString ticker, QString code) {
+  auto &registry = platform::PlatformRegistry::instance();
+  registry.provide<platform::PreferencesStore>(std::make_shared<platform::MemoryPreferences>());
+  registry.provide<platform::SecureStore>(std::make_shared<platform::MemorySecureStore>());
+  registry.provide<platform::PackageInfoProvider>(std::make_shared<platform::BuildPackageInfo>());
+  co_await Environment::instance().init();
+  if (!page) co_return;
+  const QString phone = QStringLiteral("+15550101%1").arg(QDateTime::currentSecsSinceEpoch() % 100, 2, 10, QLatin1Char('0'));
+  status->setText(QStringLiteral("Signing in ..."));
+  std::optional<QString> token;
+  try {
+    co_await AuthService::instance().sendPhoneCode(phone);
+    const SignInResult signedIn = co_await AuthService::instance().verifyPhoneCode(phone, code);
+    token = signedIn.sessionToken();
+  } catch (const std::exception &) {
+    token.reset();
+  }
+  if (!page) co_return;
+  if (!token) {
+    status->setText(QStringLiteral("Sign-in failed"));
+    co_return;
+  }
+  co_await SecureStorageTokenStorage::instance().saveToken(*token);
+  if (!page) co_return;
+  status->setText(ticker);
+  const Company company = Company::create(ticker, ticker, ticker);
+  tabs->addTab(new CompanyDetailTabBalanceSheet(company, {}, tabs), QStringLiteral("Balance Sheet"));
+  tabs->addTab(new CompanyDetailTabCashFlow(company, {}, tabs), QStringLiteral("Cash Flow"));
+}
+
+}  // namespace
+
+StatementsGalleryPage::StatementsGalleryPage(QWidget *parent) : QWidget(parent) {
+  auto *layout = new QVBoxLayout(this);
+  status_ = new QLabel(QStringLiteral("Start the gallery with --statements-backend http://127.0.0.1:PORT"), this);
+  layout->addWidget(status_);
+  tabs_ = new QTabWidget(this);
+  layout->addWidget(tabs_, 1);
+}
+
+void StatementsGalleryPage::start(const QString &backendBase, const QString &ticker, const QString &signInCode) {
+  if (started_) return;
+  started_ = true;
+  for (const char *name : {"TARVOLO_API_BASE", "TARVOLO_ANALYSIS_BASE", "TARVOLO_REALTIME_BASE"}) qputenv(name, backendBase.toUtf8());
+  fireAndForget(signInAndBuild(QPointer<StatementsGalleryPage>(this), tabs_, status_, ticker, signInCode));
+}
+
+void StatementsGalleryPage::showTab(const QString &title) {
+  for (int i = 0; i < tabs_->count(); ++i)
+    if (tabs_->tabText(i) == title) tabs_->setCurrentIndex(i);
+}
+
+}  // namespace tarvolo
