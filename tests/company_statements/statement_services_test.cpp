@@ -165,12 +165,13 @@ CashFlowStatement flow(std::optional<int> year = std::nullopt) {
   return s;
 }
 
-TEST(CashFlowService, ActivityRowsTakeDifferencesForDebtAndEquityAndSumsElsewhere) {
+TEST(CashFlowService, ActivityRowsNetIssuanceAgainstTheNegativeRepaymentsAndRepurchases) {
+  // Outflows arrive negative: 50 raised and 20 repaid is a net 30, not 70.
   CashFlowStatement s = flow(2024);
   s.debtIssuance = 50;
-  s.debtRepayment = 20;
+  s.debtRepayment = -20;
   s.shareIssuance = 5;
-  s.shareRepurchases = 8;
+  s.shareRepurchases = -8;
   s.purchaseOfInvestments = -30;
   s.saleOfInvestments = 10;
   s.otherOperatingActivities = 3;

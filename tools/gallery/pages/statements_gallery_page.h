@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+class QLabel;
+class QTabWidget;
+
 namespace tarvolo {
 
 // The Balance Sheet and Cash Flow tabs of one demo company, loaded from a
@@ -18,8 +21,8 @@ class StatementsGalleryPage : public QWidget {
   void showTab(const QString &title);
 
  private:
-  class QTabWidget *tabs_ = nullptr;
-  class QLabel *status_ = nullptr;
+  QTabWidget *tabs_ = nullptr;
+  QLabel *status_ = nullptr;
   bool started_ = false;
 };
 

@@ -324,13 +324,13 @@ QWidget *CompanyDetailTabCashFlow::buildSourcesUsesBody(const CfTabState &s) {
   if (!s.cashSourcesData.empty()) {
     QWidget *sources = cfTabPieColumn(QStringLiteral("Cash Sources"), s.cashSourcesData);
     sources->setObjectName(QStringLiteral("cash-sources"));
-    row->addWidget(sources, 1);
+    row->addWidget(sources, 1, Qt::AlignTop);
   }
   if (!s.cashSourcesData.empty() && !s.cashUsesData.empty()) row->addSpacing(int(cfTabSt().columnGap));
   if (!s.cashUsesData.empty()) {
     QWidget *uses = cfTabPieColumn(QStringLiteral("Cash Uses"), s.cashUsesData);
     uses->setObjectName(QStringLiteral("cash-uses"));
-    row->addWidget(uses, 1);
+    row->addWidget(uses, 1, Qt::AlignTop);
   }
   cfTabVbox(content)->addLayout(row);
   cfTabVbox(content)->addWidget(

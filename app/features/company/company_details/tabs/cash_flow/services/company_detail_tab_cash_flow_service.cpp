@@ -69,8 +69,9 @@ std::map<QString, CompanyDetailTabCashFlowService::Rows> CompanyDetailTabCashFlo
         cfsBarRow("Investments", cfsOrZero(s.purchaseOfInvestments) + cfsOrZero(s.saleOfInvestments)),
         cfsBarRow("Acquisitions", cfsOrZero(s.acquisitions)), cfsBarRow("Other", cfsOrZero(s.otherInvestingActivities))}},
       {QStringLiteral("financing"),
-       {cfsBarRow("Debt", cfsOrZero(s.debtIssuance) - cfsOrZero(s.debtRepayment)),
-        cfsBarRow("Equity", cfsOrZero(s.shareIssuance) - cfsOrZero(s.shareRepurchases)),
+       // Repayments and repurchases arrive negative: the net flow is their sum.
+       {cfsBarRow("Debt", cfsOrZero(s.debtIssuance) + cfsOrZero(s.debtRepayment)),
+        cfsBarRow("Equity", cfsOrZero(s.shareIssuance) + cfsOrZero(s.shareRepurchases)),
         cfsBarRow("Dividends", cfsOrZero(s.dividendsPaid)), cfsBarRow("Other", cfsOrZero(s.otherFinancingActivities))}},
   };
 }
