@@ -12,6 +12,8 @@
 #include "utils/async/async.h"
 
 #include <QDateTime>
+#include <QFrame>
+#include <QScrollArea>
 #include <QLabel>
 #include <QPointer>
 #include <QTabWidget>
@@ -51,8 +53,17 @@ QCoro::Task<> signInAndBuild(QPointer<StatementsGalleryPage> page, QPointer<QTab
   if (!page) co_return;
   status->setText(ticker);
   const Company company = Company::create(ticker, ticker, ticker);
-  tabs->addTab(new CompanyDetailTabBalanceSheet(company, {}, tabs), QStringLiteral("Balance Sheet"));
-  tabs->addTab(new CompanyDetailTabCashFlow(company, {}, tabs), QStringLiteral("Cash Flow"));
+  // The details screen scrolls its tab with the page; here each tab has a scroll area of its own.
+  const auto scrolled = [&tabs](QWidget *tab) {
+    auto *area = new QScrollArea(tabs);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidget(tab);
+    return area;
+  };
+  tabs->addTab(scrolled(new CompanyDetailTabBalanceSheet(company, {})), QStringLiteral("Balance Sheet"));
+  tabs->addTab(scrolled(new CompanyDetailTabCashFlow(company, {})), QStringLiteral("Cash Flow"));
 }
 
 }  // namespace

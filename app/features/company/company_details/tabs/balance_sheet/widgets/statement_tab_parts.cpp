@@ -12,7 +12,6 @@
 
 #include <QFrame>
 #include <QMouseEvent>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QVariantMap>
 
@@ -161,23 +160,16 @@ void TabSection::setBody(QWidget *body) {
 StatementTabFrame::StatementTabFrame(QWidget *parent) : QWidget(parent) {
   layout_ = new QVBoxLayout(this);
   layout_->setContentsMargins(0, 0, 0, 0);
-  scroll_ = new QScrollArea(this);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setWidgetResizable(true);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto *content = new QWidget(scroll_);
-  content->setAutoFillBackground(false);
-  auto *outer = new QVBoxLayout(content);
+  columnWidget_ = new QWidget(this);
+  auto *outer = new QVBoxLayout(columnWidget_);
   const style::Insets pad = partsSt().pagePadding;
   outer->setContentsMargins(int(pad.left), int(pad.top), int(pad.right), int(pad.bottom + partsSt().bottomSpace));
   column_ = new QVBoxLayout();
   column_->setSpacing(0);
   outer->addLayout(column_);
   outer->addStretch(1);
-  scroll_->setWidget(content);
-  scroll_->viewport()->setAutoFillBackground(false);
-  layout_->addWidget(scroll_);
-  scroll_->hide();
+  layout_->addWidget(columnWidget_);
+  columnWidget_->hide();
 }
 
 void StatementTabFrame::showView(QWidget *view) {
@@ -189,7 +181,7 @@ void StatementTabFrame::showView(QWidget *view) {
   }
   view_ = view;
   layout_->addWidget(view_);
-  scroll_->hide();
+  columnWidget_->hide();
   view_->show();
   columnShown_ = false;
 }
@@ -202,7 +194,7 @@ void StatementTabFrame::showColumn() {
     view_->deleteLater();
     view_ = nullptr;
   }
-  scroll_->show();
+  columnWidget_->show();
   columnShown_ = true;
 }
 

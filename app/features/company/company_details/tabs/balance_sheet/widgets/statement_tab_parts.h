@@ -11,7 +11,6 @@
 #include <functional>
 #include <optional>
 
-class QScrollArea;
 class QVBoxLayout;
 
 namespace tarvolo::statement_tab {
@@ -79,8 +78,9 @@ class TabSection : public QWidget {
   QWidget *body_ = nullptr;
 };
 
-// The frame of a statement tab: a vertically scrolling column of sections,
-// or, in its place, one full view (the error or the empty text).
+// The frame of a statement tab: the column of sections (the details screen
+// scrolls it with the rest of the page), or, in its place, one full view
+// (the error or the empty text).
 class StatementTabFrame : public QWidget {
   Q_OBJECT
  public:
@@ -92,11 +92,10 @@ class StatementTabFrame : public QWidget {
   void showColumn();
   bool columnShown() const { return columnShown_; }
   QVBoxLayout *column() const { return column_; }
-  QScrollArea *scrollArea() const { return scroll_; }
 
  private:
   QVBoxLayout *layout_;
-  QScrollArea *scroll_;
+  QWidget *columnWidget_;
   QVBoxLayout *column_;
   QWidget *view_ = nullptr;
   bool columnShown_ = false;
