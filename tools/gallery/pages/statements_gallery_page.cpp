@@ -2,7 +2,9 @@
 
 #include "environment/environment.h"
 #include "features/company/company_details/tabs/balance_sheet/company_detail_tab_balance_sheet.h"
+#include "features/company/company_details/screens/company_details_screen.h"
 #include "features/company/company_details/tabs/cash_flow/company_detail_tab_cash_flow.h"
+#include "navigation/navigation.h"
 #include "platform/build_package_info.h"
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
@@ -25,6 +27,39 @@
 namespace tarvolo {
 
 namespace {
+
+// The gallery has no router: a navigation that writes where it was asked to go
+// (and the first question of a chat) into the page's status line.
+class StatusNavigation final : public Navigation {
+ public:
+  explicit StatusNavigation(QPointer<QLabel> status) : status_(std::move(status)) {}
+  void go(const QString &location, const QVariant &extra) override { show(QStringLiteral("go"), location, extra); }
+  void goNamed(const QString &name, const QVariantMap &, const QVariantMap &, const QVariant &extra) override {
+    show(QStringLiteral("goNamed"), name, extra);
+  }
+  QCoro::Task<QVariant> push(const QString &location, const QVariant &extra) override {
+    show(QStringLiteral("push"), location, extra);
+    co_return QVariant();
+  }
+  QCoro::Task<QVariant> pushNamed(const QString &name, const QVariantMap &, const QVariantMap &, const QVariant &extra) override {
+    show(QStringLiteral("pushNamed"), name, extra);
+    co_return QVariant();
+  }
+  void pop(const QVariant &) override { show(QStringLiteral("pop"), {}, {}); }
+  bool canPop() const override { return false; }
+  QString currentLocation() const override { return QStringLiteral("/gallery"); }
+  bool isReady() const override { return true; }
+
+ private:
+  void show(const QString &kind, const QString &target, const QVariant &extra) {
+    if (!status_) return;
+    QString text = kind + QLatin1Char(' ') + target;
+    const QString question = extra.toMap().value(QStringLiteral("firstQuestion")).toString();
+    if (!question.isEmpty()) text += QStringLiteral(" with firstQuestion:\n") + question;
+    status_->setText(text);
+  }
+  QPointer<QLabel> status_;
+};
 
 QCoro::Task<> signInAndBuild(QPointer<StatementsGalleryPage> page, QPointer<QTabWidget> tabs, QPointer<QLabel> status,
                              QString ticker, QString code) {
@@ -64,6 +99,9 @@ QCoro::Task<> signInAndBuild(QPointer<StatementsGalleryPage> page, QPointer<QTab
   };
   tabs->addTab(scrolled(new CompanyDetailTabBalanceSheet(company, {})), QStringLiteral("Balance Sheet"));
   tabs->addTab(scrolled(new CompanyDetailTabCashFlow(company, {})), QStringLiteral("Cash Flow"));
+  tabs->addTab(new CompanyDetailsScreen(company, tabs), QStringLiteral("Details screen"));
+  static StatusNavigation navigation(status);
+  Navigation::install(&navigation);
 }
 
 }  // namespace
@@ -71,6 +109,8 @@ QCoro::Task<> signInAndBuild(QPointer<StatementsGalleryPage> page, QPointer<QTab
 StatementsGalleryPage::StatementsGalleryPage(QWidget *parent) : QWidget(parent) {
   auto *layout = new QVBoxLayout(this);
   status_ = new QLabel(QStringLiteral("Start the gallery with --statements-backend http://127.0.0.1:PORT"), this);
+  status_->setWordWrap(true);
+  status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   layout->addWidget(status_);
   tabs_ = new QTabWidget(this);
   layout->addWidget(tabs_, 1);

@@ -273,10 +273,7 @@ QWidget *CompanyDetailTabCashFlow::withExplanation(QWidget *content, const QStri
 }
 
 QWidget *CompanyDetailTabCashFlow::buildActivitiesBody(const CfTabState &s) {
-  auto *row = new QWidget();
-  auto *layout = new QHBoxLayout(row);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(int(cfTabSt().columnGap));
+  auto *row = new statement_tab::ResponsiveRow();
   const auto group = [&](const char *title, const QString &key) {
     QWidget *col = cfTabColumn();
     cfTabVbox(col)->addWidget(statement_tab::text(QString::fromLatin1(title), TextKind::title));
@@ -299,7 +296,7 @@ QWidget *CompanyDetailTabCashFlow::buildActivitiesBody(const CfTabState &s) {
     if (sentence != s.cashFlowAnalysisSummary.end() && !sentence->second.isEmpty())
       cfTabVbox(col)->addWidget(statement_tab::text(sentence->second, TextKind::small));
     cfTabVbox(col)->addStretch(1);
-    layout->addWidget(col, 1, Qt::AlignTop);
+    row->addColumn(col);
   };
   group("Operating Activities", QStringLiteral("operating"));
   group("Investing Activities", QStringLiteral("investing"));

@@ -12,6 +12,8 @@
 
 #include <QFrame>
 #include <QMouseEvent>
+#include <QBoxLayout>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 #include <QVariantMap>
 
@@ -119,6 +121,28 @@ ToggleText::ToggleText(const QString &richText, std::function<void()> onToggle, 
 void ToggleText::mouseReleaseEvent(QMouseEvent *event) {
   QLabel::mouseReleaseEvent(event);
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onToggle_) onToggle_();
+}
+
+ResponsiveRow::ResponsiveRow(QWidget *parent) : QWidget(parent) {
+  layout_ = new QBoxLayout(QBoxLayout::LeftToRight, this);
+  layout_->setContentsMargins(0, 0, 0, 0);
+  layout_->setSpacing(int(partsSt().columnGap));
+}
+
+void ResponsiveRow::addColumn(QWidget *column) { layout_->addWidget(column, 1, Qt::AlignTop); }
+
+bool ResponsiveRow::isStacked() const { return layout_->direction() == QBoxLayout::TopToBottom; }
+
+void ResponsiveRow::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  updateDirection();
+}
+
+void ResponsiveRow::updateDirection() {
+  const QWidget *top = window();
+  const bool narrow = top && top->width() < kWideWidth;
+  const QBoxLayout::Direction wanted = narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+  if (layout_->direction() != wanted) layout_->setDirection(wanted);
 }
 
 TabSection::TabSection(QString title, QWidget *parent) : QWidget(parent), title_(std::move(title)) {

@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+class QBoxLayout;
+class QResizeEvent;
 class QVBoxLayout;
 
 namespace tarvolo::statement_tab {
@@ -52,6 +54,25 @@ class ToggleText : public QLabel {
 
  private:
   std::function<void()> onToggle_;
+};
+
+// Columns side by side in a wide window, one under the other in a narrow one
+// (the layouts switch at a window width of 1024).
+class ResponsiveRow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ResponsiveRow(QWidget *parent = nullptr);
+  void addColumn(QWidget *column);
+  bool isStacked() const;
+
+  static constexpr int kWideWidth = 1024;
+
+ protected:
+  void resizeEvent(QResizeEvent *event) override;
+
+ private:
+  void updateDirection();
+  QBoxLayout *layout_;
 };
 
 // One section of a statement tab: the tab header with its title (and the
