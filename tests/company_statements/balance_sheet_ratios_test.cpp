@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <map>
+#include <optional>
+#include <vector>
 
 namespace tarvolo {
 namespace {

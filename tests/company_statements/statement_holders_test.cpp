@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QObject>
+#include <algorithm>
+#include <vector>
 
 namespace tarvolo::testing {
 namespace {

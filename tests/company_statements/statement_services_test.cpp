@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <vector>
+#include <algorithm>
 
 namespace tarvolo {
 namespace {

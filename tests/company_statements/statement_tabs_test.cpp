@@ -11,10 +11,13 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QStringList>
 #include <QTest>
 #include <QVariantMap>
 
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace tarvolo::testing {
 namespace {

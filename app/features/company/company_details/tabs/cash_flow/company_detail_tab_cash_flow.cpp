@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <utility>
+#include <algorithm>
 
 namespace tarvolo {
 

@@ -16,10 +16,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include <cmath>
 #include <functional>
+#include <algorithm>
 
 namespace tarvolo::balance_sheet_ratios {
 
