@@ -9,6 +9,9 @@ ScanCompaniesList::ScanCompaniesList(std::function<void(const Company &)> onTap,
   setObjectName(QStringLiteral("scan-companies-list"));
   setFrameShape(QFrame::NoFrame);
   setSpacing(2);
+  // A narrow column keeps each row on one line and its status in view.
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setTextElideMode(Qt::ElideMiddle);
   setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
   connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
     const int r = row(item);
@@ -37,7 +40,10 @@ void ScanCompaniesList::setData(Data data) {
   for (int i = 0; i < data_.companies.size(); ++i) {
     const Company &c = data_.companies[i];
     QListWidgetItem *it = item(i);
-    it->setText(c.ticker + QStringLiteral("  ") + c.name + QStringLiteral("  \u2014  ") + statusOf(data_, i));
+    const QString name = c.name.isEmpty() || c.name == c.ticker ? QString() : QStringLiteral("  ") + c.name;
+    const QString text = c.ticker + name + QStringLiteral("  \u2014  ") + statusOf(data_, i);
+    it->setText(text);
+    it->setToolTip(text);
     it->setSelected(data_.selectedTicker == c.ticker);
   }
 }
