@@ -1,5 +1,6 @@
 #include "gallery_window.h"
 
+#include "pages/activity_gallery_page.h"
 #include "pages/charts_gallery_page.h"
 #include "pages/elements_gallery_page.h"
 #include "pages/heatmap_gallery_page.h"
@@ -261,6 +262,7 @@ GalleryWindow::GalleryWindow(QWidget *parent) : QWidget(parent) {
   tabs_->addTab(makeElementsGalleryPage(tabs_), QStringLiteral("Elements"));
   tabs_->addTab(makeChartsGalleryPage(tabs_), QStringLiteral("Charts"));
   tabs_->addTab(new HeatmapGalleryPage(tabs_), QStringLiteral("Heatmap"));
+  tabs_->addTab(new ActivityGalleryPage(tabs_), QStringLiteral("Activity"));
 }
 
 void GalleryWindow::showThemes(const QString &name) {
