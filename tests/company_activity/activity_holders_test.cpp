@@ -123,19 +123,27 @@ TEST_F(ActivityHolderTest, ALateSummaryOfAnEarlierRangeIsDropped) {
 
 TEST_F(ActivityHolderTest, FailuresStayInTheirSections) {
   server.on("GET", api(QStringLiteral("/analysis/AAPL/insider-trading")), CannedResponse::failure(400, "BAD_REQUEST", "no trades"));
-  server.on("GET", api(QStringLiteral("/analysis/AAPL/congressional-trading")),
-            CannedResponse::envelope(Json::array({{{"id", "c1"}, {"transactionType", "PURCHASE"}, {"amount", 1000.0},
-                                                   {"transactionDate", "2026-01-02"}, {"disclosureDate", "2026-01-10"}}})));
+  CongressionalTrading member;
+  member.id = QStringLiteral("c1");
+  member.ticker = QStringLiteral("AAPL");
+  member.amount = 1000;
+  member.transactionDate = DateTime::utc(2026, 1, 2);
+  member.disclosureDate = DateTime::utc(2026, 1, 10);
+  server.on("GET", api(QStringLiteral("/analysis/AAPL/congressional-trading")), CannedResponse::envelope(Json::array({member.toJson()})));
+  Candle day;
+  day.id = QStringLiteral("k1");
+  day.ticker = QStringLiteral("AAPL");
+  day.date = DateTime::utc(2026, 1, 5);
+  day.close = 10;
   server.onSequence("GET", api(QStringLiteral("/market/AAPL/candles")),
-                    {CannedResponse::envelope(Json::array()),
-                     CannedResponse::envelope(Json::array({{{"id", "k1"}, {"ticker", "AAPL"}, {"date", "2026-01-05"}, {"close", 10.0}}}))});
+                    {CannedResponse::envelope(Json::array()), CannedResponse::envelope(Json::array({day.toJson()}))});
   CompanyTradesCubitV2 cubit;
   runTask(cubit.loadData(QStringLiteral("AAPL")));
   const CompanyTradesState &s = cubit.state();
   ASSERT_TRUE(s.insiderTradingError.has_value());
   EXPECT_TRUE(s.insiderTradingError->contains(QLatin1String("no trades")));
   EXPECT_TRUE(s.insiderTrading.empty());
-  EXPECT_EQ(s.congressionalTrading.size(), 1u);
+  EXPECT_EQ(s.congressionalTrading.size(), 1u) << errorLines.join(QLatin1Char('\n')).toStdString();
   // An empty five-year answer asks for two years.
   const auto candleRequests = server.requestsTo("GET", api(QStringLiteral("/market/AAPL/candles")));
   ASSERT_EQ(candleRequests.size(), 2);
@@ -151,17 +159,26 @@ TEST_F(ActivityHolderTest, FailuresStayInTheirSections) {
 }
 
 TEST_F(ActivityHolderTest, EarningsMetricsTakeTheRatioReturnsAndFailuresStayApart) {
-  server.onRequest("GET", api(QStringLiteral("/financial/AAPL/key-metrics")), [](const RecordedRequest &request) {
+  FinancialMetrics metrics;
+  metrics.id = QStringLiteral("m1");
+  metrics.financialStatementId = QStringLiteral("s1");
+  metrics.returnOnEquity = 0.12;
+  metrics.returnOnAssets = 0.04;
+  metrics.sgaToRevenue = 0.2361;
+  FinancialRatios ratios;
+  ratios.id = QStringLiteral("r1");
+  ratios.financialStatementId = QStringLiteral("s1");
+  ratios.returnOnEquity = 0.18;
+  const Json metricsRow = metrics.toJson();
+  server.onRequest("GET", api(QStringLiteral("/financial/AAPL/key-metrics")), [metricsRow](const RecordedRequest &request) {
     if (request.queryValue(QStringLiteral("period")) == QLatin1String("annual")) return CannedResponse::failure(400, "BAD_REQUEST", "no years");
-    return CannedResponse::envelope(Json::array({{{"id", "m1"}, {"financialStatementId", "s1"}, {"returnOnEquity", 0.12},
-                                                  {"returnOnAssets", 0.04}, {"sgaToRevenue", 0.2361}}}));
+    return CannedResponse::envelope(Json::array({metricsRow}));
   });
-  server.on("GET", api(QStringLiteral("/financial/AAPL/ratios")),
-            CannedResponse::envelope(Json::array({{{"id", "r1"}, {"returnOnEquity", 0.18}}})));
+  server.on("GET", api(QStringLiteral("/financial/AAPL/ratios")), CannedResponse::envelope(Json::array({ratios.toJson()})));
   CompanyEarningsCubitV2 cubit;
   runTask(cubit.loadData(QStringLiteral("AAPL")));
   const CompanyEarningsState &s = cubit.state();
-  ASSERT_TRUE(s.companyMetrics.has_value());
+  ASSERT_TRUE(s.companyMetrics.has_value()) << s.metricsError.value_or(QString()).toStdString();
   EXPECT_EQ(s.companyMetrics->returnOnEquity, 0.18);
   EXPECT_EQ(s.companyMetrics->returnOnAssets, 0.04);
   EXPECT_TRUE(s.efficiencyMetrics.empty());
@@ -180,6 +197,7 @@ TEST_F(ActivityHolderTest, EarningsMetricsTakeTheRatioReturnsAndFailuresStayApar
 
 TEST_F(ActivityHolderTest, EmptyKeyMetricsTellWhy) {
   server.on("GET", api(QStringLiteral("/financial/AAPL/key-metrics")), CannedResponse::envelope(Json::array()));
+  server.on("GET", api(QStringLiteral("/financial/AAPL/ratios")), CannedResponse::envelope(Json::array()));
   CompanyEarningsCubitV2 cubit;
   runTask(cubit.loadData(QStringLiteral("AAPL")));
   EXPECT_EQ(cubit.state().metricsError, QStringLiteral("No financial metrics available"));
@@ -189,8 +207,11 @@ TEST_F(ActivityHolderTest, EmptyKeyMetricsTellWhy) {
 
 TEST_F(ActivityHolderTest, DividendStatementsFailTogetherWhileInsightsArrive) {
   server.on("GET", api(QStringLiteral("/financial/AAPL/cash-flow")), CannedResponse::failure(400, "BAD_REQUEST", "no cash flow"));
-  server.on("GET", api(QStringLiteral("/financial/AAPL/income-statement")),
-            CannedResponse::envelope(Json::array({{{"id", "i1"}, {"financialStatementId", "s1"}, {"dividendPerShare", 1.0}}})));
+  IncomeStatement statement;
+  statement.id = QStringLiteral("i1");
+  statement.financialStatementId = QStringLiteral("s1");
+  statement.dividendPerShare = 1.0;
+  server.on("GET", api(QStringLiteral("/financial/AAPL/income-statement")), CannedResponse::envelope(Json::array({statement.toJson()})));
   server.on("GET", api(QStringLiteral("/financial/AAPL/dividend-insights")),
             CannedResponse::envelope({{"growthStreakYears", 12}, {"dividendCagr5y", 0.05}}));
   CompanyDividendsAlternativeCubitV2 cubit;

@@ -68,7 +68,8 @@ TEST(TradeRows, BadgesAmountsAndShares) {
   EXPECT_EQ(formatShares(999), QStringLiteral("999 shares"));
   EXPECT_EQ(formatShares(12500), QStringLiteral("12.5K shares"));
   EXPECT_EQ(insiderMoneyText(950), QStringLiteral("$950"));
-  EXPECT_EQ(insiderMoneyText(2500000), QStringLiteral("$2.50M"));
+  EXPECT_EQ(insiderMoneyText(2345678), QStringLiteral("$2.35M"));
+  EXPECT_EQ(insiderMoneyText(25000), QStringLiteral("$25K"));
 }
 
 TEST(TradeRows, TapOnlyWithACallback) {
@@ -110,7 +111,7 @@ TEST(TradesChartData, MonthlyBarsAndHolderFormats) {
   EXPECT_EQ(buySellRatioText(std::nullopt), QStringLiteral("Buy/Sell Ratio: N/A"));
 }
 
-Earnings report(DateTime date, std::optional<double> actual, std::optional<double> estimate, std::optional<QString> time = {}) {
+Earnings scheduleReport(DateTime date, std::optional<double> actual, std::optional<double> estimate, std::optional<QString> time = {}) {
   Earnings e;
   e.date = date;
   e.actualEPS = actual;
@@ -121,7 +122,7 @@ Earnings report(DateTime date, std::optional<double> actual, std::optional<doubl
 
 TEST(EarningsScheduleView, ShowsRowsOrItsMessages) {
   const DateTime now = DateTime::now();
-  EarningsScheduleSection section({report(now.addDays(-30), 1.25, 1.25, QStringLiteral("bmo")), report(now.addDays(60), std::nullopt, 1.4)},
+  EarningsScheduleSection section({scheduleReport(now.addDays(-30), 1.25, 1.25, QStringLiteral("bmo")), scheduleReport(now.addDays(60), std::nullopt, 1.4)},
                                   false, std::nullopt);
   EXPECT_TRUE(shows(&section, QStringLiteral("Upcoming")));
   EXPECT_TRUE(shows(&section, QStringLiteral("Before market open")));
@@ -131,12 +132,12 @@ TEST(EarningsScheduleView, ShowsRowsOrItsMessages) {
   for (const PillBadge *pill : section.findChildren<PillBadge *>()) pills << pill->label();
   EXPECT_EQ(pills, (QStringList{QStringLiteral("Expected"), QStringLiteral("Meet")}));
 
-  EarningsScheduleSection failed({report(now, 1, 1)}, false, QStringLiteral("boom"));
+  EarningsScheduleSection failed({scheduleReport(now, 1, 1)}, false, QStringLiteral("boom"));
   EXPECT_TRUE(shows(&failed, QStringLiteral("Error loading earnings schedule")));
   EXPECT_FALSE(shows(&failed, QStringLiteral("boom")));
   EarningsScheduleSection empty({}, false, std::nullopt);
   EXPECT_TRUE(shows(&empty, QStringLiteral("No earnings schedule data available")));
-  EarningsScheduleSection loading({report(now, 1, 1)}, true, QStringLiteral("boom"));
+  EarningsScheduleSection loading({scheduleReport(now, 1, 1)}, true, QStringLiteral("boom"));
   EXPECT_EQ(loading.findChildren<SkeletonTable *>().size(), 1);
 }
 

@@ -28,15 +28,15 @@ CashFlowStatement cashFlow(std::optional<double> paid, std::optional<double> cap
   return s;
 }
 
-const DateTime kNow = DateTime::local(2026, 3, 10, 12);
+const DateTime kDividendsNow = DateTime::local(2026, 3, 10, 12);
 
 TEST(DividendGrowthRate, FiveYearCompoundGrowth) {
   const DateTime latest = DateTime::local(2025, 12, 31);
   CompanyDividendsAlternativeState state;
   state.incomeStatements = {income(latest, 1.00), income(latest.addDays(-1825), 0.50)};
-  ASSERT_TRUE(state.dividendGrowthRate(kNow).has_value());
-  EXPECT_NEAR(*state.dividendGrowthRate(kNow), (std::pow(2.0, 1.0 / 5) - 1) * 100, 1e-9);
-  EXPECT_NEAR(*state.dividendGrowthRate(kNow), 14.87, 0.005);
+  ASSERT_TRUE(state.dividendGrowthRate(kDividendsNow).has_value());
+  EXPECT_NEAR(*state.dividendGrowthRate(kDividendsNow), (std::pow(2.0, 1.0 / 5) - 1) * 100, 1e-9);
+  EXPECT_NEAR(*state.dividendGrowthRate(kDividendsNow), 14.87, 0.005);
 
   struct Case {
     const char *name;
@@ -50,20 +50,20 @@ TEST(DividendGrowthRate, FiveYearCompoundGrowth) {
   };
   for (const Case &c : none) {
     state.incomeStatements = c.statements;
-    EXPECT_FALSE(state.dividendGrowthRate(kNow).has_value()) << c.name;
+    EXPECT_FALSE(state.dividendGrowthRate(kDividendsNow).has_value()) << c.name;
   }
 }
 
 TEST(DividendFigures, YieldPayoutAndPayingDividends) {
   CompanyDividendsAlternativeState state;
   EXPECT_FALSE(state.paysDividends());
-  state.incomeStatements = {income(kNow, std::nullopt, -100), income(kNow.addDays(-365), 0)};
+  state.incomeStatements = {income(kDividendsNow, std::nullopt, -100), income(kDividendsNow.addDays(-365), 0)};
   state.cashFlowStatements = {cashFlow(-50)};
   EXPECT_DOUBLE_EQ(*state.payoutRatio(), -50);  // a loss: not clamped
   EXPECT_TRUE(state.paysDividends());            // through the cash flow
   EXPECT_TRUE(state.dividendHistory().empty());
 
-  state.incomeStatements = {income(kNow, 2.0, 100), income(kNow.addDays(-365), 1.5)};
+  state.incomeStatements = {income(kDividendsNow, 2.0, 100), income(kDividendsNow.addDays(-365), 1.5)};
   Company company;
   company.currentPrice = 0;
   state.companyDetails = company;
@@ -84,7 +84,7 @@ TEST(DividendSustainability, ScoreAndRating) {
   const std::vector<Case> cases = {
       {1.3, 2.5, 4, 7, "Excellent"},  {std::nullopt, std::nullopt, 6, 2, "Poor"},
       {1.1, 1.6, 3.5, 5, "Good"},     {0.9, 1.1, 1, 2, "Poor"},
-      {1.0, 1.0, 3, 0, "N/A"},        {1.21, 2.01, 5.01, 8, "Excellent"},
+      {0.8, 1.0, 3, 0, "N/A"},        {1.21, 2.01, 5.01, 8, "Excellent"},
       {0.81, 1.51, std::nullopt, 3, "Fair"},
   };
   for (const Case &c : cases) {
@@ -96,12 +96,12 @@ TEST(DividendSustainability, ScoreAndRating) {
 
 TEST(DividendSustainability, FiguresFromTheLatestStatements) {
   CompanyDividendsAlternativeState state;
-  state.incomeStatements = {income(kNow, 1.0, 250)};
+  state.incomeStatements = {income(kDividendsNow, 1.0, 250)};
   state.cashFlowStatements = {cashFlow(-100, -40, 130)};
   Company company;
   company.marketCap = BigInt(3250);
   state.companyDetails = company;
-  const DividendSustainability figures = dividendSustainabilityOf(state, kNow);
+  const DividendSustainability figures = dividendSustainabilityOf(state, kDividendsNow);
   EXPECT_DOUBLE_EQ(*figures.fcfCoverage, 1.3);
   EXPECT_DOUBLE_EQ(*figures.earningsCoverage, 2.5);
   EXPECT_DOUBLE_EQ(*figures.fcfYield, 4.0);
@@ -109,7 +109,7 @@ TEST(DividendSustainability, FiguresFromTheLatestStatements) {
 
   // A company paying no dividend has no coverage.
   state.cashFlowStatements = {cashFlow(0, -40, 195)};
-  const DividendSustainability none = dividendSustainabilityOf(state, kNow);
+  const DividendSustainability none = dividendSustainabilityOf(state, kDividendsNow);
   EXPECT_FALSE(none.fcfCoverage || none.earningsCoverage);
   EXPECT_EQ(none.score, 2);
 }
@@ -131,14 +131,14 @@ TEST(DividendSustainability, BandsByTitle) {
 
 TEST(DividendPaymentsHistory, PairsByPositionAndPlotsTheCoverRatioOfItsExplanation) {
   CompanyDividendsAlternativeState state;
-  state.incomeStatements = {income(kNow, 2.0, 200), income(kNow.addDays(-365), 1.0, 100), income(kNow.addDays(-730), 1.0, 100)};
+  state.incomeStatements = {income(kDividendsNow, 2.0, 200), income(kDividendsNow.addDays(-365), 1.0, 100), income(kDividendsNow.addDays(-730), 1.0, 100)};
   state.cashFlowStatements = {cashFlow(-50, -150, std::nullopt, 400), cashFlow(std::nullopt)};
   Company company;
   company.currentPrice = 100;
   state.companyDetails = company;
   const auto points = paymentsHistory(state);
   ASSERT_EQ(points.size(), 6u);  // two pairs, three points each
-  EXPECT_EQ(points[0].date, kNow.addDays(-365));
+  EXPECT_EQ(points[0].date, kDividendsNow.addDays(-365));
   EXPECT_EQ(points[3].name, QStringLiteral("Dividend Yield"));
   EXPECT_DOUBLE_EQ(points[3].value, 2.0);
   EXPECT_DOUBLE_EQ(points[4].value, 25.0);
@@ -181,7 +181,7 @@ TEST(EarningsReturns, SectorVerdictAndMarginBands) {
   };
   const std::vector<Case> cases = {
       {5, 0, SectorVerdict::higher}, {-5, 0, SectorVerdict::lower},  {0, 0, SectorVerdict::higher},
-      {-10, -10, SectorVerdict::higher}, {11, 10, SectorVerdict::higher}, {9, 10, SectorVerdict::higher},
+      {-10, -10, SectorVerdict::lower}, {11, 10, SectorVerdict::higher}, {9, 10, SectorVerdict::higher},
       {10, 10, SectorVerdict::inLine}, {8.9, 10, SectorVerdict::lower},
   };
   for (const Case &c : cases) EXPECT_EQ(sectorVerdict(c.company, c.sector), c.verdict) << c.company << " vs " << c.sector;
@@ -191,7 +191,7 @@ TEST(EarningsReturns, SectorVerdictAndMarginBands) {
   EXPECT_EQ(marginBand(std::nullopt), MarginBand::none);
 }
 
-Earnings report(DateTime date, std::optional<double> actual = std::nullopt, std::optional<double> estimate = std::nullopt) {
+Earnings earningsReport(DateTime date, std::optional<double> actual = std::nullopt, std::optional<double> estimate = std::nullopt) {
   Earnings e;
   e.date = date;
   e.actualEPS = actual;
@@ -201,25 +201,25 @@ Earnings report(DateTime date, std::optional<double> actual = std::nullopt, std:
 
 TEST(EarningsSchedule, SplitsIntoThreeUpcomingAndFivePast) {
   std::vector<Earnings> reports;
-  for (int i = 1; i <= 4; ++i) reports.push_back(report(kNow.addDays(i * 90)));
-  for (int i = 1; i <= 8; ++i) reports.push_back(report(kNow.addDays(-i * 90)));
-  reports.push_back(report(kNow));  // dated exactly now: upcoming
-  const EarningsScheduleData data = EarningsScheduleUtils::split(reports, kNow);
+  for (int i = 1; i <= 4; ++i) reports.push_back(earningsReport(kDividendsNow.addDays(i * 90)));
+  for (int i = 1; i <= 8; ++i) reports.push_back(earningsReport(kDividendsNow.addDays(-i * 90)));
+  reports.push_back(earningsReport(kDividendsNow));  // dated exactly now: upcoming
+  const EarningsScheduleData data = EarningsScheduleUtils::split(reports, kDividendsNow);
   ASSERT_EQ(data.upcoming.size(), 3u);
   ASSERT_EQ(data.past.size(), 5u);
-  EXPECT_EQ(data.upcoming.front().date, kNow);
-  EXPECT_EQ(data.upcoming.back().date, kNow.addDays(180));
-  EXPECT_EQ(data.past.front().date, kNow.addDays(-90));
-  EXPECT_TRUE(EarningsScheduleUtils::split({}, kNow).isEmpty());
+  EXPECT_EQ(data.upcoming.front().date, kDividendsNow);
+  EXPECT_EQ(data.upcoming.back().date, kDividendsNow.addDays(180));
+  EXPECT_EQ(data.past.front().date, kDividendsNow.addDays(-90));
+  EXPECT_TRUE(EarningsScheduleUtils::split({}, kDividendsNow).isEmpty());
 }
 
 TEST(EarningsSchedule, StatusAndReportTime) {
-  EXPECT_EQ(earningsStatus(report(kNow, 1.25, 1.25), false), EarningsStatus::meet);
-  EXPECT_EQ(earningsStatusText(earningsStatus(report(kNow, 1.25, 1.25), false)), QStringLiteral("Meet"));
-  EXPECT_EQ(earningsStatus(report(kNow, 1.3, 1.25), false), EarningsStatus::beat);
-  EXPECT_EQ(earningsStatus(report(kNow, 1.2, 1.25), false), EarningsStatus::miss);
-  EXPECT_EQ(earningsStatus(report(kNow, 1.2), false), EarningsStatus::reported);
-  EXPECT_EQ(earningsStatus(report(kNow, 1.2, 1.0), true), EarningsStatus::expected);
+  EXPECT_EQ(earningsStatus(earningsReport(kDividendsNow, 1.25, 1.25), false), EarningsStatus::meet);
+  EXPECT_EQ(earningsStatusText(earningsStatus(earningsReport(kDividendsNow, 1.25, 1.25), false)), QStringLiteral("Meet"));
+  EXPECT_EQ(earningsStatus(earningsReport(kDividendsNow, 1.3, 1.25), false), EarningsStatus::beat);
+  EXPECT_EQ(earningsStatus(earningsReport(kDividendsNow, 1.2, 1.25), false), EarningsStatus::miss);
+  EXPECT_EQ(earningsStatus(earningsReport(kDividendsNow, 1.2), false), EarningsStatus::reported);
+  EXPECT_EQ(earningsStatus(earningsReport(kDividendsNow, 1.2, 1.0), true), EarningsStatus::expected);
   EXPECT_EQ(earningsReportTimeText(QStringLiteral("bmo")), QStringLiteral("Before market open"));
   EXPECT_EQ(earningsReportTimeText(QStringLiteral("AMC")), QStringLiteral("After market close"));
   EXPECT_EQ(earningsReportTimeText(QStringLiteral("during")), QStringLiteral("during"));

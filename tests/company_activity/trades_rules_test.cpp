@@ -10,9 +10,9 @@ namespace {
 
 using Type = CongressionalTransactionType;
 
-const DateTime kNow = DateTime::local(2026, 6, 20, 15, 30);
+const DateTime kTradesNow = DateTime::local(2026, 6, 20, 15, 30);
 
-CongressionalTrading congress(Type type, std::optional<double> amount, DateTime date = kNow,
+CongressionalTrading congress(Type type, std::optional<double> amount, DateTime date = kTradesNow,
                               std::optional<double> min = std::nullopt, std::optional<double> max = std::nullopt) {
   CongressionalTrading t;
   t.transactionType = type;
@@ -24,7 +24,7 @@ CongressionalTrading congress(Type type, std::optional<double> amount, DateTime 
   return t;
 }
 
-InsiderTrading insider(TransactionCode code, std::optional<double> value, DateTime date = kNow) {
+InsiderTrading insider(TransactionCode code, std::optional<double> value, DateTime date = kTradesNow) {
   InsiderTrading t;
   t.transactionCode = code;
   t.value = value;
@@ -56,19 +56,19 @@ TEST(CongressionalSentiment, FollowsTheTotalsThenTheCounts) {
       {"two sales against one purchase of equal totals",
        {congress(Type::sale, 50), congress(Type::sale, 50), congress(Type::purchase, 100)},
        "Slightly Bearish"},
-      {"trades outside the range count as none", {congress(Type::purchase, 1000, kNow.addDays(-40))}, "No Data"},
+      {"trades outside the range count as none", {congress(Type::purchase, 1000, kTradesNow.addDays(-40))}, "No Data"},
   };
   for (const Case &c : cases) {
-    EXPECT_EQ(congressionalSentimentOf(c.trades, TradingSummaryRange::oneMonth, kNow), QString::fromLatin1(c.expected))
+    EXPECT_EQ(congressionalSentimentOf(c.trades, TradingSummaryRange::oneMonth, kTradesNow), QString::fromLatin1(c.expected))
         << c.name;
   }
 }
 
 TEST(CongressionalSentiment, EstimatesTheAmountFromBothBoundsOnly) {
-  EXPECT_EQ(estimatedCongressionalAmount(congress(Type::purchase, 10, kNow, 1000, 3000)), 2000);
+  EXPECT_EQ(estimatedCongressionalAmount(congress(Type::purchase, 10, kTradesNow, 1000, 3000)), 2000);
   // One bound alone is not an estimate: the amount (or 0) is.
-  EXPECT_EQ(estimatedCongressionalAmount(congress(Type::purchase, 10, kNow, 1000)), 10);
-  EXPECT_EQ(estimatedCongressionalAmount(congress(Type::purchase, std::nullopt, kNow, 1000)), 0);
+  EXPECT_EQ(estimatedCongressionalAmount(congress(Type::purchase, 10, kTradesNow, 1000)), 10);
+  EXPECT_EQ(estimatedCongressionalAmount(congress(Type::purchase, std::nullopt, kTradesNow, 1000)), 0);
 }
 
 TEST(TradeRanges, KeepTradesFromTheStartDayOn) {
@@ -86,11 +86,11 @@ TEST(TradeRanges, KeepTradesFromTheStartDayOn) {
       {TradingSummaryRange::oneYear, 366, 12, false},
       {TradingSummaryRange::all, 4000, 12, true},
   };
-  const DateTimeFields today = kNow.fields();
+  const DateTimeFields today = kTradesNow.fields();
   for (const Case &c : cases) {
     const DateTime when = DateTime::local(today.year, today.month, today.day - c.daysBack, c.hour);
     const std::vector<CongressionalTrading> kept =
-        congressionalTradesInRange({congress(Type::purchase, 1, when)}, c.range, kNow);
+        congressionalTradesInRange({congress(Type::purchase, 1, when)}, c.range, kTradesNow);
     EXPECT_EQ(kept.size() == 1, c.inside) << c.daysBack << " days back, range " << tradingSummaryRangeQuery(c.range);
   }
 }
@@ -99,32 +99,32 @@ TEST(TradeTotals, PreferTheSummaryThenZeroWhileLoadingThenLocalSums) {
   CompanyTradesState state;
   state.insiderSummaryRange = TradingSummaryRange::oneMonth;
   state.insiderTrading = {insider(TransactionCode::purchase, 1000), insider(TransactionCode::sale, 300),
-                          insider(TransactionCode::purchase, 5000, kNow.addDays(-60))};
-  EXPECT_EQ(state.insiderTotalBuying(kNow), 1000);
-  EXPECT_EQ(state.insiderTotalSelling(kNow), 300);
-  EXPECT_EQ(state.insiderNetActivity(kNow), 700);
+                          insider(TransactionCode::purchase, 5000, kTradesNow.addDays(-60))};
+  EXPECT_EQ(state.insiderTotalBuying(kTradesNow), 1000);
+  EXPECT_EQ(state.insiderTotalSelling(kTradesNow), 300);
+  EXPECT_EQ(state.insiderNetActivity(kTradesNow), 700);
   state.isLoadingInsiderSummary = true;
-  EXPECT_EQ(state.insiderTotalBuying(kNow), 0);
-  EXPECT_EQ(state.insiderNetActivity(kNow), 0);
+  EXPECT_EQ(state.insiderTotalBuying(kTradesNow), 0);
+  EXPECT_EQ(state.insiderNetActivity(kTradesNow), 0);
   state.insiderSummary = TradingSummaryData{10, 20, -10};
-  EXPECT_EQ(state.insiderTotalBuying(kNow), 10);
-  EXPECT_EQ(state.insiderNetActivity(kNow), -10);
+  EXPECT_EQ(state.insiderTotalBuying(kTradesNow), 10);
+  EXPECT_EQ(state.insiderNetActivity(kTradesNow), -10);
 
-  state.congressionalTrading = {congress(Type::purchasePartial, std::nullopt, kNow, 1000, 15000), congress(Type::sale, 500),
+  state.congressionalTrading = {congress(Type::purchasePartial, std::nullopt, kTradesNow, 1000, 15000), congress(Type::sale, 500),
                                 congress(Type::exchange, 9999)};
-  EXPECT_EQ(state.congressionalTotalBuying(kNow), 8000);
-  EXPECT_EQ(state.congressionalTotalSelling(kNow), 500);
-  EXPECT_EQ(state.congressionalNetPosition(kNow), 7500);
+  EXPECT_EQ(state.congressionalTotalBuying(kTradesNow), 8000);
+  EXPECT_EQ(state.congressionalTotalSelling(kTradesNow), 500);
+  EXPECT_EQ(state.congressionalNetPosition(kTradesNow), 7500);
 }
 
 TEST(TradeLists, RecentCongressionalTradesAreTheLast90DaysNewestFirst) {
   CompanyTradesState state;
-  state.congressionalTrading = {congress(Type::sale, 1, kNow.addDays(-10)), congress(Type::sale, 1, kNow.addDays(-91)),
-                                congress(Type::sale, 1, kNow.addDays(-2)), congress(Type::sale, 1, kNow.addDays(-89))};
-  const auto recent = state.recentCongressionalTrades(kNow);
+  state.congressionalTrading = {congress(Type::sale, 1, kTradesNow.addDays(-10)), congress(Type::sale, 1, kTradesNow.addDays(-91)),
+                                congress(Type::sale, 1, kTradesNow.addDays(-2)), congress(Type::sale, 1, kTradesNow.addDays(-89))};
+  const auto recent = state.recentCongressionalTrades(kTradesNow);
   ASSERT_EQ(recent.size(), 3u);
-  EXPECT_EQ(recent[0].transactionDate, kNow.addDays(-2));
-  EXPECT_EQ(recent[2].transactionDate, kNow.addDays(-89));
+  EXPECT_EQ(recent[0].transactionDate, kTradesNow.addDays(-2));
+  EXPECT_EQ(recent[2].transactionDate, kTradesNow.addDays(-89));
 }
 
 InstitutionalHoldingV2 holding(std::int64_t shares, std::optional<double> percent, DateTime reported) {
@@ -154,7 +154,7 @@ TEST(InstitutionalHoldings, OwnershipIsTheLatestQuarterAndItsChange) {
 
 TEST(InstitutionalHoldings, TopTenByShares) {
   CompanyTradesState state;
-  for (int i = 0; i < 12; ++i) state.institutionalHoldings.push_back(holding(i + 1, 1.0, kNow));
+  for (int i = 0; i < 12; ++i) state.institutionalHoldings.push_back(holding(i + 1, 1.0, kTradesNow));
   const auto top = state.topInstitutionalHoldings();
   ASSERT_EQ(top.size(), 10u);
   EXPECT_EQ(top.front().shares, BigInt(12));

@@ -1,9 +1,10 @@
 #include "features/company/company_details/tabs/dividends/blocs/company_dividends_alternative_cubit_v2.h"
 
-#include "features/company/company_details/tabs/trades/blocs/section_load.h"
 #include "services/company/company_service.h"
 #include "utils/logging/logger.h"
 
+#include <exception>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -56,7 +57,7 @@ CompanyDividendsAlternativeCubitV2::CompanyDividendsAlternativeCubitV2(QObject *
 
 CompanyDividendsAlternativeCubitV2::CompanyDividendsAlternativeCubitV2(std::shared_ptr<FinancialService> financial,
                                                                        CompanyService &companies, QObject *parent)
-    : SafeCubit<CompanyDividendsAlternativeState>(CompanyDividendsAlternativeState{}, parent),
+    : SectionCubit<CompanyDividendsAlternativeState>(CompanyDividendsAlternativeState{}, parent),
       financial_(std::move(financial)),
       companies_(companies) {}
 
@@ -96,34 +97,24 @@ void CompanyDividendsAlternativeCubitV2::toggleDescriptionDivPaidAndCapexCoverag
 }
 
 QCoro::Task<> CompanyDividendsAlternativeCubitV2::loadFinancialStatements(QString ticker) {
-  RequestTicket ticket = startRequest(kStatements);
-  CompanyDividendsAlternativeState next = state();
-  next.isLoadingStatements = true;
-  emit(std::move(next));
+  using S = CompanyDividendsAlternativeState;
   auto financial = financial_;
-  co_await runSectionLoad(
-      std::move(ticket), "Error loading financial statements: ", [financial, ticker] { return fetchStatements(financial, ticker); },
-      [this](DividendStatements loaded) {
-        if (!loaded.income.empty() && loaded.income.front().dividendPerShare) {
-          logger().info(QStringLiteral("Latest income statement dividend per share: ") +
-                        QString::number(*loaded.income.front().dividendPerShare));
-        }
-        if (!loaded.cashFlow.empty() && loaded.cashFlow.front().dividendsPaid) {
-          logger().info(QStringLiteral("Latest cash flow dividends paid: ") + QString::number(*loaded.cashFlow.front().dividendsPaid));
-        }
-        CompanyDividendsAlternativeState done = state();
-        done.incomeStatements = std::move(loaded.income);
-        done.cashFlowStatements = std::move(loaded.cashFlow);
-        done.financialRatios = std::move(loaded.ratios);
-        done.isLoadingStatements = false;
-        emit(std::move(done));
-      },
-      [this](const QString &error) {
-        CompanyDividendsAlternativeState failed = state();
-        failed.error = error;
-        failed.isLoadingStatements = false;
-        emit(std::move(failed));
-      });
+  // The error of an earlier load stays until this one ends.
+  return loadSection(kStatements, &S::isLoadingStatements, &S::error, false, "Error loading financial statements: ",
+                     [financial, ticker] { return fetchStatements(financial, ticker); },
+                     [](S &next, DividendStatements loaded) {
+                       if (!loaded.income.empty() && loaded.income.front().dividendPerShare) {
+                         logger().info(QStringLiteral("Latest income statement dividend per share: ") +
+                                       QString::number(*loaded.income.front().dividendPerShare));
+                       }
+                       if (!loaded.cashFlow.empty() && loaded.cashFlow.front().dividendsPaid) {
+                         logger().info(QStringLiteral("Latest cash flow dividends paid: ") +
+                                       QString::number(*loaded.cashFlow.front().dividendsPaid));
+                       }
+                       next.incomeStatements = std::move(loaded.income);
+                       next.cashFlowStatements = std::move(loaded.cashFlow);
+                       next.financialRatios = std::move(loaded.ratios);
+                     });
 }
 
 QCoro::Task<> CompanyDividendsAlternativeCubitV2::loadCompanyDetails(QString ticker) {
@@ -143,56 +134,31 @@ QCoro::Task<> CompanyDividendsAlternativeCubitV2::loadCompanyDetails(QString tic
 }
 
 QCoro::Task<> CompanyDividendsAlternativeCubitV2::loadAverages(QString ticker) {
-  RequestTicket ticket = startRequest(kAverages);
-  CompanyDividendsAlternativeState next = state();
-  next.isLoadingAverages = true;
-  emit(std::move(next));
+  using S = CompanyDividendsAlternativeState;
   auto financial = financial_;
-  co_await runSectionLoad(
-      std::move(ticket), "Error loading company averages: ", [financial, ticker] { return financial->getAverageRatios(ticker); },
-      [this, ticker](CompanyAverageRatios averages) {
-        Logger &log = logger();
-        log.info(QStringLiteral("Loaded averages for ") + ticker + QStringLiteral(":"));
-        log.info(QStringLiteral("  Market dividend yield: ") + orNull(averages.market, &FinancialRatios::dividendYield));
-        log.info(QStringLiteral("  Sector dividend yield: ") + orNull(averages.sector, &FinancialRatios::dividendYield));
-        log.info(QStringLiteral("  Industry dividend yield: ") + orNull(averages.industry, &FinancialRatios::dividendYield));
-        log.info(QStringLiteral("  Market payout ratio: ") + orNull(averages.market, &FinancialRatios::dividendPayoutRatio));
-        log.info(QStringLiteral("  Sector payout ratio: ") + orNull(averages.sector, &FinancialRatios::dividendPayoutRatio));
-        log.info(QStringLiteral("  Industry payout ratio: ") + orNull(averages.industry, &FinancialRatios::dividendPayoutRatio));
-        CompanyDividendsAlternativeState done = state();
-        done.marketAvgFinancialRatios = std::move(averages.market);
-        done.sectorAvgFinancialRatios = std::move(averages.sector);
-        done.industryAvgFinancialRatios = std::move(averages.industry);
-        done.isLoadingAverages = false;
-        emit(std::move(done));
-      },
-      [this](const QString &) {
-        CompanyDividendsAlternativeState failed = state();
-        failed.isLoadingAverages = false;
-        emit(std::move(failed));
-      });
+  return loadSection(kAverages, &S::isLoadingAverages, nullptr, false, "Error loading company averages: ",
+                     [financial, ticker] { return financial->getAverageRatios(ticker); },
+                     [ticker](S &next, CompanyAverageRatios averages) {
+                       Logger &log = logger();
+                       log.info(QStringLiteral("Loaded averages for ") + ticker + QStringLiteral(":"));
+                       log.info(QStringLiteral("  Market dividend yield: ") + orNull(averages.market, &FinancialRatios::dividendYield));
+                       log.info(QStringLiteral("  Sector dividend yield: ") + orNull(averages.sector, &FinancialRatios::dividendYield));
+                       log.info(QStringLiteral("  Industry dividend yield: ") + orNull(averages.industry, &FinancialRatios::dividendYield));
+                       log.info(QStringLiteral("  Market payout ratio: ") + orNull(averages.market, &FinancialRatios::dividendPayoutRatio));
+                       log.info(QStringLiteral("  Sector payout ratio: ") + orNull(averages.sector, &FinancialRatios::dividendPayoutRatio));
+                       log.info(QStringLiteral("  Industry payout ratio: ") + orNull(averages.industry, &FinancialRatios::dividendPayoutRatio));
+                       next.marketAvgFinancialRatios = std::move(averages.market);
+                       next.sectorAvgFinancialRatios = std::move(averages.sector);
+                       next.industryAvgFinancialRatios = std::move(averages.industry);
+                     });
 }
 
 QCoro::Task<> CompanyDividendsAlternativeCubitV2::loadDividendInsights(QString ticker) {
-  RequestTicket ticket = startRequest(kInsights);
-  CompanyDividendsAlternativeState next = state();
-  next.isLoadingInsights = true;
-  emit(std::move(next));
+  using S = CompanyDividendsAlternativeState;
   auto financial = financial_;
-  co_await runSectionLoad(
-      std::move(ticket), "Error loading dividend insights: ", [financial, ticker] { return financial->getDividendInsights(ticker); },
-      [this](std::optional<DividendInsights> insights) {
-        CompanyDividendsAlternativeState done = state();
-        done.dividendInsights = std::move(insights);
-        done.isLoadingInsights = false;
-        emit(std::move(done));
-      },
-      [this](const QString &error) {
-        CompanyDividendsAlternativeState failed = state();
-        failed.insightsError = error;
-        failed.isLoadingInsights = false;
-        emit(std::move(failed));
-      });
+  return loadSection(kInsights, &S::isLoadingInsights, &S::insightsError, false, "Error loading dividend insights: ",
+                     [financial, ticker] { return financial->getDividendInsights(ticker); },
+                     [](S &next, std::optional<DividendInsights> insights) { next.dividendInsights = std::move(insights); });
 }
 
 }  // namespace tarvolo

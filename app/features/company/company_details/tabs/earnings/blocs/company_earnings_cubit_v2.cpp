@@ -1,7 +1,7 @@
 #include "features/company/company_details/tabs/earnings/blocs/company_earnings_cubit_v2.h"
 
-#include "features/company/company_details/tabs/trades/blocs/section_load.h"
-
+#include <exception>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -47,7 +47,7 @@ CompanyEarningsCubitV2::CompanyEarningsCubitV2(QObject *parent)
     : CompanyEarningsCubitV2(std::make_shared<FinancialService>(), parent) {}
 
 CompanyEarningsCubitV2::CompanyEarningsCubitV2(std::shared_ptr<FinancialService> financial, QObject *parent)
-    : SafeCubit<CompanyEarningsState>(CompanyEarningsState{}, parent), financial_(std::move(financial)) {}
+    : SectionCubit<CompanyEarningsState>(CompanyEarningsState{}, parent), financial_(std::move(financial)) {}
 
 CompanyEarningsCubitV2::~CompanyEarningsCubitV2() { closeNow(); }
 
@@ -74,101 +74,47 @@ void CompanyEarningsCubitV2::toggleShowMore(const QString &key) {
 }
 
 QCoro::Task<> CompanyEarningsCubitV2::loadMetrics(QString ticker) {
-  RequestTicket ticket = startRequest(kMetrics);
-  CompanyEarningsState next = state();
-  next.isLoadingMetrics = true;
-  emit(std::move(next));
+  using S = CompanyEarningsState;
   auto financial = financial_;
-  co_await runSectionLoad(
-      std::move(ticket), "Error loading financial metrics: ",
-      [financial, ticker] { return financial->getMetricsAndRatios(ticker, 1); },
-      [this](MetricsAndRatios loaded) {
-        CompanyEarningsState done = state();
-        done.isLoadingMetrics = false;
-        if (loaded.metrics.empty()) {
-          done.metricsError = QStringLiteral("No financial metrics available");
-        } else if (loaded.ratios.empty()) {
-          done.companyMetrics = loaded.metrics.front();
-        } else {
-          done.companyMetrics = mergeReturnRatios(loaded.metrics.front(), loaded.ratios.front());
-        }
-        emit(std::move(done));
-      },
-      [this](const QString &error) {
-        CompanyEarningsState failed = state();
-        failed.metricsError = error;
-        failed.isLoadingMetrics = false;
-        emit(std::move(failed));
-      });
+  return loadSection(kMetrics, &S::isLoadingMetrics, &S::metricsError, false, "Error loading financial metrics: ",
+                     [financial, ticker] { return financial->getMetricsAndRatios(ticker, 1); },
+                     [](S &next, MetricsAndRatios loaded) {
+                       if (loaded.metrics.empty()) {
+                         next.metricsError = QStringLiteral("No financial metrics available");
+                       } else if (loaded.ratios.empty()) {
+                         next.companyMetrics = loaded.metrics.front();
+                       } else {
+                         next.companyMetrics = mergeReturnRatios(loaded.metrics.front(), loaded.ratios.front());
+                       }
+                     });
 }
 
 QCoro::Task<> CompanyEarningsCubitV2::loadAverages(QString ticker) {
-  RequestTicket ticket = startRequest(kAverages);
-  CompanyEarningsState next = state();
-  next.isLoadingAverages = true;
-  emit(std::move(next));
+  using S = CompanyEarningsState;
   auto financial = financial_;
-  co_await runSectionLoad(
-      std::move(ticket), "Error loading average metrics: ", [financial, ticker] { return fetchAverages(financial, ticker); },
-      [this](PeerMetrics peers) {
-        CompanyEarningsState done = state();
-        done.marketMetrics = mergedPeer(peers.metrics.market, peers.ratios.market);
-        done.sectorMetrics = mergedPeer(peers.metrics.sector, peers.ratios.sector);
-        done.industryMetrics = mergedPeer(peers.metrics.industry, peers.ratios.industry);
-        done.isLoadingAverages = false;
-        emit(std::move(done));
-      },
-      [this](const QString &error) {
-        CompanyEarningsState failed = state();
-        failed.averagesError = error;
-        failed.isLoadingAverages = false;
-        emit(std::move(failed));
-      });
+  return loadSection(kAverages, &S::isLoadingAverages, &S::averagesError, false, "Error loading average metrics: ",
+                     [financial, ticker] { return fetchAverages(financial, ticker); },
+                     [](S &next, PeerMetrics peers) {
+                       next.marketMetrics = mergedPeer(peers.metrics.market, peers.ratios.market);
+                       next.sectorMetrics = mergedPeer(peers.metrics.sector, peers.ratios.sector);
+                       next.industryMetrics = mergedPeer(peers.metrics.industry, peers.ratios.industry);
+                     });
 }
 
 QCoro::Task<> CompanyEarningsCubitV2::loadEfficiencyMetrics(QString ticker) {
-  RequestTicket ticket = startRequest(kEfficiency);
-  CompanyEarningsState next = state();
-  next.isLoadingEfficiency = true;
-  emit(std::move(next));
+  using S = CompanyEarningsState;
   auto financial = financial_;
-  co_await runSectionLoad(
-      std::move(ticket), "Error loading efficiency metrics: ", [financial, ticker] { return financial->getAnnualKeyMetrics(ticker); },
-      [this](std::vector<FinancialMetrics> annual) {
-        CompanyEarningsState done = state();
-        done.efficiencyMetrics = std::move(annual);
-        done.isLoadingEfficiency = false;
-        emit(std::move(done));
-      },
-      [this](const QString &error) {
-        CompanyEarningsState failed = state();
-        failed.efficiencyError = error;
-        failed.isLoadingEfficiency = false;
-        emit(std::move(failed));
-      });
+  return loadSection(kEfficiency, &S::isLoadingEfficiency, &S::efficiencyError, false, "Error loading efficiency metrics: ",
+                     [financial, ticker] { return financial->getAnnualKeyMetrics(ticker); },
+                     [](S &next, std::vector<FinancialMetrics> annual) { next.efficiencyMetrics = std::move(annual); });
 }
 
 QCoro::Task<> CompanyEarningsCubitV2::loadComprehensiveMetrics(QString ticker) {
-  RequestTicket ticket = startRequest(kComprehensive);
-  CompanyEarningsState next = state();
-  next.isLoadingComprehensive = true;
-  emit(std::move(next));
+  using S = CompanyEarningsState;
   auto financial = financial_;
-  co_await runSectionLoad(
-      std::move(ticket), "Error loading comprehensive metrics: ",
-      [financial, ticker] { return financial->getFinancialRatios(ticker, 1); },
-      [this](std::vector<FinancialRatios> ratios) {
-        CompanyEarningsState done = state();
-        done.comprehensiveMetrics = std::move(ratios);
-        done.isLoadingComprehensive = false;
-        emit(std::move(done));
-      },
-      [this](const QString &error) {
-        CompanyEarningsState failed = state();
-        failed.comprehensiveError = error;
-        failed.isLoadingComprehensive = false;
-        emit(std::move(failed));
-      });
+  return loadSection(kComprehensive, &S::isLoadingComprehensive, &S::comprehensiveError, false,
+                     "Error loading comprehensive metrics: ", [financial, ticker] { return financial->getFinancialRatios(ticker, 1); },
+                     [](S &next, std::vector<FinancialRatios> ratios) { next.comprehensiveMetrics = std::move(ratios); });
 }
 
 }  // namespace tarvolo

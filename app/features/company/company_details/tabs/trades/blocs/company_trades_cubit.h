@@ -1,9 +1,9 @@
 #pragma once
 
 #include "features/company/company_details/tabs/trades/blocs/company_trades_state.h"
+#include "features/company/company_details/tabs/trades/blocs/section_load.h"
 #include "services/company/analysis_service.h"
 #include "services/market/market_service.h"
-#include "state/safe_cubit.h"
 
 #include <QString>
 
@@ -17,7 +17,7 @@ namespace tarvolo {
 // range switch of each side, which reloads that side's summary and ratio
 // series. Every load runs on a lane of its own; a range switch starts newer
 // requests on its side's lanes, so the answer of an older range is dropped.
-class CompanyTradesCubitV2 : public SafeCubit<CompanyTradesState> {
+class CompanyTradesCubitV2 : public SectionCubit<CompanyTradesState> {
   Q_OBJECT
  public:
   explicit CompanyTradesCubitV2(QObject *parent = nullptr);
@@ -58,9 +58,6 @@ class CompanyTradesCubitV2 : public SafeCubit<CompanyTradesState> {
     kShareholders,
     kPrice,
   };
-
-  // Logs the failure after its text, reports it and returns the error's text.
-  static QString reportFailure(const char *logText, const std::exception_ptr &failure);
 
   // Shared with the running requests, so a request that outlives the holder
   // still has its service.

@@ -7,6 +7,7 @@
 #include "features/trades/widgets/activity_text.h"
 #include "features/trades/widgets/congressional_trade_row.h"
 #include "features/trades/widgets/insider_trade_row.h"
+#include "style/activity_palette.h"
 #include "style/palette.h"
 #include "themes/theme_context.h"
 #include "utils/logging/logger.h"
@@ -133,8 +134,8 @@ QWidget *monthlyChart(const std::vector<MonthlyTradeBar> &bars, QWidget *parent)
   std::vector<QColor> palette;
   for (const MonthlyTradeBar &bar : bars) {
     items.push_back({bar.month, bar.value});
-    const style::Argb color = bar.type == MonthlyTradeBar::Type::sell ? style::Argb(0xFFD50000)
-                              : bar.type == MonthlyTradeBar::Type::buy ? style::Argb(0xFF00C853)
+    const style::Argb color = bar.type == MonthlyTradeBar::Type::sell ? style::palette::kTradeSellBar
+                              : bar.type == MonthlyTradeBar::Type::buy ? style::palette::kTradeBuyBar
                                                                        : themeOf(parent).scheme.primary;
     palette.push_back(color.toQColor());
   }
