@@ -101,10 +101,8 @@ ActivityGalleryPage::ActivityGalleryPage(QWidget *parent) : QWidget(parent) {
        {QStringLiteral("earnings"), QStringLiteral("Earnings")}, {QStringLiteral("trades"), QStringLiteral("Trades")}},
       QStringLiteral("rows"), {}, this);
   switcher->setObjectName(QStringLiteral("activity-gallery-switch"));
-  switcher->setOnSelected([this, switcher](const QString &tab) {
-    switcher->setSelected(tab);
-    showTab(tab);
-  });
+  markSelected_ = [switcher](const QString &tab) { switcher->setSelected(tab); };
+  switcher->setOnSelected([this](const QString &tab) { showTab(tab); });
   outer->addWidget(switcher);
   auto *scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
@@ -124,6 +122,7 @@ void ActivityGalleryPage::start(const QString &backendBase, const QString &signI
 }
 
 void ActivityGalleryPage::showTab(const QString &tab) {
+  if (markSelected_) markSelected_(tab);
   while (QLayoutItem *item = tabHolder_->takeAt(0)) {
     if (QWidget *w = item->widget()) w->deleteLater();
     delete item;

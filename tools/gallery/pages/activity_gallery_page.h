@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -21,6 +22,7 @@ class ActivityGalleryPage : public QWidget {
 
  private:
   QVBoxLayout *tabHolder_ = nullptr;
+  std::function<void(const QString &)> markSelected_;
   QString ticker_;
   bool signedIn_ = false;
 };

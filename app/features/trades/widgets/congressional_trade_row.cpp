@@ -16,21 +16,13 @@ CongressionalTradeRow::CongressionalTradeRow(CongressionalTrading trade, std::fu
     : QWidget(parent), trade_(std::move(trade)), onTap_(std::move(onTap)) {
   using namespace activity;
   setObjectName(QStringLiteral("congressional-trade-row"));
-  setUpTradeRow(this, isTappable());
-  auto *row = new QHBoxLayout(this);
-  row->setContentsMargins(12, 12, 12, 12);
-  row->setSpacing(8);
+  QHBoxLayout *row = setUpTradeRow(this, isTappable());
 
-  auto *left = new QWidget(this);
-  QVBoxLayout *leftColumn = column(left, 2);
-  QLabel *name = text(trade_.fullName(), left, {.size = 14, .weight = 600});
-  name->setObjectName(QStringLiteral("trade-row-name"));
-  leftColumn->addWidget(name);
-  QLabel *subtitle = text(congressionalSubtitle(trade_), left, {.size = 12, .alpha = 0.6});
+  QVBoxLayout *leftColumn = tradeNameColumn(this, row, trade_.fullName(), 1);
+  QLabel *subtitle = text(congressionalSubtitle(trade_), leftColumn->parentWidget(), {.size = 12, .alpha = 0.6});
   subtitle->setObjectName(QStringLiteral("trade-row-subtitle"));
   leftColumn->addWidget(subtitle);
   leftColumn->addStretch();
-  row->addWidget(left, 1);
 
   auto *right = new QWidget(this);
   QVBoxLayout *rightColumn = column(right, 2);

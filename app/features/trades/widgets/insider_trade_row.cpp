@@ -16,20 +16,12 @@ InsiderTradeRow::InsiderTradeRow(InsiderTrading trade, std::function<void()> onT
     : QWidget(parent), trade_(std::move(trade)), onTap_(std::move(onTap)) {
   using namespace activity;
   setObjectName(QStringLiteral("insider-trade-row"));
-  setUpTradeRow(this, isTappable());
-  auto *row = new QHBoxLayout(this);
-  row->setContentsMargins(12, 12, 12, 12);
-  row->setSpacing(8);
+  QHBoxLayout *row = setUpTradeRow(this, isTappable());
 
-  auto *left = new QWidget(this);
-  QVBoxLayout *leftColumn = column(left, 2);
-  QLabel *name = text(trade_.insiderName, left, {.size = 14, .weight = 600});
-  name->setObjectName(QStringLiteral("trade-row-name"));
-  leftColumn->addWidget(name);
-  if (trade_.insiderTitle) leftColumn->addWidget(text(*trade_.insiderTitle, left, {.size = 12, .alpha = 0.6}));
-  leftColumn->addWidget(text(tradeDateText(trade_.reportedDate), left, {.size = 12, .alpha = 0.6}));
+  QVBoxLayout *leftColumn = tradeNameColumn(this, row, trade_.insiderName, 2);
+  if (trade_.insiderTitle) leftColumn->addWidget(text(*trade_.insiderTitle, leftColumn->parentWidget(), {.size = 12, .alpha = 0.6}));
+  leftColumn->addWidget(text(tradeDateText(trade_.reportedDate), leftColumn->parentWidget(), {.size = 12, .alpha = 0.6}));
   leftColumn->addStretch();
-  row->addWidget(left, 2);
 
   auto *right = new QWidget(this);
   QVBoxLayout *rightColumn = column(right, 4);

@@ -5,9 +5,12 @@
 #include "themes/theme_context.h"
 #include "widgets/badges/pill_badge.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVBoxLayout>
 
 namespace tarvolo::activity {
 
@@ -41,9 +44,23 @@ QWidget *tradeBadge(const TradeBadge &badge, QWidget *parent) {
   return pill;
 }
 
-void setUpTradeRow(QWidget *row, bool tappable) {
+QHBoxLayout *setUpTradeRow(QWidget *row, bool tappable) {
   row->setAttribute(Qt::WA_Hover, tappable);
   if (tappable) row->setCursor(Qt::PointingHandCursor);
+  auto *layout = new QHBoxLayout(row);
+  layout->setContentsMargins(12, 12, 12, 12);
+  layout->setSpacing(8);
+  return layout;
+}
+
+QVBoxLayout *tradeNameColumn(QWidget *rowWidget, QHBoxLayout *row, const QString &name, int stretch) {
+  auto *left = new QWidget(rowWidget);
+  QVBoxLayout *leftColumn = column(left, 2);
+  QLabel *label = text(name, left, {.size = 14, .weight = 600});
+  label->setObjectName(QStringLiteral("trade-row-name"));
+  leftColumn->addWidget(label);
+  row->addWidget(left, stretch);
+  return leftColumn;
 }
 
 void handleTradeRowRelease(QWidget *row, QMouseEvent *event, const std::function<void()> &onTap) {

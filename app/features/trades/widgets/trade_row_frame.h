@@ -4,7 +4,9 @@
 
 #include <QWidget>
 
+class QHBoxLayout;
 class QPainter;
+class QVBoxLayout;
 class QMouseEvent;
 
 namespace tarvolo::activity {
@@ -15,8 +17,12 @@ void paintTradeRowCard(QPainter &p, const QWidget *row, bool hovered);
 style::Argb tradeKindColor(const QWidget *context, TradeKind kind);
 // The kind badge of a row.
 QWidget *tradeBadge(const TradeBadge &badge, QWidget *parent);
-// Sets the row up as tappable (pointer cursor, hover) or not.
-void setUpTradeRow(QWidget *row, bool tappable);
+// Sets the row up as tappable (pointer cursor, hover) or not and gives it
+// its padded horizontal layout.
+QHBoxLayout *setUpTradeRow(QWidget *row, bool tappable);
+// The left column of a row, headed by the person's name; added to `row`
+// with `stretch`. Returns the column's layout for the lines below the name.
+QVBoxLayout *tradeNameColumn(QWidget *rowWidget, QHBoxLayout *row, const QString &name, int stretch);
 // Calls `onTap` for a left-button release inside the row.
 void handleTradeRowRelease(QWidget *row, QMouseEvent *event, const std::function<void()> &onTap);
 

@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace tarvolo::earnings_sections {
 
@@ -183,6 +185,29 @@ QWidget *trendChart(const LinePoints &points, QWidget *parent) {
 
 LinePoint::Date pointDate(const FinancialMetrics &record) { return record.date.value_or(record.createdAt); }
 
+// One metric row of a card: label, value text, description and value colour.
+struct MetricLine {
+  const char *label;
+  QString value;
+  const char *description;
+  std::optional<style::Argb> color;
+};
+
+// An introduction above a card of metric rows.
+QWidget *metricCard(const QString &introduction, const std::vector<MetricLine> &lines, QWidget *parent) {
+  auto *box = new QWidget(parent);
+  QVBoxLayout *layout = column(box, 12);
+  layout->addWidget(text(introduction, box, {.size = 13, .alpha = 0.8}));
+  auto *rows = new QWidget(box);
+  QVBoxLayout *rowsLayout = column(rows, 12);
+  for (const MetricLine &line : lines) {
+    rowsLayout->addWidget(
+        metricRow(QString::fromLatin1(line.label), line.value, QString::fromLatin1(line.description), line.color, rows));
+  }
+  layout->addWidget(new SurfaceCard(rows, activity::cardLook(16, 12.0), box));
+  return box;
+}
+
 }  // namespace
 
 std::optional<double> returnValue(const FinancialMetrics &metrics, ReturnKind kind) {
@@ -271,30 +296,19 @@ QWidget *profitMargins(const CompanyEarningsState &s, QWidget *parent) {
   if (s.isLoadingMetrics || !s.companyMetrics) return new SkeletonBarGraph(4, 40);
   if (s.comprehensiveMetrics.empty()) return messageText(QStringLiteral("No profit margin data available"), parent);
   const FinancialRatios &r = s.comprehensiveMetrics.front();
-  auto *box = new QWidget(parent);
-  QVBoxLayout *layout = column(box, 12);
-  layout->addWidget(text(QStringLiteral("Profit margins show what percentage of revenue is converted into profit at different stages "
-                                        "of the income statement, revealing operational efficiency and pricing power."),
-                         box, {.size = 13, .alpha = 0.8}));
-  auto *rows = new QWidget(box);
-  QVBoxLayout *rowsLayout = column(rows, 12);
-  const struct {
-    const char *label;
-    std::optional<double> value;
-    const char *description;
-  } margins[] = {
-      {"Gross Margin", r.grossProfitMargin, "Revenue minus cost of goods sold, showing basic profitability"},
-      {"Operating Margin", r.operatingProfitMargin, "Profit from core operations before interest and taxes"},
-      {"Net Profit Margin", r.netProfitMargin, "Final profit after all expenses, taxes, and interest"},
-      {"EBITDA Margin", r.ebitdaMargin, "Earnings before interest, taxes, depreciation, and amortization"},
-      {"Pre-tax Margin", r.pretaxProfitMargin, "Income before tax as a percentage of revenue"},
+  const auto margin = [](const char *label, std::optional<double> value, const char *description) {
+    return MetricLine{label, fixedOr(value, 2, QStringLiteral("%")), description, marginColor(marginBand(value))};
   };
-  for (const auto &margin : margins) {
-    rowsLayout->addWidget(metricRow(QString::fromLatin1(margin.label), fixedOr(margin.value, 2, QStringLiteral("%")),
-                                    QString::fromLatin1(margin.description), marginColor(marginBand(margin.value)), rows));
-  }
-  layout->addWidget(new SurfaceCard(rows, activity::cardLook(16, 12.0), box));
-  return box;
+  return metricCard(QStringLiteral("Profit margins show what percentage of revenue is converted into profit at different stages "
+                                   "of the income statement, revealing operational efficiency and pricing power."),
+                    {
+                        margin("Gross Margin", r.grossProfitMargin, "Revenue minus cost of goods sold, showing basic profitability"),
+                        margin("Operating Margin", r.operatingProfitMargin, "Profit from core operations before interest and taxes"),
+                        margin("Net Profit Margin", r.netProfitMargin, "Final profit after all expenses, taxes, and interest"),
+                        margin("EBITDA Margin", r.ebitdaMargin, "Earnings before interest, taxes, depreciation, and amortization"),
+                        margin("Pre-tax Margin", r.pretaxProfitMargin, "Income before tax as a percentage of revenue"),
+                    },
+                    parent);
 }
 
 QString efficiencySignature(const CompanyEarningsState &s) {
@@ -304,32 +318,22 @@ QString efficiencySignature(const CompanyEarningsState &s) {
 QWidget *operationalEfficiency(const CompanyEarningsState &s, QWidget *parent) {
   if (s.isLoadingEfficiency || s.efficiencyMetrics.empty()) return new SkeletonBarGraph(4, 40);
   const FinancialMetrics &m = s.efficiencyMetrics.front();
-  auto *box = new QWidget(parent);
-  QVBoxLayout *layout = column(box, 12);
-  layout->addWidget(text(QStringLiteral("Operational efficiency metrics measure how effectively a company uses its assets and manages "
-                                        "its operations to generate revenue and profits."),
-                         box, {.size = 13, .alpha = 0.8}));
-  auto *rows = new QWidget(box);
-  QVBoxLayout *rowsLayout = column(rows, 12);
-  const struct {
-    const char *label;
-    std::optional<double> value;
-    const char *unit;
-    const char *description;
-  } metrics[] = {
-      {"Asset Turnover", m.assetTurnover, " times", "Revenue generated per dollar of assets"},
-      {"Inventory Turnover", m.inventoryTurnover, " times", "How quickly inventory is sold and replaced"},
-      {"Receivables Turnover", m.receivablesTurnover, " times", "How efficiently company collects its receivables"},
-      {"Days Sales Outstanding", m.daysSalesOutstanding, " days", "Average days to collect payment after a sale"},
-      {"Days Inventory Outstanding", m.daysInventoryOutstanding, " days", "Average days inventory sits before being sold"},
-      {"Cash Conversion Cycle", m.cashConversionCycle, " days", "Days between paying suppliers and collecting from customers"},
+  const auto metric = [](const char *label, std::optional<double> value, const char *unit, const char *description) {
+    return MetricLine{label, fixedOr(value, 2, QString::fromLatin1(unit)), description, std::nullopt};
   };
-  for (const auto &metric : metrics) {
-    rowsLayout->addWidget(metricRow(QString::fromLatin1(metric.label), fixedOr(metric.value, 2, QString::fromLatin1(metric.unit)),
-                                    QString::fromLatin1(metric.description), std::nullopt, rows));
-  }
-  layout->addWidget(new SurfaceCard(rows, activity::cardLook(16, 12.0), box));
-  return box;
+  return metricCard(QStringLiteral("Operational efficiency metrics measure how effectively a company uses its assets and manages "
+                                   "its operations to generate revenue and profits."),
+                    {
+                        metric("Asset Turnover", m.assetTurnover, " times", "Revenue generated per dollar of assets"),
+                        metric("Inventory Turnover", m.inventoryTurnover, " times", "How quickly inventory is sold and replaced"),
+                        metric("Receivables Turnover", m.receivablesTurnover, " times", "How efficiently company collects its receivables"),
+                        metric("Days Sales Outstanding", m.daysSalesOutstanding, " days", "Average days to collect payment after a sale"),
+                        metric("Days Inventory Outstanding", m.daysInventoryOutstanding, " days",
+                               "Average days inventory sits before being sold"),
+                        metric("Cash Conversion Cycle", m.cashConversionCycle, " days",
+                               "Days between paying suppliers and collecting from customers"),
+                    },
+                    parent);
 }
 
 QWidget *roicTrend(const CompanyEarningsState &s, QWidget *parent) {
