@@ -4,7 +4,9 @@
 #include "features/company/company_details/tabs/earnings/widgets/earnings_schedule_section.h"
 #include "features/company/company_details/tabs/trades/blocs/company_trades_cubit.h"
 #include "features/company/company_details/tabs/trades/company_detail_tab_trades.h"
+#include "features/company/company_details/tabs/trades/widgets/price_dominance_chart.h"
 #include "features/company/company_details/tabs/trades/widgets/trades_chart_data.h"
+#include "widgets/charts/core/line_plot_widget.h"
 #include "features/trades/models/trade_actor_profile_arguments.h"
 #include "features/trades/widgets/congressional_trade_row.h"
 #include "features/trades/widgets/insider_trade_row.h"
@@ -16,12 +18,14 @@
 #include "widgets/loaders/skeleton_loaders.h"
 #include "widgets/navigation/pill_segment_row.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace tarvolo::testing {
 namespace {
@@ -118,6 +122,35 @@ Earnings scheduleReport(DateTime date, std::optional<double> actual, std::option
   e.estimatedEPS = estimate;
   e.reportTime = std::move(time);
   return e;
+}
+
+// The time axis of the shaded chart runs on one step past the last day, so
+// the last day's band is inside the plot; the plain price chart ends on it.
+TEST(PriceDominanceChartView, TimeAxisEndsOneStepAfterTheLastDay) {
+  std::vector<DominancePoint> points;
+  for (int d = 1; d <= 4; ++d) {
+    DominancePoint p;
+    p.date = DateTime::local(2026, 6, d);
+    p.price = 100 + d;
+    p.direction = DominanceDirection::buy;
+    p.dominance = QStringLiteral("More buys");
+    points.push_back(p);
+  }
+  const auto lastX = [&](bool shaded) {
+    PriceDominanceChart chart(points, QStringLiteral("USD"), shaded);
+    chart.resize(600, 320);
+    chart.show();
+    QCoreApplication::processEvents();
+    charts::LinePlotWidget *plot = chart.plot();
+    const double last = static_cast<double>(points.back().date.millisecondsSinceEpoch());
+    const double end = static_cast<double>(DateTime::local(2026, 6, 5).millisecondsSinceEpoch());
+    return std::pair{plot->mapToPixel(last, 0).x(), plot->mapToPixel(end, 0).x() - plot->plotRect().right()};
+  };
+  const auto [shadedLast, shadedEndGap] = lastX(true);
+  EXPECT_NEAR(shadedEndGap, 0, 1e-6);
+  const auto [plainLast, plainEndGap] = lastX(false);
+  EXPECT_GT(plainLast, shadedLast + 50);  // three of four day widths against three of three
+  EXPECT_GT(plainEndGap, 50);
 }
 
 TEST(EarningsScheduleView, ShowsRowsOrItsMessages) {

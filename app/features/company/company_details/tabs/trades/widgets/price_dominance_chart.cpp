@@ -59,6 +59,13 @@ PriceDominanceChart::PriceDominanceChart(std::vector<DominancePoint> points, QSt
     series.ys.push_back(p.price);
   }
   plot_->setSeries({series});
+  // The time axis runs on to the last day's end, so that day's band shows.
+  if (shaded_ && points_.size() >= 2) {
+    const double first = msOf(points_.front().date);
+    const double last = msOf(points_.back().date);
+    const double end = last + static_cast<double>(dominanceStepSeconds(points_)) * 1000;
+    if (last > first) plot_->setRanges({0, (last - first) / (end - first)}, {});
+  }
   plot_->setGeometry(rect());
 }
 
