@@ -2,8 +2,10 @@
 
 #include "pages/activity_gallery_page.h"
 #include "pages/charts_gallery_page.h"
+#include "pages/company_details_gallery_page.h"
 #include "pages/elements_gallery_page.h"
 #include "pages/heatmap_gallery_page.h"
+#include "pages/statements_gallery_page.h"
 
 #include "style/typography.h"
 #include "themes/app_theme_dark.h"
@@ -263,6 +265,8 @@ GalleryWindow::GalleryWindow(QWidget *parent) : QWidget(parent) {
   tabs_->addTab(makeChartsGalleryPage(tabs_), QStringLiteral("Charts"));
   tabs_->addTab(new HeatmapGalleryPage(tabs_), QStringLiteral("Heatmap"));
   tabs_->addTab(new ActivityGalleryPage(tabs_), QStringLiteral("Activity"));
+  tabs_->addTab(makeCompanyDetailsGalleryPage(tabs_), QStringLiteral("Company details"));
+  tabs_->addTab(new StatementsGalleryPage(tabs_), QStringLiteral("Statements"));
 }
 
 void GalleryWindow::showThemes(const QString &name) {

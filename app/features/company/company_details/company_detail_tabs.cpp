@@ -1,6 +1,8 @@
 #include "features/company/company_details/company_detail_tabs.h"
 
 #include "features/company/company_details/company_details_style.h"
+#include "features/company/company_details/tabs/balance_sheet/company_detail_tab_balance_sheet.h"
+#include "features/company/company_details/tabs/cash_flow/company_detail_tab_cash_flow.h"
 #include "features/company/company_details/tabs/dividends/company_detail_tab_dividends.h"
 #include "features/company/company_details/tabs/earnings/company_detail_tab_earnings.h"
 #include "features/company/company_details/tabs/info/company_detail_tab_info.h"
@@ -54,8 +56,8 @@ QWidget *buildTabContent(int index, [[maybe_unused]] const Company &company, [[m
     case 1: return tabStandIn(1, parent);
     case 2: return tabStandIn(2, parent);
     case 3: return new CompanyDetailTabEarnings(company, parent);
-    case 4: return tabStandIn(4, parent);
-    case 5: return tabStandIn(5, parent);
+    case 4: return new CompanyDetailTabBalanceSheet(company, {}, parent);
+    case 5: return new CompanyDetailTabCashFlow(company, {}, parent);
     case 6: return new CompanyDetailTabRiskQuality(company, parent);
     case 7: return new CompanyDetailTabDividends(company, parent);
     case 8: return new CompanyDetailTabTrades(company, parent);
