@@ -1,5 +1,6 @@
 #include "gallery_window.h"
 
+#include "pages/activity_gallery_page.h"
 #include "pages/charts_gallery_page.h"
 #include "pages/company_details_gallery_page.h"
 #include "pages/elements_gallery_page.h"
@@ -265,6 +266,7 @@ GalleryWindow::GalleryWindow(QWidget *parent) : QWidget(parent) {
   tabs_->addTab(makeChartsGalleryPage(tabs_), QStringLiteral("Charts"));
   tabs_->addTab(new HeatmapGalleryPage(tabs_), QStringLiteral("Heatmap"));
   tabs_->addTab(makeOptionsGalleryPage(tabs_), QStringLiteral("Options"));
+  tabs_->addTab(new ActivityGalleryPage(tabs_), QStringLiteral("Activity"));
   tabs_->addTab(makeCompanyDetailsGalleryPage(tabs_), QStringLiteral("Company details"));
   tabs_->addTab(new StatementsGalleryPage(tabs_), QStringLiteral("Statements"));
 }

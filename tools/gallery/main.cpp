@@ -6,10 +6,13 @@
 //   gallery --size WxH            the window's size; by default it fits the screen
 //   gallery --heatmap-backend URL [--heatmap-code CODE]
 //                                 streams the demo backend's BTCUSDT book on the "Heatmap" tab
+//   gallery --activity-backend URL [--activity-ticker T] [--activity-tab NAME]
+//                                 the "Activity" tab shows a company's Dividends, Earnings or Trades tab
 //   gallery --statements-backend URL [--statements-ticker TICKER] [--statements-tab TITLE]
 //                                 the Balance Sheet and Cash Flow tabs of a demo company on the "Statements" tab
 //   gallery --screenshot-delay MS waits that long before the screenshot (400 by default)
 #include "gallery_window.h"
+#include "pages/activity_gallery_page.h"
 #include "pages/heatmap_gallery_page.h"
 #include "pages/statements_gallery_page.h"
 
@@ -43,6 +46,15 @@ int main(int argc, char **argv) {
                                  QStringLiteral("code"), QStringLiteral("123456"));
   QCommandLineOption shotDelay(QStringLiteral("screenshot-delay"), QStringLiteral("Milliseconds before the screenshot."),
                                QStringLiteral("ms"), QStringLiteral("400"));
+  QCommandLineOption activityBackend(QStringLiteral("activity-backend"),
+                                     QStringLiteral("Show the company tabs from the demo backend at <url>."), QStringLiteral("url"));
+  QCommandLineOption activityTicker(QStringLiteral("activity-ticker"), QStringLiteral("The company of the tabs."),
+                                    QStringLiteral("ticker"), QStringLiteral("AAPL"));
+  QCommandLineOption activityTab(QStringLiteral("activity-tab"), QStringLiteral("dividends, earnings or trades."),
+                                 QStringLiteral("name"), QStringLiteral("trades"));
+  parser.addOption(activityBackend);
+  parser.addOption(activityTicker);
+  parser.addOption(activityTab);
   QCommandLineOption statementsBackend(QStringLiteral("statements-backend"),
                                        QStringLiteral("Load the statement tabs from the demo backend at <url>."),
                                        QStringLiteral("url"));
@@ -88,6 +100,12 @@ int main(int argc, char **argv) {
   if (parser.isSet(heatmapBackend)) {
     if (auto *heatmap = window.findChild<tarvolo::HeatmapGalleryPage *>())
       heatmap->start(parser.value(heatmapBackend), parser.value(heatmapCode));
+  }
+
+  if (parser.isSet(activityBackend)) {
+    if (auto *activity = window.findChild<tarvolo::ActivityGalleryPage *>())
+      activity->start(parser.value(activityBackend), parser.value(heatmapCode), parser.value(activityTicker),
+                      parser.value(activityTab));
   }
 
   if (parser.isSet(statementsBackend)) {

@@ -3,8 +3,11 @@
 #include "features/company/company_details/company_details_style.h"
 #include "features/company/company_details/tabs/balance_sheet/company_detail_tab_balance_sheet.h"
 #include "features/company/company_details/tabs/cash_flow/company_detail_tab_cash_flow.h"
+#include "features/company/company_details/tabs/dividends/company_detail_tab_dividends.h"
+#include "features/company/company_details/tabs/earnings/company_detail_tab_earnings.h"
 #include "features/company/company_details/tabs/info/company_detail_tab_info.h"
 #include "features/company/company_details/tabs/risk_quality/company_detail_tab_risk_quality.h"
+#include "features/company/company_details/tabs/trades/company_detail_tab_trades.h"
 #include "themes/text_styles.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
@@ -52,12 +55,12 @@ QWidget *buildTabContent(int index, [[maybe_unused]] const Company &company, [[m
     case 0: return new CompanyDetailTabInfo(company, candles, parent);
     case 1: return tabStandIn(1, parent);
     case 2: return tabStandIn(2, parent);
-    case 3: return tabStandIn(3, parent);
+    case 3: return new CompanyDetailTabEarnings(company, parent);
     case 4: return new CompanyDetailTabBalanceSheet(company, {}, parent);
     case 5: return new CompanyDetailTabCashFlow(company, {}, parent);
     case 6: return new CompanyDetailTabRiskQuality(company, parent);
-    case 7: return tabStandIn(7, parent);
-    case 8: return tabStandIn(8, parent);
+    case 7: return new CompanyDetailTabDividends(company, parent);
+    case 8: return new CompanyDetailTabTrades(company, parent);
     default: return new CompanyDetailTabInfo(company, {}, parent);
   }
 }

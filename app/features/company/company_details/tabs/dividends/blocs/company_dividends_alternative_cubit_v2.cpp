@@ -1,0 +1,164 @@
+#include "features/company/company_details/tabs/dividends/blocs/company_dividends_alternative_cubit_v2.h"
+
+#include "services/company/company_service.h"
+#include "utils/logging/logger.h"
+
+#include <exception>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace tarvolo {
+
+namespace {
+
+struct DividendStatements {
+  std::vector<IncomeStatement> income;
+  std::vector<CashFlowStatement> cashFlow;
+  std::vector<FinancialRatios> ratios;
+};
+
+// The three lists at once; the first failure fails the whole load once all
+// three have settled.
+QCoro::Task<DividendStatements> fetchStatements(std::shared_ptr<FinancialService> financial, QString ticker) {
+  auto income = financial->getIncomeStatements(ticker, 10);
+  auto cashFlow = financial->getCashFlowStatements(ticker, 10);
+  auto ratios = financial->getFinancialRatios(ticker, 10);
+  DividendStatements out;
+  std::exception_ptr first;
+  try {
+    out.income = co_await std::move(income);
+  } catch (...) {
+    first = std::current_exception();
+  }
+  try {
+    out.cashFlow = co_await std::move(cashFlow);
+  } catch (...) {
+    if (!first) first = std::current_exception();
+  }
+  try {
+    out.ratios = co_await std::move(ratios);
+  } catch (...) {
+    if (!first) first = std::current_exception();
+  }
+  if (first) std::rethrow_exception(first);
+  co_return out;
+}
+
+QString orNull(const std::optional<FinancialRatios> &ratios, std::optional<double> FinancialRatios::*field) {
+  if (!ratios || !((*ratios).*field)) return QStringLiteral("null");
+  return QString::number(*((*ratios).*field));
+}
+
+}  // namespace
+
+CompanyDividendsAlternativeCubitV2::CompanyDividendsAlternativeCubitV2(QObject *parent)
+    : CompanyDividendsAlternativeCubitV2(std::make_shared<FinancialService>(), CompanyService::instance(), parent) {}
+
+CompanyDividendsAlternativeCubitV2::CompanyDividendsAlternativeCubitV2(std::shared_ptr<FinancialService> financial,
+                                                                       CompanyService &companies, QObject *parent)
+    : SectionCubit<CompanyDividendsAlternativeState>(CompanyDividendsAlternativeState{}, parent),
+      financial_(std::move(financial)),
+      companies_(companies) {}
+
+CompanyDividendsAlternativeCubitV2::~CompanyDividendsAlternativeCubitV2() { closeNow(); }
+
+QCoro::Task<> CompanyDividendsAlternativeCubitV2::loadData(QString ticker) {
+  if (ticker.isEmpty()) co_return;
+  CompanyDividendsAlternativeState next = state();
+  next.hasLoadedData = true;
+  emit(std::move(next));
+  auto statements = loadFinancialStatements(ticker);
+  auto company = loadCompanyDetails(ticker);
+  auto averages = loadAverages(ticker);
+  auto insights = loadDividendInsights(ticker);
+  co_await std::move(statements);
+  co_await std::move(company);
+  co_await std::move(averages);
+  co_await std::move(insights);
+}
+
+void CompanyDividendsAlternativeCubitV2::toggleShowMore(const QString &key) {
+  CompanyDividendsAlternativeState next = state();
+  next.showMore[key] = !state().isShown(key);
+  emit(std::move(next));
+}
+
+void CompanyDividendsAlternativeCubitV2::toggleDescriptionPayoutRatio() {
+  CompanyDividendsAlternativeState next = state();
+  next.descriptionPayoutRatioShown = !next.descriptionPayoutRatioShown;
+  emit(std::move(next));
+}
+
+void CompanyDividendsAlternativeCubitV2::toggleDescriptionDivPaidAndCapexCoverageRatio() {
+  CompanyDividendsAlternativeState next = state();
+  next.descriptionDivPaidAndCapexCoverageRatioShown = !next.descriptionDivPaidAndCapexCoverageRatioShown;
+  emit(std::move(next));
+}
+
+QCoro::Task<> CompanyDividendsAlternativeCubitV2::loadFinancialStatements(QString ticker) {
+  using S = CompanyDividendsAlternativeState;
+  auto financial = financial_;
+  // The error of an earlier load stays until this one ends.
+  return loadSection(kStatements, &S::isLoadingStatements, &S::error, false, "Error loading financial statements: ",
+                     [financial, ticker] { return fetchStatements(financial, ticker); },
+                     [](S &next, DividendStatements loaded) {
+                       if (!loaded.income.empty() && loaded.income.front().dividendPerShare) {
+                         logger().info(QStringLiteral("Latest income statement dividend per share: ") +
+                                       QString::number(*loaded.income.front().dividendPerShare));
+                       }
+                       if (!loaded.cashFlow.empty() && loaded.cashFlow.front().dividendsPaid) {
+                         logger().info(QStringLiteral("Latest cash flow dividends paid: ") +
+                                       QString::number(*loaded.cashFlow.front().dividendsPaid));
+                       }
+                       next.incomeStatements = std::move(loaded.income);
+                       next.cashFlowStatements = std::move(loaded.cashFlow);
+                       next.financialRatios = std::move(loaded.ratios);
+                     });
+}
+
+QCoro::Task<> CompanyDividendsAlternativeCubitV2::loadCompanyDetails(QString ticker) {
+  RequestTicket ticket = startRequest(kCompany);
+  CompanyService *companies = &companies_;
+  co_await runSectionLoad(
+      std::move(ticket), "Error loading company details: ", [companies, ticker] { return companies->getCompanyForOptions(ticker); },
+      [this](std::optional<Company> company) {
+        if (!company) return;
+        logger().info(QStringLiteral("Company stock price: ") +
+                      (company->currentPrice ? QString::number(*company->currentPrice) : QStringLiteral("null")));
+        CompanyDividendsAlternativeState done = state();
+        done.companyDetails = std::move(company);
+        emit(std::move(done));
+      },
+      [](const QString &) {});
+}
+
+QCoro::Task<> CompanyDividendsAlternativeCubitV2::loadAverages(QString ticker) {
+  using S = CompanyDividendsAlternativeState;
+  auto financial = financial_;
+  return loadSection(kAverages, &S::isLoadingAverages, nullptr, false, "Error loading company averages: ",
+                     [financial, ticker] { return financial->getAverageRatios(ticker); },
+                     [ticker](S &next, CompanyAverageRatios averages) {
+                       Logger &log = logger();
+                       log.info(QStringLiteral("Loaded averages for ") + ticker + QStringLiteral(":"));
+                       log.info(QStringLiteral("  Market dividend yield: ") + orNull(averages.market, &FinancialRatios::dividendYield));
+                       log.info(QStringLiteral("  Sector dividend yield: ") + orNull(averages.sector, &FinancialRatios::dividendYield));
+                       log.info(QStringLiteral("  Industry dividend yield: ") + orNull(averages.industry, &FinancialRatios::dividendYield));
+                       log.info(QStringLiteral("  Market payout ratio: ") + orNull(averages.market, &FinancialRatios::dividendPayoutRatio));
+                       log.info(QStringLiteral("  Sector payout ratio: ") + orNull(averages.sector, &FinancialRatios::dividendPayoutRatio));
+                       log.info(QStringLiteral("  Industry payout ratio: ") + orNull(averages.industry, &FinancialRatios::dividendPayoutRatio));
+                       next.marketAvgFinancialRatios = std::move(averages.market);
+                       next.sectorAvgFinancialRatios = std::move(averages.sector);
+                       next.industryAvgFinancialRatios = std::move(averages.industry);
+                     });
+}
+
+QCoro::Task<> CompanyDividendsAlternativeCubitV2::loadDividendInsights(QString ticker) {
+  using S = CompanyDividendsAlternativeState;
+  auto financial = financial_;
+  return loadSection(kInsights, &S::isLoadingInsights, &S::insightsError, false, "Error loading dividend insights: ",
+                     [financial, ticker] { return financial->getDividendInsights(ticker); },
+                     [](S &next, std::optional<DividendInsights> insights) { next.dividendInsights = std::move(insights); });
+}
+
+}  // namespace tarvolo

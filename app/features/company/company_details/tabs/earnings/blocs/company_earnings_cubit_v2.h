@@ -1,0 +1,36 @@
+#pragma once
+
+#include "features/company/company_details/tabs/earnings/blocs/company_earnings_state.h"
+#include "services/company/financial_service.h"
+#include "features/company/company_details/tabs/trades/blocs/section_load.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace tarvolo {
+
+// The Earnings tab's holder: four independent loads for one ticker and the
+// expanded flags of the explanations. Loaded once; there is no refresh.
+class CompanyEarningsCubitV2 : public SectionCubit<CompanyEarningsState> {
+  Q_OBJECT
+ public:
+  explicit CompanyEarningsCubitV2(QObject *parent = nullptr);
+  explicit CompanyEarningsCubitV2(std::shared_ptr<FinancialService> financial, QObject *parent = nullptr);
+  ~CompanyEarningsCubitV2() override;
+
+  QCoro::Task<> loadData(QString ticker);
+  void toggleShowMore(const QString &key);
+
+  QCoro::Task<> loadMetrics(QString ticker);
+  QCoro::Task<> loadAverages(QString ticker);
+  QCoro::Task<> loadEfficiencyMetrics(QString ticker);
+  QCoro::Task<> loadComprehensiveMetrics(QString ticker);
+
+ private:
+  enum Lane { kMetrics = 1, kAverages, kEfficiency, kComprehensive };
+
+  std::shared_ptr<FinancialService> financial_;
+};
+
+}  // namespace tarvolo

@@ -1,0 +1,35 @@
+#include "features/company/company_details/tabs/earnings/blocs/company_earnings_state.h"
+
+namespace tarvolo {
+
+bool CompanyEarningsState::isShown(const QString &key) const {
+  const auto it = showMore.find(key);
+  return it != showMore.end() && it->second;
+}
+
+FinancialMetrics mergeReturnRatios(const FinancialMetrics &metrics, const FinancialRatios &ratios) {
+  FinancialMetrics merged = metrics;
+  if (ratios.returnOnEquity) merged.returnOnEquity = ratios.returnOnEquity;
+  if (ratios.returnOnAssets) merged.returnOnAssets = ratios.returnOnAssets;
+  return merged;
+}
+
+SectorVerdict sectorVerdict(double company, double sector) {
+  if (company < 0.9 * sector) return SectorVerdict::lower;
+  if (company > 0.9 * sector && company < 1.1 * sector) return SectorVerdict::inLine;
+  return SectorVerdict::higher;
+}
+
+MarginBand marginBand(std::optional<double> margin) {
+  if (!margin) return MarginBand::none;
+  if (*margin > 20) return MarginBand::good;
+  if (*margin > 10) return MarginBand::fair;
+  return MarginBand::bad;
+}
+
+QString costRatioText(std::optional<double> fraction) {
+  if (!fraction) return QStringLiteral("N/A");
+  return QString::number(*fraction * 100, 'f', 1) + QLatin1Char('%');
+}
+
+}  // namespace tarvolo

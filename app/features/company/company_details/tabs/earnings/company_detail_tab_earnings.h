@@ -1,0 +1,37 @@
+#pragma once
+
+#include "models/company/company_model.h"
+
+#include <QWidget>
+
+#include <vector>
+
+namespace tarvolo {
+
+class CompanyEarningsCubitV2;
+namespace activity {
+class SectionSlot;
+}
+
+// The Earnings tab of the company details screen: returns on equity, assets
+// and capital employed against the peers, profit margins, operational
+// efficiency, the return on invested capital over the years, cost ratios
+// and productivity per employee. Creates its holder and loads at once.
+class CompanyDetailTabEarnings : public QWidget {
+  Q_OBJECT
+ public:
+  CompanyDetailTabEarnings(const Company &company, QWidget *parent = nullptr);
+  CompanyDetailTabEarnings(const Company &company, CompanyEarningsCubitV2 *cubit, QWidget *parent);
+  ~CompanyDetailTabEarnings() override;
+
+  CompanyEarningsCubitV2 *cubit() const { return cubit_; }
+
+ private:
+  void render();
+
+  Company company_;
+  CompanyEarningsCubitV2 *cubit_;
+  std::vector<activity::SectionSlot *> slots_;
+};
+
+}  // namespace tarvolo

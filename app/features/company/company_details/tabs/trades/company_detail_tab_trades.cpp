@@ -1,0 +1,104 @@
+#include "features/company/company_details/tabs/trades/company_detail_tab_trades.h"
+
+#include "features/company/company_details/tabs/trades/blocs/company_trades_cubit.h"
+#include "features/company/company_details/tabs/trades/widgets/all_trades_sheet.h"
+#include "features/company/company_details/tabs/trades/widgets/trades_sections.h"
+#include "features/trades/trade_actor_navigation.h"
+#include "features/trades/widgets/activity_text.h"
+#include "navigation/navigation.h"
+#include "utils/async/async.h"
+#include "utils/finance/currency_format.h"
+#include "widgets/headers/company_detail_tab_header.h"
+
+#include <QVBoxLayout>
+
+namespace tarvolo {
+
+namespace {
+
+using Side = trades_sections::Side;
+
+}  // namespace
+
+CompanyDetailTabTrades::CompanyDetailTabTrades(const Company &company, QWidget *parent)
+    : CompanyDetailTabTrades(company, nullptr, nullptr, parent) {}
+
+CompanyDetailTabTrades::CompanyDetailTabTrades(const Company &company, CompanyTradesCubitV2 *cubit, Navigation *navigation,
+                                               QWidget *parent)
+    : QWidget(parent),
+      company_(company),
+      cubit_(cubit ? cubit : new CompanyTradesCubitV2(this)),
+      navigation_(navigation) {
+  setObjectName(QStringLiteral("trades_tab"));
+  QVBoxLayout *layout = activity::column(this);
+  const QString titles[] = {
+      QStringLiteral("Insider Trading Summary"),         QStringLiteral("Insider Price vs Buy/Sell Dominance"),
+      QStringLiteral("Insider Buy/Sell Trend (90D)"),    QStringLiteral("Recent Insider Transactions"),
+      QStringLiteral("Congressional Trading Summary"),   QStringLiteral("Congressional Price vs Buy/Sell Dominance"),
+      QStringLiteral("Congressional Sentiment Trend (90D)"), QStringLiteral("Congressional Trading Activity"),
+      QStringLiteral("Major Shareholders"),              QStringLiteral("Institutional Holdings"),
+  };
+  for (int i = 0; i < 10; ++i) {
+    auto *block = new QWidget(this);
+    QVBoxLayout *blockLayout = activity::column(block);
+    blockLayout->addWidget(new CompanyDetailTabHeader(titles[i], {}, block));
+    auto *slot = new activity::SectionSlot(block);
+    blockLayout->addWidget(slot);
+    layout->addWidget(block);
+    slots_.push_back(slot);
+    if (i == 0) block->setProperty("tutorialAnchor", QStringLiteral("companyDetailsInsiderTrading"));
+    if (i == 9) institutionsBlock_ = block;
+  }
+  layout->addStretch();
+  connect(cubit_, &CubitBase::stateChanged, this, &CompanyDetailTabTrades::render);
+  render();
+  fireAndForget(cubit_->loadData(company_.ticker));
+}
+
+CompanyDetailTabTrades::~CompanyDetailTabTrades() { cubit_->closeNow(); }
+
+QString CompanyDetailTabTrades::formatAmount(double value) const {
+  return formatCurrency(value, {.compact = true, .currencyCode = normalizeCurrencyCode(company_.currency)});
+}
+
+void CompanyDetailTabTrades::render() {
+  namespace ts = trades_sections;
+  const CompanyTradesState &s = cubit_->state();
+  ts::Context context;
+  context.cubit = cubit_;
+  context.currency = normalizeCurrencyCode(company_.currency);
+  context.formatAmount = [this](double v) { return formatAmount(v); };
+  Navigation *nav = navigation_;
+  auto navigation = [nav]() -> Navigation & { return nav ? *nav : Navigation::current(); };
+  context.openInsider = [navigation](const InsiderTrading &trade) {
+    openTradeActorProfile(navigation(), TradeActorType::insider, trade.insiderName);
+  };
+  context.openCongress = [navigation](const CongressionalTrading &trade) {
+    openTradeActorProfile(navigation(), TradeActorType::congress, trade.fullName(), trade.chamber, trade.party, trade.state);
+  };
+  context.openShareholder = [navigation](const MajorShareholder &holder) {
+    openMajorShareholderProfile(navigation(), {holder.shareholderName, holder.shareholderCik});
+  };
+  context.openAllTrades = [this, context](Side side) {
+    AllTradesSheet *sheet = side == Side::insider
+                                ? new AllTradesSheet(cubit_->state().insiderTrading, context.openInsider, this)
+                                : new AllTradesSheet(cubit_->state().congressionalTrading, context.openCongress, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+  };
+  slots_[0]->update(ts::summarySignature(s, Side::insider), [&](QWidget *p) { return ts::summary(s, Side::insider, context, p); });
+  slots_[1]->update(ts::dominanceSignature(s, Side::insider), [&](QWidget *p) { return ts::dominance(s, Side::insider, context, p); });
+  slots_[2]->update(ts::trendSignature(s, Side::insider), [&](QWidget *p) { return ts::trend(s, Side::insider, p); });
+  slots_[3]->update(ts::insiderActivitySignature(s), [&](QWidget *p) { return ts::insiderActivity(s, context, p); });
+  slots_[4]->update(ts::summarySignature(s, Side::congressional),
+                    [&](QWidget *p) { return ts::summary(s, Side::congressional, context, p); });
+  slots_[5]->update(ts::dominanceSignature(s, Side::congressional),
+                    [&](QWidget *p) { return ts::dominance(s, Side::congressional, context, p); });
+  slots_[6]->update(ts::trendSignature(s, Side::congressional), [&](QWidget *p) { return ts::trend(s, Side::congressional, p); });
+  slots_[7]->update(ts::congressionalActivitySignature(s), [&](QWidget *p) { return ts::congressionalActivity(s, context, p); });
+  slots_[8]->update(ts::shareholdersSignature(s), [&](QWidget *p) { return ts::shareholders(s, context, p); });
+  institutionsBlock_->setVisible(ts::showsInstitutions(s));
+  slots_[9]->update(ts::institutionsSignature(s), [&](QWidget *p) { return ts::institutions(s, context, p); });
+}
+
+}  // namespace tarvolo

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "models/company/company_model.h"
+
+#include <QWidget>
+
+#include <vector>
+
+namespace tarvolo {
+
+class CompanyTradesCubitV2;
+class Navigation;
+namespace activity {
+class SectionSlot;
+}
+
+// The Trades tab of the company details screen: insider and congressional
+// summaries with their range switches, price against buy/sell dominance,
+// 90-day trends and recent trades, then major shareholders and (when there
+// are any) institutional holdings. Creates its holder and loads at once.
+class CompanyDetailTabTrades : public QWidget {
+  Q_OBJECT
+ public:
+  CompanyDetailTabTrades(const Company &company, QWidget *parent = nullptr);
+  // For tests and the gallery: the holder and the navigation to use.
+  CompanyDetailTabTrades(const Company &company, CompanyTradesCubitV2 *cubit, Navigation *navigation, QWidget *parent);
+  ~CompanyDetailTabTrades() override;
+
+  CompanyTradesCubitV2 *cubit() const { return cubit_; }
+  QString formatAmount(double value) const;
+
+ private:
+  void render();
+
+  Company company_;
+  CompanyTradesCubitV2 *cubit_;
+  Navigation *navigation_;
+  std::vector<activity::SectionSlot *> slots_;
+  QWidget *institutionsBlock_ = nullptr;
+};
+
+}  // namespace tarvolo

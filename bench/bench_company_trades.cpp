@@ -1,0 +1,103 @@
+// The Trades tab's derived values, as one build of the tab reads them: the
+// summary totals of both sides (from the trades, the backend summaries being
+// absent), the congressional sentiment, the recent congressional trades, the
+// monthly bars of both sides, the top institutional holders, the total
+// ownership and its change, and the price-against-dominance points and bands
+// of both sides. Over 1,000 insider trades, 1,000 congressional trades, 500
+// holdings, five years of daily candles and a year of ratio points. The floor
+// is one plain pass over the same lists adding up their amounts.
+#include "features/company/company_details/tabs/trades/blocs/company_trades_state.h"
+#include "features/company/company_details/tabs/trades/widgets/price_dominance_model.h"
+#include "features/company/company_details/tabs/trades/widgets/trades_chart_data.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace {
+
+using namespace tarvolo;
+
+CompanyTradesState makeState() {
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> days(0, 5 * 365);
+  std::uniform_real_distribution<double> money(1000, 2000000);
+  const DateTime now = DateTime::now();
+  CompanyTradesState s;
+  for (int i = 0; i < 1000; ++i) {
+    InsiderTrading t;
+    t.transactionCode = i % 3 == 0 ? TransactionCode::sale : TransactionCode::purchase;
+    t.value = money(rng);
+    t.shares = 100 + i;
+    t.transactionDate = now.addDays(-days(rng));
+    t.reportedDate = t.transactionDate.addDays(2);
+    s.insiderTrading.push_back(t);
+  }
+  const CongressionalTransactionType types[] = {CongressionalTransactionType::purchase, CongressionalTransactionType::sale,
+                                                CongressionalTransactionType::purchasePartial, CongressionalTransactionType::exchange};
+  for (int i = 0; i < 1000; ++i) {
+    CongressionalTrading t;
+    t.transactionType = types[i % 4];
+    t.amountMin = 1001;
+    t.amountMax = 15000;
+    t.transactionDate = now.addDays(-days(rng) / 5);
+    t.disclosureDate = t.transactionDate.addDays(30);
+    s.congressionalTrading.push_back(t);
+  }
+  for (int i = 0; i < 500; ++i) {
+    InstitutionalHoldingV2 h;
+    h.shares = 1000 + i * 37;
+    h.percentOfShares = 0.01 * (i % 50);
+    h.reportDate = now.addDays(-(i % 4) * 91);
+    s.institutionalHoldings.push_back(h);
+  }
+  for (int d = 5 * 365; d >= 0; --d) {
+    Candle c;
+    c.date = now.addDays(-d);
+    c.close = 100 + (d % 37);
+    s.priceHistory.push_back(c);
+  }
+  for (int d = 365; d >= 0; d -= 7) {
+    s.insiderRatioSeries.push_back({now.addDays(-d), (d % 10) / 10.0});
+    s.congressionalRatioSeries.push_back({now.addDays(-d), ((d + 3) % 10) / 10.0});
+  }
+  return s;
+}
+
+void BM_TradesTabDerivedValues(benchmark::State &state) {
+  const CompanyTradesState s = makeState();
+  for (auto _ : state) {
+    double sum = s.insiderTotalBuying() + s.insiderTotalSelling() + s.insiderNetActivity() + s.congressionalTotalBuying() +
+                 s.congressionalTotalSelling() + s.congressionalNetPosition();
+    benchmark::DoNotOptimize(congressionalSentimentOf(s.congressionalTrading, s.congressionalSummaryRange));
+    benchmark::DoNotOptimize(s.recentCongressionalTrades());
+    benchmark::DoNotOptimize(insiderMonthlyBars(s.insiderTrading));
+    benchmark::DoNotOptimize(congressionalMonthlyBars(s.recentCongressionalTrades()));
+    benchmark::DoNotOptimize(s.topInstitutionalHoldings());
+    sum += s.totalInstitutionalOwnership().value_or(0) + institutionalOwnershipChangeOf(s.institutionalHoldings).value_or(0);
+    for (const auto *series : {&s.insiderRatioSeries, &s.congressionalRatioSeries}) {
+      const auto points = dominancePoints(dailyPrices(s.priceHistory, s.insiderSummaryRange), *series);
+      benchmark::DoNotOptimize(dominanceSegments(points));
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_TradesTabDerivedValues)->Unit(benchmark::kMicrosecond);
+
+// The least any of it can cost: one pass over every list.
+void BM_TradesTabFloor(benchmark::State &state) {
+  const CompanyTradesState s = makeState();
+  for (auto _ : state) {
+    double sum = 0;
+    for (const InsiderTrading &t : s.insiderTrading) sum += t.value.value_or(0);
+    for (const CongressionalTrading &t : s.congressionalTrading) sum += t.amountMin.value_or(0);
+    for (const InstitutionalHoldingV2 &h : s.institutionalHoldings) sum += h.percentOfShares.value_or(0);
+    for (const Candle &c : s.priceHistory) sum += c.close;
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_TradesTabFloor)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
