@@ -4,12 +4,8 @@
 #include "utils/async/async.h"
 #include "widgets/icons/glyph_icon.h"
 
-#include <QBuffer>
-#include <QCoro/QCoroNetworkReply>
-#include <QImageReader>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include "widgets/images/image_loader.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -23,42 +19,12 @@ NetworkImageCache &NetworkImageCache::instance() {
   return cache;
 }
 
-NetworkImageCache::NetworkImageCache() : images_(64 * 1024) {}  // cost in KiB
+NetworkImageCache::NetworkImageCache() = default;
 
-void NetworkImageCache::clear() { images_.clear(); }
+void NetworkImageCache::clear() { ImageLoader::instance().clearMemory(); }
 
 QCoro::Task<std::optional<QImage>> NetworkImageCache::load(QUrl url, qint64 maxBytes) {
-  const QString scheme = url.scheme().toLower();
-  if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) co_return std::nullopt;
-  const QString key = url.toString(QUrl::FullyEncoded);
-  if (QImage *cached = images_.object(key)) co_return std::optional<QImage>(*cached);  // a copy: co_return moves
-  if (!network_) network_ = std::make_unique<QNetworkAccessManager>();
-  QNetworkRequest request(url);
-  request.setTransferTimeout(30000);
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-  QNetworkReply *reply = network_->get(request);
-  std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(reply, [](QNetworkReply *r) { r->deleteLater(); });
-  bool tooLarge = false;
-  QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&tooLarge, reply, maxBytes](qint64 received, qint64) {
-    if (received > maxBytes) {
-      tooLarge = true;
-      reply->abort();
-    }
-  });
-  co_await reply;
-  if (tooLarge || reply->error() != QNetworkReply::NoError) co_return std::nullopt;
-  QByteArray data = reply->readAll();
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
-  reader.setAutoTransform(true);
-  // Pictures larger than any view shows are refused before decoding.
-  const QSize size = reader.size();
-  if (size.isValid() && qint64(size.width()) * size.height() > 40'000'000LL) co_return std::nullopt;
-  QImage image = reader.read();
-  if (image.isNull()) co_return std::nullopt;
-  images_.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
-  co_return image;
+  co_return co_await ImageLoader::instance().load(url.toString(QUrl::FullyEncoded), maxBytes);
 }
 
 NetworkImageView::NetworkImageView(double radius, QWidget *parent)

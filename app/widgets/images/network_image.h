@@ -2,7 +2,6 @@
 
 #include "widgets/images/network_image_style.h"
 
-#include <QCache>
 #include <QCoro/QCoroTask>
 #include <QImage>
 #include <QString>
@@ -13,13 +12,12 @@
 #include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
-
 namespace tarvolo {
 
-// Pictures fetched from the web (avatars, post images), decoded once and
-// kept in memory for the run. Only http and https addresses are fetched,
-// and at most `maxBytes` of each.
+// Pictures fetched from the web (avatars, post images), through the app's one
+// ImageLoader (memory and disk cache, a bound on parallel downloads, failed
+// addresses not asked again). Only http and https addresses are fetched, and
+// at most `maxBytes` of each.
 class NetworkImageCache {
  public:
   static NetworkImageCache &instance();
@@ -31,8 +29,6 @@ class NetworkImageCache {
 
  private:
   NetworkImageCache();
-  std::unique_ptr<QNetworkAccessManager> network_;
-  QCache<QString, QImage> images_;
 };
 
 // A remote picture cropped to fill the widget and clipped to a rounded
