@@ -67,6 +67,12 @@ void ImageLoader::setMaxParallel(int count) {
   pump();
 }
 
+void ImageLoader::insert(const QString &url, QImage image) {
+  const QString key = keyOf(url);
+  failed_.remove(key);
+  if (!image.isNull()) store(key, std::move(image));
+}
+
 void ImageLoader::setDiskCacheDirectory(const QString &path) { diskDir_ = path; }
 
 void ImageLoader::clearMemory() {

@@ -50,6 +50,10 @@ class ImageLoader : public QObject {
   // The picture, or none when the address failed. Never fails.
   QCoro::Task<std::optional<QImage>> load(QString url, qint64 maxBytes = kDefaultMaxBytes);
 
+  // Puts a picture into the memory cache under an address (pictures made
+  // here, tests and benchmarks).
+  void insert(const QString &url, QImage image);
+
   void setMaxParallel(int count);
   int maxParallel() const { return maxParallel_; }
   int activeDownloads() const { return int(active_.size()); }
