@@ -189,3 +189,20 @@ TEST_F(CompaniesListTest, RefreshKeepsTheQueryAndFiltersTheNewList) {
 
 }  // namespace
 }  // namespace tarvolo::testing
+
+namespace tarvolo::testing {
+namespace {
+
+TEST_F(CompaniesListTest, APreloadThatFindsNoCompaniesFailsAndTheNextOneLoads) {
+  failList = true;  // as before sign-in: the company service answers with an empty list
+  CompaniesCacheCubit cache;
+  runTask(cache.preload());
+  EXPECT_TRUE(std::holds_alternative<CompaniesCacheError>(cache.state()));
+  failList = false;
+  runTask(cache.preload());  // the container's, after sign-in
+  ASSERT_TRUE(std::holds_alternative<CompaniesCacheLoaded>(cache.state()));
+  EXPECT_EQ(std::get<CompaniesCacheLoaded>(cache.state()).companies.size(), 3);
+}
+
+}  // namespace
+}  // namespace tarvolo::testing

@@ -37,6 +37,15 @@ class ImageLoaderTest : public ::testing::Test {
     loader().setDiskCacheDirectory({});
   }
   static ImageLoader &loader() { return ImageLoader::instance(); }
+  // Asks for a picture and waits until it is known: the picture, or none when it failed.
+  static std::optional<QImage> load(const QString &url) {
+    loader().request(url);
+    spinUntil([&] {
+      const ImageLoader::Status s = loader().status(url);
+      return s == ImageLoader::Status::loaded || s == ImageLoader::Status::failed;
+    });
+    return loader().cached(url);
+  }
   QString url(const QString &path) const { return server.baseUrl() + path; }
 
   QTemporaryDir disk;
@@ -45,15 +54,15 @@ class ImageLoaderTest : public ::testing::Test {
 
 TEST_F(ImageLoaderTest, PictureComesFromMemoryThenDiskBeforeTheNetwork) {
   const QString red = url("/logo/red.png");
-  const std::optional<QImage> first = runTask(loader().load(red));
+  const std::optional<QImage> first = (load(red));
   ASSERT_TRUE(first);
   EXPECT_EQ(first->pixelColor(3, 3), QColor(Qt::red));
-  ASSERT_TRUE(runTask(loader().load(red)));  // memory
+  ASSERT_TRUE((load(red)));  // memory
   EXPECT_EQ(server.count("GET", "/logo/red.png"), 1);
 
   loader().clearMemory();  // a new run: only the disk knows it
   EXPECT_EQ(loader().status(red), ImageLoader::Status::unknown);
-  const std::optional<QImage> fromDisk = runTask(loader().load(red));
+  const std::optional<QImage> fromDisk = (load(red));
   ASSERT_TRUE(fromDisk);
   EXPECT_EQ(fromDisk->pixelColor(0, 0), QColor(Qt::red));
   EXPECT_EQ(server.count("GET", "/logo/red.png"), 1);
@@ -74,8 +83,8 @@ TEST_F(ImageLoaderTest, FailedAddressIsNotAskedAgainInTheRun) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     server.clearRequests();
-    EXPECT_FALSE(runTask(loader().load(c.address)));
-    EXPECT_FALSE(runTask(loader().load(c.address)));
+    EXPECT_FALSE((load(c.address)));
+    EXPECT_FALSE((load(c.address)));
     EXPECT_TRUE(loader().hasFailed(c.address));
     EXPECT_EQ(int(server.requests().size()), c.requests);
   }

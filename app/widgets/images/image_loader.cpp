@@ -1,7 +1,6 @@
 #include "widgets/images/image_loader.h"
 
 #include <QBuffer>
-#include <QCoro/QCoroSignal>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -15,7 +14,6 @@
 #include <QStandardPaths>
 
 #include <algorithm>
-#include <tuple>
 
 namespace tarvolo {
 
@@ -113,25 +111,6 @@ void ImageLoader::request(const QString &url, qint64 maxBytes) {
   pump();
 }
 
-QCoro::Task<std::optional<QImage>> ImageLoader::load(QString url, qint64 maxBytes) {
-  const QString key = keyOf(url);
-  request(url, maxBytes);
-  for (;;) {
-    if (const QImage *image = memory_.object(key)) co_return std::optional<QImage>(*image);
-    if (failed_.contains(key)) co_return std::nullopt;
-    if (!active_.contains(key) && !queuedKeys_.contains(key)) {
-      // Known from disk, reported on the next turn: wait for that report.
-      if (status(url) == Status::unknown) request(url, maxBytes);
-    }
-    const auto [done, loaded] = co_await qCoro(this, &ImageLoader::finished);
-    if (done != key) continue;
-    if (!loaded) co_return std::nullopt;
-    if (const QImage *image = memory_.object(key)) co_return std::optional<QImage>(*image);
-    if (lastLoaded_ && lastLoaded_->first == key) co_return std::optional<QImage>(lastLoaded_->second);
-    co_return std::nullopt;
-  }
-}
-
 void ImageLoader::pump() {
   while (int(active_.size()) < maxParallel_ && !queue_.empty()) {
     Job job = std::move(queue_.front());
@@ -179,10 +158,8 @@ void ImageLoader::complete(const QString &key, std::optional<QImage> image, cons
     return;
   }
   writeToDisk(key, data);
-  lastLoaded_ = std::make_pair(key, *image);
   store(key, *image);
   Q_EMIT finished(key, true);
-  lastLoaded_.reset();
 }
 
 bool ImageLoader::store(const QString &key, QImage image) {

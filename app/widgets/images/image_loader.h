@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QCache>
-#include <QCoro/QCoroTask>
 #include <QHash>
 #include <QImage>
 #include <QObject>
@@ -44,11 +43,10 @@ class ImageLoader : public QObject {
   bool hasFailed(const QString &url) const { return status(url) == Status::failed; }
 
   // Makes the picture available: at once from memory, else from disk, else
-  // by a download in line. `finished` reports the address when it is known
-  // to be loaded or failed; an address already known reports nothing.
+  // by a download in line. `finished` reports the address (its key) when it
+  // is known to be loaded or failed, always on a later turn of the event
+  // loop; an address already known reports nothing.
   void request(const QString &url, qint64 maxBytes = kDefaultMaxBytes);
-  // The picture, or none when the address failed. Never fails.
-  QCoro::Task<std::optional<QImage>> load(QString url, qint64 maxBytes = kDefaultMaxBytes);
 
   // Puts a picture into the memory cache under an address (pictures made
   // here, tests and benchmarks).
@@ -102,8 +100,6 @@ class ImageLoader : public QObject {
   QString diskDir_;
   int maxParallel_ = kDefaultMaxParallel;
   int peakParallel_ = 0;
-  // The picture being reported, for a waiter when the memory cache could not keep it.
-  std::optional<std::pair<QString, QImage>> lastLoaded_;
 };
 
 }  // namespace tarvolo

@@ -1,37 +1,26 @@
 #include "widgets/images/network_image.h"
 
 #include "themes/theme_context.h"
-#include "utils/async/async.h"
 #include "widgets/icons/glyph_icon.h"
 
 #include "widgets/images/image_loader.h"
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 
 #include <cmath>
 
 namespace tarvolo {
 
-NetworkImageCache &NetworkImageCache::instance() {
-  static NetworkImageCache cache;
-  return cache;
-}
-
-NetworkImageCache::NetworkImageCache() = default;
-
-void NetworkImageCache::clear() { ImageLoader::instance().clearMemory(); }
-
-QCoro::Task<std::optional<QImage>> NetworkImageCache::load(QUrl url, qint64 maxBytes) {
-  co_return co_await ImageLoader::instance().load(url.toString(QUrl::FullyEncoded), maxBytes);
-}
-
 NetworkImageView::NetworkImageView(double radius, QWidget *parent)
     : NetworkImageView(style::kNetworkImage, radius, parent) {}
 
 NetworkImageView::NetworkImageView(const style::NetworkImage &st, double radius, QWidget *parent)
-    : QWidget(parent), st_(st), radius_(radius) {}
+    : QWidget(parent), st_(st), radius_(radius) {
+  connect(&ImageLoader::instance(), &ImageLoader::finished, this, [this](const QString &key, bool) {
+    if (!key_.isEmpty() && key == key_) refresh();
+  });
+}
 
 void NetworkImageView::setFallback(Fallback fallback) {
   fallback_ = std::move(fallback);
@@ -60,25 +49,27 @@ void NetworkImageView::setUrl(const QString &url) {
   if (url == url_ && status_ != Status::failed) return;
   url_ = url;
   image_ = QImage();
-  ++generation_;
   if (url.trimmed().isEmpty()) {
+    key_.clear();
     setStatus(Status::none);
     return;
   }
+  key_ = ImageLoader::keyOf(url);
   setStatus(Status::loading);
-  fireAndForget(fetch(url, generation_));
+  ImageLoader::instance().request(url, st_.maxBytes);
+  refresh();
 }
 
-QCoro::Task<> NetworkImageView::fetch(QString url, quint64 generation) {
-  QPointer<NetworkImageView> self(this);
-  const qint64 limit = st_.maxBytes;
-  std::optional<QImage> image = co_await NetworkImageCache::instance().load(QUrl(url), limit);
-  if (!self || self->generation_ != generation) co_return;
-  if (image) {
-    self->image_ = *image;
-    self->setStatus(Status::loaded);
-  } else {
-    self->setStatus(Status::failed);
+void NetworkImageView::refresh() {
+  if (key_.isEmpty()) return;
+  ImageLoader &loader = ImageLoader::instance();
+  if (std::optional<QImage> image = loader.cached(url_)) {
+    image_ = std::move(*image);
+    setStatus(Status::loaded);
+    update();
+  } else if (loader.hasFailed(url_)) {
+    image_ = QImage();
+    setStatus(Status::failed);
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include "widgets/images/network_image_style.h"
 
-#include <QCoro/QCoroTask>
 #include <QImage>
 #include <QString>
 #include <QUrl>
@@ -14,25 +13,8 @@
 
 namespace tarvolo {
 
-// Pictures fetched from the web (avatars, post images), through the app's one
-// ImageLoader (memory and disk cache, a bound on parallel downloads, failed
-// addresses not asked again). Only http and https addresses are fetched, and
-// at most `maxBytes` of each.
-class NetworkImageCache {
- public:
-  static NetworkImageCache &instance();
-
-  // The picture, or none when the address is refused, the download fails or
-  // the data is no picture. Never fails.
-  QCoro::Task<std::optional<QImage>> load(QUrl url, qint64 maxBytes = style::kNetworkImage.maxBytes);
-  void clear();
-
- private:
-  NetworkImageCache();
-};
-
-// A remote picture cropped to fill the widget and clipped to a rounded
-// rectangle (a circle with a radius of half the side). While it loads, and
+// A remote picture, through the app's one ImageLoader, cropped to fill the
+// widget and clipped to a rounded rectangle (a circle with a radius of half the side). While it loads, and
 // when there is none, `fallback` paints the box (a placeholder tone by
 // default; a broken-image icon after a failure).
 class NetworkImageView : public QWidget {
@@ -60,7 +42,7 @@ class NetworkImageView : public QWidget {
   void paintEvent(QPaintEvent *event) override;
 
  private:
-  QCoro::Task<> fetch(QString url, quint64 generation);
+  void refresh();
   void setStatus(Status status);
 
   style::NetworkImage st_;
@@ -71,7 +53,7 @@ class NetworkImageView : public QWidget {
   Fallback fallback_;
   std::optional<style::ColorRef> border_;
   double borderWidth_ = 1;
-  quint64 generation_ = 0;
+  QString key_;  // the loader's key of url_
 };
 
 }  // namespace tarvolo

@@ -209,17 +209,19 @@ void CompaniesListScreen::initialise(CompaniesCacheCubit *cache) {
   modes_.isCorrelationMode = correlation.value_or(arguments_.isCorrelationMode);
   modes_.isSeasonalityMode = seasonality.value_or(false);
 
-  if (!companies && cache) {
-    if (const auto *loaded = std::get_if<CompaniesCacheLoaded>(&cache->state())) companies = loaded->companies;
-  }
+  // An empty cached list is no list (a preload before sign-in finds none).
+  const auto cachedCompanies = [cache]() -> std::optional<CompanyList> {
+    const auto *loaded = cache ? std::get_if<CompaniesCacheLoaded>(&cache->state()) : nullptr;
+    if (!loaded || loaded->companies.isEmpty()) return std::nullopt;
+    return loaded->companies;
+  };
+  if (!companies) companies = cachedCompanies();
   if (cache) {
     // Also later cache states: a list that failed, or is still empty, is filled from the cache.
     connect(cache, &CubitBase::stateChanged, this, &CompaniesListScreen::onCacheChanged);
     if (!companies) fireAndForget(cache->preload());
   }
-  if (!companies && cache) {
-    if (const auto *loaded = std::get_if<CompaniesCacheLoaded>(&cache->state())) companies = loaded->companies;
-  }
+  if (!companies) companies = cachedCompanies();
   if (companies) fireAndForget(cubit_->load(std::move(companies), modes_));
   else if (!cache) fireAndForget(cubit_->load(std::nullopt, modes_));
 }
@@ -227,7 +229,7 @@ void CompaniesListScreen::initialise(CompaniesCacheCubit *cache) {
 void CompaniesListScreen::onCacheChanged() {
   if (!cache_) return;
   const auto *cached = std::get_if<CompaniesCacheLoaded>(&cache_->state());
-  if (!cached) return;
+  if (!cached || cached->companies.isEmpty()) return;
   const CompaniesListLoadedV2 *loaded = loadedStateOf(cubit_->state());
   if (loaded && !loaded->allCompanies.isEmpty()) return;
   // The list's own loads hand their companies to the cache: not a reason to load again.

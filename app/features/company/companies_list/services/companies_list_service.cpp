@@ -50,10 +50,11 @@ CompaniesListService::CompaniesListService(UserService *users, CompanyService *c
     : users_(users ? *users : UserService::instance()), companies_(companies ? *companies : CompanyService::instance()) {}
 
 QCoro::Task<CompanyList> CompaniesListService::getCompanies(bool forceRefresh) {
+  CompanyService &companies = companies_;
   std::exception_ptr failure;
   CompanyList all;
   try {
-    all = co_await companies_.getCompanies(forceRefresh);
+    all = co_await companies.getCompanies(forceRefresh);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -65,11 +66,17 @@ QCoro::Task<CompanyList> CompaniesListService::getCompanies(bool forceRefresh) {
   co_return active;
 }
 
-QCoro::Task<QStringList> CompaniesListService::getWatchlistTickers() {
+QCoro::Task<QStringList> CompaniesListService::getWatchlistTickers() { co_return co_await watchlistOf(users_); }
+
+QCoro::Task<> CompaniesListService::addToWatchlist(QString ticker) { co_await addTo(users_, std::move(ticker)); }
+
+QCoro::Task<> CompaniesListService::removeFromWatchlist(QString ticker) { co_await removeFrom(users_, std::move(ticker)); }
+
+QCoro::Task<QStringList> CompaniesListService::watchlistOf(UserService &users) {
   std::exception_ptr failure;
   QStringList tickers;
   try {
-    const User user = co_await users_.getProfile();
+    const User user = co_await users.getProfile();
     tickers = user.watchlist;
   } catch (...) {
     failure = std::current_exception();
@@ -78,10 +85,10 @@ QCoro::Task<QStringList> CompaniesListService::getWatchlistTickers() {
   co_return tickers;
 }
 
-QCoro::Task<> CompaniesListService::addToWatchlist(QString ticker) {
+QCoro::Task<> CompaniesListService::addTo(UserService &users, QString ticker) {
   std::exception_ptr failure;
   try {
-    co_await users_.addToWatchlist(ticker);
+    co_await users.addToWatchlist(ticker);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -91,10 +98,10 @@ QCoro::Task<> CompaniesListService::addToWatchlist(QString ticker) {
       eventProperties(Json{{"ticker", ticker.toStdString()}, {"matomoName", "Watchlist Add"}, {"matomoAction", ticker.toStdString()}}));
 }
 
-QCoro::Task<> CompaniesListService::removeFromWatchlist(QString ticker) {
+QCoro::Task<> CompaniesListService::removeFrom(UserService &users, QString ticker) {
   std::exception_ptr failure;
   try {
-    co_await users_.removeFromWatchlist(ticker);
+    co_await users.removeFromWatchlist(ticker);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -106,7 +113,9 @@ QCoro::Task<> CompaniesListService::removeFromWatchlist(QString ticker) {
 }
 
 QCoro::Task<> CompaniesListService::saveWatchlist(QStringList tickers) {
-  const QStringList current = co_await getWatchlistTickers();
+  // Nothing of this object is used after the first wait: its owner may go meanwhile.
+  UserService &users = users_;
+  const QStringList current = co_await watchlistOf(users);
   const QSet<QString> currentSet(current.begin(), current.end());
   const QSet<QString> wanted(tickers.begin(), tickers.end());
   QStringList additions;
@@ -119,8 +128,8 @@ QCoro::Task<> CompaniesListService::saveWatchlist(QStringList tickers) {
   QStringList removals;
   for (const QString &t : current)
     if (!wanted.contains(t) && !removals.contains(t)) removals.append(t);
-  for (const QString &t : std::as_const(additions)) co_await addToWatchlist(t);
-  for (const QString &t : std::as_const(removals)) co_await removeFromWatchlist(t);
+  for (const QString &t : std::as_const(additions)) co_await addTo(users, t);
+  for (const QString &t : std::as_const(removals)) co_await removeFrom(users, t);
   if (additions.isEmpty() && removals.isEmpty()) co_return;
   const auto adds = static_cast<std::int64_t>(additions.size());
   const auto removes = static_cast<std::int64_t>(removals.size());
@@ -133,7 +142,8 @@ QCoro::Task<> CompaniesListService::saveWatchlist(QStringList tickers) {
 }
 
 QCoro::Task<bool> CompaniesListService::addCompany(QString ticker) {
-  const bool added = co_await companies_.addCompany(ticker);
+  CompanyService &companies = companies_;
+  const bool added = co_await companies.addCompany(ticker);
   if (added) {
     Environment::instance().trackEvent(QStringLiteral("Company Added"),
                                        eventProperties(Json{{"ticker", ticker.toStdString()},

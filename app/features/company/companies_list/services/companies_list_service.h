@@ -52,6 +52,10 @@ class CompaniesListService {
   static void trackSearch(const QString &query);
 
  private:
+  static QCoro::Task<QStringList> watchlistOf(UserService &users);
+  static QCoro::Task<> addTo(UserService &users, QString ticker);
+  static QCoro::Task<> removeFrom(UserService &users, QString ticker);
+
   UserService &users_;
   CompanyService &companies_;
 };
