@@ -5,9 +5,11 @@
 #include "state/holder_provider.h"
 #include "navigation/navigation.h"
 #include "features/auth/splash/screens/splash_screen.h"
+#include "features/company/companies_list/blocs/companies_cache_cubit.h"
 #include "features/user/blocs/my_user_cubit.h"
 #include "router/app_router.h"
 #include "routes/app_routes.h"
+#include "utils/async/async.h"
 
 #include <QApplication>
 
@@ -21,6 +23,7 @@ struct MyApp::AppWideHolders {
   // Each is created here, before the router app, provided to everything
   // below the root view and destroyed with it. More arrive with their features.
   std::unique_ptr<MyUserCubit> myUser;
+  std::unique_ptr<CompaniesCacheCubit> companiesCache;
 };
 
 MyApp::MyApp(QWidget *parent) : MyApp(AppInitializationSteps::defaults(), parent) {}
@@ -49,6 +52,7 @@ MyApp::~MyApp() {
   if (router_ && Navigation::isInstalled() && &Navigation::current() == router_.get()) Navigation::install(nullptr);
   router_.reset();
   if (holders_ && holders_->myUser) holders_->myUser->closeNow();
+  if (holders_ && holders_->companiesCache) holders_->companiesCache->closeNow();
 }
 
 MyUserCubit *MyApp::myUserCubit() const { return holders_ ? holders_->myUser.get() : nullptr; }
@@ -77,6 +81,10 @@ void MyApp::createAppWideHolders() {
   holders_ = std::make_unique<AppWideHolders>();
   holders_->myUser = std::make_unique<MyUserCubit>();
   provideHolder<MyUserCubit>(this, holders_->myUser.get());
+  // The company cache's creation starts its one preload; the container asks again after its first frame.
+  holders_->companiesCache = std::make_unique<CompaniesCacheCubit>();
+  provideHolder<CompaniesCacheCubit>(this, holders_->companiesCache.get());
+  fireAndForget(holders_->companiesCache->preload());
 }
 
 QWidget *MyApp::buildRouterApp() {

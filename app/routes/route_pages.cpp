@@ -4,6 +4,8 @@
 #include "features/auth/login/screens/login_screen.h"
 #include "features/auth/login_verification/screens/login_verification_screen.h"
 #include "features/auth/splash/screens/splash_screen.h"
+#include "features/company/companies_list/blocs/companies_cache_cubit.h"
+#include "features/company/companies_list/screens/companies_list_screen.h"
 #include "features/company/company_details/screens/company_details_screen.h"
 #include "features/shell/container/screens/container_screen.h"
 #include "features/shell/tools_list/screens/tools_list_screen.h"
@@ -44,14 +46,6 @@ QVariantMap extraMembers(const RouteState &state, const QStringList &keys) {
 QVariantMap extraKind(const RouteState &state) {
   if (!state.extra.isValid()) return {};
   return {{QStringLiteral("extra"), QString::fromLatin1(state.extra.typeName())}};
-}
-
-QVariantMap companiesInputsMap(const CompaniesListInputs &inputs) {
-  QVariantMap map{{QStringLiteral("isCorrelationMode"), inputs.isCorrelationMode},
-                  {QStringLiteral("isSearchSettingsMode"), inputs.isSearchSettingsMode},
-                  {QStringLiteral("isSeasonalityMode"), inputs.isSeasonalityMode}};
-  if (inputs.title) map.insert(QStringLiteral("title"), *inputs.title);
-  return map;
 }
 
 }  // namespace
@@ -119,7 +113,13 @@ QWidget *tradeDetailsWithArgs(const RouteState &state, QWidget *parent) {
 QWidget *tradeEntry(const RouteState &state, QWidget *parent) { return placeholder(state, parent, extraKind(state)); }
 
 QWidget *companies(const RouteState &state, QWidget *parent) {
-  return placeholder(state, parent, companiesInputsMap(companiesListInputsFor(state)));
+  const CompaniesListInputs inputs = companiesListInputsFor(state);
+  return new CompaniesListScreen({.isCorrelationMode = inputs.isCorrelationMode,
+                                  .isSearchSettingsMode = inputs.isSearchSettingsMode,
+                                  .title = std::nullopt,
+                                  .extra = state.extra,
+                                  .canGoBack = state.canGoBack},
+                                 lookupHolder<CompaniesCacheCubit>(parent), parent);
 }
 
 QWidget *companyDetails(const RouteState &state, QWidget *parent) {
@@ -183,7 +183,13 @@ QWidget *heatmap(const RouteState &state, QWidget *parent) {
 QWidget *home(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
 
 QWidget *companiesTab(const RouteState &state, QWidget *parent) {
-  return placeholder(state, parent, companiesInputsMap(companiesTabInputs()));
+  const CompaniesListInputs inputs = companiesTabInputs();
+  return new CompaniesListScreen({.isCorrelationMode = inputs.isCorrelationMode,
+                                  .isSearchSettingsMode = inputs.isSearchSettingsMode,
+                                  .title = inputs.title,
+                                  .extra = {},
+                                  .canGoBack = state.canGoBack},
+                                 lookupHolder<CompaniesCacheCubit>(parent), parent);
 }
 
 QWidget *portfolioTab(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }

@@ -6,6 +6,7 @@
 #include "features/shell/tools_list/screens/tools_list_screen.h"
 #include "router/app_router.h"
 #include "routes/app_routes.h"
+#include "features/company/companies_list/screens/companies_list_screen.h"
 #include "features/settings/screens/settings_screen.h"
 #include "router/placeholder_page.h"
 #include "router/route_page.h"
@@ -302,6 +303,8 @@ TEST_F(ContainerScreenTest, EveryEntryOpensItsScreenWithoutAnErrorPage) {
     if (router->rootLocations().size() > 1) {
       if (auto *placeholder = page->findChild<PlaceholderPage *>())
         ASSERT_TRUE(placeholder->appBar()->backButton());  // a pushed page can be closed
+      else if (auto *list = page->findChild<CompaniesListScreen *>())
+        ASSERT_TRUE(list->findChild<AppBarLeading *>()->showBackButton());
       else
         EXPECT_NE(page->findChild<SettingsScreen *>(), nullptr);
       router->pop();
@@ -311,10 +314,10 @@ TEST_F(ContainerScreenTest, EveryEntryOpensItsScreenWithoutAnErrorPage) {
   }
   // "Seasonality" keeps its mode for the company list.
   tap(screen->sidebar()->menuItem(QStringLiteral("Seasonality")));
-  auto *companies = router->topPage()->findChild<PlaceholderPage *>();
+  auto *companies = router->topPage()->findChild<CompaniesListScreen *>();
   ASSERT_NE(companies, nullptr);
-  EXPECT_TRUE(companies->inputs().value(QStringLiteral("isSeasonalityMode")).toBool());
-  EXPECT_FALSE(companies->inputs().value(QStringLiteral("isCorrelationMode")).toBool());
+  EXPECT_TRUE(companies->modes().isSeasonalityMode);
+  EXPECT_FALSE(companies->modes().isCorrelationMode);
 }
 
 TEST_F(ContainerScreenTest, TheToolsListOpensOverTheContainerWithABackArrow) {

@@ -215,14 +215,29 @@ double Company::displayPrice(const std::vector<Candle> *candlesOverride) const {
   return 0;
 }
 
-std::optional<QString> Company::formattedEnterpriseValue() const {
-  if (!enterpriseValue) return std::nullopt;
-  const double x = enterpriseValue->toDouble();
+namespace {
+
+// A big amount with the currency symbol and T, B or M from a million up,
+// else its decimal digits.
+QString formattedAmount(const BigInt &amount, const std::optional<QString> &currency) {
+  const double x = amount.toDouble();
   const QString symbol = currencySymbol(normalizeCurrencyCode(currency));
   if (x >= 1e12) return symbol + QString::number(x / 1e12, 'f', 2) + u'T';
   if (x >= 1e9) return symbol + QString::number(x / 1e9, 'f', 2) + u'B';
   if (x >= 1e6) return symbol + QString::number(x / 1e6, 'f', 2) + u'M';
-  return symbol + QString::fromStdString(enterpriseValue->toString());
+  return symbol + QString::fromStdString(amount.toString());
+}
+
+}  // namespace
+
+std::optional<QString> Company::formattedEnterpriseValue() const {
+  if (!enterpriseValue) return std::nullopt;
+  return formattedAmount(*enterpriseValue, currency);
+}
+
+std::optional<QString> Company::formattedMarketCap() const {
+  if (!marketCap) return std::nullopt;
+  return formattedAmount(*marketCap, currency);
 }
 
 double Company::probabilityWithinMove(const CompanyVolatilityData *data, double movePercent) const {

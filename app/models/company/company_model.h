@@ -134,6 +134,8 @@ struct Company : BaseModel {
   static std::optional<double> latestCandleClose(const std::vector<Candle> *candles);
   // "$2.45T", "€980.50M", "CHF 512000".
   std::optional<QString> formattedEnterpriseValue() const;
+  // The market cap in the same form ("$2.50T"); none without one.
+  std::optional<QString> formattedMarketCap() const;
 
   // ---- move percentiles (see CompanyVolatilityData) ----
   // Percentile (0..100) of the move to `targetPrice` over `daysToExpiration`.

@@ -1,71 +1,26 @@
 #include "widgets/images/network_image.h"
 
 #include "themes/theme_context.h"
-#include "utils/async/async.h"
 #include "widgets/icons/glyph_icon.h"
 
-#include <QBuffer>
-#include <QCoro/QCoroNetworkReply>
-#include <QImageReader>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include "widgets/images/image_loader.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 
 #include <cmath>
 
 namespace tarvolo {
 
-NetworkImageCache &NetworkImageCache::instance() {
-  static NetworkImageCache cache;
-  return cache;
-}
-
-NetworkImageCache::NetworkImageCache() : images_(64 * 1024) {}  // cost in KiB
-
-void NetworkImageCache::clear() { images_.clear(); }
-
-QCoro::Task<std::optional<QImage>> NetworkImageCache::load(QUrl url, qint64 maxBytes) {
-  const QString scheme = url.scheme().toLower();
-  if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) co_return std::nullopt;
-  const QString key = url.toString(QUrl::FullyEncoded);
-  if (QImage *cached = images_.object(key)) co_return std::optional<QImage>(*cached);  // a copy: co_return moves
-  if (!network_) network_ = std::make_unique<QNetworkAccessManager>();
-  QNetworkRequest request(url);
-  request.setTransferTimeout(30000);
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-  QNetworkReply *reply = network_->get(request);
-  std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(reply, [](QNetworkReply *r) { r->deleteLater(); });
-  bool tooLarge = false;
-  QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&tooLarge, reply, maxBytes](qint64 received, qint64) {
-    if (received > maxBytes) {
-      tooLarge = true;
-      reply->abort();
-    }
-  });
-  co_await reply;
-  if (tooLarge || reply->error() != QNetworkReply::NoError) co_return std::nullopt;
-  QByteArray data = reply->readAll();
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
-  reader.setAutoTransform(true);
-  // Pictures larger than any view shows are refused before decoding.
-  const QSize size = reader.size();
-  if (size.isValid() && qint64(size.width()) * size.height() > 40'000'000LL) co_return std::nullopt;
-  QImage image = reader.read();
-  if (image.isNull()) co_return std::nullopt;
-  images_.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
-  co_return image;
-}
-
 NetworkImageView::NetworkImageView(double radius, QWidget *parent)
     : NetworkImageView(style::kNetworkImage, radius, parent) {}
 
 NetworkImageView::NetworkImageView(const style::NetworkImage &st, double radius, QWidget *parent)
-    : QWidget(parent), st_(st), radius_(radius) {}
+    : QWidget(parent), st_(st), radius_(radius) {
+  connect(&ImageLoader::instance(), &ImageLoader::finished, this, [this](const QString &key, bool) {
+    if (!key_.isEmpty() && key == key_) refresh();
+  });
+}
 
 void NetworkImageView::setFallback(Fallback fallback) {
   fallback_ = std::move(fallback);
@@ -94,25 +49,27 @@ void NetworkImageView::setUrl(const QString &url) {
   if (url == url_ && status_ != Status::failed) return;
   url_ = url;
   image_ = QImage();
-  ++generation_;
   if (url.trimmed().isEmpty()) {
+    key_.clear();
     setStatus(Status::none);
     return;
   }
+  key_ = ImageLoader::keyOf(url);
   setStatus(Status::loading);
-  fireAndForget(fetch(url, generation_));
+  ImageLoader::instance().request(url, st_.maxBytes);
+  refresh();
 }
 
-QCoro::Task<> NetworkImageView::fetch(QString url, quint64 generation) {
-  QPointer<NetworkImageView> self(this);
-  const qint64 limit = st_.maxBytes;
-  std::optional<QImage> image = co_await NetworkImageCache::instance().load(QUrl(url), limit);
-  if (!self || self->generation_ != generation) co_return;
-  if (image) {
-    self->image_ = *image;
-    self->setStatus(Status::loaded);
-  } else {
-    self->setStatus(Status::failed);
+void NetworkImageView::refresh() {
+  if (key_.isEmpty()) return;
+  ImageLoader &loader = ImageLoader::instance();
+  if (std::optional<QImage> image = loader.cached(url_)) {
+    image_ = std::move(*image);
+    setStatus(Status::loaded);
+    update();
+  } else if (loader.hasFailed(url_)) {
+    image_ = QImage();
+    setStatus(Status::failed);
   }
 }
 

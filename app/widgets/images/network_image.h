@@ -2,8 +2,6 @@
 
 #include "widgets/images/network_image_style.h"
 
-#include <QCache>
-#include <QCoro/QCoroTask>
 #include <QImage>
 #include <QString>
 #include <QUrl>
@@ -13,30 +11,10 @@
 #include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
-
 namespace tarvolo {
 
-// Pictures fetched from the web (avatars, post images), decoded once and
-// kept in memory for the run. Only http and https addresses are fetched,
-// and at most `maxBytes` of each.
-class NetworkImageCache {
- public:
-  static NetworkImageCache &instance();
-
-  // The picture, or none when the address is refused, the download fails or
-  // the data is no picture. Never fails.
-  QCoro::Task<std::optional<QImage>> load(QUrl url, qint64 maxBytes = style::kNetworkImage.maxBytes);
-  void clear();
-
- private:
-  NetworkImageCache();
-  std::unique_ptr<QNetworkAccessManager> network_;
-  QCache<QString, QImage> images_;
-};
-
-// A remote picture cropped to fill the widget and clipped to a rounded
-// rectangle (a circle with a radius of half the side). While it loads, and
+// A remote picture, through the app's one ImageLoader, cropped to fill the
+// widget and clipped to a rounded rectangle (a circle with a radius of half the side). While it loads, and
 // when there is none, `fallback` paints the box (a placeholder tone by
 // default; a broken-image icon after a failure).
 class NetworkImageView : public QWidget {
@@ -64,7 +42,7 @@ class NetworkImageView : public QWidget {
   void paintEvent(QPaintEvent *event) override;
 
  private:
-  QCoro::Task<> fetch(QString url, quint64 generation);
+  void refresh();
   void setStatus(Status status);
 
   style::NetworkImage st_;
@@ -75,7 +53,7 @@ class NetworkImageView : public QWidget {
   Fallback fallback_;
   std::optional<style::ColorRef> border_;
   double borderWidth_ = 1;
-  quint64 generation_ = 0;
+  QString key_;  // the loader's key of url_
 };
 
 }  // namespace tarvolo

@@ -1,4 +1,5 @@
 #include "route_registry.h"
+#include "routes/company_logo_routes.h"
 #include "routes/company_universe_state.h"
 
 #include <algorithm>
@@ -31,6 +32,7 @@ Json companyListRows(DemoBackend &backend, const QHttpServerRequest &request, bo
   for (const Company &c : companies) {
     if (static_cast<int>(rows.size()) >= limit) break;
     rows.push_back(summary ? companySummaryRow(c) : c.toJson());
+    pointLogosAtBackend(rows.back(), backend);
   }
   return rows;
 }
@@ -86,6 +88,7 @@ TARVOLO_DEMO_ROUTES(companies) {
     for (const auto &[rank, company] : hits) {
       if (rows.size() >= 20) break;
       rows.push_back(company->toJson());
+      pointLogosAtBackend(rows.back(), backend);
     }
     return DemoBackend::ok(rows);
   });
@@ -107,6 +110,7 @@ TARVOLO_DEMO_ROUTES(companies) {
                                                                            const RouteArgs &args) {
     backend.requireUser(request);
     Json data = listedCompany(backend, args).toJson();
+    pointLogosAtBackend(data, backend);
     const QString source = routeQuery(request, QStringLiteral("source"));
     if (source == QLatin1String("details")) {
       data["_metadata"] = Json{{"source", "details"}, {"sections", Json::array({"profile", "quote", "valuation"})}};
@@ -128,7 +132,9 @@ TARVOLO_DEMO_ROUTES(companies) {
     backend.requireUser(request);
     const Company &company = listedCompany(backend, args);
     const int limit = routeQueryInt(request, QStringLiteral("limit"), 10, 1, 50);
-    return DemoBackend::ok(MarketGenerator::toJsonList(companyUniverse(backend).competitors(company, limit)));
+    Json rows = MarketGenerator::toJsonList(companyUniverse(backend).competitors(company, limit));
+    for (Json &row : rows) pointLogosAtBackend(row, backend);
+    return DemoBackend::ok(rows);
   });
 
   // One element per officer, read both as an executive and as a pay record.

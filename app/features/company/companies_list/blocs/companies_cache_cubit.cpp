@@ -35,9 +35,8 @@ void CompaniesCacheCubit::setCompanies(CompanyList companies) {
 }
 
 QCoro::Task<> CompaniesCacheCubit::preload() {
-  if (std::holds_alternative<CompaniesCacheLoading>(state()) || std::holds_alternative<CompaniesCacheLoaded>(state())) {
-    co_return;
-  }
+  if (std::holds_alternative<CompaniesCacheLoading>(state())) co_return;
+  if (const auto *loaded = std::get_if<CompaniesCacheLoaded>(&state()); loaded && !loaded->companies.isEmpty()) co_return;
   emit(CompaniesCacheLoading{});
   const std::uint64_t generation = ++generation_;
   CubitGuard<CompaniesCacheCubit> guard(this);
@@ -51,7 +50,10 @@ QCoro::Task<> CompaniesCacheCubit::preload() {
   }
   if (failure) responses::report(failure);
   if (!guard.alive() || generation_ != generation) co_return;
-  if (failure) {
+  // The company service answers a failed load with an empty list: no
+  // companies is a failed preload, which the next preload tries again (the
+  // first one runs before sign-in).
+  if (failure || companies.isEmpty()) {
     emit(CompaniesCacheError{});
     co_return;
   }

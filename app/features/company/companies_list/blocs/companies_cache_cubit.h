@@ -32,7 +32,8 @@ struct CompaniesCacheError {
 using CompaniesCacheState = std::variant<CompaniesCacheInitial, CompaniesCacheLoading, CompaniesCacheLoaded, CompaniesCacheError>;
 
 // The active companies for the whole run of the app, so the companies list
-// can show its rows at once. `preload` loads once (again after an error);
+// can show its rows at once. `preload` loads once (again after an error, and
+// while the list held is empty; an empty answer counts as an error);
 // the list holder hands every list it loads to `setCompanies`. A preload
 // answer that arrives after a newer list was set is dropped: it never
 // replaces the newer list.

@@ -3,10 +3,12 @@
 #include "state/holder_provider.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
+#include "features/company/companies_list/blocs/companies_cache_cubit.h"
 #include "features/shell/container/blocs/container_cubit.h"
 #include "router/route_page.h"
 #include "router/stateful_navigation_shell.h"
 #include "environment/environment.h"
+#include "utils/async/async.h"
 #include "features/shell/container/widgets/sidebar/side_drawer_style.h"
 #include "features/shell/container/widgets/sidebar/side_drawer_widget.h"
 
@@ -67,6 +69,8 @@ ContainerScreen::ContainerScreen(StatefulNavigationShell *navigationShell, QWidg
   QTimer::singleShot(0, this, [self] {
     if (!self || !RoutePage::isMounted(self)) return;
     self->cubit_->initialize(self->host_);
+    // The app-wide company list: loads once, unless it already did or does.
+    if (auto *companies = lookupHolder<CompaniesCacheCubit>(self)) fireAndForget(companies->preload());
   });
 }
 

@@ -1,0 +1,89 @@
+#include "features/company/companies_list/widgets/company_cell_values.h"
+
+#include "utils/finance/currency_format.h"
+
+#include <cmath>
+
+namespace tarvolo {
+
+namespace {
+
+std::optional<double> numberAt(const Json *object, const char *key) {
+  if (!object || !object->is_object()) return std::nullopt;
+  const auto it = object->find(key);
+  if (it == object->end() || !it->is_number()) return std::nullopt;
+  const double value = it->get<double>();
+  if (!std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::int64_t countAt(const Json *object, const char *key) {
+  if (!object || !object->is_object()) return 0;
+  const auto it = object->find(key);
+  if (it == object->end() || !it->is_number()) return 0;
+  if (it->is_number_integer()) return it->get<std::int64_t>();
+  const double value = it->get<double>();
+  return std::isfinite(value) ? static_cast<std::int64_t>(value) : 0;
+}
+
+std::optional<double> finite(const std::optional<double> &v) {
+  if (v && std::isfinite(*v)) return v;
+  return std::nullopt;
+}
+
+}  // namespace
+
+ValuationLine companyValuationLine(const Company &company, const Json *valuation, const std::vector<Candle> *candles) {
+  std::optional<double> lastClose;
+  if (candles && !candles->empty()) lastClose = finite(candles->back().close);
+  std::optional<double> p = numberAt(valuation, "price");
+  if (!p) p = finite(company.price);
+  if (!p) p = finite(company.currentPrice);
+  if (!p) p = lastClose;
+  std::optional<double> d = numberAt(valuation, "dcf");
+  if (!d) d = finite(company.dcf);
+  std::optional<double> g = numberAt(valuation, "dcfDiff");
+  if (!g) g = finite(company.dcfDiff);
+  if (!g && p && d && *d != 0) g = (*p - *d) / *d * 100;
+
+  ValuationLine line;
+  line.price = p.value_or(0);
+  line.priceText = formatCurrency(line.price, {.currencyCode = company.currency});
+  std::optional<double> r;
+  if (p && d && *d > 0) {
+    r = *p / *d;
+  } else if (g) {
+    const double t = *g / 100 + 1;
+    if (t > 0 && std::isfinite(t)) r = t;
+  }
+  if (r && *r > 0 && std::isfinite(*r)) {
+    line.overvalued = *r >= 1;
+    const double factor = line.overvalued ? *r : 1 / *r;
+    line.verdict = QString::number(factor, 'f', 1) + (line.overvalued ? QStringLiteral("x overvalued") : QStringLiteral("x undervalued"));
+  }
+  return line;
+}
+
+std::optional<SenatorsLine> companySenatorsLine(const Json *senators) {
+  if (!senators) return std::nullopt;
+  return SenatorsLine{countAt(senators, "buys"), countAt(senators, "sells")};
+}
+
+QString companyTradesLine(bool isWaiting, std::optional<int> tradesCount) {
+  if (isWaiting) return QStringLiteral("Waiting...");
+  if (tradesCount && *tradesCount > 0) return QStringLiteral("Trades: %1").arg(*tradesCount);
+  return QStringLiteral("No trades found");
+}
+
+std::optional<QString> companyMarketCapText(const Company &company) {
+  const std::optional<QString> cap = company.formattedMarketCap();
+  if (!cap) return std::nullopt;
+  return QStringLiteral("Mkt cap ") + *cap;
+}
+
+SparklineLook sparklineLook(const std::vector<Candle> *candles) {
+  if (!candles) return SparklineLook::loading;
+  return candles->empty() ? SparklineLook::empty : SparklineLook::line;
+}
+
+}  // namespace tarvolo

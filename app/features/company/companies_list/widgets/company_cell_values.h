@@ -1,0 +1,47 @@
+#pragma once
+
+#include "models/common/json.h"
+#include "models/company/company_model.h"
+#include "models/market/candle_model.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace tarvolo {
+
+// The valuation line of a row: the price and, when it can be told, the
+// verdict against the DCF value ("1.5x overvalued", "1.3x undervalued").
+struct ValuationLine {
+  double price = 0;
+  QString priceText;
+  std::optional<QString> verdict;
+  bool overvalued = false;
+  bool operator==(const ValuationLine &) const = default;
+};
+
+// From the row's valuation entry {"price", "dcf", "dcfDiff"} (null when none
+// is loaded), the company's own figures and its candles' last close.
+ValuationLine companyValuationLine(const Company &company, const Json *valuation, const std::vector<Candle> *candles);
+
+// The senators' buys and sells of the ticker's entry; none without an entry.
+struct SenatorsLine {
+  std::int64_t buys = 0;
+  std::int64_t sells = 0;
+  bool operator==(const SenatorsLine &) const = default;
+};
+std::optional<SenatorsLine> companySenatorsLine(const Json *senators);
+
+// "Waiting...", "Trades: N" or "No trades found".
+QString companyTradesLine(bool isWaiting, std::optional<int> tradesCount);
+
+// "Mkt cap $2.50T"; none without a market cap.
+std::optional<QString> companyMarketCapText(const Company &company);
+
+// The sparkline's look: loading while the candles are not there; an empty
+// chart for a loaded empty list; the line otherwise.
+enum class SparklineLook { loading, empty, line };
+SparklineLook sparklineLook(const std::vector<Candle> *candles);
+
+}  // namespace tarvolo
