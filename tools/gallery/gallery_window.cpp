@@ -2,6 +2,7 @@
 
 #include "pages/charts_gallery_page.h"
 #include "pages/elements_gallery_page.h"
+#include "pages/company_tabs_gallery_page.h"
 #include "pages/heatmap_gallery_page.h"
 
 #include "style/typography.h"
@@ -261,6 +262,7 @@ GalleryWindow::GalleryWindow(QWidget *parent) : QWidget(parent) {
   tabs_->addTab(makeElementsGalleryPage(tabs_), QStringLiteral("Elements"));
   tabs_->addTab(makeChartsGalleryPage(tabs_), QStringLiteral("Charts"));
   tabs_->addTab(new HeatmapGalleryPage(tabs_), QStringLiteral("Heatmap"));
+  tabs_->addTab(new CompanyTabsGalleryPage(tabs_), QStringLiteral("Company tabs"));
 }
 
 void GalleryWindow::showThemes(const QString &name) {

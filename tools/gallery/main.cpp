@@ -6,8 +6,11 @@
 //   gallery --size WxH            the window's size; by default it fits the screen
 //   gallery --heatmap-backend URL [--heatmap-code CODE]
 //                                 streams the demo backend's BTCUSDT book on the "Heatmap" tab
+//   gallery --company-backend URL [--company-ticker T] [--company-tab Valuation|Growth]
+//                                 loads the Valuation and Growth tabs on the "Company tabs" tab
 //   gallery --screenshot-delay MS waits that long before the screenshot (400 by default)
 #include "gallery_window.h"
+#include "pages/company_tabs_gallery_page.h"
 #include "pages/heatmap_gallery_page.h"
 
 #include "themes/app_theme_dark.h"
@@ -40,6 +43,16 @@ int main(int argc, char **argv) {
                                  QStringLiteral("code"), QStringLiteral("123456"));
   QCommandLineOption shotDelay(QStringLiteral("screenshot-delay"), QStringLiteral("Milliseconds before the screenshot."),
                                QStringLiteral("ms"), QStringLiteral("400"));
+  QCommandLineOption companyBackend(QStringLiteral("company-backend"),
+                                    QStringLiteral("Load the Valuation and Growth tabs from the demo backend at <url>."),
+                                    QStringLiteral("url"));
+  QCommandLineOption companyTicker(QStringLiteral("company-ticker"), QStringLiteral("The company of the tabs."),
+                                   QStringLiteral("ticker"), QStringLiteral("MSFT"));
+  QCommandLineOption companyTab(QStringLiteral("company-tab"), QStringLiteral("Open the company tab <name>."),
+                                QStringLiteral("name"), QStringLiteral("Valuation"));
+  parser.addOption(companyBackend);
+  parser.addOption(companyTicker);
+  parser.addOption(companyTab);
   parser.addOption(heatmapBackend);
   parser.addOption(heatmapCode);
   parser.addOption(shotDelay);
@@ -77,6 +90,13 @@ int main(int argc, char **argv) {
       heatmap->start(parser.value(heatmapBackend), parser.value(heatmapCode));
   }
 
+  if (parser.isSet(companyBackend)) {
+    if (auto *company = window.findChild<tarvolo::CompanyTabsGalleryPage *>()) {
+      company->start(parser.value(companyBackend), parser.value(heatmapCode), parser.value(companyTicker));
+      const QString tab = parser.value(companyTab);
+      QTimer::singleShot(1500, company, [company, tab] { company->showTab(tab); });
+    }
+  }
   if (parser.isSet(shot)) {
     const QString file = parser.value(shot);
     QTimer::singleShot(std::max(0, parser.value(shotDelay).toInt()), &window, [&window, file] {
