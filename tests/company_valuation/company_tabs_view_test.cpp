@@ -41,6 +41,17 @@ class CompanyTabsViewTest : public CompanyDataTest {
     return c;
   }
   static bool isSkeleton(const tabkit::SectionSlot *slot) { return dynamic_cast<SkeletonView *>(slot->content()) != nullptr; }
+  // Lays out what a state built and removes the replaced bodies.
+  static void settle(QWidget &tab) {
+    if (!tab.isVisible()) {
+      tab.resize(1200, 4000);
+      tab.show();
+    }
+    for (int i = 0; i < 3; ++i) {
+      QCoreApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  }
   static QStringList texts(const QWidget *root) {
     QStringList out;
     for (const QLabel *label : root->findChildren<QLabel *>()) out.append(label->text());
@@ -63,7 +74,7 @@ TEST_F(CompanyTabsViewTest, ValuationTabShowsEverySectionAfterItsLoad) {
     EXPECT_FALSE(isSkeleton(tab.section(i))) << CompanyDetailTabValuation::kSectionTitles[std::size_t(i)];
     ASSERT_NE(tab.section(i)->content(), nullptr);
   }
-  EXPECT_FALSE(tab.section(15)->findChildren<QLabel *>(QStringLiteral("dcf-cell")).isEmpty());
+  EXPECT_FALSE(tab.section(15)->content()->findChildren<QLabel *>(QStringLiteral("dcf-cell")).isEmpty());
 }
 
 TEST_F(CompanyTabsViewTest, ValuationExplainersAndTheSensitivityError) {
@@ -80,30 +91,33 @@ TEST_F(CompanyTabsViewTest, ValuationExplainersAndTheSensitivityError) {
   s.sectorAvgRatios = sector;
   s.dcfSensitivityError = QStringLiteral("ApiException: [BAD_REQUEST] no grid (HTTP 400)");
   cubit->emit(s);
+  settle(tab);
   EXPECT_TRUE(texts(tab.section(15)).contains(QStringLiteral("DCF sensitivity unavailable: ApiException: [BAD_REQUEST] no grid (HTTP 400)")));
   EXPECT_TRUE(texts(tab.section(12)).contains(QStringLiteral("Forward valuation data unavailable")));
   EXPECT_TRUE(texts(tab.section(13)).contains(QStringLiteral("No Graham metrics available")));
-  const auto *verdict = tab.section(0)->findChild<QLabel *>(QStringLiteral("ratio-verdict"));
+  const auto *verdict = tab.section(0)->content()->findChild<QLabel *>(QStringLiteral("ratio-verdict"));
   ASSERT_NE(verdict, nullptr);
   EXPECT_TRUE(verdict->text().contains(QStringLiteral("relatively low")));
   // P/B against no sector average: no comparative sentence.
-  EXPECT_EQ(tab.section(3)->findChild<QLabel *>(QStringLiteral("ratio-verdict")), nullptr);
+  EXPECT_EQ(tab.section(3)->content()->findChild<QLabel *>(QStringLiteral("ratio-verdict")), nullptr);
 
   const int otherBuilds = tab.section(15)->builds();
-  auto *button = tab.section(3)->findChild<ShowMoreButton *>(QStringLiteral("explainer-button-PB"));
+  auto *button = tab.section(3)->content()->findChild<ShowMoreButton *>(QStringLiteral("explainer-button-PB"));
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->currentLabel(), QStringLiteral("Learn more"));
   QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+  settle(tab);
   EXPECT_TRUE(cubit->state().isExpanded(QStringLiteral("PB")));
   EXPECT_FALSE(cubit->state().isExpanded(QStringLiteral("PE")));
-  button = tab.section(3)->findChild<ShowMoreButton *>(QStringLiteral("explainer-button-PB"));
+  button = tab.section(3)->content()->findChild<ShowMoreButton *>(QStringLiteral("explainer-button-PB"));
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->currentLabel(), QStringLiteral("Show less"));
   // Only the section whose slice changed was built again.
   EXPECT_EQ(tab.section(15)->builds(), otherBuilds);
-  auto *text = tab.section(3)->findChild<QLabel *>(QStringLiteral("explainer-PB"));
+  auto *text = tab.section(3)->content()->findChild<QLabel *>(QStringLiteral("explainer-PB"));
   ASSERT_NE(text, nullptr);
   QTest::mouseClick(text, Qt::LeftButton, {}, text->rect().center());
+  settle(tab);
   EXPECT_FALSE(cubit->state().isExpanded(QStringLiteral("PB")));
 }
 
@@ -116,14 +130,16 @@ TEST_F(CompanyTabsViewTest, ValuationFairValueWithoutAPositiveDcfShowsNoVerdict)
   dcf.dcfValue = -12;
   s.dcf = {dcf};
   cubit->emit(s);
-  EXPECT_EQ(tab.section(14)->findChild<QLabel *>(QStringLiteral("dcf-verdict")), nullptr);
-  EXPECT_NE(tab.section(14)->findChild<QLabel *>(QStringLiteral("dcf-note")), nullptr);
+  settle(tab);
+  EXPECT_EQ(tab.section(14)->content()->findChild<QLabel *>(QStringLiteral("dcf-verdict")), nullptr);
+  EXPECT_NE(tab.section(14)->content()->findChild<QLabel *>(QStringLiteral("dcf-note")), nullptr);
 }
 
 TEST_F(CompanyTabsViewTest, GrowthTabStartsOnQuartersAndTogglesItsPeriod) {
   CompanyDetailTabGrowth tab(msft(), {});
   EXPECT_EQ(tab.objectName(), QStringLiteral("growth_tab"));
   ASSERT_EVENTUALLY_WITHIN(20000, !tab.cubit()->state().isLoadingAnything());
+  settle(tab);
   for (const GrowthPeriodSwitch *sw : tab.periodSwitches()) {
     EXPECT_FALSE(sw->isAnnual());
     EXPECT_TRUE(sw->findChildren<QLabel *>().front()->property("active").toBool());  // "QRTR"
@@ -152,20 +168,23 @@ TEST_F(CompanyTabsViewTest, GrowthPriceTargetToggleFollowsTheStateAndHidesForFew
     s.analystCoverage.push_back(c);
   }
   cubit->emit(s);
-  const auto cells = [&] { return tab.section(CompanyDetailTabGrowth::kPriceTargets)->findChildren<QWidget *>(QStringLiteral("price-target-cell")).size(); };
+  settle(tab);
+  const auto cells = [&] { return tab.section(CompanyDetailTabGrowth::kPriceTargets)->content()->findChildren<QWidget *>(QStringLiteral("price-target-cell")).size(); };
   EXPECT_EQ(cells(), 5);
-  auto *toggle = tab.section(CompanyDetailTabGrowth::kPriceTargets)->findChild<ShowMoreButton *>(QStringLiteral("price-targets-toggle"));
+  auto *toggle = tab.section(CompanyDetailTabGrowth::kPriceTargets)->content()->findChild<ShowMoreButton *>(QStringLiteral("price-targets-toggle"));
   ASSERT_NE(toggle, nullptr);
   EXPECT_EQ(toggle->currentLabel(), QStringLiteral("Show All"));
   QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
+  settle(tab);
   EXPECT_EQ(cells(), 7);
-  toggle = tab.section(CompanyDetailTabGrowth::kPriceTargets)->findChild<ShowMoreButton *>(QStringLiteral("price-targets-toggle"));
+  toggle = tab.section(CompanyDetailTabGrowth::kPriceTargets)->content()->findChild<ShowMoreButton *>(QStringLiteral("price-targets-toggle"));
   EXPECT_EQ(toggle->currentLabel(), QStringLiteral("Show Less"));
 
   s.analystCoverage.resize(5);
   cubit->emit(s);
+  settle(tab);
   EXPECT_EQ(cells(), 5);
-  EXPECT_EQ(tab.section(CompanyDetailTabGrowth::kPriceTargets)->findChild<ShowMoreButton *>(QStringLiteral("price-targets-toggle")), nullptr);
+  EXPECT_EQ(tab.section(CompanyDetailTabGrowth::kPriceTargets)->content()->findChild<ShowMoreButton *>(QStringLiteral("price-targets-toggle")), nullptr);
   EXPECT_TRUE(texts(tab.section(CompanyDetailTabGrowth::kDispersion)).contains(QStringLiteral("5 analysts tracked")));
 }
 

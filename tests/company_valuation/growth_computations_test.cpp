@@ -148,7 +148,9 @@ TEST(GrowthRates, CompoundGrowthRate) {
   for (const Case &c : cases) {
     const std::optional<double> got = growth::calculateGrowthRate(c.values);
     ASSERT_EQ(got.has_value(), c.rate.has_value());
-    if (got) EXPECT_NEAR(*got, *c.rate, 1e-9);
+    if (got) {
+      EXPECT_NEAR(*got, *c.rate, 1e-9);
+    }
   }
   EXPECT_NEAR(*growth::calculateGrowthRate({120, 0, 100, 80}), 22.47, 0.005);
 }

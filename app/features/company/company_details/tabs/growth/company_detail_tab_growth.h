@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/company/company_details/tabs/growth/blocs/company_growth_state.h"
+#include "features/company/company_details/tabs/growth/blocs/company_growth_cubit_v2.h"
 #include "models/company/company_model.h"
 #include "models/market/candle_model.h"
 
@@ -14,7 +14,6 @@ class QCheckBox;
 
 namespace tarvolo {
 
-class CompanyGrowthCubitV2;
 namespace tabkit {
 class SectionSlot;
 }

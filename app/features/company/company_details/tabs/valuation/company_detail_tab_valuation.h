@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/company/company_details/tabs/valuation/blocs/company_valuation_state.h"
+#include "features/company/company_details/tabs/valuation/blocs/company_valuation_cubit_v2.h"
 #include "models/company/company_model.h"
 
 #include <QPointer>
@@ -11,7 +11,6 @@
 
 namespace tarvolo {
 
-class CompanyValuationCubitV2;
 namespace tabkit {
 class SectionSlot;
 }

@@ -106,18 +106,19 @@ QCoro::Task<> CompanyGrowthCubitV2::loadAnalystEstimates(QString ticker) {
     s.isLoadingEstimates = true;
     s.estimatesError.reset();
   });
-  co_await runLoad(
-      kEstimatesLane, analysis_, analysis_->getAnalystEstimates(ticker), "Error loading analyst estimates: ",
-      [](CompanyGrowthState &s, std::vector<AnalystEstimate> list) {
+  auto keepAlive = analysis_;
+  auto apply = [](CompanyGrowthState &s, std::vector<AnalystEstimate> list) {
         std::stable_sort(list.begin(), list.end(), [](const AnalystEstimate &a, const AnalystEstimate &b) { return a.reportDate > b.reportDate; });
         growthLog().debug(QStringLiteral("Loaded %1 analyst estimates").arg(list.size()));
         s.analystEstimates = std::move(list);
         s.isLoadingEstimates = false;
-      },
-      [](CompanyGrowthState &s, const QString &error) {
+      };
+  auto fail = [](CompanyGrowthState &s, const QString &error) {
         s.estimatesError = error;
         s.isLoadingEstimates = false;
-      });
+      };
+  auto work = analysis_->getAnalystEstimates(ticker);
+  co_await runLoad(kEstimatesLane, std::move(work), "Error loading analyst estimates: ", apply, fail);
 }
 
 QCoro::Task<> CompanyGrowthCubitV2::loadAnalystCoverage(QString ticker) {
@@ -126,45 +127,48 @@ QCoro::Task<> CompanyGrowthCubitV2::loadAnalystCoverage(QString ticker) {
     s.isLoadingCoverage = true;
     s.coverageError.reset();
   });
-  co_await runLoad(
-      kCoverageLane, analysis_, analysis_->getAnalystCoverage(ticker), "Error loading analyst coverage: ",
-      [](CompanyGrowthState &s, std::vector<AnalystCoverage> list) {
+  auto keepAlive = analysis_;
+  auto apply = [](CompanyGrowthState &s, std::vector<AnalystCoverage> list) {
         std::stable_sort(list.begin(), list.end(), [](const AnalystCoverage &a, const AnalystCoverage &b) { return a.date > b.date; });
         growthLog().debug(QStringLiteral("Loaded %1 analyst coverage records").arg(list.size()));
         s.analystCoverage = std::move(list);
         s.isLoadingCoverage = false;
-      },
-      [](CompanyGrowthState &s, const QString &error) {
+      };
+  auto fail = [](CompanyGrowthState &s, const QString &error) {
         s.coverageError = error;
         s.isLoadingCoverage = false;
-      });
+      };
+  auto work = analysis_->getAnalystCoverage(ticker);
+  co_await runLoad(kCoverageLane, std::move(work), "Error loading analyst coverage: ", apply, fail);
 }
 
 QCoro::Task<> CompanyGrowthCubitV2::loadEarningsEstimates(QString ticker) {
   const QString period = state().periodType;
   growthLog().debug(QStringLiteral("Loading earnings estimates for ticker: ") + ticker + QStringLiteral(" with period type: ") + period);
-  co_await runLoad(
-      kEarningsEstimatesLane, financial_, financial_->getEarningsEstimates(ticker, period), "Error loading earnings estimates: ",
-      [period](CompanyGrowthState &s, std::vector<EarningsEstimate> list) {
+  auto keepAlive = financial_;
+  auto apply = [period](CompanyGrowthState &s, std::vector<EarningsEstimate> list) {
         std::stable_sort(list.begin(), list.end(),
                          [](const EarningsEstimate &a, const EarningsEstimate &b) { return a.periodEndDate > b.periodEndDate; });
         growthLog().debug(QStringLiteral("Loaded %1 %2 earnings estimates").arg(list.size()).arg(period));
         s.earningsEstimates = std::move(list);
-      },
-      // The old period's estimates are gone already; a failure leaves none.
-      [](CompanyGrowthState &s, const QString &) { s.earningsEstimates.clear(); });
+      };
+  auto fail = // The old period's estimates are gone already; a failure leaves none.
+      [](CompanyGrowthState &s, const QString &) { s.earningsEstimates.clear(); };
+  auto work = financial_->getEarningsEstimates(ticker, period);
+  co_await runLoad(kEarningsEstimatesLane, std::move(work), "Error loading earnings estimates: ", apply, fail);
 }
 
 QCoro::Task<> CompanyGrowthCubitV2::loadGrowthEstimates(QString ticker) {
   growthLog().debug(QStringLiteral("Loading growth estimates for ticker: ") + ticker);
-  co_await runLoad(
-      kGrowthEstimatesLane, financial_, financial_->getGrowthEstimates(ticker), "Error loading growth estimates: ",
-      [](CompanyGrowthState &s, std::vector<GrowthEstimate> list) {
+  auto keepAlive = financial_;
+  auto apply = [](CompanyGrowthState &s, std::vector<GrowthEstimate> list) {
         std::stable_sort(list.begin(), list.end(), [](const GrowthEstimate &a, const GrowthEstimate &b) { return a.periodYear > b.periodYear; });
         growthLog().debug(QStringLiteral("Loaded %1 growth estimates").arg(list.size()));
         s.growthEstimates = std::move(list);
-      },
-      [](CompanyGrowthState &, const QString &) {});
+      };
+  auto fail = [](CompanyGrowthState &, const QString &) {};
+  auto work = financial_->getGrowthEstimates(ticker);
+  co_await runLoad(kGrowthEstimatesLane, std::move(work), "Error loading growth estimates: ", apply, fail);
 }
 
 QCoro::Task<> CompanyGrowthCubitV2::loadIncomeStatements(QString ticker) {
@@ -173,31 +177,32 @@ QCoro::Task<> CompanyGrowthCubitV2::loadIncomeStatements(QString ticker) {
     s.isLoadingIncomeStatements = true;
     s.incomeStatementsError.reset();
   });
-  co_await runLoad(
-      kIncomeStatementsLane, financial_, financial_->getIncomeStatements(ticker, 20, period), "Error loading income statements: ",
-      [](CompanyGrowthState &s, std::vector<IncomeStatement> list) {
+  auto keepAlive = financial_;
+  auto apply = [](CompanyGrowthState &s, std::vector<IncomeStatement> list) {
         sortByDateNewestFirst(list);
         s.incomeStatements = std::move(list);
         s.isLoadingIncomeStatements = false;
-      },
-      [](CompanyGrowthState &s, const QString &error) {
+      };
+  auto fail = [](CompanyGrowthState &s, const QString &error) {
         s.incomeStatements.clear();
         s.incomeStatementsError = error;
         s.isLoadingIncomeStatements = false;
-      });
+      };
+  auto work = financial_->getIncomeStatements(ticker, 20, period);
+  co_await runLoad(kIncomeStatementsLane, std::move(work), "Error loading income statements: ", apply, fail);
 }
 
 QCoro::Task<> CompanyGrowthCubitV2::loadAnnualIncomeStatements(QString ticker) {
   update([](CompanyGrowthState &s) { s.isLoadingAnnualIncomeStatements = true; });
-  co_await runLoad(
-      kAnnualIncomeStatementsLane, financial_, financial_->getIncomeStatements(ticker, 12, QString::fromLatin1(CompanyGrowthState::kAnnual)),
-      "Error loading annual income statements: ",
-      [](CompanyGrowthState &s, std::vector<IncomeStatement> list) {
+  auto keepAlive = financial_;
+  auto apply = [](CompanyGrowthState &s, std::vector<IncomeStatement> list) {
         sortByDateNewestFirst(list);
         s.annualIncomeStatements = std::move(list);
         s.isLoadingAnnualIncomeStatements = false;
-      },
-      [](CompanyGrowthState &s, const QString &) { s.isLoadingAnnualIncomeStatements = false; });
+      };
+  auto fail = [](CompanyGrowthState &s, const QString &) { s.isLoadingAnnualIncomeStatements = false; };
+  auto work = financial_->getIncomeStatements(ticker, 12, QString::fromLatin1(CompanyGrowthState::kAnnual));
+  co_await runLoad(kAnnualIncomeStatementsLane, std::move(work), "Error loading annual income statements: ", apply, fail);
 }
 
 QCoro::Task<> CompanyGrowthCubitV2::loadBalanceSheets(QString ticker) {
@@ -206,18 +211,19 @@ QCoro::Task<> CompanyGrowthCubitV2::loadBalanceSheets(QString ticker) {
     s.isLoadingBalanceSheets = true;
     s.balanceSheetsError.reset();
   });
-  co_await runLoad(
-      kBalanceSheetsLane, financial_, financial_->getBalanceSheets(ticker), "Error loading balance sheets: ",
-      [](CompanyGrowthState &s, std::vector<BalanceSheet> list) {
+  auto keepAlive = financial_;
+  auto apply = [](CompanyGrowthState &s, std::vector<BalanceSheet> list) {
         sortByDateNewestFirst(list);
         growthLog().debug(QStringLiteral("Loaded %1 balance sheets").arg(list.size()));
         s.balanceSheets = std::move(list);
         s.isLoadingBalanceSheets = false;
-      },
-      [](CompanyGrowthState &s, const QString &error) {
+      };
+  auto fail = [](CompanyGrowthState &s, const QString &error) {
         s.balanceSheetsError = error;
         s.isLoadingBalanceSheets = false;
-      });
+      };
+  auto work = financial_->getBalanceSheets(ticker);
+  co_await runLoad(kBalanceSheetsLane, std::move(work), "Error loading balance sheets: ", apply, fail);
 }
 
 QCoro::Task<> CompanyGrowthCubitV2::loadGrowthMetrics(QString ticker) {
@@ -226,9 +232,8 @@ QCoro::Task<> CompanyGrowthCubitV2::loadGrowthMetrics(QString ticker) {
     s.isLoadingGrowthMetrics = true;
     s.growthMetricsError.reset();
   });
-  co_await runLoad(
-      kGrowthMetricsLane, financial_, financial_->getKeyMetrics(ticker, 5), "Error loading growth metrics: ",
-      [](CompanyGrowthState &s, std::vector<FinancialMetrics> list) {
+  auto keepAlive = financial_;
+  auto apply = [](CompanyGrowthState &s, std::vector<FinancialMetrics> list) {
         std::map<QString, std::optional<double>> growth;
         if (!list.empty()) {
           const FinancialMetrics &m = list.front();
@@ -244,11 +249,13 @@ QCoro::Task<> CompanyGrowthCubitV2::loadGrowthMetrics(QString ticker) {
         s.growthMetrics = std::move(growth);
         s.financialMetrics = std::move(list);
         s.isLoadingGrowthMetrics = false;
-      },
-      [](CompanyGrowthState &s, const QString &error) {
+      };
+  auto fail = [](CompanyGrowthState &s, const QString &error) {
         s.growthMetricsError = error;
         s.isLoadingGrowthMetrics = false;
-      });
+      };
+  auto work = financial_->getKeyMetrics(ticker, 5);
+  co_await runLoad(kGrowthMetricsLane, std::move(work), "Error loading growth metrics: ", apply, fail);
 }
 
 QCoro::Task<> CompanyGrowthCubitV2::loadEarningsSurpriseTrend(QString ticker) {
@@ -256,16 +263,17 @@ QCoro::Task<> CompanyGrowthCubitV2::loadEarningsSurpriseTrend(QString ticker) {
     s.isLoadingEarningsSurpriseTrend = true;
     s.earningsSurpriseError.reset();
   });
-  co_await runLoad(
-      kSurpriseLane, marketData_, marketData_->getEarningsSurpriseTrend(ticker), "Error loading earnings surprise trend: ",
-      [](CompanyGrowthState &s, std::optional<EarningsSurpriseTrend> trend) {
+  auto keepAlive = marketData_;
+  auto apply = [](CompanyGrowthState &s, std::optional<EarningsSurpriseTrend> trend) {
         s.earningsSurpriseTrend = std::move(trend);
         s.isLoadingEarningsSurpriseTrend = false;
-      },
-      [](CompanyGrowthState &s, const QString &error) {
+      };
+  auto fail = [](CompanyGrowthState &s, const QString &error) {
         s.earningsSurpriseError = error;
         s.isLoadingEarningsSurpriseTrend = false;
-      });
+      };
+  auto work = marketData_->getEarningsSurpriseTrend(ticker);
+  co_await runLoad(kSurpriseLane, std::move(work), "Error loading earnings surprise trend: ", apply, fail);
 }
 
 QCoro::Task<> CompanyGrowthCubitV2::loadAnalystRatingTrend(QString ticker) {
@@ -273,16 +281,17 @@ QCoro::Task<> CompanyGrowthCubitV2::loadAnalystRatingTrend(QString ticker) {
     s.isLoadingAnalystTrend = true;
     s.analystTrendError.reset();
   });
-  co_await runLoad(
-      kRatingTrendLane, analysis_, analysis_->getAnalystRatingTrend(ticker), "Error loading analyst rating trend: ",
-      [](CompanyGrowthState &s, std::optional<AnalystRatingTrend> trend) {
+  auto keepAlive = analysis_;
+  auto apply = [](CompanyGrowthState &s, std::optional<AnalystRatingTrend> trend) {
         s.analystRatingTrend = std::move(trend);
         s.isLoadingAnalystTrend = false;
-      },
-      [](CompanyGrowthState &s, const QString &error) {
+      };
+  auto fail = [](CompanyGrowthState &s, const QString &error) {
         s.analystTrendError = error;
         s.isLoadingAnalystTrend = false;
-      });
+      };
+  auto work = analysis_->getAnalystRatingTrend(ticker);
+  co_await runLoad(kRatingTrendLane, std::move(work), "Error loading analyst rating trend: ", apply, fail);
 }
 
 namespace {
@@ -311,9 +320,7 @@ QCoro::Task<GrowthAverages> loadGrowthAverages(std::shared_ptr<FinancialService>
 QCoro::Task<> CompanyGrowthCubitV2::loadCompetitors(Company company) {
   update([](CompanyGrowthState &s) { s.isLoadingCompetitors = true; });
   growthLog().debug(QStringLiteral("Loading competitors for: ") + company.ticker);
-  co_await runLoad(
-      kCompetitorsLane, nullptr, selectGrowthCompetitors(company), "Error loading competitors: ",
-      [](CompanyGrowthState &s, std::vector<CompetitorData> entries) {
+  auto apply = [](CompanyGrowthState &s, std::vector<CompetitorData> entries) {
         growthLog().debug(QStringLiteral("Found %1 competitors with valid financial data").arg(entries.size()));
         std::vector<Company> competitors;
         CompetitorStatements statements;
@@ -330,15 +337,15 @@ QCoro::Task<> CompanyGrowthCubitV2::loadCompetitors(Company company) {
         s.competitors = std::move(competitors);
         s.competitorIncomeStatements = std::move(statements);
         s.isLoadingCompetitors = false;
-      },
-      [](CompanyGrowthState &s, const QString &) { s.isLoadingCompetitors = false; });
+      };
+  auto fail = [](CompanyGrowthState &s, const QString &) { s.isLoadingCompetitors = false; };
+  auto work = selectGrowthCompetitors(company);
+  co_await runLoad(kCompetitorsLane, std::move(work), "Error loading competitors: ", apply, fail);
 }
 
 QCoro::Task<> CompanyGrowthCubitV2::loadAverages(Company company) {
   update([](CompanyGrowthState &s) { s.isLoadingAverages = true; });
-  co_await runLoad(
-      kAveragesLane, nullptr, loadGrowthAverages(financial_, company.ticker, state().periodType), "Error loading averages: ",
-      [](CompanyGrowthState &s, GrowthAverages averages) {
+  auto apply = [](CompanyGrowthState &s, GrowthAverages averages) {
         s.marketAvgAnalystEstimates = std::move(averages.estimates.market);
         s.sectorAvgAnalystEstimates = std::move(averages.estimates.sector);
         s.industryAvgAnalystEstimates = std::move(averages.estimates.industry);
@@ -346,8 +353,10 @@ QCoro::Task<> CompanyGrowthCubitV2::loadAverages(Company company) {
         s.sectorBalanceSheet = std::move(averages.sheets.sector);
         s.industryBalanceSheet = std::move(averages.sheets.industry);
         s.isLoadingAverages = false;
-      },
-      [](CompanyGrowthState &s, const QString &) { s.isLoadingAverages = false; });
+      };
+  auto fail = [](CompanyGrowthState &s, const QString &) { s.isLoadingAverages = false; };
+  auto work = loadGrowthAverages(financial_, company.ticker, state().periodType);
+  co_await runLoad(kAveragesLane, std::move(work), "Error loading averages: ", apply, fail);
 }
 
 }  // namespace tarvolo

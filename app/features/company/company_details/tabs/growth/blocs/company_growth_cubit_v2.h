@@ -79,11 +79,11 @@ class CompanyGrowthCubitV2 : public SafeCubit<CompanyGrowthState> {
   // Awaits `work` under a new ticket of `lane`; when the ticket is still
   // current, `apply(state, value)` or `fail(state, errorText)` (after the
   // failure is logged with `line` and reported) makes the next state.
-  // `keepAlive` holds the service that runs `work`.
-  // (Every argument keeps its own type: GCC 12 destroys a converted
-  // temporary of an awaited call twice.)
-  template <class Keep, class T, class Apply, class Fail>
-  QCoro::Task<> runLoad(int lane, Keep keepAlive, QCoro::Task<T> work, const char *line, Apply apply, Fail fail) {
+  // The caller keeps the service that runs `work` alive in a local, and
+  // passes named callables (GCC 12 destroys a temporary of an awaited
+  // call's argument list twice).
+  template <class T, class Apply, class Fail>
+  QCoro::Task<> runLoad(int lane, QCoro::Task<T> work, const char *line, Apply apply, Fail fail) {
     RequestTicket ticket = startRequest(lane);
     std::optional<T> value;
     std::exception_ptr failure;
@@ -92,7 +92,6 @@ class CompanyGrowthCubitV2 : public SafeCubit<CompanyGrowthState> {
     } catch (...) {
       failure = std::current_exception();
     }
-    keepAlive = Keep{};
     if (!ticket.isCurrent()) co_return;
     if (failure) {
       const QString text = reportFailure(line, failure);

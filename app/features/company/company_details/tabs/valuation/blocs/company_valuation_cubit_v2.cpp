@@ -106,7 +106,8 @@ QCoro::Task<> CompanyValuationCubitV2::loadDcf(QString ticker) {
   }
   // No latest analysis: the whole history, whose failure only ends the part.
   auto historyWork = analysis->getDcfAnalyses(ticker);
-  std::optional<std::vector<DCFAnalysis>> history = co_await guardedCall(this, std::move(historyWork), [](const std::exception_ptr &) {});
+  const auto ignored = [](const std::exception_ptr &) {};
+  std::optional<std::vector<DCFAnalysis>> history = co_await guardedCall(this, std::move(historyWork), ignored);
   if (isClosed()) co_return;
   update([&](CompanyValuationState &s) {
     if (history && !history->empty()) s.dcf = std::move(*history);
