@@ -1,9 +1,8 @@
-#include "company_data/company_data_fixture.h"
+#include "company_valuation/company_tabs_fixture.h"
 
 #include "features/company/company_details/tabs/growth/blocs/company_growth_cubit_v2.h"
 #include "features/company/company_details/tabs/valuation/blocs/company_valuation_cubit_v2.h"
 #include "support/async_test.h"
-#include "support/demo_backend_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,26 +11,8 @@
 namespace tarvolo::testing {
 namespace {
 
-// The tab holders against the demo backend, signed in.
-class CompanyTabsHoldersTest : public CompanyDataTest {
+class CompanyTabsHoldersTest : public CompanyTabsTest {
  protected:
-  void SetUp() override {
-    CompanyDataTest::SetUp();
-    demo = std::make_unique<DemoBackendFixture>();
-    demo->useForApp();
-    storeSessionToken((*demo)->issueToken(QStringLiteral("user-1")));
-  }
-  void TearDown() override {
-    demo.reset();
-    CompanyDataTest::TearDown();
-  }
-
-  static Company msft() {
-    Company c;
-    c.ticker = QStringLiteral("MSFT");
-    c.currentPrice = 400;
-    return c;
-  }
   int requestsTo(const QString &path) const { return int(demo->backend().requestsTo(path).size()); }
   void scriptFailure(const QString &path) {
     demo::ScriptedAnswer answer;
@@ -41,8 +22,6 @@ class CompanyTabsHoldersTest : public CompanyDataTest {
     answer.times = 1;
     demo->backend().script(answer);
   }
-
-  std::unique_ptr<DemoBackendFixture> demo;
 };
 
 TEST_F(CompanyTabsHoldersTest, ValuationLoadsItsSixPartsFlagsFirst) {

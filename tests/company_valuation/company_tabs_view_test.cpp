@@ -1,4 +1,4 @@
-#include "company_data/company_data_fixture.h"
+#include "company_valuation/company_tabs_fixture.h"
 
 #include "features/company/company_details/tabs/growth/blocs/company_growth_cubit_v2.h"
 #include "features/company/company_details/tabs/growth/company_detail_tab_growth.h"
@@ -6,7 +6,6 @@
 #include "features/company/company_details/tabs/valuation/company_detail_tab_valuation.h"
 #include "features/company/company_details/tabs/valuation/widgets/tab_section_kit.h"
 #include "support/async_test.h"
-#include "support/demo_backend_fixture.h"
 #include "support/open_cubit.h"
 #include "widgets/buttons/show_more_button.h"
 #include "widgets/loaders/skeleton_view.h"
@@ -21,25 +20,8 @@
 namespace tarvolo::testing {
 namespace {
 
-class CompanyTabsViewTest : public CompanyDataTest {
+class CompanyTabsViewTest : public CompanyTabsTest {
  protected:
-  void SetUp() override {
-    CompanyDataTest::SetUp();
-    demo = std::make_unique<DemoBackendFixture>();
-    demo->useForApp();
-    storeSessionToken((*demo)->issueToken(QStringLiteral("user-1")));
-  }
-  void TearDown() override {
-    demo.reset();
-    CompanyDataTest::TearDown();
-  }
-  static Company msft() {
-    Company c;
-    c.ticker = QStringLiteral("MSFT");
-    c.name = QStringLiteral("Microsoft");
-    c.currentPrice = 400;
-    return c;
-  }
   static bool isSkeleton(const tabkit::SectionSlot *slot) { return dynamic_cast<SkeletonView *>(slot->content()) != nullptr; }
   // Lays out what a state built and removes the replaced bodies.
   static void settle(QWidget &tab) {
@@ -57,8 +39,6 @@ class CompanyTabsViewTest : public CompanyDataTest {
     for (const QLabel *label : root->findChildren<QLabel *>()) out.append(label->text());
     return out;
   }
-
-  std::unique_ptr<DemoBackendFixture> demo;
 };
 
 using OpenValuation = OpenCubit<CompanyValuationCubitV2>;

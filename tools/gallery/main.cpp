@@ -6,7 +6,7 @@
 //   gallery --size WxH            the window's size; by default it fits the screen
 //   gallery --heatmap-backend URL [--heatmap-code CODE]
 //                                 streams the demo backend's BTCUSDT book on the "Heatmap" tab
-//   gallery --company-backend URL [--company-ticker T] [--company-tab Valuation|Growth]
+//   gallery --company-backend URL [--company-ticker T] [--company-tab Valuation|Growth|"Screen N"]
 //                                 loads the Valuation and Growth tabs on the "Company tabs" tab
 //   gallery --screenshot-delay MS waits that long before the screenshot (400 by default)
 #include "gallery_window.h"

@@ -1,6 +1,7 @@
 #include "company_tabs_gallery_page.h"
 
 #include "environment/environment.h"
+#include "features/company/company_details/screens/company_details_screen.h"
 #include "features/company/company_details/tabs/growth/company_detail_tab_growth.h"
 #include "features/company/company_details/tabs/valuation/company_detail_tab_valuation.h"
 #include "platform/build_package_info.h"
@@ -76,6 +77,7 @@ QCoro::Task<> runCompanyTabsSession(QPointer<CompanyTabsGalleryPage> page, QLabe
   status->setText(company.ticker + QStringLiteral(" · ") + company.name);
   tabs->addTab(companyTabsScroll(new CompanyDetailTabValuation(company)), QStringLiteral("Valuation"));
   tabs->addTab(companyTabsScroll(new CompanyDetailTabGrowth(company, std::move(candles))), QStringLiteral("Growth"));
+  tabs->addTab(new CompanyDetailsScreen(company), QStringLiteral("Screen"));
 }
 
 }  // namespace
@@ -98,8 +100,16 @@ void CompanyTabsGalleryPage::start(const QString &backendBase, const QString &si
 }
 
 void CompanyTabsGalleryPage::showTab(const QString &name) {
+  // "Screen N" shows the whole details screen on its tab N.
+  const QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  const QString pane = words.value(0);
   for (int i = 0; i < tabs_->count(); ++i) {
-    if (tabs_->tabText(i).compare(name, Qt::CaseInsensitive) == 0) tabs_->setCurrentIndex(i);
+    if (tabs_->tabText(i).compare(pane, Qt::CaseInsensitive) != 0) continue;
+    tabs_->setCurrentIndex(i);
+    auto *screen = qobject_cast<CompanyDetailsScreen *>(tabs_->widget(i));
+    bool ok = false;
+    const int index = words.value(1).toInt(&ok);
+    if (screen && ok) screen->view()->selectTab(index);
   }
 }
 

@@ -14,7 +14,6 @@
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
 #include "utils/async/async.h"
-#include "utils/diagnostics/stack_trace.h"
 #include "utils/finance/currency_format.h"
 #include "widgets/buttons/show_more_button.h"
 #include "widgets/charts/core/compact_number_format.h"
@@ -28,7 +27,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <exception>
 #include <tuple>
 
 namespace tarvolo {
@@ -50,17 +48,6 @@ const std::array<const char *, CompanyDetailTabGrowth::kSectionCount> CompanyDet
 };
 
 namespace {
-
-template <class Build>
-QWidget *guardedGrowthSection(const char *prefix, Build build) {
-  try {
-    return build();
-  } catch (...) {
-    const std::exception_ptr error = std::current_exception();
-    Environment::instance().captureException(error, currentStackTrace());
-    return tabkit::message(QString::fromLatin1(prefix) + exceptionMessage(error));
-  }
-}
 
 style::Argb toneColor(growth::RateTone tone) {
   switch (tone) {
@@ -250,7 +237,7 @@ void CompanyDetailTabGrowth::render() {
 }
 
 QWidget *CompanyDetailTabGrowth::priceTargetsSection(const CompanyGrowthState &s) {
-  return guardedGrowthSection("Could not load Analyst Price Targets: ", [&]() -> QWidget * {
+  return tabkit::guarded("Could not load Analyst Price Targets: ", [&]() -> QWidget * {
     if (s.isLoadingCoverage) return new SkeletonBarGraph(4, 40);
     if (s.coverageError) return tabkit::message(QStringLiteral("Error loading analyst data: ") + *s.coverageError);
     if (s.analystCoverage.empty()) return tabkit::message(QStringLiteral("No analyst price target data available"));
@@ -353,7 +340,7 @@ QWidget *CompanyDetailTabGrowth::ratingSection(const CompanyGrowthState &s) {
 }
 
 QWidget *CompanyDetailTabGrowth::revenueEarningsSection(const CompanyGrowthState &s) {
-  return guardedGrowthSection("Could not load Earnings and Revenue Growth: ", [&]() -> QWidget * {
+  return tabkit::guarded("Could not load Earnings and Revenue Growth: ", [&]() -> QWidget * {
     if (s.isLoadingEstimates || s.isLoadingIncomeStatements) return new SkeletonLineGraph(1);
     const auto &service = CompanyDetailTabFutureGrowthService::instance();
     const DateTime now = DateTime::now();
@@ -369,7 +356,7 @@ QWidget *CompanyDetailTabGrowth::revenueEarningsSection(const CompanyGrowthState
 }
 
 QWidget *CompanyDetailTabGrowth::epsSection(const CompanyGrowthState &s) {
-  return guardedGrowthSection("Could not load EPS Growth: ", [&]() -> QWidget * {
+  return tabkit::guarded("Could not load EPS Growth: ", [&]() -> QWidget * {
     if (s.isLoadingEstimates || s.isLoadingIncomeStatements) return new SkeletonLineGraph(1);
     const auto &service = CompanyDetailTabFutureGrowthService::instance();
     const DateTime now = DateTime::now();
@@ -385,7 +372,7 @@ QWidget *CompanyDetailTabGrowth::epsSection(const CompanyGrowthState &s) {
 }
 
 QWidget *CompanyDetailTabGrowth::yearOverYearSection(const CompanyGrowthState &s, bool wide) {
-  return guardedGrowthSection("Could not load YoY Growth Rates: ", [&]() -> QWidget * {
+  return tabkit::guarded("Could not load YoY Growth Rates: ", [&]() -> QWidget * {
     const std::vector<IncomeStatement> &source = s.annualIncomeStatements.empty() ? s.incomeStatements : s.annualIncomeStatements;
     if (s.annualIncomeStatements.empty() && (s.isLoadingIncomeStatements || s.isLoadingAnnualIncomeStatements)) {
       return new SkeletonLineGraph(1);
@@ -423,7 +410,7 @@ QWidget *CompanyDetailTabGrowth::yearOverYearSection(const CompanyGrowthState &s
 }
 
 QWidget *CompanyDetailTabGrowth::perShareSection(const CompanyGrowthState &s) {
-  return guardedGrowthSection("Could not load Per Share Metrics: ", [&]() -> QWidget * {
+  return tabkit::guarded("Could not load Per Share Metrics: ", [&]() -> QWidget * {
     // Only while loading: statements that never come leave the empty text.
     if (s.isLoadingIncomeStatements) return new SkeletonLineGraph(1);
     if (s.growthMetrics.empty() || s.financialMetrics.empty() || s.incomeStatements.empty()) {
@@ -461,7 +448,7 @@ QWidget *CompanyDetailTabGrowth::perShareSection(const CompanyGrowthState &s) {
 }
 
 QWidget *CompanyDetailTabGrowth::cagrSection(const CompanyGrowthState &s, bool wide) {
-  return guardedGrowthSection("Could not load CAGR Metrics: ", [&]() -> QWidget * {
+  return tabkit::guarded("Could not load CAGR Metrics: ", [&]() -> QWidget * {
     // Compound growth needs years: it is read from the annual statements.
     const std::vector<IncomeStatement> &statements = s.annualIncomeStatements;
     if (s.isLoadingAnnualIncomeStatements) return new SkeletonLineGraph(1);
@@ -507,8 +494,8 @@ QWidget *CompanyDetailTabGrowth::cagrSection(const CompanyGrowthState &s, bool w
         for (int i = 0; i < data.legend.size(); ++i) legend.emplace_back(data.legend[i], style::palette::kCagrPalette[i % 10]);
         block.push_back(legendRow(legend));
       }
-      block.push_back(tabkit::text(QStringLiteral("\u24D8 Positive CAGR indicates growth, negative indicates decline over the period"),
-                                   tabkit::bodyStyle().withColor(mutedTextColor(applicationTheme()))));
+      block.push_back(tabkit::infoNote(tabkit::text(QStringLiteral("Positive CAGR indicates growth, negative indicates decline over the period"),
+                                                    tabkit::bodyStyle().withColor(mutedTextColor(applicationTheme())))));
       parts.push_back(tabkit::column(block, m::space12));
     }
     if (statements.size() > 4) {
@@ -531,7 +518,7 @@ QWidget *CompanyDetailTabGrowth::cagrSection(const CompanyGrowthState &s, bool w
 }
 
 QWidget *CompanyDetailTabGrowth::versusOthersSection(const CompanyGrowthState &s) {
-  return guardedGrowthSection("Could not load Company vs Others: ", [&]() -> QWidget * {
+  return tabkit::guarded("Could not load Company vs Others: ", [&]() -> QWidget * {
     if (s.isLoadingEstimates || s.isLoadingIncomeStatements) return new SkeletonBarGraph(4, 40);
     if (s.earningsEstimates.empty() && s.growthEstimates.empty() && s.incomeStatements.empty()) {
       return tabkit::message(QStringLiteral("No growth forecast data available"));
@@ -553,7 +540,7 @@ QWidget *CompanyDetailTabGrowth::versusOthersSection(const CompanyGrowthState &s
 }
 
 QWidget *CompanyDetailTabGrowth::futureRoeSection(const CompanyGrowthState &s) {
-  return guardedGrowthSection("Could not load Future ROE: ", [&]() -> QWidget * {
+  return tabkit::guarded("Could not load Future ROE: ", [&]() -> QWidget * {
     if (s.isLoadingEstimates || s.isLoadingBalanceSheets) return new SkeletonTable(4, 2);
     const auto &service = CompanyDetailTabFutureGrowthService::instance();
     const DateTime now = DateTime::now();

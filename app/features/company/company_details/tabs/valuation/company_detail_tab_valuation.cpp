@@ -1,6 +1,5 @@
 #include "features/company/company_details/tabs/valuation/company_detail_tab_valuation.h"
 
-#include "environment/environment.h"
 #include "features/company/company_details/tabs/valuation/blocs/company_valuation_cubit_v2.h"
 #include "features/company/company_details/tabs/valuation/valuation_rules.h"
 #include "features/company/company_details/tabs/valuation/widgets/tab_section_kit.h"
@@ -11,7 +10,6 @@
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
 #include "utils/async/async.h"
-#include "utils/diagnostics/stack_trace.h"
 #include "widgets/buttons/show_more_button.h"
 #include "widgets/headers/company_detail_tab_header.h"
 #include "widgets/loaders/skeleton_loaders.h"
@@ -24,7 +22,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include <exception>
 #include <tuple>
 
 namespace tarvolo {
@@ -102,19 +99,6 @@ style::Argb upsideFill(UpsideTone tone) {
     case UpsideTone::negative: return style::palette::kUpsideNegative;
   }
   return style::palette::kTransparent;
-}
-
-// Builds a section's body; a failure while building shows "<prefix><error>"
-// instead and is reported.
-template <class Build>
-QWidget *guardedSection(const char *prefix, Build build) {
-  try {
-    return build();
-  } catch (...) {
-    const std::exception_ptr error = std::current_exception();
-    Environment::instance().captureException(error, currentStackTrace());
-    return tabkit::message(QString::fromLatin1(prefix) + exceptionMessage(error));
-  }
 }
 
 RatioKey ratioKeyAt(int key) { return key == 0 ? RatioKey::pe : key == 1 ? RatioKey::pb : RatioKey::ps; }
@@ -201,16 +185,16 @@ QWidget *CompanyDetailTabValuation::explainer(const CompanyValuationState &state
   const auto toggle = [cubit, key] {
     if (cubit) cubit->toggleShowMore(key);
   };
-  const QString html = QStringLiteral("&#9432;") + spansToHtml(explainerSpans(key, expanded));
+  const QString html = spansToHtml(explainerSpans(key, expanded));
   auto *text = new ValuationExplainerLabel(html, toggle);
   text->setObjectName(QStringLiteral("explainer-") + key);
   auto *button = new ShowMoreButton(QStringLiteral("Learn more"), QStringLiteral("Show less"), !expanded, toggle);
   button->setObjectName(QStringLiteral("explainer-button-") + key);
-  return tabkit::column({text, button}, 0);
+  return tabkit::column({tabkit::infoNote(text), button}, 0);
 }
 
 QWidget *CompanyDetailTabValuation::ratioComparisonSection(const CompanyValuationState &state, int key) {
-  return guardedSection("Could not load valuation data: ", [&]() -> QWidget * {
+  return tabkit::guarded("Could not load valuation data: ", [&]() -> QWidget * {
     const RatioKey k = ratioKeyAt(key);
     if (state.isLoadingKeyMetrics) return new SkeletonBarGraph(4, 40);
     if (state.financialRatios.empty()) return tabkit::message(QStringLiteral("No valuation data available"));
@@ -243,7 +227,7 @@ QWidget *CompanyDetailTabValuation::ratioComparisonSection(const CompanyValuatio
 }
 
 QWidget *CompanyDetailTabValuation::ratioHistorySection(const CompanyValuationState &state, int key) {
-  return guardedSection("Could not load historical data: ", [&]() -> QWidget * {
+  return tabkit::guarded("Could not load historical data: ", [&]() -> QWidget * {
     const RatioKey k = ratioKeyAt(key);
     if (state.isLoadingKeyMetrics) return new SkeletonLineGraph(1);
     if (state.financialRatios.size() <= 1) return tabkit::message(QStringLiteral("Insufficient historical data"));
@@ -259,7 +243,7 @@ QWidget *CompanyDetailTabValuation::ratioHistorySection(const CompanyValuationSt
 }
 
 QWidget *CompanyDetailTabValuation::competitorComparisonSection(const CompanyValuationState &state, int key) {
-  return guardedSection("Could not load competitor comparison: ", [&]() -> QWidget * {
+  return tabkit::guarded("Could not load competitor comparison: ", [&]() -> QWidget * {
     const RatioKey k = ratioKeyAt(key);
     if (state.isLoadingCompetitors) return new SkeletonBarGraph(4, 40);
     const ChartEntries bars = competitorComparison(state, company_.ticker, k);
@@ -330,7 +314,7 @@ QWidget *CompanyDetailTabValuation::grahamSection(const CompanyValuationState &s
 }
 
 QWidget *CompanyDetailTabValuation::fairValueSection(const CompanyValuationState &state) {
-  return guardedSection("Could not load DCF analysis: ", [&]() -> QWidget * {
+  return tabkit::guarded("Could not load DCF analysis: ", [&]() -> QWidget * {
     if (state.isLoadingDcf) return new SkeletonBarGraph(4, 40);
     if (state.dcf.empty()) return tabkit::message(QStringLiteral("No DCF analysis available"));
     const FairValueView view = fairValueView(state.dcf.front().dcfValue, company_.displayPrice());

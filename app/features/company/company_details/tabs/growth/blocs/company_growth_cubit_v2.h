@@ -2,6 +2,7 @@
 
 #include "features/company/company_details/tabs/growth/blocs/company_growth_state.h"
 #include "models/company/company_model.h"
+#include "state/guarded_call.h"
 #include "state/safe_cubit.h"
 
 #include <QCoro/QCoroTask>
@@ -85,13 +86,9 @@ class CompanyGrowthCubitV2 : public SafeCubit<CompanyGrowthState> {
   template <class T, class Apply, class Fail>
   QCoro::Task<> runLoad(int lane, QCoro::Task<T> work, const char *line, Apply apply, Fail fail) {
     RequestTicket ticket = startRequest(lane);
-    std::optional<T> value;
     std::exception_ptr failure;
-    try {
-      value.emplace(co_await std::move(work));
-    } catch (...) {
-      failure = std::current_exception();
-    }
+    const auto keep = [&failure](const std::exception_ptr &error) { failure = error; };
+    std::optional<T> value = co_await guardedCall(this, std::move(work), keep);
     if (!ticket.isCurrent()) co_return;
     if (failure) {
       const QString text = reportFailure(line, failure);

@@ -1,5 +1,6 @@
 #include "features/company/company_details/tabs/valuation/widgets/tab_section_kit.h"
 
+#include "environment/environment.h"
 #include "style/metrics.h"
 #include "themes/tarvolo_style.h"
 #include "themes/text_styles.h"
@@ -7,11 +8,15 @@
 #include "themes/theme_painter.h"
 #include "widgets/charts/bar/custom_bar_graph_widget.h"
 #include "widgets/charts/line/custom_line_graph_widget.h"
+#include "utils/diagnostics/stack_trace.h"
+#include "widgets/icons/font_awesome_icon.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <exception>
 
 namespace tarvolo::tabkit {
 
@@ -120,6 +125,29 @@ QWidget *column(const std::vector<QWidget *> &children, double spacing, QWidget 
   for (QWidget *child : children) {
     if (child) v->addWidget(child);
   }
+  return box;
+}
+
+QWidget *guarded(const char *prefix, const std::function<QWidget *()> &build) {
+  try {
+    return build();
+  } catch (...) {
+    const std::exception_ptr error = std::current_exception();
+    Environment::instance().captureException(error, currentStackTrace());
+    return message(QString::fromLatin1(prefix) + exceptionMessage(error));
+  }
+}
+
+QWidget *infoNote(QWidget *note, QWidget *parent) {
+  auto *box = new QWidget(parent);
+  auto *h = new QHBoxLayout(box);
+  h->setContentsMargins(0, 0, 0, 0);
+  h->setSpacing(int(m::space8));
+  const double size = bodyStyle().size;
+  auto *icon = new FontAwesomeIcon({FontAwesomeGlyph::Style::solid, 0xf05a}, size,
+                                   style::ColorRef::ofRole(style::ColorRole::bodyText), box);
+  h->addWidget(icon, 0, Qt::AlignTop);
+  h->addWidget(note, 1);
   return box;
 }
 

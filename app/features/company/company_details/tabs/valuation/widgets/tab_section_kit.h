@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <any>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -49,6 +50,11 @@ QWidget *lineChart(LinePoints points, const LineChartLook &look, QWidget *parent
 
 // Widgets stacked with `spacing` between them.
 QWidget *column(const std::vector<QWidget *> &children, double spacing = 0, QWidget *parent = nullptr);
+// A section's body from `build`; a failure while building shows
+// "<prefix><error>" instead and is reported.
+QWidget *guarded(const char *prefix, const std::function<QWidget *()> &build);
+// `note` behind a small information icon, top aligned.
+QWidget *infoNote(QWidget *note, QWidget *parent = nullptr);
 // A card surface holding `child`.
 QWidget *card(QWidget *child, QWidget *parent = nullptr);
 
