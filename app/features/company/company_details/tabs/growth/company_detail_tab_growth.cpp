@@ -80,19 +80,21 @@ QWidget *legendItem(const QString &label, style::Argb color) {
   swatch->setAutoFillBackground(true);
   swatch->setPalette(pal);
   h->addWidget(swatch);
-  h->addWidget(tabkit::bodyText(label));
+  QLabel *text = tabkit::bodyText(label);
+  text->setWordWrap(false);
+  h->addWidget(text);
   return item;
 }
 
 QWidget *legendRow(const std::vector<std::pair<QString, style::Argb>> &items, const QString &lead = {}) {
-  auto *row = new QWidget;
-  auto *h = new QHBoxLayout(row);
-  h->setContentsMargins(0, 0, 0, 0);
-  h->setSpacing(int(m::space16));
-  if (!lead.isEmpty()) h->addWidget(tabkit::text(lead, tabkit::bodyStyle().withWeight(700)));
-  for (const auto &[label, color] : items) h->addWidget(legendItem(label, color));
-  h->addStretch(1);
-  return row;
+  std::vector<QWidget *> parts;
+  if (!lead.isEmpty()) {
+    QLabel *leadText = tabkit::text(lead, tabkit::bodyStyle().withWeight(700));
+    leadText->setWordWrap(false);
+    parts.push_back(leadText);
+  }
+  for (const auto &[label, color] : items) parts.push_back(legendItem(label, color));
+  return tabkit::wrapRow(parts, m::space16, m::space8);
 }
 
 QString rateRowText(std::optional<double> value) {
@@ -577,7 +579,7 @@ QWidget *CompanyDetailTabGrowth::futureRoeSection(const CompanyGrowthState &s) {
     return tabkit::column({tabkit::bodyText(QStringLiteral("Future return on equity is calculated by dividing expected net income by "
                                                            "shareholder's equity, providing insights into a company's profitability "
                                                            "and efficient use of equity capital.")),
-                           tabkit::card(table), tabkit::barChart(barRows(service.comparisonBars(roe.roe)), 230)},
+                           tabkit::card(tabkit::sidewaysScroll(table)), tabkit::barChart(barRows(service.comparisonBars(roe.roe)), 230)},
                           m::space12);
   });
 }

@@ -373,7 +373,7 @@ QWidget *CompanyDetailTabValuation::sensitivitySection(const CompanyValuationSta
       layout->addWidget(cell, int(i) + 1, int(j) + 1);
     }
   }
-  return tabkit::card(table);
+  return tabkit::card(tabkit::sidewaysScroll(table));
 }
 
 }  // namespace tarvolo

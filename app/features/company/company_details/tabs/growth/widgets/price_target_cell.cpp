@@ -17,6 +17,7 @@ namespace {
 QLabel *priceTargetLine(const QString &html, QWidget *parent) {
   auto *label = new QLabel(parent);
   label->setTextFormat(Qt::RichText);
+  label->setWordWrap(true);
   label->setText(html);
   const AppTheme &theme = applicationTheme();
   applyTextStyle(label, bodyTextStyle(theme).withSize(13), theme);

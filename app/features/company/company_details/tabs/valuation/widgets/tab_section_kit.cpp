@@ -14,8 +14,12 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace tarvolo::tabkit {
@@ -126,6 +130,104 @@ QWidget *column(const std::vector<QWidget *> &children, double spacing, QWidget 
     if (child) v->addWidget(child);
   }
   return box;
+}
+
+namespace {
+
+// Lays its items out left to right and starts a new line when the next one
+// does not fit; its height follows the width.
+class WrapLayout : public QLayout {
+ public:
+  WrapLayout(QWidget *parent, int spacing, int lineSpacing) : QLayout(parent), spacing_(spacing), lineSpacing_(lineSpacing) {
+    setContentsMargins(0, 0, 0, 0);
+  }
+  ~WrapLayout() override {
+    while (QLayoutItem *item = takeAt(0)) delete item;
+  }
+  void addItem(QLayoutItem *item) override { items_.append(item); }
+  int count() const override { return int(items_.size()); }
+  QLayoutItem *itemAt(int index) const override { return items_.value(index); }
+  QLayoutItem *takeAt(int index) override { return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr; }
+  Qt::Orientations expandingDirections() const override { return {}; }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
+  void setGeometry(const QRect &rect) override {
+    QLayout::setGeometry(rect);
+    place(rect, true);
+  }
+  QSize sizeHint() const override { return minimumSize(); }
+  QSize minimumSize() const override {
+    QSize size;
+    for (const QLayoutItem *item : items_) size = size.expandedTo(item->minimumSize());
+    return size;
+  }
+
+ private:
+  int place(const QRect &rect, bool apply) const {
+    int x = rect.x();
+    int y = rect.y();
+    int lineHeight = 0;
+    for (QLayoutItem *item : items_) {
+      const QSize hint = item->sizeHint();
+      if (x > rect.x() && x + hint.width() > rect.right() + 1) {
+        x = rect.x();
+        y += lineHeight + lineSpacing_;
+        lineHeight = 0;
+      }
+      if (apply) item->setGeometry(QRect(QPoint(x, y), hint));
+      x += hint.width() + spacing_;
+      lineHeight = std::max(lineHeight, hint.height());
+    }
+    return y + lineHeight - rect.y();
+  }
+
+  QList<QLayoutItem *> items_;
+  int spacing_;
+  int lineSpacing_;
+};
+
+// A sideways scroll area as high as its content (and its bar when shown).
+class SidewaysScroll : public QScrollArea {
+ public:
+  explicit SidewaysScroll(QWidget *parent) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    viewport()->setAutoFillBackground(false);
+  }
+  QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+  QSize sizeHint() const override {
+    const QWidget *content = widget();
+    const int height = content ? content->sizeHint().height() : 0;
+    const int bar = content && content->minimumSizeHint().width() > viewport()->width() ? horizontalScrollBar()->sizeHint().height() : 0;
+    return {content ? content->sizeHint().width() : 0, height + bar};
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent *event) override {
+    QScrollArea::resizeEvent(event);
+    updateGeometry();
+  }
+};
+
+}  // namespace
+
+QWidget *wrapRow(const std::vector<QWidget *> &items, double spacing, double lineSpacing, QWidget *parent) {
+  auto *box = new QWidget(parent);
+  auto *layout = new WrapLayout(box, int(spacing), int(lineSpacing));
+  for (QWidget *item : items) {
+    if (item) layout->addWidget(item);
+  }
+  return box;
+}
+
+QWidget *sidewaysScroll(QWidget *content, QWidget *parent) {
+  auto *scroll = new SidewaysScroll(parent);
+  scroll->setWidget(content);
+  content->setAutoFillBackground(false);  // the scroll area turned it on
+  return scroll;
 }
 
 QWidget *guarded(const char *prefix, const std::function<QWidget *()> &build) {

@@ -53,6 +53,11 @@ QWidget *column(const std::vector<QWidget *> &children, double spacing = 0, QWid
 // A section's body from `build`; a failure while building shows
 // "<prefix><error>" instead and is reported.
 QWidget *guarded(const char *prefix, const std::function<QWidget *()> &build);
+// `items` in a row that wraps onto further lines when the width runs out.
+QWidget *wrapRow(const std::vector<QWidget *> &items, double spacing, double lineSpacing, QWidget *parent = nullptr);
+// `content` at its own width, scrolling sideways when the offered width is
+// smaller; as high as the content.
+QWidget *sidewaysScroll(QWidget *content, QWidget *parent = nullptr);
 // `note` behind a small information icon, top aligned.
 QWidget *infoNote(QWidget *note, QWidget *parent = nullptr);
 // A card surface holding `child`.
