@@ -241,6 +241,19 @@ TEST_F(CompanyDetailsViewTest, TheStarFollowsTheFavouriteFlag) {
   EXPECT_FALSE(view->isFavoriteShown());
 }
 
+TEST_F(CompanyDetailsViewTest, TheAppBarActionsSitSideBySideInsideTheView) {
+  CompanyDetailsState state;
+  state.company = namedCompany(QStringLiteral("KO"));
+  show(state);
+  QApplication::processEvents();
+  const QRect star(view->favoriteButton()->mapTo(view.get(), QPoint()), view->favoriteButton()->size());
+  const QRect plus(view->plusButton()->mapTo(view.get(), QPoint()), view->plusButton()->size());
+  EXPECT_FALSE(star.isEmpty());
+  EXPECT_TRUE(view->rect().contains(star)) << star.x() << "," << star.width();
+  EXPECT_TRUE(view->rect().contains(plus)) << plus.x() << "," << plus.width();
+  EXPECT_LT(star.right(), plus.left());
+}
+
 TEST_F(CompanyDetailsViewTest, WithoutACompanyTheLoadingRowShows) {
   show(CompanyDetailsState{});
   EXPECT_TRUE(view->isLoadingShown());

@@ -5,6 +5,8 @@
 #include "support/async_test.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QScrollArea>
 
 #include <QLabel>
 
@@ -98,6 +100,30 @@ TEST_F(InfoTabTest, TheGridHasItsColumnsByWindowWidth) {
     QWidget *grid = tab->sectionContent(QStringLiteral("Market Data"));
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->property("columns").toInt(), columns);
+  }
+}
+
+
+TEST_F(InfoTabTest, TheFilledTabFitsTheNarrowestWindow) {
+  CompanyDetailTabInfo tab(infoListed("AAPL"), {});
+  ASSERT_TRUE(spinUntil([&] { return allLoaded(tab.cubit().state()); }, 20000));
+  QApplication::processEvents();
+  // The window is at least 400 wide; the screen keeps 20 on each side.
+  for (const QString &title : {QStringLiteral("Price Action"), QStringLiteral("Market Data"), QStringLiteral("Earnings Schedule"),
+                               QStringLiteral("Share Structure"), QStringLiteral("Employee Productivity"),
+                               QStringLiteral("Financial Health Scores"), QStringLiteral("Shareholder Returns"),
+                               QStringLiteral("Leadership"), QStringLiteral("Historical Number of Employees")}) {
+    const QWidget *section = tab.sectionContent(title);
+    if (!section) continue;
+    EXPECT_LE(section->minimumSizeHint().width(), 360) << title.toStdString();
+  }
+  EXPECT_LE(tab.minimumSizeHint().width(), 360);
+  // The sideways-scrolling table shows the card through it (no filled backdrop).
+  const auto scrollers = tab.findChildren<QScrollArea *>(QStringLiteral("horizontal-scroller"));
+  ASSERT_FALSE(scrollers.isEmpty());
+  for (const QScrollArea *area : scrollers) {
+    EXPECT_FALSE(area->widget()->autoFillBackground());
+    EXPECT_FALSE(area->viewport()->autoFillBackground());
   }
 }
 

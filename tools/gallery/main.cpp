@@ -8,10 +8,13 @@
 //                                 streams the demo backend's BTCUSDT book on the "Heatmap" tab
 //   gallery --company-backend URL [--company-ticker T] [--company-tab Valuation|Growth|"Screen N"]
 //                                 loads the Valuation and Growth tabs on the "Company tabs" tab
+//   gallery --statements-backend URL [--statements-ticker TICKER] [--statements-tab TITLE]
+//                                 the Balance Sheet and Cash Flow tabs of a demo company on the "Statements" tab
 //   gallery --screenshot-delay MS waits that long before the screenshot (400 by default)
 #include "gallery_window.h"
 #include "pages/company_tabs_gallery_page.h"
 #include "pages/heatmap_gallery_page.h"
+#include "pages/statements_gallery_page.h"
 
 #include "themes/app_theme_dark.h"
 #include "themes/apply_theme.h"
@@ -53,6 +56,16 @@ int main(int argc, char **argv) {
   parser.addOption(companyBackend);
   parser.addOption(companyTicker);
   parser.addOption(companyTab);
+  QCommandLineOption statementsBackend(QStringLiteral("statements-backend"),
+                                       QStringLiteral("Load the statement tabs from the demo backend at <url>."),
+                                       QStringLiteral("url"));
+  QCommandLineOption statementsTicker(QStringLiteral("statements-ticker"), QStringLiteral("The statement tabs' company."),
+                                      QStringLiteral("ticker"), QStringLiteral("AAPL"));
+  QCommandLineOption statementsTab(QStringLiteral("statements-tab"), QStringLiteral("The statement tab to show first."),
+                                   QStringLiteral("title"));
+  parser.addOption(statementsBackend);
+  parser.addOption(statementsTicker);
+  parser.addOption(statementsTab);
   parser.addOption(heatmapBackend);
   parser.addOption(heatmapCode);
   parser.addOption(shotDelay);
@@ -97,6 +110,16 @@ int main(int argc, char **argv) {
       QTimer::singleShot(1500, company, [company, tab] { company->showTab(tab); });
     }
   }
+  if (parser.isSet(statementsBackend)) {
+    if (auto *statements = window.findChild<tarvolo::StatementsGalleryPage *>()) {
+      statements->start(parser.value(statementsBackend), parser.value(statementsTicker), parser.value(heatmapCode));
+      if (parser.isSet(statementsTab)) {
+        const QString title = parser.value(statementsTab);
+        QTimer::singleShot(1500, statements, [statements, title] { statements->showTab(title); });
+      }
+    }
+  }
+
   if (parser.isSet(shot)) {
     const QString file = parser.value(shot);
     QTimer::singleShot(std::max(0, parser.value(shotDelay).toInt()), &window, [&window, file] {

@@ -85,6 +85,8 @@ class CompanyDetailsActionButton : public QAbstractButton {
     update();
   }
   style::ColorRef color() const { return color_; }
+  // The app bar row places its actions by their size hints.
+  QSize sizeHint() const override { return minimumSize(); }
 
  protected:
   void paintEvent(QPaintEvent *) override {

@@ -9,8 +9,13 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QEvent>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarvolo {
@@ -138,6 +143,55 @@ QWidget *labelValueRows(const std::vector<LabelValueRow> &rows, QWidget *parent)
 }
 
 QLabel *statusPill(const ScoreStatus &status, QWidget *parent) { return new SectionStatusPill(status, parent); }
+
+namespace {
+
+class DetailKitHorizontalScroller : public QScrollArea {
+ public:
+  DetailKitHorizontalScroller(QWidget *content, QWidget *parent) : QScrollArea(parent) {
+    setObjectName(QStringLiteral("horizontal-scroller"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    viewport()->setAutoFillBackground(false);
+    setWidget(content);
+    content->setAutoFillBackground(false);  // setWidget turns it on
+    content->installEventFilter(this);
+    fit();
+  }
+  QSize minimumSizeHint() const override { return {0, fittedHeight(width())}; }
+  QSize sizeHint() const override { return {widget()->sizeHint().width(), fittedHeight(width())}; }
+
+ protected:
+  void resizeEvent(QResizeEvent *event) override {
+    QScrollArea::resizeEvent(event);
+    fit();
+  }
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) fit();
+    return QScrollArea::eventFilter(watched, event);
+  }
+
+ private:
+  int fittedHeight(int available) const {
+    const QWidget *content = widget();
+    if (!content) return 0;
+    const int width = std::max(available, content->minimumSizeHint().width());
+    int height = content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
+    if (width > available) height += horizontalScrollBar()->sizeHint().height();
+    return height;
+  }
+  void fit() {
+    const int height = fittedHeight(width());
+    if (height != this->height() || minimumHeight() != height) setFixedHeight(height);
+  }
+};
+
+}  // namespace
+
+QWidget *horizontalScroller(QWidget *content, QWidget *parent) { return new DetailKitHorizontalScroller(content, parent); }
 
 QWidget *textTable(const std::vector<std::vector<TableCell>> &rows, const std::vector<int> &stretches, QWidget *parent,
                    bool boldHeader) {

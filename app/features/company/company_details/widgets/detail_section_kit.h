@@ -85,6 +85,10 @@ QWidget *textTable(const std::vector<std::vector<TableCell>> &rows, const std::v
                    bool boldHeader = true);
 
 // A place in a column whose content is built anew only when its key changes.
+// Holds `content` at its own minimum width when the space is narrower and
+// lets it scroll sideways then; as high as the content (plus the bar).
+QWidget *horizontalScroller(QWidget *content, QWidget *parent);
+
 class SectionSlot {
  public:
   explicit SectionSlot(QVBoxLayout *column, QWidget *owner);

@@ -439,7 +439,9 @@ void CompanyDetailTabInfo::renderProductivity() {
   slot(QStringLiteral("Employee Productivity")).show(key.join(QChar(0x1f)), [&](QWidget *parent) -> QWidget * {
     if (loading) return infoSkeletonTable(3, 4, parent);
     if (rows.empty()) return sectionMessage(QStringLiteral("Employee metrics unavailable"), parent);
-    return sectionCard(textTable(rows, {16, 11, 11, 11, 11}, nullptr), parent, false, infoStyle().tablePadding);
+    // Five columns do not fit the narrowest window: the table scrolls sideways there.
+    return sectionCard(horizontalScroller(textTable(rows, {16, 11, 11, 11, 11}, nullptr), nullptr), parent, false,
+                       infoStyle().tablePadding);
   });
 }
 
