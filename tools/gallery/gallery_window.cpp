@@ -5,6 +5,7 @@
 #include "pages/company_tabs_gallery_page.h"
 #include "pages/elements_gallery_page.h"
 #include "pages/heatmap_gallery_page.h"
+#include "pages/options_gallery_page.h"
 #include "pages/statements_gallery_page.h"
 
 #include "style/typography.h"
@@ -264,6 +265,7 @@ GalleryWindow::GalleryWindow(QWidget *parent) : QWidget(parent) {
   tabs_->addTab(makeElementsGalleryPage(tabs_), QStringLiteral("Elements"));
   tabs_->addTab(makeChartsGalleryPage(tabs_), QStringLiteral("Charts"));
   tabs_->addTab(new HeatmapGalleryPage(tabs_), QStringLiteral("Heatmap"));
+  tabs_->addTab(makeOptionsGalleryPage(tabs_), QStringLiteral("Options"));
   tabs_->addTab(makeCompanyDetailsGalleryPage(tabs_), QStringLiteral("Company details"));
   tabs_->addTab(new CompanyTabsGalleryPage(tabs_), QStringLiteral("Company tabs"));
   tabs_->addTab(new StatementsGalleryPage(tabs_), QStringLiteral("Statements"));

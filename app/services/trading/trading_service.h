@@ -1,32 +1,80 @@
 #pragma once
 
+#include "models/common/date_time.h"
+#include "models/common/json.h"
 #include "models/options/strategy_filter_model.h"
+#include "models/trade/shared_trade_model.h"
+#include "models/trade/trade_enums.h"
+#include "models/trade/trade_log_model.h"
+#include "models/trade/trade_model.h"
 
 #include <QCoro/QCoroTask>
+#include <QString>
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tarvolo {
 
 class ApiClient;
 
-// Client of the main backend's trading endpoints. Holds nothing but the
-// shared backend client; caches nothing and never retries on its own (the
-// client does). Each owner builds its own instance.
+// Client of the main backend's trading endpoints: the user's trades, shared
+// trades, the trade log and the saved per-strategy filters. Holds nothing but
+// the shared backend client; caches nothing and never retries on its own (the
+// client does). Each owner builds its own instance; calls may overlap.
 //
-// What the options scan needs of it: the user's saved per-strategy filters.
+// Answers: the envelope's "data" must be an object whose own "data" member
+// holds the payload ({"success": true, "data": {"data": payload}}), except the
+// strategy filters, whose envelope "data" is the array itself. Ids travel as
+// one encoded path segment (an id that cannot be one is refused before any
+// request with std::invalid_argument).
+//
+// Failures (the client's ApiException, a record reader's error, a payload of
+// the wrong kind, which the client reports as "PARSE_ERROR") reach the caller,
+// except for getTradeLog and getTradeLogStats, which never fail.
 class TradingService {
  public:
   TradingService();
   explicit TradingService(ApiClient &client) : client_(&client) {}
 
-  // GET "/trading/strategy-filters": the envelope's "data" must be an array;
-  // each element is read by StrategyFilter::fromJson, in the order received.
-  // Every failure (the client's ApiException, a reader's error, "data" not an
-  // array) reaches the caller.
+  // GET "/trading/strategy-filters": one StrategyFilter per element, in order.
   QCoro::Task<std::vector<StrategyFilter>> getStrategyFilters();
   // The same request and result.
   QCoro::Task<std::vector<StrategyFilter>> getUserStrategyFilters();
+
+  // POST "/trading/shared-trades" with {"ticker", "strategy", "tradeData",
+  // "isPublic": true}; the created record.
+  QCoro::Task<SharedTrade> shareTrade(QString strategy, QString ticker, Json tradeData);
+  // GET "/trading/shared-trades/<id>" without any Authorization header.
+  QCoro::Task<SharedTrade> getSharedTrade(QString id);
+
+  // GET "/trades" with, each only when given and in this order, "status",
+  // "ticker", "strategyType" (the strategy) and "limit".
+  QCoro::Task<std::vector<Trade>> getTrades(std::optional<int> limit = std::nullopt,
+                                            std::optional<QString> status = std::nullopt,
+                                            std::optional<QString> ticker = std::nullopt,
+                                            std::optional<QString> strategy = std::nullopt);
+  QCoro::Task<std::vector<Trade>> getTradesForTicker(QString ticker);
+  // DELETE "/trades/<id>"; the payload is not read (but "data" must be an object).
+  QCoro::Task<> deleteTrade(QString id);
+  // POST "/trades/<id>/close" with "exitPrice", "exitCommission", "exitFees"
+  // (always 0.0), "exitNotes" (only when given) and "closeReason" (its name).
+  QCoro::Task<Trade> closeTrade(QString tradeId, TradeCloseReason reason, std::optional<QString> notes,
+                                double exitCommission, double exitPrice);
+
+  // POST "/trading/trade-log"; "commission" and "notes" only when given;
+  // "executedAt" as ISO-8601 text of the date-time as held.
+  QCoro::Task<TradeLog> addTradeLogEntry(QString ticker, QString action, std::int64_t quantity, double price,
+                                         double totalValue, std::optional<double> commission,
+                                         std::optional<QString> notes, DateTime executedAt);
+  // GET "/trading/trade-log". Never fails: an empty list on any failure or a
+  // payload that is not an array (logged at debug level).
+  QCoro::Task<std::vector<TradeLog>> getTradeLog();
+  // GET "/trading/trade-log/stats": the payload object unchanged, keys in the
+  // order received. Never fails: an empty object on any failure, a missing or
+  // non-object payload included (logged at debug level).
+  QCoro::Task<Json> getTradeLogStats();
 
  private:
   ApiClient *client_;
