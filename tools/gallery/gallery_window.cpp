@@ -3,6 +3,7 @@
 #include "pages/activity_gallery_page.h"
 #include "pages/charts_gallery_page.h"
 #include "pages/company_details_gallery_page.h"
+#include "pages/company_tabs_gallery_page.h"
 #include "pages/elements_gallery_page.h"
 #include "pages/heatmap_gallery_page.h"
 #include "pages/options_gallery_page.h"
@@ -268,6 +269,7 @@ GalleryWindow::GalleryWindow(QWidget *parent) : QWidget(parent) {
   tabs_->addTab(makeOptionsGalleryPage(tabs_), QStringLiteral("Options"));
   tabs_->addTab(new ActivityGalleryPage(tabs_), QStringLiteral("Activity"));
   tabs_->addTab(makeCompanyDetailsGalleryPage(tabs_), QStringLiteral("Company details"));
+  tabs_->addTab(new CompanyTabsGalleryPage(tabs_), QStringLiteral("Company tabs"));
   tabs_->addTab(new StatementsGalleryPage(tabs_), QStringLiteral("Statements"));
 }
 

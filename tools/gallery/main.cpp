@@ -8,11 +8,14 @@
 //                                 streams the demo backend's BTCUSDT book on the "Heatmap" tab
 //   gallery --activity-backend URL [--activity-ticker T] [--activity-tab NAME]
 //                                 the "Activity" tab shows a company's Dividends, Earnings or Trades tab
+//   gallery --company-backend URL [--company-ticker T] [--company-tab Valuation|Growth|"Screen N"]
+//                                 loads the Valuation and Growth tabs on the "Company tabs" tab
 //   gallery --statements-backend URL [--statements-ticker TICKER] [--statements-tab TITLE]
 //                                 the Balance Sheet and Cash Flow tabs of a demo company on the "Statements" tab
 //   gallery --screenshot-delay MS waits that long before the screenshot (400 by default)
 #include "gallery_window.h"
 #include "pages/activity_gallery_page.h"
+#include "pages/company_tabs_gallery_page.h"
 #include "pages/heatmap_gallery_page.h"
 #include "pages/statements_gallery_page.h"
 
@@ -55,6 +58,16 @@ int main(int argc, char **argv) {
   parser.addOption(activityBackend);
   parser.addOption(activityTicker);
   parser.addOption(activityTab);
+  QCommandLineOption companyBackend(QStringLiteral("company-backend"),
+                                    QStringLiteral("Load the Valuation and Growth tabs from the demo backend at <url>."),
+                                    QStringLiteral("url"));
+  QCommandLineOption companyTicker(QStringLiteral("company-ticker"), QStringLiteral("The company of the tabs."),
+                                   QStringLiteral("ticker"), QStringLiteral("MSFT"));
+  QCommandLineOption companyTab(QStringLiteral("company-tab"), QStringLiteral("Open the company tab <name>."),
+                                QStringLiteral("name"), QStringLiteral("Valuation"));
+  parser.addOption(companyBackend);
+  parser.addOption(companyTicker);
+  parser.addOption(companyTab);
   QCommandLineOption statementsBackend(QStringLiteral("statements-backend"),
                                        QStringLiteral("Load the statement tabs from the demo backend at <url>."),
                                        QStringLiteral("url"));
@@ -108,6 +121,13 @@ int main(int argc, char **argv) {
                       parser.value(activityTab));
   }
 
+  if (parser.isSet(companyBackend)) {
+    if (auto *company = window.findChild<tarvolo::CompanyTabsGalleryPage *>()) {
+      company->start(parser.value(companyBackend), parser.value(heatmapCode), parser.value(companyTicker));
+      const QString tab = parser.value(companyTab);
+      QTimer::singleShot(1500, company, [company, tab] { company->showTab(tab); });
+    }
+  }
   if (parser.isSet(statementsBackend)) {
     if (auto *statements = window.findChild<tarvolo::StatementsGalleryPage *>()) {
       statements->start(parser.value(statementsBackend), parser.value(statementsTicker), parser.value(heatmapCode));

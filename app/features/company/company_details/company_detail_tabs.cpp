@@ -5,9 +5,11 @@
 #include "features/company/company_details/tabs/cash_flow/company_detail_tab_cash_flow.h"
 #include "features/company/company_details/tabs/dividends/company_detail_tab_dividends.h"
 #include "features/company/company_details/tabs/earnings/company_detail_tab_earnings.h"
+#include "features/company/company_details/tabs/growth/company_detail_tab_growth.h"
 #include "features/company/company_details/tabs/info/company_detail_tab_info.h"
 #include "features/company/company_details/tabs/risk_quality/company_detail_tab_risk_quality.h"
 #include "features/company/company_details/tabs/trades/company_detail_tab_trades.h"
+#include "features/company/company_details/tabs/valuation/company_detail_tab_valuation.h"
 #include "themes/text_styles.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
@@ -53,8 +55,8 @@ QWidget *buildTabContent(int index, [[maybe_unused]] const Company &company, [[m
                          QWidget *parent) {
   switch (index) {
     case 0: return new CompanyDetailTabInfo(company, candles, parent);
-    case 1: return tabStandIn(1, parent);
-    case 2: return tabStandIn(2, parent);
+    case 1: return new CompanyDetailTabValuation(company, parent);
+    case 2: return new CompanyDetailTabGrowth(company, candles, parent);
     case 3: return new CompanyDetailTabEarnings(company, parent);
     case 4: return new CompanyDetailTabBalanceSheet(company, {}, parent);
     case 5: return new CompanyDetailTabCashFlow(company, {}, parent);

@@ -1,0 +1,116 @@
+#include "company_tabs_gallery_page.h"
+
+#include "environment/environment.h"
+#include "features/company/company_details/screens/company_details_screen.h"
+#include "features/company/company_details/tabs/growth/company_detail_tab_growth.h"
+#include "features/company/company_details/tabs/valuation/company_detail_tab_valuation.h"
+#include "platform/build_package_info.h"
+#include "platform/memory_preferences.h"
+#include "platform/memory_secure_store.h"
+#include "platform/platform_registry.h"
+#include "services/auth/auth_service.h"
+#include "services/company/company_service.h"
+#include "services/market/market_service.h"
+#include "services/session/secure_storage_token_storage.h"
+#include "utils/async/async.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace tarvolo {
+
+namespace {
+
+QScrollArea *companyTabsScroll(QWidget *content) {
+  auto *scroll = new QScrollArea;
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto *pad = new QWidget;
+  auto *v = new QVBoxLayout(pad);
+  v->setContentsMargins(16, 0, 16, 24);
+  v->addWidget(content);
+  scroll->setWidget(pad);
+  return scroll;
+}
+
+QCoro::Task<> runCompanyTabsSession(QPointer<CompanyTabsGalleryPage> page, QLabel *status, QTabWidget *tabs, QString code,
+                                    QString ticker) {
+  auto &registry = platform::PlatformRegistry::instance();
+  if (!registry.get<platform::PreferencesStore>()) {
+    registry.provide<platform::PreferencesStore>(std::make_shared<platform::MemoryPreferences>());
+    registry.provide<platform::SecureStore>(std::make_shared<platform::MemorySecureStore>());
+    registry.provide<platform::PackageInfoProvider>(std::make_shared<platform::BuildPackageInfo>());
+    co_await Environment::instance().init();
+  }
+  if (!page) co_return;
+  const QString phone = QStringLiteral("+15550101%1").arg(QDateTime::currentSecsSinceEpoch() % 100, 2, 10, QLatin1Char('0'));
+  status->setText(QStringLiteral("Signing in ..."));
+  std::optional<QString> token;
+  try {
+    co_await AuthService::instance().sendPhoneCode(phone);
+    const SignInResult signedIn = co_await AuthService::instance().verifyPhoneCode(phone, code);
+    token = signedIn.sessionToken();
+  } catch (const std::exception &) {
+    token.reset();
+  }
+  if (!page) co_return;
+  if (!token) {
+    status->setText(QStringLiteral("Sign-in failed"));
+    co_return;
+  }
+  co_await SecureStorageTokenStorage::instance().saveToken(*token);
+  if (!page) co_return;
+  Company company;
+  company.ticker = ticker;
+  try {
+    company = (co_await CompanyService::instance().getCompanyDetails(ticker)).company;
+  } catch (const std::exception &) {
+  }
+  if (!page) co_return;
+  std::vector<Candle> candles = co_await MarketService().getTickerCandles(QStringLiteral("2y"), ticker);
+  if (!page) co_return;
+  status->setText(company.ticker + QStringLiteral(" · ") + company.name);
+  tabs->addTab(companyTabsScroll(new CompanyDetailTabValuation(company)), QStringLiteral("Valuation"));
+  tabs->addTab(companyTabsScroll(new CompanyDetailTabGrowth(company, std::move(candles))), QStringLiteral("Growth"));
+  tabs->addTab(new CompanyDetailsScreen(company), QStringLiteral("Screen"));
+}
+
+}  // namespace
+
+CompanyTabsGalleryPage::CompanyTabsGalleryPage(QWidget *parent) : QWidget(parent) {
+  auto *v = new QVBoxLayout(this);
+  v->setContentsMargins(0, 0, 0, 0);
+  status_ = new QLabel(QStringLiteral("Start the gallery with --company-backend URL to load the tabs."), this);
+  status_->setContentsMargins(16, 8, 16, 8);
+  v->addWidget(status_);
+  tabs_ = new QTabWidget(this);
+  v->addWidget(tabs_, 1);
+}
+
+void CompanyTabsGalleryPage::start(const QString &backendBase, const QString &signInCode, const QString &ticker) {
+  for (const char *name : {"TARVOLO_API_BASE", "TARVOLO_ANALYSIS_BASE", "TARVOLO_REALTIME_BASE"}) qputenv(name, backendBase.toUtf8());
+  if (started_) return;
+  started_ = true;
+  fireAndForget(runCompanyTabsSession(QPointer<CompanyTabsGalleryPage>(this), status_, tabs_, signInCode, ticker));
+}
+
+void CompanyTabsGalleryPage::showTab(const QString &name) {
+  // "Screen N" shows the whole details screen on its tab N.
+  const QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  const QString pane = words.value(0);
+  for (int i = 0; i < tabs_->count(); ++i) {
+    if (tabs_->tabText(i).compare(pane, Qt::CaseInsensitive) != 0) continue;
+    tabs_->setCurrentIndex(i);
+    auto *screen = qobject_cast<CompanyDetailsScreen *>(tabs_->widget(i));
+    bool ok = false;
+    const int index = words.value(1).toInt(&ok);
+    if (screen && ok) screen->view()->selectTab(index);
+  }
+}
+
+}  // namespace tarvolo
