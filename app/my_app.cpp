@@ -5,6 +5,7 @@
 #include "state/holder_provider.h"
 #include "navigation/navigation.h"
 #include "features/auth/splash/screens/splash_screen.h"
+#include "features/trading/blocs/trading_cubit.h"
 #include "features/user/blocs/my_user_cubit.h"
 #include "router/app_router.h"
 #include "routes/app_routes.h"
@@ -21,6 +22,7 @@ struct MyApp::AppWideHolders {
   // Each is created here, before the router app, provided to everything
   // below the root view and destroyed with it. More arrive with their features.
   std::unique_ptr<MyUserCubit> myUser;
+  std::unique_ptr<TradingCubit> trading;  // the close dialogs of the options screens
 };
 
 MyApp::MyApp(QWidget *parent) : MyApp(AppInitializationSteps::defaults(), parent) {}
@@ -49,6 +51,7 @@ MyApp::~MyApp() {
   if (router_ && Navigation::isInstalled() && &Navigation::current() == router_.get()) Navigation::install(nullptr);
   router_.reset();
   if (holders_ && holders_->myUser) holders_->myUser->closeNow();
+  if (holders_ && holders_->trading) holders_->trading->closeNow();
 }
 
 MyUserCubit *MyApp::myUserCubit() const { return holders_ ? holders_->myUser.get() : nullptr; }
@@ -77,6 +80,8 @@ void MyApp::createAppWideHolders() {
   holders_ = std::make_unique<AppWideHolders>();
   holders_->myUser = std::make_unique<MyUserCubit>();
   provideHolder<MyUserCubit>(this, holders_->myUser.get());
+  holders_->trading = std::make_unique<TradingCubit>();
+  provideHolder<TradingCubit>(this, holders_->trading.get());
 }
 
 QWidget *MyApp::buildRouterApp() {

@@ -3,6 +3,7 @@
 #include "pages/charts_gallery_page.h"
 #include "pages/elements_gallery_page.h"
 #include "pages/heatmap_gallery_page.h"
+#include "pages/trade_gallery_page.h"
 
 #include "style/typography.h"
 #include "themes/app_theme_dark.h"
@@ -261,6 +262,7 @@ GalleryWindow::GalleryWindow(QWidget *parent) : QWidget(parent) {
   tabs_->addTab(makeElementsGalleryPage(tabs_), QStringLiteral("Elements"));
   tabs_->addTab(makeChartsGalleryPage(tabs_), QStringLiteral("Charts"));
   tabs_->addTab(new HeatmapGalleryPage(tabs_), QStringLiteral("Heatmap"));
+  tabs_->addTab(makeTradeGalleryPage(tabs_), QStringLiteral("Trade"));
 }
 
 void GalleryWindow::showThemes(const QString &name) {

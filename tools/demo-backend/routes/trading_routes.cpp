@@ -116,6 +116,8 @@ TARVOLO_DEMO_ROUTES(trading) {
     if (!reason) throw DemoError(StatusCode::BadRequest, QStringLiteral("VALIDATION_ERROR"), QStringLiteral("Unknown close reason"));
     t.status = TradeStatus::CLOSED;
     t.exitDate = DateTime::nowUtc();
+    if (body.contains("exitDate") && body["exitDate"].is_string())  // the day the user picked
+      if (auto picked = DateTime::parseIso8601General(body["exitDate"].get<std::string>())) t.exitDate = *picked;
     t.exitPrice = exitPrice;
     t.exitCommission = number(body, "exitCommission");
     t.exitFees = number(body, "exitFees");
