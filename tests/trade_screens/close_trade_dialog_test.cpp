@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -205,6 +206,20 @@ TEST_F(CloseTradeTest, OpenDialogIsTitledForTheTradeAndLogsTheOpening) {
   EXPECT_EQ(logs[0].json()["action"], "BUY");
   EXPECT_EQ(logs[0].json()["totalValue"], 125.0);
   ASSERT_TRUE(spinUntil([&] { return dialog.isNull() || !dialog->isVisible(); }));
+}
+
+// Both dialogs are laid out with no wrapped text: their cards must still take
+// the height their content needs (they used to get the card's padding only).
+TEST_F(CloseTradeTest, DialogCardsTakeTheirContentsHeight) {
+  page->show();
+  const QList<DialogLayer *> dialogs{CloseOptionsTradeDialog::open(trade, page.get()), OpenOptionsTradeDialog::open(trade, page.get())};
+  for (DialogLayer *dialog : dialogs) {
+    SCOPED_TRACE(dialog->objectName().toStdString());
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_GE(dialog->card()->height(), dialog->cardLayout()->totalMinimumSize().height());
+    EXPECT_LE(dialog->card()->height(), page->height());
+    dialog->reject();
+  }
 }
 
 }  // namespace

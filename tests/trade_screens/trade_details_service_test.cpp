@@ -2,9 +2,13 @@
 
 #include "config/api_config.h"
 #include "features/options/trade_details/services/trade_details_service.h"
+#include "features/social/services/social_service.h"
 #include "services/trading/trading_service.h"
+#include "support/demo_backend_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace tarvolo::testing {
 namespace {
@@ -229,6 +233,28 @@ TEST_F(TradeDetailsServiceTest, RiskyTrades) {
     c.edit(t);
     EXPECT_EQ(TradeDetailsService::isRiskyTrade(t), c.risky);
   }
+}
+
+// Against the demo backend: a trade shown in a post opens by its id through the
+// share-link read, signed out.
+TEST_F(TradeDetailsServiceTest, DemoPostTradeOpensByItsId) {
+  DemoBackendFixture demo;
+  demo.useForApp();
+  storeSessionToken(demo->issueToken(QStringLiteral("trader")));
+  SocialService social;
+  const QList<UserPost> posts = runTask(social.getUserPosts(QStringLiteral("trader"), 0));
+  const auto withTrade = std::find_if(posts.begin(), posts.end(), [](const UserPost &p) { return p.trade.has_value(); });
+  ASSERT_NE(withTrade, posts.end());
+  secure->removeValue(QStringLiteral("user_access_token_nodejs"));
+  SecureStorageTokenStorage::instance().forgetCachedToken();
+  const std::optional<SharedTrade> shared = runTask(service->getSharedTrade(withTrade->trade->id));
+  ASSERT_TRUE(shared);
+  const std::optional<Trade> trade = service->tradeFromSharedTrade(*shared);
+  ASSERT_TRUE(trade);
+  EXPECT_EQ(trade->id, withTrade->trade->id);
+  EXPECT_EQ(trade->ticker, withTrade->trade->ticker);
+  EXPECT_EQ(trade->legs.size(), withTrade->trade->legs.size());
+  EXPECT_FALSE(runTask(service->getSharedTrade(QStringLiteral("no-such-trade"))));
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ struct TradeDetailsScreen {
   double subtitleAlpha = 0.6;
   double bottomSpace = 120;
   double ladderFontSize = 14;
-  double actionIconSize = 24;
+  double shareGlyphSize = 18;  // the share action's glyph
 };
 inline constexpr TradeDetailsScreen kTradeDetailsScreen = {};
 

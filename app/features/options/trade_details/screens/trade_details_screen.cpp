@@ -18,6 +18,7 @@
 #include "utils/async/async.h"
 #include "widgets/feedback/snack_bar.h"
 #include "widgets/loaders/progress_spinner.h"
+#include "widgets/icons/glyph_icon.h"
 #include "widgets/navigation/custom_sliver_app_bar_widget.h"
 #include "widgets/text/gradient_text.h"
 #include "widgets/trading/trade_strikes_ladder.h"
@@ -28,7 +29,6 @@
 #include <QPixmap>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QTimer>
 #include <QCoro/QCoroTimer>
 #include <QToolButton>
@@ -117,8 +117,9 @@ TradeDetailsScreen::TradeDetailsScreen(std::optional<QString> tradeId, const QVa
   options_page::Page frame = options_page::make(this, QStringLiteral("trade-details-scroll"));
   open_ = options_page::barAction(frame.page, QStringLiteral("trade-details-open"), QStringLiteral("Open this trade"), QIcon(),
                                   QStringLiteral("+"));
-  share_ = options_page::barAction(frame.page, QStringLiteral("trade-details-share"), QStringLiteral("Share"),
-                                   style()->standardIcon(QStyle::SP_ArrowUp));
+  share_ = options_page::barAction(frame.page, QStringLiteral("trade-details-share"), QStringLiteral("Share"), QIcon(),
+                                   QString(QChar(char16_t(Glyph::share))));
+  share_->setFont(glyphFont(st.shareGlyphSize));
   connect(open_, &QToolButton::clicked, this, [this] {
     if (const TradeDetailsLoadedV2 *loaded = tradeDetailsContent(cubit_->state()))
       OpenOptionsTradeDialog::open(loaded->trade, this);

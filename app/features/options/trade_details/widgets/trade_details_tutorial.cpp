@@ -14,6 +14,7 @@ namespace tarvolo {
 namespace {
 constexpr int kSlides = 3;
 constexpr std::chrono::milliseconds kStepPause(120);
+constexpr int kStatsHighlightHeight = 200;
 }  // namespace
 
 TradeDetailsTutorial::TradeDetailsTutorial(QWidget *context, TutorialService tutorialService, Scroll scrollToStats,
@@ -38,12 +39,14 @@ QList<CoachMarkTarget> TradeDetailsTutorial::buildTargets() const {
     t.content = {QString::fromUtf8(title), QString::fromUtf8(text), CoachMarkContent::Kind::tradeCard};
     return t;
   };
-  return {target("tradeDetailsStructure", &keys.tradeDetailsStructure, "Trade Structure",
-                 "Strike prices, expiration, and legs — your trade at a glance"),
-          target("tradeDetailsStats", &keys.tradeDetailsStats, "The Math",
-                 "Potential profit, potential loss, breakeven — all calculated"),
-          target("tradeDetailsDescription", &keys.tradeDetailsDescription, "Plain English",
-                 "Why trade is good or bad in simple words")};
+  QList<CoachMarkTarget> targets{target("tradeDetailsStructure", &keys.tradeDetailsStructure, "Trade Structure",
+                                        "Strike prices, expiration, and legs — your trade at a glance"),
+                                 target("tradeDetailsStats", &keys.tradeDetailsStats, "The Math",
+                                        "Potential profit, potential loss, breakeven — all calculated"),
+                                 target("tradeDetailsDescription", &keys.tradeDetailsDescription, "Plain English",
+                                        "Why trade is good or bad in simple words")};
+  targets[1].maxHeight = kStatsHighlightHeight;  // the stats card is taller than the room left for the text
+  return targets;
 }
 
 void TradeDetailsTutorial::start() {
