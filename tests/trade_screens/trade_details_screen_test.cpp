@@ -9,10 +9,12 @@
 #include "services/trading/trading_service.h"
 #include "widgets/feedback/snack_bar.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCoro/QCoroTimer>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QScrollArea>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +90,14 @@ TEST_F(TradeDetailsTest, GivenTradeNeverAsksForASharedRecord) {
   ASSERT_EQ(opens.size(), 2u);
   EXPECT_EQ(opens[1].properties["matomoAction"], "AAPL");
   EXPECT_EQ(opens[1].properties["tradeId"], "trade-1");
+
+  // In the smallest window the page does not scroll sideways: the pattern link is elided.
+  screen.resize(400, 700);
+  screen.show();
+  QApplication::processEvents();
+  auto *scroll = screen.findChild<QScrollArea *>(QStringLiteral("trade-details-scroll"));
+  ASSERT_TRUE(scroll);
+  EXPECT_LE(scroll->widget()->minimumSizeHint().width(), 400);
 }
 
 // No trade and no record for the id: "Trade not found", then "/home".

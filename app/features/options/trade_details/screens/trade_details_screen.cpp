@@ -51,6 +51,9 @@ class PatternMatchesLink : public GradientText {
     setCursor(Qt::PointingHandCursor);
   }
 
+  // Narrower than its text in a small window: the text is elided.
+  QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
  protected:
   void mouseReleaseEvent(QMouseEvent *event) override {
     if (event->button() != Qt::LeftButton) return;
