@@ -4,6 +4,7 @@
 #include "features/auth/login/screens/login_screen.h"
 #include "features/auth/login_verification/screens/login_verification_screen.h"
 #include "features/auth/splash/screens/splash_screen.h"
+#include "features/company/company_details/screens/company_details_screen.h"
 #include "features/shell/container/screens/container_screen.h"
 #include "features/shell/tools_list/screens/tools_list_screen.h"
 #include "features/onboarding/screens/onboarding_screen.h"
@@ -119,10 +120,8 @@ QWidget *companies(const RouteState &state, QWidget *parent) {
 }
 
 QWidget *companyDetails(const RouteState &state, QWidget *parent) {
-  QVariantMap inputs{{QStringLiteral("ticker"), state.pathParameter(QStringLiteral("ticker"))}};
-  const QVariantMap extra = extraMembers(state, {QStringLiteral("ticker")});
-  if (extra.contains(QStringLiteral("ticker"))) inputs.insert(QStringLiteral("ticker"), extra.value(QStringLiteral("ticker")));
-  return placeholder(state, parent, inputs);
+  return new CompanyDetailsScreen(CompanyDetailsScreen::resolveCompany(state.pathParameter(QStringLiteral("ticker")), state.extra),
+                                  parent);
 }
 
 QWidget *etfExplorer(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }

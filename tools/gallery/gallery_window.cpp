@@ -1,6 +1,7 @@
 #include "gallery_window.h"
 
 #include "pages/charts_gallery_page.h"
+#include "pages/company_details_gallery_page.h"
 #include "pages/elements_gallery_page.h"
 #include "pages/heatmap_gallery_page.h"
 #include "pages/trade_gallery_page.h"
@@ -262,6 +263,7 @@ GalleryWindow::GalleryWindow(QWidget *parent) : QWidget(parent) {
   tabs_->addTab(makeElementsGalleryPage(tabs_), QStringLiteral("Elements"));
   tabs_->addTab(makeChartsGalleryPage(tabs_), QStringLiteral("Charts"));
   tabs_->addTab(new HeatmapGalleryPage(tabs_), QStringLiteral("Heatmap"));
+  tabs_->addTab(makeCompanyDetailsGalleryPage(tabs_), QStringLiteral("Company details"));
   tabs_->addTab(makeTradeGalleryPage(tabs_), QStringLiteral("Trade"));
 }
 

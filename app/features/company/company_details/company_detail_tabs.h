@@ -1,0 +1,29 @@
+#pragma once
+
+#include "models/company/company_model.h"
+#include "models/market/candle_model.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class QWidget;
+
+namespace tarvolo {
+
+// The nine tabs of the company details screen, in order.
+inline constexpr int kCompanyDetailTabCount = 9;
+const QStringList &companyDetailTabTitles();
+// The key (object name) of a tab's body: "info_tab", "valuation_tab", ...
+QString companyDetailTabKey(int index);
+
+// The body of tab `index` for `company`, with the screen's daily candles for
+// the tabs that chart them; an index outside 0..8 gives the Info tab with no
+// candles. Each body creates its own state holder and loads its own data.
+QWidget *buildTabContent(int index, const Company &company, const std::vector<Candle> &candles, QWidget *parent);
+
+// The plain body of a tab that is not built yet: "<Title> tab", centred.
+QWidget *tabStandIn(int index, QWidget *parent);
+
+}  // namespace tarvolo

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "features/company/company_details/tabs/info/blocs/company_info_state.h"
+#include "models/company/company_model.h"
+#include "models/market/candle_model.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QVBoxLayout;
+
+namespace tarvolo {
+
+class CompanyInfoCubitV2;
+class FiftyTwoWeekBlock;
+class SectionSlot;
+
+// The Info tab: one column of sections about the company. The overview, the
+// facts, the price action and the market data follow the company and the
+// candles it is given (newer ones through setCompany and setCandles); the
+// other sections come from its own CompanyInfoCubitV2, which starts its eight
+// loads when the tab is built and is closed with it. Each section shows a
+// skeleton while its part loads, its sentence when there is nothing, or its
+// content.
+class CompanyDetailTabInfo : public QWidget {
+  Q_OBJECT
+ public:
+  CompanyDetailTabInfo(const Company &company, std::vector<Candle> candles, QWidget *parent = nullptr);
+  ~CompanyDetailTabInfo() override;
+
+  void setCompany(const Company &company);
+  void setCandles(std::vector<Candle> candles);
+  const Company &company() const { return company_; }
+
+  CompanyInfoCubitV2 &cubit() const { return *cubit_; }
+
+  static QString formatScore(std::optional<double> score);
+
+  // The section titles in order (the first two sections have none).
+  static const QStringList &sectionTitles();
+  // The current content of a section by its title ("Leadership"), or of the
+  // overview ("overview") and facts ("facts") cards.
+  QWidget *sectionContent(const QString &title) const;
+
+ protected:
+  void resizeEvent(QResizeEvent *event) override;
+
+ private:
+  void render();
+  void renderOverview();
+  void renderPriceAction();
+  void renderMarketData();
+  void renderEarnings();
+  void renderShareStructure();
+  void renderProductivity();
+  void renderHealthScores();
+  void renderShareholderReturns();
+  void renderLeadership();
+  void renderEmployeeHistory();
+  SectionSlot &slot(const QString &title);
+
+  Company company_;
+  std::vector<Candle> candles_;
+  std::unique_ptr<CompanyInfoCubitV2> cubit_;
+  QVBoxLayout *column_ = nullptr;
+  std::vector<std::pair<QString, std::unique_ptr<SectionSlot>>> slots_;
+  QPointer<FiftyTwoWeekBlock> position_;
+  int gridColumns_ = 0;
+  bool wide_ = false;
+};
+
+}  // namespace tarvolo

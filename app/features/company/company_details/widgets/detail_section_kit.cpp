@@ -1,0 +1,257 @@
+#include "features/company/company_details/widgets/detail_section_kit.h"
+
+#include "themes/text_styles.h"
+#include "themes/theme_context.h"
+#include "themes/theme_painter.h"
+#include "widgets/cards/surface_card.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QEvent>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarvolo {
+
+namespace {
+
+const style::DetailSections &sectionKit() { return style::kDetailSections; }
+
+// A pill behind its own text.
+class SectionStatusPill : public QLabel {
+ public:
+  SectionStatusPill(const ScoreStatus &status, QWidget *parent) : QLabel(status.status, parent), tone_(status.tone) {
+    const auto &st = sectionKit();
+    setObjectName(QStringLiteral("status-pill"));
+    const AppTheme &theme = themeOf(this);
+    style::TextStyle text = theme.text(style::TextRole::bodySmall).withSize(st.pillTextSize).withWeight(style::weight::semiBold);
+    if (const auto color = toneColor(tone_, this)) text = text.withColor(*color);
+    applyTextStyle(this, text, theme);
+    setContentsMargins(int(st.pillPadding.left), int(st.pillPadding.top), int(st.pillPadding.right), int(st.pillPadding.bottom));
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent *event) override {
+    const auto &st = sectionKit();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const style::Argb color = toneColor(tone_, this).value_or(st.grey);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color.withAlpha(st.pillFillAlpha).toQColor());
+    p.drawRoundedRect(QRectF(rect()), st.pillRadius, st.pillRadius);
+    p.end();
+    QLabel::paintEvent(event);
+  }
+
+ private:
+  ValueTone tone_;
+};
+
+QFrame *sectionSeparator(QWidget *parent) {
+  auto *line = new QFrame(parent);
+  line->setFixedHeight(int(style::metrics::hairlineWidth));
+  line->setFrameShape(QFrame::NoFrame);
+  line->setAutoFillBackground(true);
+  QPalette palette = line->palette();
+  palette.setColor(QPalette::Window, resolveColor(sectionKit().separator, themeOf(parent)).toQColor());
+  line->setPalette(palette);
+  return line;
+}
+
+}  // namespace
+
+std::optional<style::Argb> toneColor(ValueTone tone, const QWidget *context) {
+  const auto &st = sectionKit();
+  switch (tone) {
+    case ValueTone::none: return std::nullopt;
+    case ValueTone::grey: return st.grey;
+    case ValueTone::green: return st.green;
+    case ValueTone::lightGreen: return st.lightGreen;
+    case ValueTone::orange: return st.orange;
+    case ValueTone::red: return st.red;
+    case ValueTone::blue: return st.blue;
+    case ValueTone::onSurface: return resolveColor(style::ColorRef::ofRole(style::ColorRole::onPrimary), themeOf(context));
+  }
+  return std::nullopt;
+}
+
+QLabel *sectionText(const QString &text, QWidget *parent, const char *name) {
+  auto *label = new QLabel(text, parent);
+  if (name) label->setObjectName(QString::fromLatin1(name));
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  applyTextStyle(label, bodyTextStyle(parent), themeOf(parent));
+  return label;
+}
+
+QWidget *sectionMessage(const QString &text, QWidget *parent) {
+  auto *box = new QWidget(parent);
+  auto *column = new QVBoxLayout(box);
+  const int pad = int(sectionKit().messagePadding);
+  column->setContentsMargins(pad, pad, pad, pad);
+  QLabel *label = sectionText(text, box, "section-message");
+  label->setAlignment(Qt::AlignCenter);
+  column->addWidget(label);
+  return box;
+}
+
+QWidget *sectionCard(QWidget *child, QWidget *parent, bool bordered, std::optional<style::Insets> padding,
+                     std::optional<double> radius) {
+  SurfaceCard::Look look;
+  look.padding = padding.value_or(sectionKit().cardPadding);
+  look.borderRadius = radius.value_or(sectionKit().cardRadius);
+  if (bordered) look.borderColor = resolveColor(sectionKit().cardBorder, themeOf(parent));
+  auto *card = new SurfaceCard(child, look, parent);
+  card->setObjectName(QStringLiteral("section-card"));
+  return card;
+}
+
+QWidget *labelValueRows(const std::vector<LabelValueRow> &rows, QWidget *parent) {
+  const auto &st = sectionKit();
+  auto *box = new QWidget(parent);
+  box->setObjectName(QStringLiteral("label-value-rows"));
+  auto *column = new QVBoxLayout(box);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(int(st.rowGap));
+  const AppTheme &theme = themeOf(parent);
+  for (const LabelValueRow &row : rows) {
+    auto *line = new QHBoxLayout;
+    auto *label = new QLabel(row.label, box);
+    label->setObjectName(QStringLiteral("row-label"));
+    label->setTextFormat(Qt::PlainText);
+    applyTextStyle(label, bodyTextStyle(parent), theme);
+    auto *value = new QLabel(row.value, box);
+    value->setObjectName(QStringLiteral("row-value"));
+    value->setTextFormat(Qt::PlainText);
+    value->setWordWrap(true);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    applyTextStyle(value, labelTextStyle(parent).withWeight(style::weight::semiBold), theme);
+    line->addWidget(label);
+    line->addWidget(value, 1);
+    column->addLayout(line);
+    if (row.separator) column->addWidget(sectionSeparator(box));
+  }
+  return box;
+}
+
+QLabel *statusPill(const ScoreStatus &status, QWidget *parent) { return new SectionStatusPill(status, parent); }
+
+namespace {
+
+class DetailKitHorizontalScroller : public QScrollArea {
+ public:
+  DetailKitHorizontalScroller(QWidget *content, QWidget *parent) : QScrollArea(parent) {
+    setObjectName(QStringLiteral("horizontal-scroller"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    viewport()->setAutoFillBackground(false);
+    setWidget(content);
+    content->setAutoFillBackground(false);  // setWidget turns it on
+    content->installEventFilter(this);
+    fit();
+  }
+  QSize minimumSizeHint() const override { return {0, fittedHeight(width())}; }
+  QSize sizeHint() const override { return {widget()->sizeHint().width(), fittedHeight(width())}; }
+
+ protected:
+  void resizeEvent(QResizeEvent *event) override {
+    QScrollArea::resizeEvent(event);
+    fit();
+  }
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) fit();
+    return QScrollArea::eventFilter(watched, event);
+  }
+
+ private:
+  int fittedHeight(int available) const {
+    const QWidget *content = widget();
+    if (!content) return 0;
+    const int width = std::max(available, content->minimumSizeHint().width());
+    int height = content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
+    if (width > available) height += horizontalScrollBar()->sizeHint().height();
+    return height;
+  }
+  void fit() {
+    const int height = fittedHeight(width());
+    if (height != this->height() || minimumHeight() != height) setFixedHeight(height);
+  }
+};
+
+}  // namespace
+
+QWidget *horizontalScroller(QWidget *content, QWidget *parent) { return new DetailKitHorizontalScroller(content, parent); }
+
+QWidget *textTable(const std::vector<std::vector<TableCell>> &rows, const std::vector<int> &stretches, QWidget *parent,
+                   bool boldHeader) {
+  const auto &st = sectionKit();
+  auto *box = new QWidget(parent);
+  box->setObjectName(QStringLiteral("text-table"));
+  auto *grid = new QGridLayout(box);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(0);
+  const AppTheme &theme = themeOf(parent);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (std::size_t c = 0; c < rows[r].size(); ++c) {
+      const TableCell &cell = rows[r][c];
+      QWidget *widget = nullptr;
+      if (cell.pill) {
+        auto *wrap = new QWidget(box);
+        auto *line = new QHBoxLayout(wrap);
+        const int pad = int(st.cellPadding);
+        line->setContentsMargins(pad, pad, pad, pad);
+        line->addWidget(statusPill(*cell.pill, wrap), 0, Qt::AlignLeft | Qt::AlignVCenter);
+        widget = wrap;
+      } else {
+        auto *label = new QLabel(cell.text, box);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        const int pad = int(st.cellPadding);
+        label->setContentsMargins(pad, pad, pad, pad);
+        style::TextStyle text = bodyTextStyle(parent);
+        if (cell.bold || (boldHeader && r == 0)) text = text.withWeight(style::weight::bold);
+        if (cell.size > 0) text = text.withSize(cell.size);
+        if (const auto color = toneColor(cell.tone, parent)) text = text.withColor(*color);
+        if (cell.alpha < 1) text = text.withColor(text.color.value_or(bodyTextColor(theme)).withAlpha(cell.alpha));
+        applyTextStyle(label, text, theme);
+        widget = label;
+      }
+      widget->setObjectName(QStringLiteral("cell-%1-%2").arg(r).arg(c));
+      grid->addWidget(widget, int(r), int(c));
+    }
+  }
+  for (std::size_t c = 0; c < stretches.size(); ++c) grid->setColumnStretch(int(c), stretches[c]);
+  return box;
+}
+
+SectionSlot::SectionSlot(QVBoxLayout *column, QWidget *owner) {
+  holder_ = new QWidget(owner);
+  layout_ = new QVBoxLayout(holder_);
+  layout_->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(holder_);
+}
+
+void SectionSlot::show(const QString &key, const std::function<QWidget *(QWidget *parent)> &build) {
+  if (key_ && *key_ == key) return;
+  key_ = key;
+  if (content_) {
+    layout_->removeWidget(content_);
+    delete content_;
+    content_ = nullptr;
+  }
+  content_ = build(holder_);
+  if (content_) layout_->addWidget(content_);
+}
+
+}  // namespace tarvolo

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QWidget>
+
+namespace tarvolo {
+
+// The company details screen's own pieces with a sample company, for
+// looking: the header (chips, description, toggle), the statement footer,
+// score pills and label rows. Needs no backend.
+QWidget *makeCompanyDetailsGalleryPage(QWidget *parent);
+
+}  // namespace tarvolo
