@@ -6,9 +6,12 @@
 //   gallery --size WxH            the window's size; by default it fits the screen
 //   gallery --heatmap-backend URL [--heatmap-code CODE]
 //                                 streams the demo backend's BTCUSDT book on the "Heatmap" tab
+//   gallery --statements-backend URL [--statements-ticker TICKER] [--statements-tab TITLE]
+//                                 the Balance Sheet and Cash Flow tabs of a demo company on the "Statements" tab
 //   gallery --screenshot-delay MS waits that long before the screenshot (400 by default)
 #include "gallery_window.h"
 #include "pages/heatmap_gallery_page.h"
+#include "pages/statements_gallery_page.h"
 
 #include "themes/app_theme_dark.h"
 #include "themes/apply_theme.h"
@@ -40,6 +43,16 @@ int main(int argc, char **argv) {
                                  QStringLiteral("code"), QStringLiteral("123456"));
   QCommandLineOption shotDelay(QStringLiteral("screenshot-delay"), QStringLiteral("Milliseconds before the screenshot."),
                                QStringLiteral("ms"), QStringLiteral("400"));
+  QCommandLineOption statementsBackend(QStringLiteral("statements-backend"),
+                                       QStringLiteral("Load the statement tabs from the demo backend at <url>."),
+                                       QStringLiteral("url"));
+  QCommandLineOption statementsTicker(QStringLiteral("statements-ticker"), QStringLiteral("The statement tabs' company."),
+                                      QStringLiteral("ticker"), QStringLiteral("AAPL"));
+  QCommandLineOption statementsTab(QStringLiteral("statements-tab"), QStringLiteral("The statement tab to show first."),
+                                   QStringLiteral("title"));
+  parser.addOption(statementsBackend);
+  parser.addOption(statementsTicker);
+  parser.addOption(statementsTab);
   parser.addOption(heatmapBackend);
   parser.addOption(heatmapCode);
   parser.addOption(shotDelay);
@@ -75,6 +88,16 @@ int main(int argc, char **argv) {
   if (parser.isSet(heatmapBackend)) {
     if (auto *heatmap = window.findChild<tarvolo::HeatmapGalleryPage *>())
       heatmap->start(parser.value(heatmapBackend), parser.value(heatmapCode));
+  }
+
+  if (parser.isSet(statementsBackend)) {
+    if (auto *statements = window.findChild<tarvolo::StatementsGalleryPage *>()) {
+      statements->start(parser.value(statementsBackend), parser.value(statementsTicker), parser.value(heatmapCode));
+      if (parser.isSet(statementsTab)) {
+        const QString title = parser.value(statementsTab);
+        QTimer::singleShot(1500, statements, [statements, title] { statements->showTab(title); });
+      }
+    }
   }
 
   if (parser.isSet(shot)) {

@@ -1,4 +1,5 @@
 #include "market_generators.h"
+#include "statement_details.h"
 
 #include <QCryptographicHash>
 
@@ -184,6 +185,7 @@ std::vector<IncomeStatement> MarketGenerator::incomeStatements(const QString &ti
 
 std::vector<BalanceSheet> MarketGenerator::balanceSheets(const QString &ticker, int periods, int lastYear) const {
   std::mt19937 rng = rngFor(ticker, 4);
+  std::mt19937 detail = rngFor(ticker, 41);
   std::vector<BalanceSheet> out;
   for (int p = 0; p < periods; ++p) {
     auto b = statementBase<BalanceSheet>(ticker, "balance", lastYear - p);
@@ -197,6 +199,7 @@ std::vector<BalanceSheet> MarketGenerator::balanceSheets(const QString &ticker, 
     b.totalEquity = b.totalStockholdersEquity;
     b.totalLiabilitiesAndEquity = b.totalAssets;
     b.commonSharesOutstanding = std::round(between(rng, 5e7, 1.6e10));
+    fillBalanceSheetDetail(b, detail);
     out.push_back(std::move(b));
   }
   return out;
@@ -204,6 +207,7 @@ std::vector<BalanceSheet> MarketGenerator::balanceSheets(const QString &ticker, 
 
 std::vector<CashFlowStatement> MarketGenerator::cashFlowStatements(const QString &ticker, int periods, int lastYear) const {
   std::mt19937 rng = rngFor(ticker, 5);
+  std::mt19937 detail = rngFor(ticker, 42);
   std::vector<CashFlowStatement> out;
   for (int p = 0; p < periods; ++p) {
     auto c = statementBase<CashFlowStatement>(ticker, "cashflow", lastYear - p);
@@ -213,6 +217,7 @@ std::vector<CashFlowStatement> MarketGenerator::cashFlowStatements(const QString
     c.freeCashFlow = *c.netCashFromOperating + *c.capitalExpenditures;
     c.dividendsPaid = -std::round(std::max(0.0, *c.freeCashFlow) * between(rng, 0, 0.5));
     c.freeCashFlowPerShare = round2(*c.freeCashFlow / between(rng, 5e7, 1.6e10));
+    fillCashFlowDetail(c, detail);
     out.push_back(std::move(c));
   }
   return out;
@@ -220,6 +225,7 @@ std::vector<CashFlowStatement> MarketGenerator::cashFlowStatements(const QString
 
 std::vector<FinancialRatios> MarketGenerator::financialRatios(const QString &ticker, int periods, int lastYear) const {
   std::mt19937 rng = rngFor(ticker, 6);
+  std::mt19937 detail = rngFor(ticker, 43);
   std::vector<FinancialRatios> out;
   for (int p = 0; p < periods; ++p) {
     auto r = statementBase<FinancialRatios>(ticker, "ratios", lastYear - p);
@@ -237,6 +243,7 @@ std::vector<FinancialRatios> MarketGenerator::financialRatios(const QString &tic
     r.dividendYield = round2(between(rng, 0, 0.06) * 100) / 100;
     r.interestCoverage = round2(between(rng, 1, 50));
     r.beta = round2(between(rng, 0.4, 2.2));
+    fillRatioDetail(r, detail);
     out.push_back(std::move(r));
   }
   return out;
@@ -244,6 +251,7 @@ std::vector<FinancialRatios> MarketGenerator::financialRatios(const QString &tic
 
 std::vector<FinancialMetrics> MarketGenerator::financialMetrics(const QString &ticker, int periods, int lastYear) const {
   std::mt19937 rng = rngFor(ticker, 7);
+  std::mt19937 detail = rngFor(ticker, 44);
   std::vector<FinancialMetrics> out;
   for (int p = 0; p < periods; ++p) {
     auto m = statementBase<FinancialMetrics>(ticker, "metrics", lastYear - p);
@@ -258,6 +266,7 @@ std::vector<FinancialMetrics> MarketGenerator::financialMetrics(const QString &t
     m.grahamNumber = round2(between(rng, 5, 400));
     m.piotroskiFScore = pick(rng, 10);
     m.altmanZScore = round2(between(rng, 0.5, 10));
+    fillMetricDetail(m, detail);
     out.push_back(std::move(m));
   }
   return out;

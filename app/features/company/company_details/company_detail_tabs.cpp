@@ -1,6 +1,8 @@
 #include "features/company/company_details/company_detail_tabs.h"
 
 #include "features/company/company_details/company_details_style.h"
+#include "features/company/company_details/tabs/balance_sheet/company_detail_tab_balance_sheet.h"
+#include "features/company/company_details/tabs/cash_flow/company_detail_tab_cash_flow.h"
 #include "features/company/company_details/tabs/info/company_detail_tab_info.h"
 #include "features/company/company_details/tabs/risk_quality/company_detail_tab_risk_quality.h"
 #include "themes/text_styles.h"
@@ -51,8 +53,8 @@ QWidget *buildTabContent(int index, [[maybe_unused]] const Company &company, [[m
     case 1: return tabStandIn(1, parent);
     case 2: return tabStandIn(2, parent);
     case 3: return tabStandIn(3, parent);
-    case 4: return tabStandIn(4, parent);
-    case 5: return tabStandIn(5, parent);
+    case 4: return new CompanyDetailTabBalanceSheet(company, {}, parent);
+    case 5: return new CompanyDetailTabCashFlow(company, {}, parent);
     case 6: return new CompanyDetailTabRiskQuality(company, parent);
     case 7: return tabStandIn(7, parent);
     case 8: return tabStandIn(8, parent);

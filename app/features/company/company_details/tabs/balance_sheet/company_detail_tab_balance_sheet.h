@@ -1,0 +1,67 @@
+#pragma once
+
+#include "features/company/company_details/tabs/balance_sheet/blocs/company_detail_tab_balance_sheet_state.h"
+#include "models/company/balance_sheet_model.h"
+#include "models/company/company_model.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tarvolo {
+
+class CompanyDetailTabBalanceSheetCubit;
+
+namespace statement_tab {
+class StatementTabFrame;
+class TabSection;
+}  // namespace statement_tab
+
+// The Balance Sheet tab of a company's details screen: four sections drawn
+// from the company's own balance sheets (position, debt and equity history,
+// assets, liabilities and equity), each with an "Ask AI" hand-off, then five
+// drawn from ratios, metrics and competitors. Creates its holder and starts
+// the load at once; the holder is closed when the tab goes.
+class CompanyDetailTabBalanceSheet : public QWidget {
+  Q_OBJECT
+ public:
+  CompanyDetailTabBalanceSheet(const Company &company, std::vector<BalanceSheet> historicalBalanceSheet,
+                               QWidget *parent = nullptr);
+  ~CompanyDetailTabBalanceSheet() override;
+
+  CompanyDetailTabBalanceSheetCubit *cubit() const { return cubit_; }
+  // The Ask-AI hand-off of the statement sections' headers.
+  void onAskAi(const QString &title);
+
+  // The sections in their order, by title.
+  statement_tab::TabSection *section(const QString &title) const;
+
+  static constexpr int kSectionCount = 9;
+  static const std::array<const char *, kSectionCount> kSectionTitles;
+
+ private:
+  enum class Look { none, error, empty, column };
+  void render();
+  void renderSections(const CompanyDetailTabBalanceSheetState &state);
+  void retry();
+
+  QWidget *buildFinancialPositionSection(const CompanyDetailTabBalanceSheetState &state);
+  QWidget *buildDebtToEquitySection(const CompanyDetailTabBalanceSheetState &state);
+  QWidget *buildAssetsSection(const CompanyDetailTabBalanceSheetState &state);
+  QWidget *buildLiabilitiesSection(const CompanyDetailTabBalanceSheetState &state);
+
+  Company company_;
+  std::vector<BalanceSheet> historicalBalanceSheet_;
+  CompanyDetailTabBalanceSheetCubit *cubit_;
+  statement_tab::StatementTabFrame *frame_;
+  std::array<statement_tab::TabSection *, kSectionCount> sections_{};
+  std::optional<CompanyDetailTabBalanceSheetState> shown_;
+  Look look_ = Look::none;
+  QString shownError_;
+};
+
+}  // namespace tarvolo
