@@ -8,8 +8,13 @@
 #include "features/shell/container/screens/container_screen.h"
 #include "features/shell/tools_list/screens/tools_list_screen.h"
 #include "features/onboarding/screens/onboarding_screen.h"
+#include "features/options/options_finder/screens/options_screen.h"
+#include "features/options/search_results/screens/search_results_screen.h"
+#include "features/options/strategies_list/screens/strategies_list_screen.h"
+#include "features/options/strategy_details/screens/strategy_details_screen.h"
 #include "features/options/strategy_filter_options/screens/strategy_filter_options_screen.h"
 #include "features/options/trade_details/screens/trade_details_screen.h"
+#include "features/trading/trades_list/screens/trades_list_screen.h"
 #include "features/profile/screens/user_profile_screen.h"
 #include "features/settings/screens/settings_screen.h"
 #include "features/user/blocs/my_user_cubit.h"
@@ -135,20 +140,19 @@ QWidget *etfDetails(const RouteState &state, QWidget *parent) {
 
 QWidget *portfolio(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
 
-QWidget *strategies(const RouteState &state, QWidget *parent) { return placeholder(state, parent, state.extraMap()); }
+QWidget *strategies(const RouteState &state, QWidget *parent) {
+  return new StrategiesListScreenV2(state.extra, lookupHolder<MyUserCubit>(parent), state.canGoBack, parent);
+}
 
 QWidget *strategyDetails(const RouteState &state, QWidget *parent) {
-  return placeholder(state, parent, {{QStringLiteral("strategyId"), state.pathParameter(QStringLiteral("strategyId"))}});
+  return new StrategyDetailsScreen(state.pathParameter(QStringLiteral("strategyId")), state.extra, state.canGoBack, parent);
 }
 
 QWidget *strategyFilterOptions(const RouteState &state, QWidget *parent) {
   return new StrategyFilterOptionsScreen(state.extra, parent);
 }
 
-QWidget *trades(const RouteState &state, QWidget *parent) {
-  return placeholder(state, parent,
-                     extraMembers(state, {QStringLiteral("trades"), QStringLiteral("company"), QStringLiteral("strategy")}));
-}
+QWidget *trades(const RouteState &state, QWidget *parent) { return new TradesListScreen(state.extra, state.canGoBack, parent); }
 
 QWidget *correlationResults(const RouteState &state, QWidget *parent) {
   return placeholder(state, parent, extraMembers(state, {QStringLiteral("ticker")}));
@@ -162,7 +166,7 @@ QWidget *chat(const RouteState &state, QWidget *parent) {
   return placeholder(state, parent, extraMembers(state, {QStringLiteral("firstQuestion")}));
 }
 
-QWidget *searchResults(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
+QWidget *searchResults(const RouteState &, QWidget *parent) { return new SearchResultsListScreen(parent); }
 QWidget *tradeLog(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
 QWidget *derivatives(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
 QWidget *feed(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
@@ -185,7 +189,7 @@ QWidget *companiesTab(const RouteState &state, QWidget *parent) {
 }
 
 QWidget *portfolioTab(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
-QWidget *optionsTab(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
+QWidget *optionsTab(const RouteState &state, QWidget *parent) { return new OptionsScreen(state.canGoBack, parent); }
 
 QWidget *ownProfile(const RouteState &state, QWidget *parent) { return new OwnProfileTab(state, parent); }
 

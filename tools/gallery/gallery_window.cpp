@@ -4,6 +4,7 @@
 #include "pages/company_details_gallery_page.h"
 #include "pages/elements_gallery_page.h"
 #include "pages/heatmap_gallery_page.h"
+#include "pages/options_gallery_page.h"
 #include "pages/statements_gallery_page.h"
 #include "pages/trade_gallery_page.h"
 
@@ -264,6 +265,7 @@ GalleryWindow::GalleryWindow(QWidget *parent) : QWidget(parent) {
   tabs_->addTab(makeElementsGalleryPage(tabs_), QStringLiteral("Elements"));
   tabs_->addTab(makeChartsGalleryPage(tabs_), QStringLiteral("Charts"));
   tabs_->addTab(new HeatmapGalleryPage(tabs_), QStringLiteral("Heatmap"));
+  tabs_->addTab(makeOptionsGalleryPage(tabs_), QStringLiteral("Options"));
   tabs_->addTab(makeCompanyDetailsGalleryPage(tabs_), QStringLiteral("Company details"));
   tabs_->addTab(new StatementsGalleryPage(tabs_), QStringLiteral("Statements"));
   tabs_->addTab(makeTradeGalleryPage(tabs_), QStringLiteral("Trade"));

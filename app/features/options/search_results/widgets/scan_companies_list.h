@@ -1,0 +1,41 @@
+#pragma once
+
+#include "models/company/company_model.h"
+#include "models/trade/trade_model.h"
+
+#include <QList>
+#include <QListWidget>
+#include <QStringList>
+
+#include <functional>
+
+namespace tarvolo {
+
+// The companies of a scan, each with where its scan stands: "Waiting",
+// "Scanning...", "N trades" or "No trades". A tap calls the callback.
+class ScanCompaniesList : public QListWidget {
+  Q_OBJECT
+ public:
+  struct Data {
+    QList<Company> companies;
+    QList<Trade> trades;
+    QStringList finishedTickers;
+    int currentTickerIndex = 0;
+    bool scanning = false;
+    std::optional<QString> selectedTicker;
+    bool operator==(const Data &) const = default;
+  };
+
+  ScanCompaniesList(std::function<void(const Company &)> onTap, QWidget *parent = nullptr);
+  void setData(Data data);
+  const Data &data() const { return data_; }
+  // The status text of one company.
+  static QString statusOf(const Data &data, int row);
+
+ private:
+  std::function<void(const Company &)> onTap_;
+  Data data_;
+  bool built_ = false;
+};
+
+}  // namespace tarvolo

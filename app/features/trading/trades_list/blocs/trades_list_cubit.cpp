@@ -1,0 +1,101 @@
+#include "features/trading/trades_list/blocs/trades_list_cubit.h"
+
+#include "environment/environment.h"
+#include "services/trading/trading_service.h"
+#include "utils/async/async.h"
+#include "utils/diagnostics/stack_trace.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace tarvolo {
+
+namespace {
+
+double profitOf(const Trade &t) { return t.realizedPnl ? *t.realizedPnl : t.unrealizedPnl.value_or(0.0); }
+
+template <class T>
+int threeWay(const T &a, const T &b) {
+  return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+}  // namespace
+
+TradesListLoadedV2 TradesListLoadedV2::copyWith(QList<Trade> newTrades, std::optional<bool> ascending,
+                                                std::optional<TradeSortCriteria> criteria,
+                                                std::optional<TradeStatusFilter> filter) const {
+  TradesListLoadedV2 next = *this;
+  next.trades = std::move(newTrades);
+  if (ascending) next.sortAscending = *ascending;
+  if (criteria) next.sortCriteria = criteria;
+  if (filter) next.statusFilter = filter;
+  return next;
+}
+
+int compareTrades(const Trade &a, const Trade &b, TradeSortCriteria criteria) {
+  switch (criteria) {
+    case TradeSortCriteria::date: return threeWay(a.createdAt.microsecondsSinceEpoch(), b.createdAt.microsecondsSinceEpoch());
+    case TradeSortCriteria::profit: return threeWay(profitOf(a), profitOf(b));
+    case TradeSortCriteria::ticker: return a.ticker.compare(b.ticker) < 0 ? -1 : (a.ticker == b.ticker ? 0 : 1);
+    case TradeSortCriteria::tradeRating: return threeWay(a.tradeRating.value_or(0.0), b.tradeRating.value_or(0.0));
+  }
+  return 0;
+}
+
+TradesListCubit::TradesListCubit(std::shared_ptr<TradingService> trading, QObject *parent)
+    : SafeCubit(TradesListInitialV2{}, parent), trading_(trading ? std::move(trading) : std::make_shared<TradingService>()) {}
+
+TradesListCubit::~TradesListCubit() { closeNow(); }
+
+QCoro::Task<> TradesListCubit::loadTrades(std::optional<Company> company) {
+  CubitGuard<TradesListCubit> guard(this);
+  RequestTicket ticket = startRequest();
+  emit(TradesListLoadingV2{});
+  const std::shared_ptr<TradingService> trading = trading_;
+  try {
+    std::vector<Trade> trades;
+    if (company) {
+      trades = co_await trading->getTradesForTicker(company->ticker);
+    } else {
+      trades = co_await trading->getTrades();
+    }
+    if (!guard.alive() || !ticket.isCurrent()) co_return;
+    TradesListLoadedV2 loaded;
+    loaded.trades = QList<Trade>(trades.begin(), trades.end());
+    loaded.company = std::move(company);
+    loaded.tradeCount = int(loaded.trades.size());
+    loaded.sortAscending = true;
+    emit(std::move(loaded));
+  } catch (...) {
+    const std::exception_ptr error = std::current_exception();
+    Environment &env = Environment::instance();
+    env.logger().error(QStringLiteral("Failed to load trades: ") + exceptionMessage(error));
+    env.captureException(error, currentStackTrace());
+    if (guard.alive() && ticket.isCurrent()) emit(TradesListErrorV2{exceptionMessage(error)});
+  }
+}
+
+void TradesListCubit::sortTrades(TradeSortCriteria criteria, bool ascending) {
+  const auto *loaded = std::get_if<TradesListLoadedV2>(&state());
+  if (!loaded) return;
+  QList<Trade> sorted = loaded->trades;
+  std::stable_sort(sorted.begin(), sorted.end(), [&](const Trade &a, const Trade &b) {
+    return ascending ? compareTrades(a, b, criteria) < 0 : compareTrades(b, a, criteria) < 0;
+  });
+  emit(loaded->copyWith(std::move(sorted), ascending, criteria));
+}
+
+void TradesListCubit::filterByStatus(TradeStatusFilter filter) {
+  const auto *loaded = std::get_if<TradesListLoadedV2>(&state());
+  if (!loaded) return;
+  if (filter == TradeStatusFilter::all) {
+    fireAndForget(loadTrades(loaded->company));
+    return;
+  }
+  QList<Trade> kept;
+  for (const Trade &t : loaded->trades)
+    if (t.exitDate.has_value() == (filter == TradeStatusFilter::closed)) kept.push_back(t);
+  emit(loaded->copyWith(std::move(kept), std::nullopt, std::nullopt, filter));
+}
+
+}  // namespace tarvolo

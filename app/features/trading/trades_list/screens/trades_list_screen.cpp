@@ -1,0 +1,232 @@
+#include "features/trading/trades_list/screens/trades_list_screen.h"
+
+#include "environment/environment.h"
+#include "features/trading/trades_list/models/trades_route_extra.h"
+#include "features/trading/trades_list/widgets/page_parts.h"
+#include "features/trading/trades_list/widgets/results_tooltip.h"
+#include "features/trading/trades_list/widgets/trades_list_widget.h"
+#include "features/tutorial/services/tutorial_service.h"
+#include "features/trading/trades_list/models/push_route.h"
+#include "navigation/navigation.h"
+#include "themes/theme_context.h"
+#include "themes/theme_painter.h"
+#include "utils/async/async.h"
+#include "widgets/backgrounds/screen_background.h"
+#include "widgets/icons/font_awesome_icon.h"
+#include "widgets/navigation/custom_sliver_app_bar_widget.h"
+#include "widgets/state/progress/circular_progress_indicator.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QResizeEvent>
+#include <QStackedLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tarvolo {
+
+namespace {
+
+constexpr FontAwesomeGlyph kFilterGlyph{FontAwesomeGlyph::Style::solid, 0xf0b0};
+
+QLabel *boldLabel(const QString &text, QWidget *parent) {
+  auto *label = new QLabel(text, parent);
+  const AppTheme &theme = themeOf(parent);
+  applyTextStyle(label, theme.text(style::TextRole::bodyLarge).withWeight(style::weight::bold), theme);
+  return label;
+}
+
+}  // namespace
+
+// --- dialog ------------------------------------------------------------------
+
+TradesFilterDialog::TradesFilterDialog(TradesListCubit *cubit, QWidget *parent) : QDialog(parent), cubit_(cubit) {
+  setObjectName(QStringLiteral("trades-filter-dialog"));
+  setWindowTitle(QStringLiteral("Filter & Sort Trades"));
+  setModal(true);
+  auto *column = new QVBoxLayout(this);
+  column->addWidget(boldLabel(QStringLiteral("Filter & Sort Trades"), this));
+  choices_ = new QWidget(this);
+  auto *c = new QVBoxLayout(choices_);
+  c->setContentsMargins(0, 0, 0, 0);
+  c->addWidget(boldLabel(QStringLiteral("Sort By:"), choices_));
+  sort_ = new QButtonGroup(this);
+  const std::pair<QString, TradeSortCriteria> sorts[] = {{QStringLiteral("Date Created"), TradeSortCriteria::date},
+                                                         {QStringLiteral("P&L"), TradeSortCriteria::profit},
+                                                         {QStringLiteral("Ticker"), TradeSortCriteria::ticker}};
+  for (const auto &[label, value] : sorts) {
+    auto *radio = new QRadioButton(label, choices_);
+    sort_->addButton(radio, int(value));
+    c->addWidget(radio);
+  }
+  ascending_ = new QCheckBox(QStringLiteral("Ascending"), choices_);
+  c->addWidget(ascending_);
+  auto *line = new QFrame(choices_);
+  line->setFrameShape(QFrame::HLine);
+  c->addWidget(line);
+  c->addWidget(boldLabel(QStringLiteral("Status:"), choices_));
+  status_ = new QButtonGroup(this);
+  const std::pair<QString, TradeStatusFilter> statuses[] = {{QStringLiteral("All"), TradeStatusFilter::all},
+                                                            {QStringLiteral("Open"), TradeStatusFilter::active},
+                                                            {QStringLiteral("Closed"), TradeStatusFilter::closed}};
+  for (const auto &[label, value] : statuses) {
+    auto *radio = new QRadioButton(label, choices_);
+    status_->addButton(radio, int(value));
+    c->addWidget(radio);
+  }
+  column->addWidget(choices_);
+  auto *buttons = new QDialogButtonBox(this);
+  QPushButton *cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+  QPushButton *apply = buttons->addButton(QStringLiteral("Apply"), QDialogButtonBox::AcceptRole);
+  cancel->setObjectName(QStringLiteral("trades-filter-cancel"));
+  apply->setObjectName(QStringLiteral("trades-filter-apply"));
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(apply, &QPushButton::clicked, this, &TradesFilterDialog::apply);
+  column->addWidget(buttons);
+  if (cubit_) connect(cubit_, &CubitBase::stateChanged, this, &TradesFilterDialog::load);
+  load();
+}
+
+void TradesFilterDialog::load() {
+  const auto *loaded = cubit_ ? std::get_if<TradesListLoadedV2>(&cubit_->state()) : nullptr;
+  choices_->setVisible(loaded != nullptr);
+  if (!loaded) return;
+  // The rating order a seeded list may carry has no choice of its own.
+  QAbstractButton *sort = sort_->button(int(loaded->sortCriteria.value_or(TradeSortCriteria::date)));
+  (sort ? sort : sort_->button(int(TradeSortCriteria::date)))->setChecked(true);
+  ascending_->setChecked(loaded->sortAscending);
+  status_->button(int(loaded->statusFilter.value_or(TradeStatusFilter::all)))->setChecked(true);
+}
+
+TradeSortCriteria TradesFilterDialog::criteria() const {
+  return sort_->checkedId() < 0 ? TradeSortCriteria::date : TradeSortCriteria(sort_->checkedId());
+}
+bool TradesFilterDialog::ascending() const { return ascending_->isChecked(); }
+TradeStatusFilter TradesFilterDialog::filter() const {
+  return status_->checkedId() < 0 ? TradeStatusFilter::all : TradeStatusFilter(status_->checkedId());
+}
+
+void TradesFilterDialog::apply() {
+  if (cubit_ && std::holds_alternative<TradesListLoadedV2>(cubit_->state())) {
+    const TradeSortCriteria c = criteria();
+    const bool up = ascending();
+    const TradeStatusFilter f = filter();
+    cubit_->sortTrades(c, up);
+    cubit_->filterByStatus(f);
+  }
+  accept();
+}
+
+// --- screen ------------------------------------------------------------------
+
+QString TradesListScreen::titleFor(const std::optional<Company> &company, const std::shared_ptr<const Strategy> &strategy) {
+  QStringList parts;
+  if (company) parts << company->ticker;
+  if (strategy && strategy->name) parts << *strategy->name;
+  if (parts.isEmpty()) return QStringLiteral("All Trades");
+  return parts.join(QStringLiteral(" - ")) + QStringLiteral(" Trades");
+}
+
+TradesListScreen::TradesListScreen(const QVariant &extra, bool canGoBack, QWidget *parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("trades-list-screen"));
+  const QVariantMap map = extra.metaType() == QMetaType::fromType<QVariantMap>() ? extra.toMap() : QVariantMap();
+  const QList<Trade> trades = route_extra::trades(map).value_or(QList<Trade>{});
+  const std::optional<Company> company = route_extra::company(map);
+  const std::shared_ptr<const Strategy> strategy = route_extra::strategy(map);
+  title_ = titleFor(company, strategy);
+
+  cubit_ = new TradesListCubit(nullptr, this);
+  TradesListLoadedV2 seeded;
+  seeded.trades = trades;
+  seeded.company = company;
+  seeded.sortCriteria = TradeSortCriteria::date;
+  seeded.sortAscending = false;
+  cubit_->seed(std::move(seeded));
+
+  Environment &env = Environment::instance();
+  env.trackEvent(QStringLiteral("Screen Open"), Json{{"screen", "Trades List"}, {"matomoName", "Trades List"}, {"matomoAction", ""}});
+  env.trackEvent(QStringLiteral("Screen Open"),
+                 Json{{"screen", "Trades List"},
+                      {"trades_count", trades.size()},
+                      {"company", company ? Json(company->ticker.toStdString()) : Json(nullptr)},
+                      {"strategy", strategy && strategy->name ? Json(strategy->name->toStdString()) : Json(nullptr)}});
+
+  QWidget *background = addScreenBackground(this);
+  auto *column = new QVBoxLayout(background);
+  column->setContentsMargins(0, 0, 0, 0);
+  QToolButton *filter = glyphToolButton(kFilterGlyph, QStringLiteral("trades-filter-button"), QStringLiteral("Filter & Sort Trades"));
+  connect(filter, &QToolButton::clicked, this, [this] { openFilterDialog()->open(); });
+  auto *bar = new CustomSliverAppBarWidget(title_, {filter}, canGoBack, background);
+  bar->setOnBack([] { Navigation::current().pop(); });
+  column->addWidget(bar);
+  auto *host = new QWidget(background);
+  pages_ = new QStackedLayout(host);
+  column->addWidget(host, 1);
+  loading_ = addLoadingPage(pages_, host);
+  error_ = new QLabel(host);
+  error_->setObjectName(QStringLiteral("trades-list-error"));
+  error_->setAlignment(Qt::AlignCenter);
+  error_->setWordWrap(true);
+  pages_->addWidget(error_);
+  empty_ = new QWidget(host);
+  pages_->addWidget(empty_);
+  list_ = new TradesListWidget(trades, TradeCellType::desktopRow, cubit_, [](const Trade &t) {
+    pushRoute(QStringLiteral("/trade-details"), QVariant::fromValue(t));
+  }, host);
+  pages_->addWidget(list_);
+
+  tooltip_ = new ResultsTooltip(QStringLiteral("Opportunities"), QStringLiteral("Every opportunity we found \u2014 tap any for full details"), this);
+  tooltip_->hide();
+  connect(tooltip_, &QAbstractButton::clicked, this, [this] {
+    tooltipDismissed_ = true;
+    tooltip_->hide();
+    if (tutorial_) fireAndForget(tutorial_->markCompleted(QString::fromLatin1(kTooltipKey)));
+  });
+  tutorial_ = std::make_unique<TutorialService>();
+  connect(cubit_, &CubitBase::stateChanged, this, &TradesListScreen::render);
+  render();
+}
+
+TradesListScreen::~TradesListScreen() { cubit_->closeNow(); }
+
+TradesFilterDialog *TradesListScreen::openFilterDialog() {
+  auto *dialog = new TradesFilterDialog(cubit_, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  return dialog;
+}
+
+void TradesListScreen::render() {
+  const TradesListState &state = cubit_->state();
+  if (std::holds_alternative<TradesListLoadingV2>(state)) {
+    pages_->setCurrentWidget(loading_);
+  } else if (const auto *e = std::get_if<TradesListErrorV2>(&state)) {
+    error_->setText(QStringLiteral("Error: ") + e->message);
+    pages_->setCurrentWidget(error_);
+  } else if (const auto *loaded = std::get_if<TradesListLoadedV2>(&state)) {
+    list_->setTrades(loaded->trades);
+    pages_->setCurrentWidget(list_);
+  } else {
+    pages_->setCurrentWidget(empty_);
+  }
+  updateTooltip();
+}
+
+void TradesListScreen::updateTooltip() {
+  const auto *loaded = std::get_if<TradesListLoadedV2>(&cubit_->state());
+  if (!loaded || loaded->trades.isEmpty() || tooltipDismissed_ || !tooltip_->isHidden()) return;
+  if (tutorial_->isCompleted(QString::fromLatin1(kTooltipKey))) return;
+  tooltip_->placeIn(rect());
+  tooltip_->show();
+}
+
+void TradesListScreen::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  if (!tooltip_->isHidden()) tooltip_->placeIn(rect());
+}
+
+}  // namespace tarvolo

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "features/trading/trades_list/blocs/trades_list_cubit.h"
+#include "strategies/strategy.h"
+
+#include <QDialog>
+#include <QVariant>
+#include <QWidget>
+
+#include <memory>
+
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QStackedLayout;
+
+namespace tarvolo {
+
+class ResultsTooltip;
+class TradesListWidget;
+class TutorialService;
+
+// "Filter & Sort Trades": the sort criterion and direction and the status
+// filter, taken from the holder's state whenever it changes. "Apply" sorts,
+// then filters ("All" reloads), then closes.
+class TradesFilterDialog : public QDialog {
+  Q_OBJECT
+ public:
+  TradesFilterDialog(TradesListCubit *cubit, QWidget *parent);
+  TradeSortCriteria criteria() const;
+  bool ascending() const;
+  TradeStatusFilter filter() const;
+  QButtonGroup *sortGroup() const { return sort_; }
+  QButtonGroup *statusGroup() const { return status_; }
+  QCheckBox *ascendingSwitch() const { return ascending_; }
+  QWidget *choices() const { return choices_; }
+  void apply();
+
+ private:
+  void load();
+  QPointer<TradesListCubit> cubit_;
+  QWidget *choices_ = nullptr;
+  QButtonGroup *sort_ = nullptr;
+  QButtonGroup *status_ = nullptr;
+  QCheckBox *ascending_ = nullptr;
+};
+
+// The page of "/trades": the trades an options screen hands over ("trades",
+// "company", "strategy" of the extra map) as desktop rows, with sorting and a
+// status filter behind the app bar's filter button.
+class TradesListScreen : public QWidget {
+  Q_OBJECT
+ public:
+  TradesListScreen(const QVariant &extra, bool canGoBack, QWidget *parent = nullptr);
+  ~TradesListScreen() override;
+
+  // "AAPL - Short Put Trades", "AAPL Trades", "All Trades".
+  static QString titleFor(const std::optional<Company> &company, const std::shared_ptr<const Strategy> &strategy);
+
+  TradesListCubit *cubit() const { return cubit_; }
+  TradesListWidget *list() const { return list_; }
+  QLabel *errorLabel() const { return error_; }
+  QString title() const { return title_; }
+  ResultsTooltip *tooltip() const { return tooltip_; }
+  TradesFilterDialog *openFilterDialog();
+
+  static constexpr const char kTooltipKey[] = "search_results_trades";
+
+ protected:
+  void resizeEvent(QResizeEvent *event) override;
+
+ private:
+  void render();
+  void updateTooltip();
+
+  TradesListCubit *cubit_ = nullptr;
+  QString title_;
+  std::unique_ptr<TutorialService> tutorial_;
+  QStackedLayout *pages_ = nullptr;
+  QWidget *loading_ = nullptr;
+  QLabel *error_ = nullptr;
+  QWidget *empty_ = nullptr;
+  TradesListWidget *list_ = nullptr;
+  ResultsTooltip *tooltip_ = nullptr;
+  bool tooltipDismissed_ = false;
+};
+
+}  // namespace tarvolo

@@ -1,0 +1,41 @@
+#include "features/trading/trades_list/widgets/trade_cell_pieces.h"
+
+#include "features/trading/widgets/strategy_cell.h"
+#include "strategies/strategy.h"
+
+namespace tarvolo::trade_cells {
+
+namespace {
+
+QString amount(double value) { return QString::number(value, 'f', 2); }
+
+}  // namespace
+
+Pieces piecesOf(const Trade &trade, const DateTime &now) {
+  Pieces p;
+  std::unique_ptr<Strategy> strategy;
+  if (trade.strategyType) strategy = Strategy::fromId(*trade.strategyType);
+  if (strategy) {
+    p.picturePath = strategy->imagePath();
+    p.pictureLetters = strategyInitials(strategy->id);
+    p.isShort = strategy->isShort;
+  }
+  if (trade.strategyName) {
+    p.strategyName = *trade.strategyName;
+  } else if (strategy) {
+    p.strategyName = strategy->displayName();
+  }
+  p.underlying = trade.ticker + QStringLiteral(", ");
+  std::optional<double> price = trade.underlyingPriceAtEntry;
+  if (!price && trade.company) price = trade.company->currentPrice;
+  if (price) p.underlying += QStringLiteral("$") + amount(*price);
+  p.pointsValue = amount(trade.expectedReturn.value_or(0.0));
+  p.premium = QStringLiteral("$") + amount(trade.entryPrice);
+  p.premiumWord = p.isShort ? QStringLiteral("credit") : QStringLiteral("debit");
+  p.expiration = trade.expiryLabel(now);
+  p.isBad = trade.isOK != true;
+  p.hasLegs = !trade.legs.empty();
+  return p;
+}
+
+}  // namespace tarvolo::trade_cells
