@@ -6,6 +6,7 @@
 #include "navigation/navigation.h"
 #include "features/auth/splash/screens/splash_screen.h"
 #include "features/company/companies_list/blocs/companies_cache_cubit.h"
+#include "features/trading/blocs/trading_cubit.h"
 #include "features/user/blocs/my_user_cubit.h"
 #include "router/app_router.h"
 #include "routes/app_routes.h"
@@ -24,6 +25,7 @@ struct MyApp::AppWideHolders {
   // below the root view and destroyed with it. More arrive with their features.
   std::unique_ptr<MyUserCubit> myUser;
   std::unique_ptr<CompaniesCacheCubit> companiesCache;
+  std::unique_ptr<TradingCubit> trading;  // the close dialogs of the options screens
 };
 
 MyApp::MyApp(QWidget *parent) : MyApp(AppInitializationSteps::defaults(), parent) {}
@@ -53,6 +55,7 @@ MyApp::~MyApp() {
   router_.reset();
   if (holders_ && holders_->myUser) holders_->myUser->closeNow();
   if (holders_ && holders_->companiesCache) holders_->companiesCache->closeNow();
+  if (holders_ && holders_->trading) holders_->trading->closeNow();
 }
 
 MyUserCubit *MyApp::myUserCubit() const { return holders_ ? holders_->myUser.get() : nullptr; }
@@ -85,6 +88,8 @@ void MyApp::createAppWideHolders() {
   holders_->companiesCache = std::make_unique<CompaniesCacheCubit>();
   provideHolder<CompaniesCacheCubit>(this, holders_->companiesCache.get());
   fireAndForget(holders_->companiesCache->preload());
+  holders_->trading = std::make_unique<TradingCubit>();
+  provideHolder<TradingCubit>(this, holders_->trading.get());
 }
 
 QWidget *MyApp::buildRouterApp() {

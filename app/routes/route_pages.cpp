@@ -14,6 +14,8 @@
 #include "features/options/search_results/screens/search_results_screen.h"
 #include "features/options/strategies_list/screens/strategies_list_screen.h"
 #include "features/options/strategy_details/screens/strategy_details_screen.h"
+#include "features/options/strategy_filter_options/screens/strategy_filter_options_screen.h"
+#include "features/options/trade_details/screens/trade_details_screen.h"
 #include "features/trading/trades_list/screens/trades_list_screen.h"
 #include "features/profile/screens/user_profile_screen.h"
 #include "features/settings/screens/settings_screen.h"
@@ -103,11 +105,11 @@ QWidget *majorShareholderProfile(const RouteState &state, QWidget *parent) {
 }
 
 QWidget *tradeDetails(const RouteState &state, QWidget *parent) {
-  return placeholder(state, parent, {{QStringLiteral("tradeId"), state.pathParameter(QStringLiteral("tradeId"))}});
+  return new TradeDetailsScreen(state.pathParameter(QStringLiteral("tradeId")), state.extra, parent);
 }
 
 QWidget *tradeDetailsWithArgs(const RouteState &state, QWidget *parent) {
-  return placeholder(state, parent, extraKind(state));
+  return new TradeDetailsScreen(std::nullopt, state.extra, parent);
 }
 
 QWidget *tradeEntry(const RouteState &state, QWidget *parent) { return placeholder(state, parent, extraKind(state)); }
@@ -147,7 +149,7 @@ QWidget *strategyDetails(const RouteState &state, QWidget *parent) {
 }
 
 QWidget *strategyFilterOptions(const RouteState &state, QWidget *parent) {
-  return placeholder(state, parent, extraKind(state));
+  return new StrategyFilterOptionsScreen(state.extra, parent);
 }
 
 QWidget *trades(const RouteState &state, QWidget *parent) { return new TradesListScreen(state.extra, state.canGoBack, parent); }

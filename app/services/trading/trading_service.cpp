@@ -105,7 +105,8 @@ QCoro::Task<> TradingService::deleteTrade(QString id) {
 }
 
 QCoro::Task<Trade> TradingService::closeTrade(QString tradeId, TradeCloseReason reason, std::optional<QString> notes,
-                                              double exitCommission, double exitPrice) {
+                                              double exitCommission, double exitPrice,
+                                              std::optional<DateTime> exitDate) {
   const QString endpoint = QStringLiteral("/trades/") + ApiClient::pathSegment(tradeId) + QStringLiteral("/close");
   Json body = Json::object();
   body["exitPrice"] = exitPrice;
@@ -113,6 +114,7 @@ QCoro::Task<Trade> TradingService::closeTrade(QString tradeId, TradeCloseReason 
   body["exitFees"] = 0.0;
   if (notes) body["exitNotes"] = notes->toStdString();
   body["closeReason"] = enumName(reason).toStdString();
+  if (exitDate) body["exitDate"] = exitDate->toIso8601();
   Trade closed = co_await client_->post(endpoint, &payloadRecord<Trade>, std::move(body));
   co_return closed;
 }

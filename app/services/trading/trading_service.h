@@ -59,9 +59,11 @@ class TradingService {
   // DELETE "/trades/<id>"; the payload is not read (but "data" must be an object).
   QCoro::Task<> deleteTrade(QString id);
   // POST "/trades/<id>/close" with "exitPrice", "exitCommission", "exitFees"
-  // (always 0.0), "exitNotes" (only when given) and "closeReason" (its name).
+  // (always 0.0), "exitNotes" (only when given), "closeReason" (its name) and
+  // "exitDate" (ISO-8601, only when given).
   QCoro::Task<Trade> closeTrade(QString tradeId, TradeCloseReason reason, std::optional<QString> notes,
-                                double exitCommission, double exitPrice);
+                                double exitCommission, double exitPrice,
+                                std::optional<DateTime> exitDate = std::nullopt);
 
   // POST "/trading/trade-log"; "commission" and "notes" only when given;
   // "executedAt" as ISO-8601 text of the date-time as held.

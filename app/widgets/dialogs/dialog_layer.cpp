@@ -58,7 +58,10 @@ QRect DialogLayer::cardGeometry(const QRect &area) const {
   const int room = std::max(0, area.width() - 2 * margin);
   const int widest = std::min(room, int(std::lround(style::kDialogLayer.maxWidth)));
   const int width = std::clamp(card_->sizeHint().width(), std::min(widest, int(std::lround(style::kDialogLayer.minWidth))), widest);
-  const int height = std::min(std::max(0, area.height() - 2 * margin), cardLayout_->totalHeightForWidth(width));
+  // A layout without wrapped text has no height for a width: its size hint's height then.
+  const int wanted =
+      cardLayout_->hasHeightForWidth() ? cardLayout_->totalHeightForWidth(width) : cardLayout_->totalSizeHint().height();
+  const int height = std::min(std::max(0, area.height() - 2 * margin), wanted);
   return QRect(area.center().x() - width / 2, area.center().y() - height / 2, width, height);
 }
 

@@ -1,5 +1,6 @@
 #include "demo_backend.h"
 #include "demo_users.h"
+#include "posted_trades.h"
 #include "generators/trade_generators.h"
 #include "route_registry.h"
 
@@ -76,7 +77,10 @@ struct DemoSocial {
       post.comments = std::uniform_int_distribution<int>(0, 40)(random);
       post.shares = std::uniform_int_distribution<int>(0, 12)(random);
       post.views = std::uniform_int_distribution<int>(0, 4)(random) == 0 ? 0 : std::uniform_int_distribution<int>(10, 25000)(random);
-      if (i % 2 == 1 && i < int(trades.size())) post.trade = trades[std::size_t(i)].toJson();
+      if (i % 2 == 1 && i < int(trades.size())) {
+        post.trade = trades[std::size_t(i)].toJson();
+        backend.state<DemoPostedTrades>().publish(authorId, trades[std::size_t(i)]);
+      }
       post.createdAt = when;
       when = when.addSecs(-std::uniform_int_distribution<int>(3600, 4 * 86400)(random));
       posts.emplace(post.id, post);

@@ -1,5 +1,6 @@
 #include "demo_backend.h"
 #include "generators/trade_generators.h"
+#include "posted_trades.h"
 #include "route_registry.h"
 
 #include "models/trade/shared_trade_model.h"
@@ -116,6 +117,8 @@ TARVOLO_DEMO_ROUTES(trading) {
     if (!reason) throw DemoError(StatusCode::BadRequest, QStringLiteral("VALIDATION_ERROR"), QStringLiteral("Unknown close reason"));
     t.status = TradeStatus::CLOSED;
     t.exitDate = DateTime::nowUtc();
+    if (body.contains("exitDate") && body["exitDate"].is_string())  // the day the user picked
+      if (auto picked = DateTime::parseIso8601General(body["exitDate"].get<std::string>())) t.exitDate = *picked;
     t.exitPrice = exitPrice;
     t.exitCommission = number(body, "exitCommission");
     t.exitFees = number(body, "exitFees");
@@ -150,10 +153,11 @@ TARVOLO_DEMO_ROUTES(trading) {
   // Public: a share link opens without a session.
   backend.route(QStringLiteral("/trading/shared-trades/:id"), Method::Get, [&backend](const QHttpServerRequest &, const RouteArgs &args) {
     const DemoTrading &trading = backend.state<DemoTrading>();
-    auto found = trading.shared.find(args.value(QStringLiteral("id")));
-    if (found == trading.shared.end() || !found->second.isPublic)
-      throw DemoError(StatusCode::NotFound, QStringLiteral("NOT_FOUND"), QStringLiteral("Shared trade not found"));
-    return wrapped(found->second.toJson());
+    const QString id = args.value(QStringLiteral("id"));
+    if (auto found = trading.shared.find(id); found != trading.shared.end() && found->second.isPublic) return wrapped(found->second.toJson());
+    const DemoPostedTrades &posted = backend.state<DemoPostedTrades>();
+    if (auto found = posted.byId.find(id); found != posted.byId.end()) return wrapped(found->second.toJson());
+    throw DemoError(StatusCode::NotFound, QStringLiteral("NOT_FOUND"), QStringLiteral("Shared trade not found"));
   });
 
   backend.route(QStringLiteral("/trading/trade-log"), Method::Post, [&backend](const QHttpServerRequest &request) {

@@ -1,7 +1,7 @@
 #include "charts_gallery_page.h"
 
-#include "themes/app_theme_dark.h"
-#include "themes/app_theme_light.h"
+#include "gallery_theme_panes.h"
+
 #include "themes/apply_theme.h"
 #include "themes/text_styles.h"
 #include "themes/theme_painter.h"
@@ -13,9 +13,7 @@
 #include "widgets/charts/treemap/datatree_graph_view.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -208,18 +206,6 @@ QWidget *chartsPane(const AppTheme &theme, const QString &name, QWidget *parent)
 
 }  // namespace
 
-QWidget *makeChartsGalleryPage(QWidget *parent) {
-  auto *scroll = new QScrollArea(parent);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  auto *content = new QWidget(scroll);
-  auto *row = new QHBoxLayout(content);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(0);
-  row->addWidget(chartsPane(AppThemeDark::theme(), QStringLiteral("Dark"), content), 1);
-  row->addWidget(chartsPane(AppThemeLight::theme(), QStringLiteral("Light"), content), 1);
-  scroll->setWidget(content);
-  return scroll;
-}
+QWidget *makeChartsGalleryPage(QWidget *parent) { return galleryThemePanes(parent, chartsPane); }
 
 }  // namespace tarvolo

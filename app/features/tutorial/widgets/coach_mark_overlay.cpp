@@ -20,6 +20,8 @@
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tarvolo {
 
 namespace {
@@ -181,7 +183,9 @@ std::optional<QRectF> CoachMarkOverlay::targetRect(const CoachMarkTarget &target
   QWidget *element = target.anchor->widget();
   if (!element || !element->isVisible() || !parentWidget()) return std::nullopt;
   const QPoint topLeft = element->mapTo(parentWidget()->window(), QPoint(0, 0));
-  return QRectF(QRect(topLeft, element->size()))
+  QSize size = element->size();
+  if (target.maxHeight) size.setHeight(std::min(size.height(), *target.maxHeight));
+  return QRectF(QRect(topLeft, size))
       .adjusted(-settings_.padding, -settings_.padding, settings_.padding, settings_.padding);
 }
 

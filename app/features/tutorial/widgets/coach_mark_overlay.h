@@ -36,6 +36,7 @@ struct CoachMarkTarget {
   QString identify;                  // names the target ("menu_portfolio")
   TutorialAnchor *anchor = nullptr;  // where the element is
   std::optional<QRect> rect;         // window coordinates, instead of the anchor's box
+  std::optional<int> maxHeight;      // the anchor's box cut to this height from its top
   double radius = 8;
   CoachMarkContentAlign align = CoachMarkContentAlign::bottom;
   CoachMarkContent content;
