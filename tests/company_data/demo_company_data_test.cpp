@@ -56,7 +56,12 @@ TEST_F(DemoCompanyDataTest, TheListHasAFewHundredCompaniesAndItsEdgeCases) {
   storeSessionToken(other->issueToken(QStringLiteral("user-1")));
   const CompanyList again = runTask(companies().getCompanies(true));
   ASSERT_EQ(again.size(), list.size());
-  for (qsizetype i = 0; i < list.size(); ++i) ASSERT_EQ(again[i].toJson(), list[i].toJson()) << i;
+  // Logo addresses name the backend that serves them; everything else must match exactly.
+  const auto withoutHost = [](const Company &company, const QString &base) {
+    return QString::fromStdString(company.toJson().dump()).replace(base, QStringLiteral("BASE"));
+  };
+  for (qsizetype i = 0; i < list.size(); ++i)
+    ASSERT_EQ(withoutHost(again[i], other.baseUrl()), withoutHost(list[i], demo->baseUrl())) << i;
 }
 
 TEST_F(DemoCompanyDataTest, EdgeTickersReadAsTheyAre) {

@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -30,6 +31,8 @@ class FakeScanner : public CompanyScanner {
  public:
   QCoro::Task<SearchResult> searchTicker(Company company, ScanProgress onProgress, QStringList, std::optional<StrategyFilterOptionsMap>,
                                          std::stop_token stop) override {
+    ++running;
+    const auto done = qScopeGuard([this] { --running; });
     onProgress(QStringLiteral("Checking ") + company.ticker);
     while (held.count(company.ticker) && !stop.stop_requested()) co_await QCoro::sleepFor(std::chrono::milliseconds(2));
     SearchResult result;
@@ -40,6 +43,7 @@ class FakeScanner : public CompanyScanner {
   QCoro::Task<std::optional<StrategyFilterOptionsMap>> getUserFilterOptions() override { co_return std::nullopt; }
   std::vector<Trade> trades;
   std::set<QString> held;
+  int running = 0;  // searches not yet ended; the fixture outlives them
 };
 
 class SearchResultsScreenTest : public BackendTest {
@@ -56,6 +60,12 @@ class SearchResultsScreenTest : public BackendTest {
                                                     Json{{"id", "f2"}, {"userId", "u-1"}, {"strategyType", "LONG_CALL"}, {"enabled", true}}})));
     scanner.trades = {screenTrade("a1", "AAPL", QStringLiteral("SHORT_PUT")), screenTrade("a2", "AAPL", QStringLiteral("LONG_CALL")),
                       screenTrade("m1", "MSFT", QStringLiteral("SHORT_PUT"))};
+  }
+  void TearDown() override {
+    // A held search still polls the scanner after its screen has gone: let it end first.
+    scanner.held.clear();
+    EXPECT_TRUE(spinUntil([&] { return scanner.running == 0; }));
+    BackendTest::TearDown();
   }
   std::unique_ptr<SearchResultsListScreen> open(int width) {
     SearchResultsCubit::Dependencies d;
