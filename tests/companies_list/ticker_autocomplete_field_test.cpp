@@ -1,6 +1,7 @@
 #include "support/async_test.h"
 #include "widgets/inputs/ticker_autocomplete_field.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoro/QCoroSignal>
 #include <QElapsedTimer>
