@@ -1,7 +1,7 @@
 #include "backend/backend_fixture.h"
 #include "features/trading/trades_list/blocs/trades_list_cubit.h"
 #include "features/trading/trades_list/screens/trades_list_screen.h"
-#include "features/trading/trades_list/widgets/trade_cell_pieces.h"
+#include "features/trading/trades_list/widgets/trade_cell_texts.h"
 #include "features/trading/trades_list/widgets/trades_list_widget.h"
 #include "options_screens/options_fixtures.h"
 #include "support/async_test.h"
@@ -87,11 +87,11 @@ TEST_F(TradesListTest, StatusFiltersNarrowAndAllReloadsTheCompany) {
   EXPECT_TRUE(logsContain(QStringLiteral("Failed to load trades: ")));
 }
 
-TEST_F(TradesListTest, CellPiecesFromTheTrade) {
+TEST_F(TradesListTest, CellTextsFromTheTrade) {
   const DateTime now = DateTime::utc(2025, 1, 15);
   Trade bare = screenTrade("b", "AAPL", std::nullopt);
   bare.isOK.reset();
-  trade_cells::Pieces p = trade_cells::piecesOf(bare, now);
+  trade_cells::CellTexts p = trade_cells::cellTextsOf(bare, now);
   EXPECT_TRUE(p.picturePath.isEmpty());
   EXPECT_EQ(p.strategyName, QString());
   EXPECT_EQ(p.underlying, QStringLiteral("AAPL, "));
@@ -101,13 +101,13 @@ TEST_F(TradesListTest, CellPiecesFromTheTrade) {
   EXPECT_EQ(p.pointsValue, QStringLiteral("0.00"));
   EXPECT_TRUE(p.isBad);  // isOK absent counts as not OK
 
-  p = trade_cells::piecesOf(screenTrade("u", "AAPL", QStringLiteral("NO_SUCH")), now);
+  p = trade_cells::cellTextsOf(screenTrade("u", "AAPL", QStringLiteral("NO_SUCH")), now);
   EXPECT_EQ(p.strategyName, QStringLiteral("Strategy"));
 
   Trade shortPut = screenTrade("s", "MSFT", QStringLiteral("SHORT_PUT"));
   shortPut.underlyingPriceAtEntry = 1234.5;
   shortPut.expectedReturn = 3.456;
-  p = trade_cells::piecesOf(shortPut, now);
+  p = trade_cells::cellTextsOf(shortPut, now);
   EXPECT_EQ(p.strategyName, QStringLiteral("Short Naked Put"));
   EXPECT_EQ(p.underlying, QStringLiteral("MSFT, $1234.50"));
   EXPECT_EQ(p.premiumWord, QStringLiteral("credit"));

@@ -4,7 +4,7 @@
 #include "features/options/strategy_filter_options/screens/strategy_filter_options_screen.h"
 #include "features/options/strategy_filter_options/services/strategy_filter_options_service.h"
 #include "features/options/strategy_filter_options/widgets/filter_option_row.h"
-#include "features/options/strategy_filter_options/widgets/filter_slider_spec.h"
+#include "features/options/strategy_filter_options/widgets/filter_slider_range.h"
 #include "models/options/strategy_definition_model.h"
 #include "strategies/search/strategy_service.h"
 #include "widgets/buttons/main_button.h"
@@ -21,7 +21,7 @@ namespace {
 
 // Ranges, steps and units by key: fractions 0..1 shown as percent, percent
 // figures 0..100, spreads 0..50 by 0.5, dollars and multipliers.
-TEST(FilterSliderSpecTest, RangeStepAndLabelByKey) {
+TEST(FilterSliderRangeTest, RangeStepAndLabelByKey) {
   struct Case {
     const char *key;
     double value;
@@ -42,15 +42,15 @@ TEST(FilterSliderSpecTest, RangeStepAndLabelByKey) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.key);
-    const FilterSliderSpec spec = filterSliderSpec(c.key);
-    EXPECT_EQ(spec.maximum, c.max);
-    EXPECT_EQ(spec.step, c.step);
-    EXPECT_EQ(spec.label(c.value), QString::fromUtf8(c.label));
+    const FilterSliderRange range = filterSliderRange(c.key);
+    EXPECT_EQ(range.maximum, c.max);
+    EXPECT_EQ(range.step, c.step);
+    EXPECT_EQ(range.label(c.value), QString::fromUtf8(c.label));
     // The value survives a trip through its slider position.
-    EXPECT_DOUBLE_EQ(spec.valueAt(spec.positionOf(c.value)), c.value);
+    EXPECT_DOUBLE_EQ(range.valueAt(range.positionOf(c.value)), c.value);
   }
   // Out of range: the position is clamped, the label is not.
-  const FilterSliderSpec margin = filterSliderSpec("maxMargin");
+  const FilterSliderRange margin = filterSliderRange("maxMargin");
   EXPECT_EQ(margin.positionOf(20000), margin.stepCount());
   EXPECT_EQ(margin.label(20000), QStringLiteral("$20000"));
   EXPECT_EQ(margin.positionOf(-5), 0);

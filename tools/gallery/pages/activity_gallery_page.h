@@ -8,7 +8,7 @@ class QVBoxLayout;
 
 namespace tarvolo {
 
-// The company activity pieces, for looking: insider and congressional trade
+// The company activity elements, for looking: insider and congressional trade
 // rows and the earnings schedule from fixed records; with a demo backend the
 // Dividends, Earnings and Trades tabs of one company, one at a time.
 class ActivityGalleryPage : public QWidget {

@@ -4,7 +4,7 @@
 
 namespace tarvolo {
 
-// The company details screen's own pieces with a sample company, for
+// The company details screen's own elements with a sample company, for
 // looking: the header (chips, description, toggle), the statement footer,
 // score pills and label rows. Needs no backend.
 QWidget *makeCompanyDetailsGalleryPage(QWidget *parent);

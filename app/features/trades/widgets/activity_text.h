@@ -16,7 +16,7 @@ class QVBoxLayout;
 
 namespace tarvolo::activity {
 
-// Small view pieces the company activity tabs and the trade rows share.
+// Small view elements the company activity tabs and the trade rows share.
 
 struct TextLook {
   double size = 14;

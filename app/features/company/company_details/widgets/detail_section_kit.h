@@ -1,6 +1,6 @@
 #pragma once
 
-// Small view pieces the Info and Risk & Quality tabs build their sections
+// Small view elements the Info and Risk & Quality tabs build their sections
 // from: section cards, label/value rows, tables, status pills, tone colours
 // and a slot that rebuilds its content only when its key changes.
 

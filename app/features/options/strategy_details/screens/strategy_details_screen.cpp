@@ -35,9 +35,9 @@ QString strategySectionHtml(const QString &label, const QString &text) {
   const QString marker = QStringLiteral("(custom_bullet)");
   html += QStringLiteral("<span style=\"font-size:%1px\">").arg(kBodySize);
   if (text.contains(marker)) {
-    for (const QString &piece : text.split(marker)) {
-      if (piece.isEmpty()) continue;
-      html += QStringLiteral("\u2022 ") + piece.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br/>")) + QStringLiteral("<br/>");
+    for (const QString &item : text.split(marker)) {
+      if (item.isEmpty()) continue;
+      html += QStringLiteral("\u2022 ") + item.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br/>")) + QStringLiteral("<br/>");
     }
   } else {
     html += text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br/>"));

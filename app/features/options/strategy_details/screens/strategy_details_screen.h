@@ -14,7 +14,7 @@ namespace tarvolo {
 class StrategyDetailsCubit;
 
 // One explanation section: the label in bold over the text; a text holding
-// "(custom_bullet)" markers becomes one bullet item per non-empty piece.
+// "(custom_bullet)" markers becomes one bullet item per non-empty part.
 // Empty text: no section (null).
 QString strategySectionHtml(const QString &label, const QString &text);
 

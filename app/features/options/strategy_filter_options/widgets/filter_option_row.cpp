@@ -19,7 +19,7 @@
 namespace tarvolo {
 
 FilterOptionRow::FilterOptionRow(const FilterDisplayField &field, OnChanged onChanged, QWidget *parent)
-    : QFrame(parent), field_(field), spec_(filterSliderSpec(field.field.key)), onChanged_(std::move(onChanged)) {
+    : QFrame(parent), field_(field), range_(filterSliderRange(field.field.key)), onChanged_(std::move(onChanged)) {
   const auto &st = style::kStrategyFilterOptionsScreen;
   const AppTheme &theme = themeOf(this);
   setObjectName(QStringLiteral("filter-option-") + QString::fromLatin1(field.field.key.data(), qsizetype(field.field.key.size())));
@@ -58,9 +58,9 @@ FilterOptionRow::FilterOptionRow(const FilterDisplayField &field, OnChanged onCh
     slider_ = new QSlider(Qt::Horizontal, this);
     slider_->setObjectName(QStringLiteral("filter-option-slider"));
     slider_->setAccessibleName(field.field.title);
-    slider_->setRange(0, spec_.stepCount());
+    slider_->setRange(0, range_.stepCount());
     slider_->setSingleStep(1);
-    slider_->setPageStep(std::max(1, spec_.stepCount() / 10));
+    slider_->setPageStep(std::max(1, range_.stepCount() / 10));
     value_ = new QLabel(this);
     value_->setObjectName(QStringLiteral("filter-option-value"));
     value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -70,8 +70,8 @@ FilterOptionRow::FilterOptionRow(const FilterDisplayField &field, OnChanged onCh
     line->addWidget(value_);
     column->addLayout(line);
     connect(slider_, &QSlider::valueChanged, this, [this](int position) {
-      const double v = spec_.valueAt(position);
-      value_->setText(spec_.label(v));
+      const double v = range_.valueAt(position);
+      value_->setText(range_.label(v));
       if (onChanged_) onChanged_(key(), FilterFieldValue(v));
     });
   }
@@ -95,9 +95,9 @@ void FilterOptionRow::setValue(const FilterFieldValue &value) {
   const double v = realOf(value);
   {
     const QSignalBlocker block(slider_);
-    slider_->setValue(spec_.positionOf(v));
+    slider_->setValue(range_.positionOf(v));
   }
-  value_->setText(spec_.label(v));  // the value as stored, not as clamped
+  value_->setText(range_.label(v));  // the value as stored, not as clamped
 }
 
 void FilterOptionRow::paintEvent(QPaintEvent *) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/options/strategy_filter_options/widgets/filter_slider_spec.h"
+#include "features/options/strategy_filter_options/widgets/filter_slider_range.h"
 #include "models/options/strategy_filter_option_model.h"
 
 #include <QFrame>
@@ -27,7 +27,7 @@ class FilterOptionRow : public QFrame {
   QCheckBox *switchBox() const { return switch_; }
   QSlider *slider() const { return slider_; }
   QLabel *valueLabel() const { return value_; }
-  const FilterSliderSpec &spec() const { return spec_; }
+  const FilterSliderRange &range() const { return range_; }
 
   // Shows a new value without reporting it.
   void setValue(const FilterFieldValue &value);
@@ -39,7 +39,7 @@ class FilterOptionRow : public QFrame {
   static double realOf(const FilterFieldValue &value);
 
   FilterDisplayField field_;
-  FilterSliderSpec spec_;
+  FilterSliderRange range_;
   OnChanged onChanged_;
   QCheckBox *switch_ = nullptr;
   QSlider *slider_ = nullptr;

@@ -12,7 +12,7 @@ class QWidget;
 
 namespace tarvolo {
 
-// Pieces the options and trades pages share.
+// Parts the options and trades pages share.
 
 // An app-bar action: a flat tool button showing a Font Awesome glyph.
 QToolButton *glyphToolButton(const FontAwesomeGlyph &glyph, const QString &objectName, const QString &tip);

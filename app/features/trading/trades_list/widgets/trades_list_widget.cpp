@@ -2,7 +2,7 @@
 
 #include "environment/environment.h"
 #include "features/trading/trades_list/blocs/trades_list_cubit.h"
-#include "features/trading/trades_list/widgets/trade_cell_pieces.h"
+#include "features/trading/trades_list/widgets/trade_cell_texts.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
 #include "widgets/icons/font_awesome_icon.h"
@@ -38,12 +38,12 @@ void drawText(QPainter &p, const QRectF &r, const QString &text, const QFont &fo
 }
 
 // The strategy's picture: letters on a tinted disc while no image is at hand.
-void drawPicture(QPainter &p, const QRectF &r, const trade_cells::Pieces &pieces, const AppTheme &theme) {
+void drawPicture(QPainter &p, const QRectF &r, const trade_cells::CellTexts &cell, const AppTheme &theme) {
   p.setPen(Qt::NoPen);
   p.setBrush(theme.scheme.primary.withAlpha(0.18).toQColor());
   p.drawRoundedRect(r, r.width() * 0.2, r.width() * 0.2);
-  if (pieces.pictureLetters.isEmpty()) return;
-  drawText(p, r, pieces.pictureLetters, cellFont(theme, r.height() * 0.3, style::weight::bold), textColor(theme), Qt::AlignCenter);
+  if (cell.pictureLetters.isEmpty()) return;
+  drawText(p, r, cell.pictureLetters, cellFont(theme, r.height() * 0.3, style::weight::bold), textColor(theme), Qt::AlignCenter);
 }
 
 void drawChevron(QPainter &p, const QRectF &r, const AppTheme &theme, double size) {
@@ -118,13 +118,13 @@ void TradeCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
 
 void TradeCellDelegate::paintMobile(QPainter &p, const QRectF &r, const Trade &trade, const QWidget *context) const {
   const AppTheme &theme = themeOf(context);
-  const trade_cells::Pieces pieces = trade_cells::piecesOf(trade, DateTime::now());
+  const trade_cells::CellTexts cell = trade_cells::cellTextsOf(trade, DateTime::now());
   p.setPen(Qt::NoPen);
   p.setBrush(theme.scheme.surface.toQColor());
   p.drawRoundedRect(r, st_.cellRadius, st_.cellRadius);
   const double pad = style::metrics::space10;
   const QRectF picture(r.left() + pad, r.center().y() - st_.mobilePicture / 2, st_.mobilePicture, st_.mobilePicture);
-  drawPicture(p, picture.adjusted(4, 4, -4, -4), pieces, theme);
+  drawPicture(p, picture.adjusted(4, 4, -4, -4), cell, theme);
   const double right = r.right() - pad - 16;
   const double premiumWidth = 90;
   const double left = picture.right() + st_.mobileGap;
@@ -132,31 +132,31 @@ void TradeCellDelegate::paintMobile(QPainter &p, const QRectF &r, const Trade &t
   double y = r.top() + pad;
   const QFont name = cellFont(theme, st_.nameSize, st_.nameWeight);
   const double nameHeight = QFontMetricsF(name).height();
-  const double nameWidth = std::min(middleWidth, QFontMetricsF(name).horizontalAdvance(pieces.strategyName));
-  drawText(p, QRectF(left, y, middleWidth, nameHeight), pieces.strategyName, name, textColor(theme));
-  if (pieces.isBad)
+  const double nameWidth = std::min(middleWidth, QFontMetricsF(name).horizontalAdvance(cell.strategyName));
+  drawText(p, QRectF(left, y, middleWidth, nameHeight), cell.strategyName, name, textColor(theme));
+  if (cell.isBad)
     drawText(p, QRectF(left + nameWidth + st_.badTagGap, y, 30, nameHeight), kBadEmoji, cellFont(theme, st_.pointsSize, 400), textColor(theme));
   y += nameHeight;
   const QFont under = cellFont(theme, st_.underlyingSize, st_.lightWeight);
-  drawText(p, QRectF(left, y, middleWidth, QFontMetricsF(under).height()), pieces.underlying, under, textColor(theme, 0.8));
+  drawText(p, QRectF(left, y, middleWidth, QFontMetricsF(under).height()), cell.underlying, under, textColor(theme, 0.8));
   y += QFontMetricsF(under).height();
   const trade_strikes::Options strikes = trade_strikes::Options::tags(14);
-  if (pieces.hasLegs) {
+  if (cell.hasLegs) {
     TradeStrikesWidget::paint(p, QRectF(left, y, middleWidth, r.bottom() - y), strikes_, theme, trade, strikes);
   } else {
     drawText(p, QRectF(left, y, middleWidth, 20), QStringLiteral("No strikes"), cellFont(theme, 12, 400), textColor(theme));
   }
   // Premium column above the points.
-  const QColor side = (pieces.isShort ? st_.credit : st_.debit).toQColor();
+  const QColor side = (cell.isShort ? st_.credit : st_.debit).toQColor();
   const QRectF column(right - premiumWidth, r.top() + pad, premiumWidth, r.height() - 2 * pad);
   const QFont premium = cellFont(theme, st_.premiumSize, style::weight::bold);
   const double ph = QFontMetricsF(premium).height();
-  drawText(p, QRectF(column.left(), column.top(), column.width(), ph), pieces.premium, premium, side, Qt::AlignRight | Qt::AlignVCenter);
+  drawText(p, QRectF(column.left(), column.top(), column.width(), ph), cell.premium, premium, side, Qt::AlignRight | Qt::AlignVCenter);
   const QFont word = cellFont(theme, st_.premiumWordSize, st_.lightWeight);
   const double wh = QFontMetricsF(word).height();
-  drawText(p, QRectF(column.left(), column.top() + ph, column.width(), wh), pieces.premiumWord, word, side, Qt::AlignRight | Qt::AlignVCenter);
+  drawText(p, QRectF(column.left(), column.top() + ph, column.width(), wh), cell.premiumWord, word, side, Qt::AlignRight | Qt::AlignVCenter);
   const QFont points = cellFont(theme, st_.pointsSize, 400);
-  drawText(p, QRectF(column.left(), column.top() + ph + wh, column.width(), wh), pieces.pointsValue, points, textColor(theme),
+  drawText(p, QRectF(column.left(), column.top() + ph + wh, column.width(), wh), cell.pointsValue, points, textColor(theme),
            Qt::AlignRight | Qt::AlignVCenter);
   drawText(p, QRectF(column.left(), column.top() + ph + 2 * wh, column.width(), wh), QStringLiteral("points"),
            cellFont(theme, st_.pointsSize, st_.lightWeight), textColor(theme, 0.7), Qt::AlignRight | Qt::AlignVCenter);
@@ -165,25 +165,25 @@ void TradeCellDelegate::paintMobile(QPainter &p, const QRectF &r, const Trade &t
 
 void TradeCellDelegate::paintRow(QPainter &p, const QRectF &r, const Trade &trade, const QWidget *context) const {
   const AppTheme &theme = themeOf(context);
-  const trade_cells::Pieces pieces = trade_cells::piecesOf(trade, DateTime::now());
+  const trade_cells::CellTexts cell = trade_cells::cellTextsOf(trade, DateTime::now());
   p.setPen(QPen(theme.scheme.onPrimary.withAlpha(0.08).toQColor(), 1));
   p.drawLine(r.bottomLeft(), r.bottomRight());
   p.setClipRect(r);
   double x = r.left() + st_.rowLead;
-  drawPicture(p, QRectF(x, r.center().y() - st_.rowPicture / 2, st_.rowPicture, st_.rowPicture), pieces, theme);
+  drawPicture(p, QRectF(x, r.center().y() - st_.rowPicture / 2, st_.rowPicture, st_.rowPicture), cell, theme);
   x += st_.rowPicture + st_.rowPicturePad;
   auto column = [&](double width) {
     const QRectF c(x, r.top(), width, r.height());
     x += width + st_.columnGap;
     return c;
   };
-  const QColor side = (pieces.isShort ? st_.credit : st_.debit).toQColor();
-  drawText(p, column(st_.pointsWidth), pieces.pointsValue, cellFont(theme, st_.pointsSize, 400), textColor(theme));
-  drawText(p, column(st_.premiumWidth), pieces.premium, cellFont(theme, st_.smallColumnSize, style::weight::bold), side);
-  drawText(p, column(st_.strategyWidth), pieces.strategyName, cellFont(theme, st_.smallColumnSize, st_.nameWeight), textColor(theme));
-  drawText(p, column(st_.underlyingWidth), pieces.underlying, cellFont(theme, st_.smallUnderlyingSize, st_.lightWeight), textColor(theme, 0.8));
+  const QColor side = (cell.isShort ? st_.credit : st_.debit).toQColor();
+  drawText(p, column(st_.pointsWidth), cell.pointsValue, cellFont(theme, st_.pointsSize, 400), textColor(theme));
+  drawText(p, column(st_.premiumWidth), cell.premium, cellFont(theme, st_.smallColumnSize, style::weight::bold), side);
+  drawText(p, column(st_.strategyWidth), cell.strategyName, cellFont(theme, st_.smallColumnSize, st_.nameWeight), textColor(theme));
+  drawText(p, column(st_.underlyingWidth), cell.underlying, cellFont(theme, st_.smallUnderlyingSize, st_.lightWeight), textColor(theme, 0.8));
   const QRectF strikes = column(st_.strikesWidth);
-  if (pieces.hasLegs) {
+  if (cell.hasLegs) {
     const trade_strikes::Options options = trade_strikes::Options::row(14);
     const QSizeF size = TradeStrikesWidget::measure(strikes_, theme, trade, options);
     TradeStrikesWidget::paint(p, QRectF(strikes.left(), strikes.center().y() - size.height() / 2, strikes.width(), size.height()),
@@ -191,13 +191,13 @@ void TradeCellDelegate::paintRow(QPainter &p, const QRectF &r, const Trade &trad
   } else {
     drawText(p, strikes, QStringLiteral("No strikes"), cellFont(theme, 12, 400), textColor(theme));
   }
-  drawText(p, column(st_.expirationWidth), pieces.expiration, cellFont(theme, st_.expirationSize, 400), textColor(theme));
+  drawText(p, column(st_.expirationWidth), cell.expiration, cellFont(theme, st_.expirationSize, 400), textColor(theme));
   drawChevron(p, QRectF(r.right() - st_.chevronWidth, r.top(), st_.chevronWidth, r.height()), theme, 12);
 }
 
 void TradeCellDelegate::paintCard(QPainter &p, const QRectF &r, const Trade &trade, const QWidget *context) const {
   const AppTheme &theme = themeOf(context);
-  const trade_cells::Pieces pieces = trade_cells::piecesOf(trade, DateTime::now());
+  const trade_cells::CellTexts cell = trade_cells::cellTextsOf(trade, DateTime::now());
   const bool dark = theme.isDark();
   QPainterPath shape;
   shape.addRoundedRect(r, st_.cellRadius, st_.cellRadius);
@@ -210,33 +210,33 @@ void TradeCellDelegate::paintCard(QPainter &p, const QRectF &r, const Trade &tra
   p.setClipPath(shape);
   const double pad = st_.cardPadding;
   const QRectF inner = r.adjusted(pad, pad, -pad, -pad);
-  drawPicture(p, QRectF(inner.left(), inner.top(), st_.cardPicture, st_.cardPicture), pieces, theme);
+  drawPicture(p, QRectF(inner.left(), inner.top(), st_.cardPicture, st_.cardPicture), cell, theme);
   const QRectF texts(inner.left() + st_.cardPicture + 8, inner.top(), inner.width() - st_.cardPicture - 8, st_.cardPicture);
   const QFont name = cellFont(theme, st_.nameSize, st_.nameWeight);
   const double nh = QFontMetricsF(name).height();
-  drawText(p, QRectF(texts.left(), texts.top(), texts.width() - 20, nh), pieces.strategyName, name, textColor(theme), Qt::AlignRight | Qt::AlignVCenter);
-  drawText(p, QRectF(texts.left(), texts.top() + nh, texts.width() - 20, nh), pieces.underlying,
+  drawText(p, QRectF(texts.left(), texts.top(), texts.width() - 20, nh), cell.strategyName, name, textColor(theme), Qt::AlignRight | Qt::AlignVCenter);
+  drawText(p, QRectF(texts.left(), texts.top() + nh, texts.width() - 20, nh), cell.underlying,
            cellFont(theme, st_.underlyingSize, st_.lightWeight), textColor(theme, 0.8), Qt::AlignRight | Qt::AlignVCenter);
   const QRectF bottom(inner.left(), inner.top() + st_.cardPicture + 8, inner.width(), inner.bottom() - inner.top() - st_.cardPicture - 8);
   const double third = bottom.width() / 3;
   const QFont points = cellFont(theme, st_.pointsSize, 400);
   const double lh = QFontMetricsF(points).height();
-  drawText(p, QRectF(bottom.left(), bottom.center().y() - lh, third, lh), pieces.pointsValue, points, textColor(theme));
+  drawText(p, QRectF(bottom.left(), bottom.center().y() - lh, third, lh), cell.pointsValue, points, textColor(theme));
   drawText(p, QRectF(bottom.left(), bottom.center().y(), third, lh), QStringLiteral("points"), cellFont(theme, st_.pointsSize, st_.lightWeight),
            textColor(theme, 0.7));
   const QRectF strikes(bottom.left() + third, bottom.top(), third, bottom.height());
-  if (pieces.hasLegs) {
+  if (cell.hasLegs) {
     TradeStrikesWidget::paint(p, strikes, strikes_, theme, trade, trade_strikes::Options::tags(14));
   } else {
     drawText(p, strikes, QStringLiteral("No strikes"), cellFont(theme, 12, 400), textColor(theme));
   }
-  const QColor side = (pieces.isShort ? st_.credit : st_.debit).toQColor();
+  const QColor side = (cell.isShort ? st_.credit : st_.debit).toQColor();
   const QFont premium = cellFont(theme, st_.premiumSize, style::weight::bold);
   const double ph = QFontMetricsF(premium).height();
-  drawText(p, QRectF(bottom.right() - third, bottom.center().y() - ph, third, ph), pieces.premium, premium, side, Qt::AlignRight | Qt::AlignVCenter);
-  drawText(p, QRectF(bottom.right() - third, bottom.center().y(), third, lh), pieces.premiumWord,
+  drawText(p, QRectF(bottom.right() - third, bottom.center().y() - ph, third, ph), cell.premium, premium, side, Qt::AlignRight | Qt::AlignVCenter);
+  drawText(p, QRectF(bottom.right() - third, bottom.center().y(), third, lh), cell.premiumWord,
            cellFont(theme, st_.premiumWordSize, st_.lightWeight), side, Qt::AlignRight | Qt::AlignVCenter);
-  if (pieces.isBad) {
+  if (cell.isBad) {
     // A band across the top-right corner, turned 45 degrees clockwise.
     p.translate(r.right() - 28, r.top() + 28);
     p.rotate(45);

@@ -111,7 +111,7 @@ QWidget *ratioBarChart(std::vector<Json> rows) {
   return new CustomBarGraphWidget(std::move(options));
 }
 
-struct ratioCardSpec {
+struct RatioCardFigures {
   QString label;
   QString description;
   double company;
@@ -119,39 +119,39 @@ struct ratioCardSpec {
   double industry;
 };
 
-QWidget *ratioComparisonCard(CardKind kind, const ratioCardSpec &spec, const CompanyDetailTabBalanceSheetCubit &cubit,
+QWidget *ratioComparisonCard(CardKind kind, const RatioCardFigures &figures, const CompanyDetailTabBalanceSheetCubit &cubit,
                         const Company &company) {
   const auto &state = cubit.state();
   ratioLog().debug((kind == CardKind::leverage ? QStringLiteral("=== LEVERAGE CHART: Building ")
                                           : QStringLiteral("=== LIQUIDITY CHART: Building ")) +
-              spec.label + QStringLiteral(" ==="));
+              figures.label + QStringLiteral(" ==="));
   ratioLog().debug(QStringLiteral("Available competitors: ") + QString::number(state.competitors.size()));
   ratioLog().debug(QStringLiteral("Competitor ratios count: ") + QString::number(state.competitorRatios.size()));
-  std::vector<Json> rows = comparisonRows(kind, spec.label, company.ticker, spec.company, spec.market, spec.industry,
+  std::vector<Json> rows = comparisonRows(kind, figures.label, company.ticker, figures.company, figures.market, figures.industry,
                                           state.competitors, state.competitorRatios);
-  ratioLog().debug(QStringLiteral("=== BAR CHART DATA for ") + spec.label);
+  ratioLog().debug(QStringLiteral("=== BAR CHART DATA for ") + figures.label);
   ratioLog().debug(QStringLiteral("Data count: ") + QString::number(rows.size()));
 
   QWidget *card = ratioColumn();
   auto *titleRow = new QHBoxLayout();
-  titleRow->addWidget(statement_tab::text(spec.label, TextKind::bold), 1);
-  const Health health = cardHealth(spec.label, spec.company);
-  titleRow->addWidget(new ratioHealthBadge(QString::number(spec.company, 'f', 2), ratioHealthColor(health, card), card), 0,
+  titleRow->addWidget(statement_tab::text(figures.label, TextKind::bold), 1);
+  const Health health = cardHealth(figures.label, figures.company);
+  titleRow->addWidget(new ratioHealthBadge(QString::number(figures.company, 'f', 2), ratioHealthColor(health, card), card), 0,
                       Qt::AlignRight | Qt::AlignVCenter);
   ratioVbox(card)->addLayout(titleRow);
-  ratioVbox(card)->addWidget(statement_tab::text(spec.description, TextKind::muted));
+  ratioVbox(card)->addWidget(statement_tab::text(figures.description, TextKind::muted));
   ratioVbox(card)->addWidget(statement_tab::fixedHeightBox(ratioBarChart(std::move(rows)), ratioSt().cardChartHeight));
-  const QString summary = kind == CardKind::leverage ? leverageSummary(spec.label, spec.company, spec.industry)
-                                                     : liquiditySummary(spec.label, spec.company, spec.industry);
+  const QString summary = kind == CardKind::leverage ? leverageSummary(figures.label, figures.company, figures.industry)
+                                                     : liquiditySummary(figures.label, figures.company, figures.industry);
   ratioVbox(card)->addWidget(statement_tab::summaryLine(summary));
   ratioVbox(card)->addStretch(1);
   return card;
 }
 
-QWidget *ratioCardPager(CardKind kind, const std::vector<ratioCardSpec> &specs, const CompanyDetailTabBalanceSheetCubit &cubit,
+QWidget *ratioCardPager(CardKind kind, const std::vector<RatioCardFigures> &cards, const CompanyDetailTabBalanceSheetCubit &cubit,
                    const Company &company) {
   QList<QWidget *> pages;
-  for (const ratioCardSpec &spec : specs) pages.append(ratioComparisonCard(kind, spec, cubit, company));
+  for (const RatioCardFigures &figures : cards) pages.append(ratioComparisonCard(kind, figures, cubit, company));
   return new PaginatedHorizontalScrollWidget(pages, ratioSt().pagerHeight, style::Insets::symmetric(ratioSt().sectionGap, 0), true);
 }
 
@@ -347,26 +347,26 @@ QWidget *buildLiquidityRatiosSection(const CompanyDetailTabBalanceSheetCubit &cu
   if (!latest) return statement_tab::centredText(QString::fromLatin1(kLiquidityUnavailable));
   const auto &market = cubit.marketRatios();
   const auto &industry = cubit.industryRatios();
-  const auto spec = [&](const char *label, const char *description, std::optional<double> FinancialRatios::*field) {
-    return ratioCardSpec{QString::fromUtf8(label), QString::fromUtf8(description), ratioOrZero((*latest).*field),
+  const auto cardOf = [&](const char *label, const char *description, std::optional<double> FinancialRatios::*field) {
+    return RatioCardFigures{QString::fromUtf8(label), QString::fromUtf8(description), ratioOrZero((*latest).*field),
                     ratioOrZero(ratioRatioField(market, field)), ratioOrZero(ratioRatioField(industry, field))};
   };
-  const std::vector<ratioCardSpec> specs{
-      spec("Current Ratio",
+  const std::vector<RatioCardFigures> cards{
+      cardOf("Current Ratio",
            "Current assets divided by current liabilities. Values > 1 indicate ability to cover short-term obligations.",
            &FinancialRatios::currentRatio),
-      spec("Quick Ratio", "Similar to current ratio but excludes inventory. Also known as acid-test ratio.",
+      cardOf("Quick Ratio", "Similar to current ratio but excludes inventory. Also known as acid-test ratio.",
            &FinancialRatios::quickRatio),
-      spec("Cash Ratio", "Most conservative liquidity measure. Cash and equivalents divided by current liabilities.",
+      cardOf("Cash Ratio", "Most conservative liquidity measure. Cash and equivalents divided by current liabilities.",
            &FinancialRatios::cashRatio),
-      spec("Operating Cash Flow Ratio",
+      cardOf("Operating Cash Flow Ratio",
            "Operating cash flow divided by current liabilities. Shows ability to pay debts from operations.",
            &FinancialRatios::operatingCashFlowRatio),
   };
   QWidget *section = ratioColumn();
   ratioVbox(section)->addWidget(statement_tab::text(QStringLiteral(
       "Liquidity ratios measure a company's ability to meet its short-term obligations using its most liquid assets.")));
-  ratioVbox(section)->addWidget(ratioCardPager(CardKind::liquidity, specs, cubit, company));
+  ratioVbox(section)->addWidget(ratioCardPager(CardKind::liquidity, cards, cubit, company));
 
   const std::optional<FinancialMetrics> metrics = ratioLatestMetrics(cubit);
   const std::optional<double> workingCapital = metrics ? metrics->workingCapital : std::nullopt;
@@ -385,21 +385,21 @@ QWidget *buildLeverageSection(const CompanyDetailTabBalanceSheetCubit &cubit, co
   const auto &market = cubit.marketRatios();
   const auto &industry = cubit.industryRatios();
   const std::optional<BalanceSheet> statement = cubit.state().latestStatement();
-  const auto spec = [&](const char *label, const char *description, std::optional<double> FinancialRatios::*field) {
-    return ratioCardSpec{QString::fromUtf8(label), QString::fromUtf8(description), ratioOrZero((*latest).*field),
+  const auto cardOf = [&](const char *label, const char *description, std::optional<double> FinancialRatios::*field) {
+    return RatioCardFigures{QString::fromUtf8(label), QString::fromUtf8(description), ratioOrZero((*latest).*field),
                     ratioOrZero(ratioRatioField(market, field)), ratioOrZero(ratioRatioField(industry, field))};
   };
-  ratioCardSpec equity = spec("Equity Ratio", "Total equity divided by total assets. Higher values indicate less financial leverage.",
+  RatioCardFigures equity = cardOf("Equity Ratio", "Total equity divided by total assets. Higher values indicate less financial leverage.",
                          &FinancialRatios::equityRatio);
   equity.company = ratioOrZero(companyEquityRatio(latest, statement));
-  const std::vector<ratioCardSpec> specs{
-      spec("Debt to Equity Ratio",
+  const std::vector<RatioCardFigures> cards{
+      cardOf("Debt to Equity Ratio",
            "Total debt divided by shareholders' equity. Lower values indicate less financial risk.",
            &FinancialRatios::debtToEquity),
-      spec("Debt to Assets Ratio",
+      cardOf("Debt to Assets Ratio",
            "Total debt as a percentage of total assets. Shows proportion of assets financed by debt.",
            &FinancialRatios::debtToAssets),
-      spec("Interest Coverage Ratio",
+      cardOf("Interest Coverage Ratio",
            "EBIT divided by interest expense. Higher values indicate better ability to service debt.",
            &FinancialRatios::interestCoverage),
       equity,
@@ -408,7 +408,7 @@ QWidget *buildLeverageSection(const CompanyDetailTabBalanceSheetCubit &cubit, co
   ratioVbox(section)->addWidget(statement_tab::text(QStringLiteral(
       "Leverage and solvency metrics assess a company's long-term financial stability and its ability to meet debt "
       "obligations.")));
-  ratioVbox(section)->addWidget(ratioCardPager(CardKind::leverage, specs, cubit, company));
+  ratioVbox(section)->addWidget(ratioCardPager(CardKind::leverage, cards, cubit, company));
 
   QWidget *box = ratioColumn();
   const QString capitalLabel = QStringLiteral("Long-term Debt to Capitalization");

@@ -16,7 +16,7 @@
 class QLabel;
 class QVBoxLayout;
 
-// The small pieces the Valuation and Growth tabs build their sections from.
+// The small view elements the Valuation and Growth tabs build their sections from.
 namespace tarvolo::tabkit {
 
 // Text in a style of the application theme, wrapping.

@@ -1,4 +1,4 @@
-#include "features/options/strategy_filter_options/widgets/filter_slider_spec.h"
+#include "features/options/strategy_filter_options/widgets/filter_slider_range.h"
 
 #include "models/options/trade_rows.h"
 
@@ -11,19 +11,19 @@ namespace tarvolo {
 
 namespace {
 
-using Unit = FilterSliderSpec::Unit;
+using Unit = FilterSliderRange::Unit;
 
-struct KeyedSpec {
+struct KeyedRange {
   std::string_view key;
-  FilterSliderSpec spec;
+  FilterSliderRange range;
 };
 
-constexpr FilterSliderSpec kDelta{0, 1, 0.01, Unit::plain};
-constexpr FilterSliderSpec kFraction{0, 1, 0.01, Unit::fractionPercent};
-constexpr FilterSliderSpec kPercent{0, 100, 1, Unit::percent};
-constexpr FilterSliderSpec kSpread{0, 50, 0.5, Unit::dollars};
+constexpr FilterSliderRange kDelta{0, 1, 0.01, Unit::plain};
+constexpr FilterSliderRange kFraction{0, 1, 0.01, Unit::fractionPercent};
+constexpr FilterSliderRange kPercent{0, 100, 1, Unit::percent};
+constexpr FilterSliderRange kSpread{0, 50, 0.5, Unit::dollars};
 
-constexpr std::array<KeyedSpec, 21> kSpecs{{
+constexpr std::array<KeyedRange, 21> kRanges{{
     {"minDelta", kDelta},
     {"maxDelta", kDelta},
     {"minDeltaPut", kDelta},
@@ -56,15 +56,15 @@ int decimalsOf(double step) {
 
 }  // namespace
 
-int FilterSliderSpec::stepCount() const { return int(std::lround((maximum - minimum) / step)); }
+int FilterSliderRange::stepCount() const { return int(std::lround((maximum - minimum) / step)); }
 
-int FilterSliderSpec::positionOf(double value) const {
+int FilterSliderRange::positionOf(double value) const {
   if (!std::isfinite(value)) return 0;
   const double clamped = std::clamp(value, minimum, maximum);
   return std::clamp(int(std::lround((clamped - minimum) / step)), 0, stepCount());
 }
 
-double FilterSliderSpec::valueAt(int position) const {
+double FilterSliderRange::valueAt(int position) const {
   const int p = std::clamp(position, 0, stepCount());
   // Rounded to the step's decimals so that 0.1 + 0.2 style sums do not show.
   const double raw = minimum + p * step;
@@ -72,7 +72,7 @@ double FilterSliderSpec::valueAt(int position) const {
   return std::round(raw * scale) / scale;
 }
 
-QString FilterSliderSpec::label(double value) const {
+QString FilterSliderRange::label(double value) const {
   switch (unit) {
     case Unit::fractionPercent:
       return fixedText(value * 100, 0) + QStringLiteral("%");
@@ -88,9 +88,9 @@ QString FilterSliderSpec::label(double value) const {
   return fixedText(value, 2);
 }
 
-FilterSliderSpec filterSliderSpec(std::string_view key) {
-  for (const KeyedSpec &entry : kSpecs)
-    if (entry.key == key) return entry.spec;
+FilterSliderRange filterSliderRange(std::string_view key) {
+  for (const KeyedRange &entry : kRanges)
+    if (entry.key == key) return entry.range;
   return {};
 }
 

@@ -1,4 +1,4 @@
-#include "features/trading/trades_list/widgets/trade_cell_pieces.h"
+#include "features/trading/trades_list/widgets/trade_cell_texts.h"
 
 #include "features/trading/widgets/strategy_cell.h"
 #include "strategies/strategy.h"
@@ -11,8 +11,8 @@ QString amount(double value) { return QString::number(value, 'f', 2); }
 
 }  // namespace
 
-Pieces piecesOf(const Trade &trade, const DateTime &now) {
-  Pieces p;
+CellTexts cellTextsOf(const Trade &trade, const DateTime &now) {
+  CellTexts p;
   std::unique_ptr<Strategy> strategy;
   if (trade.strategyType) strategy = Strategy::fromId(*trade.strategyType);
   if (strategy) {

@@ -8,7 +8,7 @@ namespace tarvolo::trade_cells {
 
 // The texts of a trade cell, worked out from the trade alone. Amounts carry
 // exactly two decimals and no thousands separators.
-struct Pieces {
+struct CellTexts {
   QString picturePath;     // the strategy's picture; empty without a strategy
   QString pictureLetters;  // drawn while no picture is at hand ("SP")
   QString strategyName;    // strategyName, else the strategy's display name, else ""
@@ -22,6 +22,6 @@ struct Pieces {
   bool hasLegs = false;
 };
 
-Pieces piecesOf(const Trade &trade, const DateTime &now);
+CellTexts cellTextsOf(const Trade &trade, const DateTime &now);
 
 }  // namespace tarvolo::trade_cells

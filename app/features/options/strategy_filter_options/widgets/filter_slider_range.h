@@ -10,7 +10,7 @@ namespace tarvolo {
 // shown as percent, percent figures from 0 to 100, strike spreads from 0 to
 // 50, dollar amounts with a "$", multipliers with an "x" and deltas as plain
 // numbers.
-struct FilterSliderSpec {
+struct FilterSliderRange {
   enum class Unit { plain, fractionPercent, percent, dollars, multiplier };
   double minimum = 0;
   double maximum = 1000;
@@ -27,6 +27,6 @@ struct FilterSliderSpec {
 };
 
 // The slider of the filter field under `key`.
-FilterSliderSpec filterSliderSpec(std::string_view key);
+FilterSliderRange filterSliderRange(std::string_view key);
 
 }  // namespace tarvolo
