@@ -189,10 +189,20 @@ TEST(LineChartColorsTest, SeriesLabels) {
       {"netIncome", "Net Income"},
       {"freeCashFlow", "Free Cash Flow"},
       {"revenue", "Revenue"},
-      {"EPS", "E P S"},                      // every capital starts a word
+      {"EPS", "EPS"},                        // a run of capitals is one word
+      {"PE", "PE"},
+      {"SPY", "SPY"},
+      {"EPSActual", "EPS Actual"},           // the run's last capital starts the next word
+      {"epsEstimated", "Eps Estimated"},
+      {"Free Cash Flow", "Free Cash Flow"},  // one blank between words, never two
+      {"  gross  margin ", "Gross Margin"},
+      {"operating_cash_flow", "Operating Cash Flow"},
+      {"P/E", "P/E"},
+      {"S&P 500", "S&P 500"},
       {"Revenue", "Revenue"},                // no empty word before a leading capital
       {"totalDebt2024", "Total Debt2024"},   // digits stay in their word
-      {"réserveTotale", "Réserve Totale"},  // only A to Z split
+      {"q1Revenue", "Q1 Revenue"},
+      {"réserveTotale", "Réserve Totale"},
       {"", ""},
   };
   for (const auto &[key, label] : cases) EXPECT_EQ(formatSeriesLabel(QString::fromUtf8(key)), QString::fromUtf8(label)) << key;

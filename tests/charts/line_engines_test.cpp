@@ -5,6 +5,7 @@
 #include "widgets/charts/line/chart_marks_builder.h"
 #include "widgets/charts/line/custom_line_graph_widget.h"
 #include "widgets/charts/line/grammar_line_chart.h"
+#include "widgets/charts/line/line_chart_colors.h"
 #include "widgets/charts/line/painter_line_chart.h"
 #include "widgets/charts/line/series_line_chart.h"
 
@@ -66,6 +67,55 @@ TEST(GrammarLineChartTest, DateLabelFallsBackToTheYear) {
 
 class LineRenderTest : public testing::RenderedChart {};
 
+// The point under the pointer reads as a date and "Series: value", never as
+// the data's keys.
+TEST(GrammarLineChartTest, TooltipNamesTheDateAndTheSeries) {
+  const GrammarLineChart::DateLabelFormatter quarter = [](const DateTime &d) {
+    return std::optional<QString>(QStringLiteral("Q%1 %2").arg((d.fields().month + 2) / 3).arg(d.fields().year));
+  };
+  struct Case {
+    const char *name;
+    double value;
+    GrammarLineChart::DateLabelFormatter formatter;
+    QStringList lines;
+  };
+  const Case cases[] = {
+      {"EPSActual", 1.25, {}, {"Mar 31, 2024", "EPS Actual: 1.25"}},
+      {"freeCashFlow", 2.5e9, {}, {"Mar 31, 2024", "Free Cash Flow: 2.5B"}},
+      {"SPY", 512, quarter, {"Q1 2024", "SPY: 512"}},
+  };
+  for (const Case &c : cases) {
+    charts::LinePlotSeries s;
+    s.name = QString::fromUtf8(c.name);
+    s.label = formatSeriesLabel(s.name);
+    s.xs = {double(DateTime::local(2024, 3, 31).microsecondsSinceEpoch() / 1000)};
+    s.ys = {c.value};
+    EXPECT_EQ(GrammarLineChart::tooltipLines({s}, {{0, 0}}, c.formatter), c.lines) << c.name;
+  }
+}
+
+// Quarterly points over three years: the year labels of the date axis name
+// each year once, in order, with or without a formatter that falls back to it.
+TEST_F(LineRenderTest, YearLabelsDoNotRepeat) {
+  LinePoints data;
+  for (int year = 2021; year <= 2024; ++year) {
+    for (int month : {3, 6, 9, 12}) data.push_back(point(year, month, 28, "PE", 10 + month));
+  }
+  const GrammarLineChart::DateLabelFormatter none = [](const DateTime &) { return std::optional<QString>(); };
+  for (const GrammarLineChart::DateLabelFormatter &formatter : {GrammarLineChart::DateLabelFormatter{}, none}) {
+    GrammarLineChart::Options o;
+    o.data = data;
+    o.colors = {Qt::red};
+    o.dateLabelFormatter = formatter;
+    auto *chart = new GrammarLineChart(o);
+    render(chart, {900, 300});
+    QStringList labels;
+    for (const charts::AxisTick &t : chart->xTickLabels()) labels << t.label;
+    ASSERT_GE(labels.size(), 2) << labels.join(u' ').toStdString();
+    for (qsizetype i = 1; i < labels.size(); ++i) EXPECT_LT(labels[i - 1].toInt(), labels[i].toInt()) << labels.join(u' ').toStdString();
+  }
+}
+
 // Hiding the first series hands the second series' colour to the area.
 TEST_F(LineRenderTest, GrammarAreaIsTheFirstVisibleColourAtAlpha80) {
   CustomLineGraphWidget::Options o;
@@ -110,6 +160,39 @@ TEST_F(LineRenderTest, HoverSelectsTheNearestPointsSeriesAndKeepsTheCachedLayerF
   EXPECT_EQ(chart->layerRedraws(), redraws);
   chart->clearHover();
   EXPECT_TRUE(chart->hits().empty());
+}
+
+// Hit testing reuses the pixels the layer was drawn from; a zoom, a resize or
+// new data must never leave it testing against the old ones.
+TEST_F(LineRenderTest, HoverFollowsZoomResizeAndNewData) {
+  charts::LinePlotConfig c;
+  c.hover = charts::LinePlotConfig::Hover::nearestPoint;
+  auto *chart = new charts::LinePlotWidget(c);
+  charts::LinePlotSeries s;
+  s.name = QStringLiteral("close");
+  s.color = Qt::red;
+  for (int i = 0; i < 50; ++i) {
+    s.xs.push_back(1.6e12 + i * 8.64e7);
+    s.ys.push_back(i % 2 ? 10 : 20);
+  }
+  chart->setSeries({s});
+  render(chart, {600, 300});
+  const auto hoverOn = [&](int index) {
+    chart->hoverAt(chart->mapToPixel(s.xs[std::size_t(index)], s.ys[std::size_t(index)]));
+    return chart->hits().empty() ? -1 : chart->hits()[0].index;
+  };
+  EXPECT_EQ(hoverOn(10), 10);
+  chart->setRanges({-1.0, 2.0}, {});  // zoomed in: the points spread out
+  grab(chart);
+  EXPECT_EQ(hoverOn(20), 20);
+  EXPECT_EQ(hoverOn(21), 21);
+  chart->resize(420, 260);  // laid out again before any paint
+  EXPECT_EQ(hoverOn(22), 22);
+  s.ys.assign(s.ys.size(), 15);
+  s.ys[30] = 40;
+  chart->setSeries({s});
+  grab(chart);
+  EXPECT_EQ(hoverOn(30), 30);
 }
 
 TEST_F(LineRenderTest, PainterLineIsRedForAFallingSeries) {

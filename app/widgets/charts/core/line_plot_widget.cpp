@@ -146,10 +146,28 @@ void LinePlotWidget::layoutFor(QSize size) {
   const double v0 = xs.visibleStart(), v1 = xs.visibleEnd();
   const int maxX = std::max(2, std::min(axis_.maxTimeTicks, int(plot_.width() / 90)));
   if (config_.xAxis == LinePlotConfig::XAxis::time) {
-    xTimeTicks_ = timeTicks(qint64(std::floor(std::min(v0, v1))), qint64(std::ceil(std::max(v0, v1))), maxX);
+    const qint64 t0 = qint64(std::floor(std::min(v0, v1))), t1 = qint64(std::ceil(std::max(v0, v1)));
+    xTimeTicks_ = timeTicks(t0, t1, maxX, config_.minTimeUnit);
+    if (xTimeTicks_.values.size() < 2 && config_.minTimeUnit != TimeUnit::second) xTimeTicks_ = timeTicks(t0, t1, maxX);
   } else {
     xIndexTicks_ = niceTicks(std::min(v0, v1), std::max(v0, v1), maxX);
   }
+}
+
+std::vector<AxisTick> LinePlotWidget::xTickLabels() const {
+  const ZoomedScale xs(xd0_, xd1_, x_, plot_.left(), plot_.right());
+  std::vector<AxisTick> labels;
+  if (config_.xAxis == LinePlotConfig::XAxis::time) {
+    // A tick whose text repeats the previous one ("2023 2023 2024") says nothing new.
+    for (qint64 t : xTimeTicks_.values) {
+      QString label = formatX(double(t));
+      if (!labels.empty() && labels.back().label == label) continue;
+      labels.push_back({xs.map(double(t)), std::move(label)});
+    }
+  } else {
+    for (double t : xIndexTicks_) labels.push_back({xs.map(t), formatX(t)});
+  }
+  return labels;
 }
 
 QPointF LinePlotWidget::mapToPixel(double x, double y) const {
@@ -158,15 +176,16 @@ QPointF LinePlotWidget::mapToPixel(double x, double y) const {
   return {xs.map(x), ys.map(y)};
 }
 
-std::vector<QPointF> LinePlotWidget::visiblePixels(const LinePlotSeries &s, std::vector<std::uint32_t> *indices) const {
+LinePlotWidget::SeriesPixels LinePlotWidget::visiblePixels(const LinePlotSeries &s) const {
   const ZoomedScale xs(xd0_, xd1_, x_, plot_.left(), plot_.right());
   const ZoomedScale ys(yd0_, yd1_, y_, plot_.bottom(), plot_.top());
   const double a = xs.visibleStart(), b = xs.visibleEnd();
   const std::size_t n = std::min(s.xs.size(), s.ys.size());
   const IndexRange r = visibleIndexRange(std::span<const double>(s.xs.data(), n), std::min(a, b), std::max(a, b));
-  std::vector<QPointF> px;
+  SeriesPixels out;
+  std::vector<QPointF> &px = out.points;
+  std::vector<std::uint32_t> &idx = out.indices;
   px.reserve(r.size());
-  std::vector<std::uint32_t> idx;
   idx.reserve(r.size());
   for (std::size_t i = r.first; i < r.last; ++i) {
     if (!std::isfinite(s.ys[i]) || !std::isfinite(s.xs[i])) continue;
@@ -175,19 +194,27 @@ std::vector<QPointF> LinePlotWidget::visiblePixels(const LinePlotSeries &s, std:
   }
   if (double(px.size()) > 2 * std::max(1.0, plot_.width())) {
     const std::vector<std::uint32_t> keep = decimateToColumns(px);
-    std::vector<QPointF> thin;
-    std::vector<std::uint32_t> thinIdx;
-    thin.reserve(keep.size());
-    thinIdx.reserve(keep.size());
-    for (std::uint32_t k : keep) {
-      thin.push_back(px[k]);
-      thinIdx.push_back(idx[k]);
+    // In place: every kept position is at or after the slot it moves to.
+    for (std::size_t k = 0; k < keep.size(); ++k) {
+      px[k] = px[keep[k]];
+      idx[k] = idx[keep[k]];
     }
-    px.swap(thin);
-    idx.swap(thinIdx);
+    px.resize(keep.size());
+    idx.resize(keep.size());
+    px.shrink_to_fit();
+    idx.shrink_to_fit();
   }
-  if (indices) *indices = std::move(idx);
-  return px;
+  return out;
+}
+
+const std::vector<LinePlotWidget::SeriesPixels> &LinePlotWidget::seriesPixels() {
+  const PixelsKey key{generation_, x_, y_, plot_.left(), plot_.top(), plot_.right(), plot_.bottom()};
+  if (pixelsKey_ && *pixelsKey_ == key && pixels_.size() == series_.size()) return pixels_;
+  pixels_.clear();
+  pixels_.reserve(series_.size());
+  for (const LinePlotSeries &s : series_) pixels_.push_back(visiblePixels(s));
+  pixelsKey_ = key;
+  return pixels_;
 }
 
 void LinePlotWidget::paintStatic(QPainter &p, QSize size) {
@@ -205,13 +232,7 @@ void LinePlotWidget::paintStatic(QPainter &p, QSize size) {
       yLabels.push_back({ys.map(v), formatValue(v)});
     }
     paintGridLines(p, plot_, gridY, true, axis_.gridColor.toQColor(), axis_.gridWidth, axis_.gridDash);
-    const ZoomedScale xs(xd0_, xd1_, x_, plot_.left(), plot_.right());
-    std::vector<AxisTick> xLabels;
-    if (config_.xAxis == LinePlotConfig::XAxis::time) {
-      for (qint64 t : xTimeTicks_.values) xLabels.push_back({xs.map(double(t)), formatX(double(t))});
-    } else {
-      for (double t : xIndexTicks_) xLabels.push_back({xs.map(t), formatX(t)});
-    }
+    const std::vector<AxisTick> xLabels = xTickLabels();
     if (!series_.empty()) {
       paintTickLabels(p, plot_, AxisSide::left, yLabels, font, axis_.labelColor.toQColor(), axis_.labelOffset);
       paintTickLabels(p, plot_, AxisSide::bottom, xLabels, font, axis_.labelColor.toQColor(), axis_.labelOffset);
@@ -231,16 +252,21 @@ void LinePlotWidget::paintStatic(QPainter &p, QSize size) {
   look.areaBaseline = plot_.bottom();
   look.points = config_.points;
   look.pointRadius = config_.pointRadius;
-  std::vector<std::vector<QPointF>> pixels(series_.size());
-  for (std::size_t i = 0; i < series_.size(); ++i) pixels[i] = visiblePixels(series_[i], nullptr);
+  const std::vector<SeriesPixels> &thinned = seriesPixels();
+  std::vector<std::span<const QPointF>> pixels;
+  pixels.reserve(thinned.size());
+  for (const SeriesPixels &sp : thinned) pixels.emplace_back(sp.points);
   // More points than pixel columns: the line is filled as its column band.
-  auto denseFor = [this](const std::vector<QPointF> &px) { return double(px.size()) > plot_.width(); };
-  auto smoothFor = [this, denseFor](const std::vector<QPointF> &px) { return config_.smooth && !denseFor(px); };
+  auto denseFor = [this](std::span<const QPointF> px) { return double(px.size()) > plot_.width(); };
+  // Points closer than two pixels apart on average: a curve through them
+  // lies within a fraction of a pixel of the straight joins, at many times
+  // their cost to stroke and fill, so they are joined straight.
+  auto smoothFor = [this](std::span<const QPointF> px) { return config_.smooth && 2.0 * double(px.size()) <= plot_.width(); };
   // Areas under every line first, so that no area covers another series' line.
   if (config_.area && config_.areaColor.alpha() > 0) {
     p.setPen(Qt::NoPen);
     p.setBrush(config_.areaColor);
-    for (const auto &px : pixels) {
+    for (const std::span<const QPointF> px : pixels) {
       if (px.size() < 2) continue;
       if (denseFor(px)) {
         p.drawPath(denseAreaPath(px, plot_.bottom()));
@@ -358,9 +384,13 @@ void LinePlotWidget::hoverAt(QPointF pos) {
     update();
     return;
   }
-  std::vector<std::vector<QPointF>> pixels(series_.size());
-  std::vector<std::vector<std::uint32_t>> indices(series_.size());
-  for (std::size_t i = 0; i < series_.size(); ++i) pixels[i] = visiblePixels(series_[i], &indices[i]);
+  const std::vector<SeriesPixels> &thinned = seriesPixels();
+  std::vector<std::span<const QPointF>> pixels;
+  std::vector<std::span<const std::uint32_t>> indices;
+  for (const SeriesPixels &sp : thinned) {
+    pixels.emplace_back(sp.points);
+    indices.emplace_back(sp.indices);
+  }
   switch (config_.hover) {
     case LinePlotConfig::Hover::nearestPoint: {
       double best = kInf;
@@ -380,7 +410,7 @@ void LinePlotWidget::hoverAt(QPointF pos) {
     case LinePlotConfig::Hover::trackball: {
       // The x nearest to the pointer over all series, then each series at it.
       double bestX = 0, bestD = kInf;
-      for (const auto &px : pixels) {
+      for (const std::span<const QPointF> px : pixels) {
         const int k = nearestByX(px, pos.x());
         if (k >= 0 && std::abs(px[std::size_t(k)].x() - pos.x()) < bestD) {
           bestD = std::abs(px[std::size_t(k)].x() - pos.x());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/charts/chart_style.h"
+#include "widgets/charts/core/axis_painter.h"
 #include "widgets/charts/core/chart_gestures.h"
 #include "widgets/charts/core/compact_number_format.h"
 #include "widgets/charts/core/layer_cache.h"
@@ -10,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace tarvolo::charts {
@@ -68,6 +70,9 @@ struct LinePlotConfig {
   int animationMs = 0;           // data changes reveal the lines over this time
   NumberFormat valueFormat;      // tick and tooltip values; empty: compact
   std::function<QString(qint64 ms)> timeLabel;  // empty: by tick unit
+  // The finest time tick step (a label of years wants yearly ticks); finer
+  // ticks only when the coarser unit leaves fewer than two on the axis.
+  TimeUnit minTimeUnit = TimeUnit::second;
   // Tooltip text for the hits under the pointer; empty: "x: y" per hit.
   std::function<QStringList(const std::vector<LinePlotSeries> &, const std::vector<LinePlotHit> &)> tooltipText;
 };
@@ -97,6 +102,8 @@ class LinePlotWidget : public QWidget {
 
   // The data area inside the widget (after layout).
   QRectF plotRect() const { return plot_; }
+  // The date or index axis labels at their pixel positions (after layout).
+  std::vector<AxisTick> xTickLabels() const;
   // Pixel position of a data value.
   QPointF mapToPixel(double x, double y) const;
   // Value domains after the automatic ranges.
@@ -143,6 +150,20 @@ class LinePlotWidget : public QWidget {
     bool operator==(const LayerKey &) const = default;
   };
 
+  // The visible points of one series in pixels, thinned to the pixel columns,
+  // with their indices into the series.
+  struct SeriesPixels {
+    std::vector<QPointF> points;
+    std::vector<std::uint32_t> indices;
+  };
+  // What the pixels of the series depend on: the data, the zoom and the plot.
+  struct PixelsKey {
+    quint64 generation = 0;
+    NormalizedRange x, y;
+    double left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const PixelsKey &) const = default;
+  };
+
   void computeDomains();
   void layoutFor(QSize size);
   void paintStatic(QPainter &p, QSize size);
@@ -153,7 +174,11 @@ class LinePlotWidget : public QWidget {
   QString formatValue(double v) const;
   QString formatX(double x) const;
   QStringList tooltipLines() const;
-  std::vector<QPointF> visiblePixels(const LinePlotSeries &s, std::vector<std::uint32_t> *indices) const;
+  SeriesPixels visiblePixels(const LinePlotSeries &s) const;
+  // Every series' pixels for the current layout, computed once per data,
+  // zoom and plot: the drawn layer and hit testing share them, so a pointer
+  // move does not map and thin every point again.
+  const std::vector<SeriesPixels> &seriesPixels();
 
   LinePlotConfig config_;
   style::LineChart st_;
@@ -178,6 +203,8 @@ class LinePlotWidget : public QWidget {
   double legendScroll_ = 0;
   double legendWidth_ = 0;
   LayerCache<LayerKey> layer_;
+  std::vector<SeriesPixels> pixels_;
+  std::optional<PixelsKey> pixelsKey_;
   ChartAnimator *animator_;
 };
 

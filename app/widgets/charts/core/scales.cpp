@@ -113,13 +113,14 @@ QDateTime advance(const QDateTime &t, TimeUnit unit, int count) {
 
 }  // namespace
 
-TimeTicks timeTicks(std::int64_t minMs, std::int64_t maxMs, int maxCount) {
+TimeTicks timeTicks(std::int64_t minMs, std::int64_t maxMs, int maxCount, TimeUnit minUnit) {
   TimeTicks out;
   if (maxMs < minMs) return out;
   if (maxCount < 1) maxCount = 1;
   const double span = double(maxMs - minMs);
   StepChoice choice = kSteps.back();
   for (const StepChoice &s : kSteps) {
+    if (s.unit < minUnit) continue;
     if (span / s.approxMs <= maxCount) {
       choice = s;
       break;

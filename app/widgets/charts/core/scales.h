@@ -90,8 +90,8 @@ struct TimeTicks {
 };
 
 // Ticks on calendar boundaries (local time) inside [minMs, maxMs], at most
-// `maxCount` of them, with the finest step that fits.
-TimeTicks timeTicks(std::int64_t minMs, std::int64_t maxMs, int maxCount);
+// `maxCount` of them, with the finest step of at least `minUnit` that fits.
+TimeTicks timeTicks(std::int64_t minMs, std::int64_t maxMs, int maxCount, TimeUnit minUnit = TimeUnit::second);
 
 // Display text of a tick of `unit`: "2024", "Mar 2024", "Mar 5", "14:30".
 QString timeTickLabel(std::int64_t ms, TimeUnit unit);

@@ -3,6 +3,8 @@
 #include "widgets/charts/core/compact_number_format.h"
 #include "widgets/charts/line/line_series_builder.h"
 
+#include <QLocale>
+
 namespace tarvolo {
 
 GrammarLineChart::GrammarLineChart(Options options, const style::LineChart &st, QWidget *parent)
@@ -16,6 +18,26 @@ QString GrammarLineChart::dateLabel(const DateTime &date, const DateLabelFormatt
     if (std::optional<QString> text = formatter(date)) return *text;
   }
   return QString::number(date.fields().year);
+}
+
+QString GrammarLineChart::pointDateLabel(const DateTime &date, const DateLabelFormatter &formatter) {
+  if (formatter) {
+    if (std::optional<QString> text = formatter(date)) return *text;
+  }
+  const DateTimeFields f = date.fields();
+  const QDate d(int(f.year), f.month, f.day);
+  return QLocale(QLocale::English, QLocale::UnitedStates).toString(d, QStringLiteral("MMM d, yyyy"));
+}
+
+QStringList GrammarLineChart::tooltipLines(const std::vector<charts::LinePlotSeries> &series,
+                                           const std::vector<charts::LinePlotHit> &hits, const DateLabelFormatter &formatter) {
+  QStringList lines;
+  if (hits.empty()) return lines;
+  const auto &s = series[std::size_t(hits[0].series)];
+  const auto i = std::size_t(hits[0].index);
+  lines << pointDateLabel(DateTime::fromMicrosecondsSinceEpoch(qint64(s.xs[i]) * 1000), formatter)
+        << s.displayName() + QStringLiteral(": ") + CompactNumberFormat().format(s.ys[i]);
+  return lines;
 }
 
 charts::LinePlotConfig GrammarLineChart::configFor(const Options &o, const std::vector<ChartMark> &marks,
@@ -54,15 +76,11 @@ charts::LinePlotConfig GrammarLineChart::configFor(const Options &o, const std::
   c.timeLabel = [formatter](qint64 ms) {
     return dateLabel(DateTime::fromMicrosecondsSinceEpoch(ms * 1000), formatter);
   };
-  c.tooltipText = [formatter, compact](const std::vector<charts::LinePlotSeries> &series,
-                                       const std::vector<charts::LinePlotHit> &hits) {
-    QStringList lines;
-    if (hits.empty()) return lines;
-    const auto &s = series[std::size_t(hits[0].series)];
-    const auto i = std::size_t(hits[0].index);
-    lines << QStringLiteral("date: ") + dateLabel(DateTime::fromMicrosecondsSinceEpoch(qint64(s.xs[i]) * 1000), formatter)
-          << QStringLiteral("value: ") + compact.format(s.ys[i]) << QStringLiteral("name: ") + s.displayName();
-    return lines;
+  // Without a formatter every label is a year: ticks finer than a year would
+  // repeat it.
+  if (!formatter) c.minTimeUnit = charts::TimeUnit::year;
+  c.tooltipText = [formatter](const std::vector<charts::LinePlotSeries> &series, const std::vector<charts::LinePlotHit> &hits) {
+    return tooltipLines(series, hits, formatter);
   };
   (void)st;
   return c;

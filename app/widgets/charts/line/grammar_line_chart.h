@@ -38,6 +38,13 @@ class GrammarLineChart : public charts::LinePlotWidget {
   // The date axis label: the formatter's text, or the year when there is no
   // formatter or it gives no text.
   static QString dateLabel(const DateTime &date, const DateLabelFormatter &formatter);
+  // The date of one point in the tooltip: the formatter's text, or the day
+  // ("Mar 31, 2024"); the axis's year alone would not tell a year's points apart.
+  static QString pointDateLabel(const DateTime &date, const DateLabelFormatter &formatter);
+  // The tooltip of the point under the pointer: its date, then the series'
+  // display name and the compact value ("Net Income: 1.2B").
+  static QStringList tooltipLines(const std::vector<charts::LinePlotSeries> &series,
+                                  const std::vector<charts::LinePlotHit> &hits, const DateLabelFormatter &formatter);
 
  private:
   static charts::LinePlotConfig configFor(const Options &o, const std::vector<ChartMark> &marks,

@@ -25,21 +25,34 @@ std::vector<QColor> visibleLineColors(const std::vector<QColor> &resolved, const
 }
 
 QString formatSeriesLabel(const QString &name) {
-  QStringList pieces;
+  // Words end at white space and underscores, where a lower-case letter or a
+  // digit meets a capital ("netIncome"), and before the last capital of a run
+  // that a lower-case letter follows ("EPSActual"): a run of capitals is one
+  // word ("PE", "SPY").
+  const auto upper = [](QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); };
+  const auto lower = [](QChar c) { return c.isLower(); };
+  QStringList words;
   QString current;
-  for (const QChar c : name) {
-    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) {
-      pieces << current;
-      current.clear();
+  const auto flush = [&] {
+    if (current.isEmpty()) return;
+    words << current.left(1).toUpper() + current.mid(1);
+    current.clear();
+  };
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    const QChar c = name[i];
+    if (c.isSpace() || c == QLatin1Char('_')) {
+      flush();
+      continue;
+    }
+    if (upper(c) && !current.isEmpty()) {
+      const QChar before = current.back();
+      const bool afterWordEnd = lower(before) || before.isDigit();
+      const bool endsCapitalRun = upper(before) && i + 1 < name.size() && lower(name[i + 1]);
+      if (afterWordEnd || endsCapitalRun) flush();
     }
     current += c;
   }
-  pieces << current;
-  QStringList words;
-  for (const QString &p : pieces) {
-    if (p.isEmpty()) continue;
-    words << p.left(1).toUpper() + p.mid(1);
-  }
+  flush();
   return words.join(QLatin1Char(' '));
 }
 

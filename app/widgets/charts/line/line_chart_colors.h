@@ -17,8 +17,11 @@ std::vector<QColor> resolveLineColors(const std::vector<QColor> &colors);
 std::vector<QColor> visibleLineColors(const std::vector<QColor> &resolved, const QStringList &seriesNames,
                                       const QStringList &hiddenSeries);
 
-// A series label: split before every capital A-Z, each piece capitalised,
-// joined by blanks ("netIncome" -> "Net Income", "EPS" -> "E P S").
+// A series label: words split at blanks and underscores and where a capital
+// follows a lower-case letter or a digit, a run of capitals kept as one word
+// (its last capital starts the next word when a lower-case letter follows),
+// each word capitalised, joined by single blanks ("netIncome" -> "Net Income",
+// "EPSActual" -> "EPS Actual", "Free Cash Flow" stays as it is).
 QString formatSeriesLabel(const QString &name);
 
 }  // namespace tarvolo
