@@ -134,6 +134,51 @@ void fillPixels(QByteArray &bytes, std::uint32_t argb) {
   }
 }
 
+namespace {
+
+// The first pixel row of a bin (group) as the rasterizer places it: centred on
+// (bin + factor / 2) x tick, half a row height above. Exact: every bin's row
+// goes through this expression.
+struct RowPlacement {
+  double maxPrice, span, height, tickSize, halfFactor, halfRow;
+  // The row as a linear function of the bin, for a quick first answer, and
+  // how far that may stray from the exact expression: both round terms of the
+  // size of the prices over the span, times the height.
+  double base, slope, tolerance;
+
+  RowPlacement(const TileRenderRequest &r, int factor, double rowHeight)
+      : maxPrice(r.maxPrice),
+        span(r.maxPrice - r.minPrice),
+        height(r.height),
+        tickSize(r.tickSize),
+        halfFactor(factor / 2.0),
+        halfRow(rowHeight / 2.0),
+        base((r.maxPrice - halfFactor * r.tickSize) / span * r.height - rowHeight / 2.0),
+        slope(r.tickSize / span * r.height),
+        tolerance(64 * std::numeric_limits<double>::epsilon() *
+                  ((2 * std::fabs(r.maxPrice) + 2 * (factor + 2) * r.tickSize + span) / span * r.height + r.height)) {}
+
+  int exact(std::int32_t bin) const {
+    const double centre = (bin + halfFactor) * tickSize;
+    return static_cast<int>(std::floor((maxPrice - centre) / span * height - halfRow));
+  }
+  // The same row: the linear form differs from the exact expression by less
+  // than `tolerance`, so unless it lands that close to a row boundary its
+  // whole part is the exact row.
+  int quick(std::int32_t bin) const {
+    const double y = base - bin * slope;
+    if (!(tolerance < 1e-3) || !(y > -1e9 && y < 1e9)) return exact(bin);
+    // floor without a library call: the truncation, one less below zero.
+    double whole = static_cast<double>(static_cast<std::int64_t>(y));
+    if (whole > y) whole -= 1.0;
+    const double rest = y - whole;
+    if (rest < tolerance || rest > 1.0 - tolerance) return exact(bin);
+    return static_cast<int>(whole);
+  }
+};
+
+}  // namespace
+
 QByteArray rasterizeTile(const TileRenderRequest &r) {
   if (r.width < 1 || r.width > kMaxTileSide || r.height < 1 || r.height > kMaxTileSide)
     throw std::invalid_argument("tile size out of range");
@@ -151,14 +196,20 @@ QByteArray rasterizeTile(const TileRenderRequest &r) {
   auto *pixels = reinterpret_cast<unsigned char *>(bytes.data());
   const bool wordAligned = reinterpret_cast<std::uintptr_t>(pixels) % alignof(std::uint32_t) == 0;
   thread_local BinQuantities grouped;
+  // The bin that paints each row of the current bucket last (-1: none). A bin
+  // paints whole rows of the bucket's columns, so only the last one to cover
+  // a row shows there: the rows are settled first and each is painted once,
+  // however many bins fall on it (a dense tile has several per row).
+  thread_local std::vector<std::int32_t> rowOwner;
+  rowOwner.assign(static_cast<std::size_t>(H), -1);
   const double rowHeight = factor * r.tickSize * H / S;
   const int rowSpan = std::max(1, static_cast<int>(std::ceil(rowHeight)));
-  const double halfFactor = factor / 2.0;
+  const RowPlacement place(r, factor, rowHeight);
   // Bins whose centre can lie in the price span (a margin of one group either
   // side); the exact test follows for those inside.
   const double lowBin = std::floor(r.minPrice / r.tickSize) - factor - 1;
   const double highBin = std::ceil(r.maxPrice / r.tickSize) + 1;
-  // Neighbouring bins often rest the same quantity: its colour is kept.
+  // Neighbouring rows often rest the same quantity: its colour is kept.
   const ColourRamp ramp(r.minColor, r.maxColor, r.backgroundColor, r.useLogScale, r.maxQuantity);
   double lastQuantity = std::numeric_limits<double>::quiet_NaN();
   std::uint32_t lastWord = 0;
@@ -186,28 +237,36 @@ QByteArray rasterizeTile(const TileRenderRequest &r) {
       from = std::partition_point(from, to, [lowBin](const BinQuantity &e) { return e.bin < lowBin; });
       to = std::partition_point(from, to, [highBin](const BinQuantity &e) { return e.bin <= highBin; });
     }
+    int ownedFrom = H, ownedTo = 0;
     for (auto it = from; it != to; ++it) {
       const BinQuantity &entry = *it;
       if (entry.bin < lowBin || entry.bin > highBin) continue;
-      const double centre = (entry.bin + halfFactor) * r.tickSize;
       // A group whose centre lies just outside the tile still covers its
       // edge rows; only the rows decide (else stacked tiles show a
       // background line at every tile edge).
-      const int y0 = static_cast<int>(std::floor((r.maxPrice - centre) / S * H - rowHeight / 2.0));
+      const int y0 = place.quick(entry.bin);
       const int yFrom = std::max(y0, 0);
       const int yTo = std::min(H, y0 + rowSpan);
       if (yFrom >= yTo) continue;
-      if (!(entry.quantity == lastQuantity)) {
-        lastQuantity = entry.quantity;
-        lastWord = rgbaWord(ramp.colour(entry.quantity));
+      const auto index = static_cast<std::int32_t>(it - bins->begin());
+      for (int y = yFrom; y < yTo; ++y) rowOwner[static_cast<std::size_t>(y)] = index;
+      ownedFrom = std::min(ownedFrom, yFrom);
+      ownedTo = std::max(ownedTo, yTo);
+    }
+    for (int y = ownedFrom; y < ownedTo; ++y) {
+      std::int32_t &owner = rowOwner[static_cast<std::size_t>(y)];
+      if (owner < 0) continue;
+      const double quantity = (*bins)[static_cast<std::size_t>(owner)].quantity;
+      owner = -1;
+      if (!(quantity == lastQuantity)) {
+        lastQuantity = quantity;
+        lastWord = rgbaWord(ramp.colour(quantity));
       }
-      for (int y = yFrom; y < yTo; ++y) {
-        unsigned char *row = pixels + (static_cast<std::size_t>(y) * W + xFrom) * 4;
-        if (wordAligned) {
-          std::fill_n(reinterpret_cast<std::uint32_t *>(row), xTo - xFrom, lastWord);
-        } else {
-          for (int x = xFrom; x < xTo; ++x, row += 4) std::memcpy(row, &lastWord, 4);
-        }
+      unsigned char *row = pixels + (static_cast<std::size_t>(y) * W + xFrom) * 4;
+      if (wordAligned) {
+        std::fill_n(reinterpret_cast<std::uint32_t *>(row), xTo - xFrom, lastWord);
+      } else {
+        for (int x = xFrom; x < xTo; ++x, row += 4) std::memcpy(row, &lastWord, 4);
       }
     }
   }
