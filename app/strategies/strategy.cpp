@@ -63,6 +63,17 @@ TradeIdentity identityOf(const Trade &t) {
   return id;
 }
 
+// The identity of the trade a preview stands for, as identityOf gives it.
+TradeIdentity identityOf(const StepPreviewer::Preview &p, const std::optional<QString> &strategyType) {
+  TradeIdentity id;
+  id.strategyType = strategyType;
+  id.entryPrice = p.entryPrice;
+  const auto slot = static_cast<std::size_t>(p.leg);
+  id.strikes[slot] = p.strike;
+  id.expirations[slot] = p.expirationMicros;
+  return id;
+}
+
 // A rating as the search ranks it: none counts 0, a NaN below everything.
 double searchRank(const Trade &t) {
   const double r = t.tradeRating.value_or(0.0);
@@ -99,6 +110,10 @@ void TopTrades::offer(Trade trade) {
     return before(accepted, rating, o, b);
   });
   best_.insert(at, Ranked{accepted, rating, order, std::move(trade)});
+}
+
+std::size_t TopTrades::acceptedCount() const {
+  return static_cast<std::size_t>(std::count_if(best_.begin(), best_.end(), [](const Ranked &r) { return r.accepted; }));
 }
 
 std::vector<Trade> TopTrades::take() {
@@ -171,6 +186,19 @@ std::vector<Trade> Strategy::findTrades(const StrategyFilterOption &filterOption
   const auto checkStop = [&] {
     if (options.stop.stop_requested()) throw TradeSearchCancelled();
   };
+  // With a previewer a step's trade is built only when the collection would
+  // keep it: the same decisions as offering every trade, in the same order.
+  const std::unique_ptr<StepPreviewer> previewer = perExpiration ? nullptr : stepPreviewer(filterOptions);
+  const auto previewAndCollect = [&](const TradeCandidate &candidate) {
+    const std::optional<StepPreviewer::Preview> preview = previewer->preview(candidate);
+    if (!preview) return;
+    TradeIdentity identity = identityOf(*preview, id);
+    if (!identity.unmatchable()) {
+      if (!collected.insert(std::move(identity)).second) return;
+    }
+    if (!best.wouldKeep(preview->accepted, preview->rating)) return;
+    for (Trade &t : previewer->build(candidate)) best.offer(std::move(t));
+  };
 
   for (const ChainExpiration &entry : chain.entries()) {
     const std::int64_t dte = wholeDaysUntil(entry.expiration, now);
@@ -180,14 +208,27 @@ std::vector<Trade> Strategy::findTrades(const StrategyFilterOption &filterOption
     if (perExpiration) {
       if (side->empty()) continue;
       checkStop();
-      collect(generateTrades(TradeCandidate{chain, entry, *side, 0}, filterOptions));
+      TradeCandidate candidate{chain, entry, *side, 0};
+      if (ranksAcceptedFirst()) {
+        // Unrated trades: once five accepted ones are kept, no later step's
+        // trade can enter, and before that a step needs no more trades than
+        // there are places for its accepted ones.
+        candidate.room = maxTradesPerSearch - std::min(maxTradesPerSearch, best.acceptedCount());
+        if (candidate.room == 0) continue;
+      }
+      collect(generateTrades(candidate, filterOptions));
       continue;
     }
     for (std::size_t i = 0; i < side->size(); ++i) {
       const double a = std::fabs(side->option(i).delta);
       if (a > maxDelta || a < minDelta) continue;
       checkStop();
-      collect(generateTrades(TradeCandidate{chain, entry, *side, i}, filterOptions));
+      const TradeCandidate candidate{chain, entry, *side, i};
+      if (previewer) {
+        previewAndCollect(candidate);
+      } else {
+        collect(generateTrades(candidate, filterOptions));
+      }
     }
   }
   std::vector<Trade> trades = best.take();
@@ -198,6 +239,8 @@ std::vector<Trade> Strategy::findTrades(const StrategyFilterOption &filterOption
 }
 
 std::vector<Trade> Strategy::generateTrades(const TradeCandidate &, const StrategyFilterOption &) const { return {}; }
+
+std::unique_ptr<StepPreviewer> Strategy::stepPreviewer(const StrategyFilterOption &) const { return nullptr; }
 
 std::vector<TradeRow> Strategy::tradeChecks(const Trade &, const StrategyFilterOption &) const { return {}; }
 

@@ -41,6 +41,12 @@ struct TradeCandidate {
   const ChainExpiration &expiration;
   const ChainSide &side;  // the side `sideToCheck` at this expiration
   std::size_t index;      // of the option in side.options()
+  // How many of a whole-expiration step's trades the search can still keep
+  // (Strategy::maxTradesPerSearch less the accepted trades it holds), given
+  // to the families that rank accepted trades first and carry no rating: the
+  // later steps' trades rank after the earlier ones, so a step needs to
+  // build no more than this many.
+  std::size_t room = 5;
 
   const Option &option() const { return side.option(index); }
   // Another side of the same expiration ("call", "put"); null when absent.
@@ -72,6 +78,8 @@ class TopTrades {
   bool wouldKeep(bool accepted, double rating) const;
   void offer(Trade trade);
   std::size_t size() const { return best_.size(); }
+  // How many kept trades are accepted (isOK).
+  std::size_t acceptedCount() const;
   std::vector<Trade> take();
 
  private:
@@ -87,6 +95,33 @@ class TopTrades {
   bool acceptedFirst_;
   std::uint64_t next_ = 0;
   std::vector<Ranked> best_;  // best first
+};
+
+// The generation steps of one search told before their trades are built, for
+// the families whose step yields at most one trade (the single options): the
+// search asks `preview` of every candidate and has the trade built only when
+// it is no duplicate and can enter the best five, so that a search builds a
+// handful of trades instead of one per option. Made per search by
+// Strategy::stepPreviewer, it may keep what every step reads alike.
+class StepPreviewer {
+ public:
+  virtual ~StepPreviewer() = default;
+
+  // What the search ranks and compares of a step's trade.
+  struct Preview {
+    bool accepted = false;  // its isOK
+    double rating = 0;      // its tradeRating (none counts 0)
+    // The duplicate test's values: the entry price, and the one leg's strike
+    // and expiration instant in the slot of its kind.
+    double entryPrice = 0;
+    enum class Leg { shortPut, shortCall, longPut, longCall } leg = Leg::longCall;
+    double strike = 0;
+    std::int64_t expirationMicros = 0;
+  };
+  // None when the step yields no trade.
+  virtual std::optional<Preview> preview(const TradeCandidate &candidate) const = 0;
+  // The step's trades, exactly as the generation step gives them.
+  virtual std::vector<Trade> build(const TradeCandidate &candidate) const = 0;
 };
 
 struct TradeSearchOptions {
@@ -176,6 +211,11 @@ class Strategy {
   // Whether the search ranks trades whose isOK is true before the others (the
   // families whose trades carry no rating); the base ranks by rating alone.
   virtual bool ranksAcceptedFirst() const { return false; }
+
+  // The previewer of a search with these filter options, for a family whose
+  // steps yield at most one trade each; none (the base): every step's trades
+  // are built and offered.
+  virtual std::unique_ptr<StepPreviewer> stepPreviewer(const StrategyFilterOption &filterOptions) const;
 
   // ---- the catalogue (strategy_catalogue.cpp) ----
   // The sixteen searchable strategies, in catalogue order, as new objects on

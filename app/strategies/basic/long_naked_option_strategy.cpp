@@ -106,6 +106,36 @@ std::vector<Trade> LongNakedOptionStrategy::generateTrades(const TradeCandidate 
   return out;
 }
 
+// Every option of the step becomes a trade: its isOK is the checks' verdict,
+// its rating none, its one leg the bought option. The company's figures are
+// read once per search.
+class LongOptionStepPreviewer : public StepPreviewer {
+ public:
+  LongOptionStepPreviewer(const LongNakedOptionStrategy &strategy, const StrategyFilterOption &filterOptions)
+      : strategy_(strategy), filterOptions_(filterOptions), market_(strategy.marketFor(strategy.company(), filterOptions)) {}
+
+  std::optional<Preview> preview(const TradeCandidate &candidate) const override {
+    const Option &option = candidate.option();
+    Preview p;
+    p.accepted = strategy_.tradeData(option, filterOptions_, market_).allOk;
+    p.entryPrice = option.mid;
+    p.leg = option.isPut() ? Preview::Leg::longPut : Preview::Leg::longCall;
+    p.strike = option.strike;
+    p.expirationMicros = expirationDateTime(option.expiration).microsecondsSinceEpoch();
+    return p;
+  }
+  std::vector<Trade> build(const TradeCandidate &candidate) const override { return strategy_.generateTrades(candidate, filterOptions_); }
+
+ private:
+  const LongNakedOptionStrategy &strategy_;
+  const StrategyFilterOption &filterOptions_;
+  LongNakedOptionStrategy::Market market_;
+};
+
+std::unique_ptr<StepPreviewer> LongNakedOptionStrategy::stepPreviewer(const StrategyFilterOption &filterOptions) const {
+  return std::make_unique<LongOptionStepPreviewer>(*this, filterOptions);
+}
+
 std::vector<TradeRow> LongNakedOptionStrategy::tradeChecks(const Trade &trade, const StrategyFilterOption &filterOptions) const {
   const bool put = isPut();
   const Option *option = put ? trade.longPutOption() : trade.longCallOption();

@@ -44,8 +44,10 @@ class LongNakedOptionStrategy : public Strategy {
   QString maxLossText() const override;
   QString howToProtectText() const override;
   bool ranksAcceptedFirst() const override { return true; }
+  std::unique_ptr<StepPreviewer> stepPreviewer(const StrategyFilterOption &filterOptions) const override;
 
  private:
+  friend class LongOptionStepPreviewer;
   // What one step reads of the company once: the price, the expected gain
   // and the expected moves.
   struct Market {

@@ -49,6 +49,64 @@ ShortOptionTradeData ShortOptionStrategy::tradeData(const Option &option, const 
   return d;
 }
 
+double ShortOptionStrategy::probabilityOfProfit(const TradeCandidate &candidate, double breakEven) const {
+  const Option &option = candidate.option();
+  const Option *nearest = option.expiration == candidate.expiration.expiration && candidate.side.name() == sideToCheck
+                              ? candidate.side.closest(breakEven)
+                              : optionChain().closestOption(sideToCheck, option.expiration, breakEven);
+  return nearest ? 100 - std::fabs(nearest->delta) * 100 : 0.0;
+}
+
+void ShortOptionStrategy::setRatedFigures(Trade &t, const ShortOptionTradeData &data, double m, double p, double probabilityOfProfit) {
+  t.probabilityOfProfit = probabilityOfProfit;
+  t.isOK = data.allOk;
+  t.marginRequirement = data.marginRequirement;
+  t.marginToPremiumRatio = data.marginToReturn;
+  t.profitToDebitRatio = 0.0;
+  t.premiumToUnderlyingRatio = p == 0 ? 0.0 : m / p;
+}
+
+// A step yields a trade for an option that passes the margin-to-return and
+// premium checks; its rating is worked out on a probe trade carrying what
+// the rating reads.
+class ShortOptionStepPreviewer : public StepPreviewer {
+ public:
+  ShortOptionStepPreviewer(const ShortOptionStrategy &strategy, const StrategyFilterOption &filterOptions)
+      : strategy_(strategy), filterOptions_(filterOptions), price_(strategy.company().underlyingPrice()), probe_({LegAction::SELL}) {}
+
+  std::optional<Preview> preview(const TradeCandidate &candidate) const override {
+    const Option &option = candidate.option();
+    const ShortOptionTradeData data = strategy_.tradeData(option, filterOptions_, price_);
+    if (data.skip || !data.marginToReturnOk || !data.premiumOk) return std::nullopt;
+    const double k = option.strike;
+    const double m = option.mid;
+    const double breakEven = strategy_.isPut() ? k - m : k + m;
+    probe_.setLegOption(0, option);
+    Trade &t = probe_.trade();
+    ShortOptionStrategy::setRatedFigures(t, data, m, price_, strategy_.probabilityOfProfit(candidate, breakEven));
+    t.tradeRating = 0.0;
+    Preview p;
+    p.accepted = data.allOk;
+    p.rating = probe_.points();
+    p.entryPrice = m;
+    p.leg = option.isPut() ? Preview::Leg::shortPut : Preview::Leg::shortCall;
+    p.strike = k;
+    p.expirationMicros = expirationDateTime(option.expiration).microsecondsSinceEpoch();
+    return p;
+  }
+  std::vector<Trade> build(const TradeCandidate &candidate) const override { return strategy_.generateTrades(candidate, filterOptions_); }
+
+ private:
+  const ShortOptionStrategy &strategy_;
+  const StrategyFilterOption &filterOptions_;
+  double price_;
+  mutable strategy_support::RatingProbe probe_;
+};
+
+std::unique_ptr<StepPreviewer> ShortOptionStrategy::stepPreviewer(const StrategyFilterOption &filterOptions) const {
+  return std::make_unique<ShortOptionStepPreviewer>(*this, filterOptions);
+}
+
 std::vector<Trade> ShortOptionStrategy::generateTrades(const TradeCandidate &candidate, const StrategyFilterOption &filterOptions) const {
   const Option &option = candidate.option();
   const double p = company().underlyingPrice();
@@ -62,10 +120,6 @@ std::vector<Trade> ShortOptionStrategy::generateTrades(const TradeCandidate &can
   const double up = expectedPriceJump(n, true, volatilityData());
   const double down = expectedPriceJump(n, false, volatilityData());
   const double breakEven = put ? k - m : k + m;
-  const Option *nearest = option.expiration == candidate.expiration.expiration && candidate.side.name() == sideToCheck
-                              ? candidate.side.closest(breakEven)
-                              : optionChain().closestOption(sideToCheck, option.expiration, breakEven);
-  const double probabilityOfProfit = nearest ? 100 - std::fabs(nearest->delta) * 100 : 0.0;
 
   QString legId = QStringLiteral("short_") + (put ? QStringLiteral("put") : QStringLiteral("call")) + QLatin1Char('_') +
                   strategy_support::numberText(k) + QLatin1Char('_') + QString::number(option.expiration);
@@ -74,14 +128,9 @@ std::vector<Trade> ShortOptionStrategy::generateTrades(const TradeCandidate &can
   t.maxProfit = m;
   t.breakEvenPrice = breakEven;
   t.breakEvenPrices = std::vector<double>{breakEven};
-  t.probabilityOfProfit = probabilityOfProfit;
-  t.isOK = data.allOk;
+  setRatedFigures(t, data, m, p, probabilityOfProfit(candidate, breakEven));
   t.expectedMoveUp = p * up + p;
   t.expectedMoveDown = p - down * p;
-  t.marginRequirement = data.marginRequirement;
-  t.marginToPremiumRatio = data.marginToReturn;
-  t.profitToDebitRatio = 0.0;
-  t.premiumToUnderlyingRatio = p == 0 ? 0.0 : m / p;
   std::vector<Trade> out;
   out.push_back(rated(t));
   return out;

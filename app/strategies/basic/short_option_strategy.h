@@ -43,9 +43,16 @@ class ShortOptionStrategy : public Strategy {
   QString youLoseIfText() const override;
   QString maxLossText() const override;
   QString howToProtectText() const override;
+  std::unique_ptr<StepPreviewer> stepPreviewer(const StrategyFilterOption &filterOptions) const override;
 
  private:
+  friend class ShortOptionStepPreviewer;
   ShortOptionTradeData tradeData(const Option &option, const StrategyFilterOption &filterOptions, double price) const;
+  // The chance that the option expires worthless, read off the delta of the
+  // option nearest to its break-even.
+  double probabilityOfProfit(const TradeCandidate &candidate, double breakEven) const;
+  // The figures of an accepted option that its rating reads, set on `trade`.
+  static void setRatedFigures(Trade &trade, const ShortOptionTradeData &data, double mid, double price, double probabilityOfProfit);
   bool isPut() const;
 };
 

@@ -255,7 +255,7 @@ std::vector<Trade> generateTradeIfAny(const Strategy &strategy, const TradeCandi
   // ones are kept nothing later can enter, and once five trades are kept only
   // a combination that can still pass every check is worth evaluating. Those
   // checks that depend on one wing alone are settled per wing.
-  TopTrades best(Strategy::maxTradesPerSearch, strategy.ranksAcceptedFirst());
+  TopTrades best(std::min(Strategy::maxTradesPerSearch, candidate.room), strategy.ranksAcceptedFirst());
   const auto callMayPass = [&](const CondorWing &cw) {
     return s.isShort ? cw.inner->strike > 1.02 * p && 100 * cw.width <= f.maxMargin : cw.outer->strike < 1.01 * p;
   };

@@ -213,7 +213,7 @@ std::vector<Trade> generateTradeIfAny(const Strategy &strategy, const TradeCandi
 
   // Every trade here is unrated: the step's best are its first accepted trades
   // in generation order, then its first others.
-  TopTrades best(Strategy::maxTradesPerSearch, strategy.ranksAcceptedFirst());
+  TopTrades best(std::min(Strategy::maxTradesPerSearch, candidate.room), strategy.ranksAcceptedFirst());
   for (const Option *call : calls) {
     if (!best.wouldKeep(true, 0)) break;
     IndexRange run{0, puts.size()};
