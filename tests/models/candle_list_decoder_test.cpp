@@ -107,5 +107,37 @@ TEST(CandleListDecoder, FastPathFailsLikeTheOrderedReader) {
   EXPECT_TRUE(viaFastParser("[]").candles.empty());
 }
 
+// Documents of a megabyte and more are copied into a buffer the thread keeps
+// (laid out for huge pages) before the parse: one after another, larger and
+// smaller, they read as the ordered reader reads them, and they fail alike.
+TEST(CandleListDecoder, LargeDocumentsOneAfterAnother) {
+  const auto listOf = [](int count, const std::string &last) {
+    std::string text = "[";
+    for (int i = 0; i < count; ++i) {
+      text += R"({"id":"c)" + std::to_string(i) + R"(","ticker":"MSFT","date":"2024-01-02T10:00:00Z","createdAt":"2024-01-01T00:00:00Z",)"
+              R"("updatedAt":"2024-01-01T00:00:00Z","open":)" + std::to_string(100 + i % 7) + R"(.25,"high":110.5,"low":99,"close":105,)"
+              R"("volume":)" + std::to_string(1000 + i) + R"(,"label":"Jan 2, 24","rsi":55.5,"ma20":101.125},)";
+    }
+    return text + last + "]";
+  };
+  const std::string tail = R"({"id":"z","ticker":"MSFT","date":"2024-01-03","createdAt":"2024-01-01","updatedAt":"2024-01-01","open":1,"high":2,"low":0.5,"close":1,"volume":"7"})";
+  const std::vector<std::pair<const char *, std::string>> cases = {
+      {"large", listOf(6000, tail)},
+      {"larger", listOf(9000, tail)},
+      {"smaller, still large", listOf(5000, tail)},
+      {"the fast parser's refusal, read by the ordered one", listOf(6000, R"({"id":"b","ticker":"X","open":1,"high":2,"low":1,"close":1,"volume":123456789012345678901234567890})")},
+      {"invalid", listOf(6000, tail + ",")},
+  };
+  for (const auto &[name, text] : cases) {
+    SCOPED_TRACE(name);
+    ASSERT_GT(text.size(), std::size_t(1) << 20);
+    const Outcome ordered = viaOrderedParser(text);
+    const Outcome fast = viaFastParser(text);
+    EXPECT_EQ(fast.candles, ordered.candles);
+    EXPECT_EQ(fast.error.empty(), ordered.error.empty()) << fast.error << " / " << ordered.error;
+    if (ordered.error.empty()) EXPECT_EQ(fast.candles.back().id, "z");
+  }
+}
+
 }  // namespace
 }  // namespace tarvolo

@@ -3,6 +3,7 @@
 // The record-typed part of a key table. Included by a record's .cpp, which
 // instantiates the table once: `template class records::Table<Candle>;`.
 
+#include "models/common/memory_advice.h"
 #include "models/common/record_table.h"
 
 #include <utility>
@@ -57,7 +58,13 @@ template <class R>
 std::vector<R> Table<R>::readList(const JsonView &list) const {
   std::vector<R> out;
   core_.readList(
-      list, &out, [](void *l, std::size_t n) { static_cast<std::vector<R> *>(l)->reserve(n); },
+      list, &out,
+      [](void *l, std::size_t n) {
+        // The room for every row at once, laid out for huge pages when large.
+        auto *rows = static_cast<std::vector<R> *>(l);
+        rows->reserve(n);
+        adviseHugePages(rows->data(), n * sizeof(R));
+      },
       [](void *l) -> void * { return &static_cast<std::vector<R> *>(l)->emplace_back(); });
   return out;
 }
