@@ -81,7 +81,9 @@ void configureMainWindow(platform::WindowManager &window) {
 void appRunner(AppEngine &engine) {
   // The toolkit is up: the host created the application object before the engine.
   Q_ASSERT(qApp);
-  loadBundledFonts();
+  // Only the faces the splash draws with (its title and status); the root
+  // view loads the others after the splash's first frame.
+  loadFonts({QStringLiteral(":/assets/fonts/Poppins-Bold.ttf"), QStringLiteral(":/assets/fonts/Poppins-Medium.ttf")});
   KeyboardNavigation::install();
   configureWindowStyle();
   mountRootView(engine);

@@ -10,7 +10,11 @@
 #include "features/user/blocs/my_user_cubit.h"
 #include "router/app_router.h"
 #include "routes/app_routes.h"
+#include "themes/font_loader.h"
 #include "utils/async/async.h"
+
+#include <QCoro/QCoroSignal>
+#include <QPointer>
 
 #include <QApplication>
 
@@ -28,6 +32,21 @@ struct MyApp::AppWideHolders {
   std::unique_ptr<TradingCubit> trading;  // the close dialogs of the options screens
 };
 
+namespace {
+
+// The longest the start-up steps wait for the splash's first frame (a root
+// view that is never shown still starts up).
+constexpr std::chrono::milliseconds kFirstFrameWait{300};
+
+// Waits for the splash's first frame, then loads the fonts it did not need.
+// The pointer is a parameter, so it lives in the coroutine's own frame.
+QCoro::Task<> afterFirstFrame(QPointer<SplashScreen> splash) {
+  if (splash && !splash->hasPaintedFirstFrame()) co_await qCoro(splash.data(), &SplashScreen::firstFramePainted, kFirstFrameWait);
+  loadBundledFonts();
+}
+
+}  // namespace
+
 MyApp::MyApp(QWidget *parent) : MyApp(AppInitializationSteps::defaults(), parent) {}
 
 MyApp::MyApp(AppInitializationSteps steps, QWidget *parent) : QWidget(parent) {
@@ -39,6 +58,12 @@ MyApp::MyApp(AppInitializationSteps steps, QWidget *parent) : QWidget(parent) {
   splash_ = new SplashScreen(this);
   stack_->addWidget(splash_);
 
+  // The steps and the fonts the splash does not draw with wait for its first
+  // frame: the window shows first.
+  if (!steps.beforeFirstStep) {
+    QPointer<SplashScreen> splash = splash_;
+    steps.beforeFirstStep = [splash] { return afterFirstFrame(splash); };
+  }
   // The holder starts its steps as it is created; some may already have run
   // when the constructor returns, so render the current state right after.
   initialization_ = std::make_unique<AppInitializationCubit>(std::move(steps));

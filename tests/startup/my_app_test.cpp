@@ -55,6 +55,33 @@ TEST_F(MyAppTest, ACompletedInitialisationReplacesTheSplashWithTheApp) {
   EXPECT_EQ(app.findChild<SplashScreen *>(), nullptr);  // its timers went with it
 }
 
+// The steps wait for the splash's first frame when the root view is shown,
+// and start all the same (after a short wait) when it never is.
+TEST_F(MyAppTest, TheStepsStartAfterTheSplashsFirstFrame) {
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "shown" : "never shown");
+    auto steps = AppInitializationSteps::defaults();
+    auto base = steps.initEnvironment;
+    bool ran = false, paintedFirst = false;
+    MyApp *appSeen = nullptr;
+    steps.initEnvironment = [&, base]() -> QCoro::Task<> {
+      ran = true;
+      paintedFirst = appSeen && appSeen->splashScreen() && appSeen->splashScreen()->hasPaintedFirstFrame();
+      co_await base();
+    };
+    MyApp app(std::move(steps));
+    appSeen = &app;
+    EXPECT_FALSE(ran);
+    if (shown) {
+      app.resize(800, 700);
+      app.show();
+    }
+    ASSERT_TRUE(spinUntil([&] { return ran; }));
+    EXPECT_EQ(paintedFirst, shown);
+    ASSERT_TRUE(spinUntil([&] { return app.routerApp() != nullptr; }));
+  }
+}
+
 TEST_F(MyAppTest, ClosingTheRootViewMidStartUpIsSafe) {
   auto steps = AppInitializationSteps::defaults();
   bool cloudRan = false;

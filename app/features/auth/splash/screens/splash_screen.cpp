@@ -1,11 +1,13 @@
 #include "features/auth/splash/screens/splash_screen.h"
 
+#include "models/common/memory_advice.h"
 #include "widgets/images/rounded_picture.h"
 
 #include <QEasingCurve>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace tarvolo {
 
@@ -335,36 +338,86 @@ void SplashScreen::refreshStatusText() {
   status_->setOffsetFraction(textOffset());
 }
 
-const QPixmap &SplashScreen::backgroundFor(const QSize &size) {
+namespace {
+
+// An image whose pixels live in a block laid out for huge pages: the first
+// frame touches the decoded picture and its scaled copy (10 MB at 1200 pixels
+// wide), and on a virtual machine every fresh 4 KB page costs a fault.
+QImage imageInHugePages(QSize size, QImage::Format format) {
+  if (size.isEmpty() || format == QImage::Format_Invalid) return {};
+  const QImage probe(1, 1, format);
+  const qsizetype bytesPerLine = ((qsizetype(size.width()) * probe.depth() + 31) / 32) * 4;
+  constexpr std::size_t kHuge = std::size_t(2) << 20;
+  const std::size_t bytes = ((std::size_t(bytesPerLine) * std::size_t(size.height())) + kHuge - 1) / kHuge * kHuge;
+  void *block = std::aligned_alloc(kHuge, bytes);
+  if (!block) return QImage(size, format);
+  adviseHugePages(block, bytes);
+  QImage image(static_cast<uchar *>(block), size.width(), size.height(), bytesPerLine, format, [](void *b) { std::free(b); }, block);
+  if (format == QImage::Format_Indexed8 || format == QImage::Format_Mono || format == QImage::Format_MonoLSB) {
+    image.setColorTable(probe.colorTable());
+  }
+  return image;
+}
+
+// The picture decoded straight into huge-page memory (the decoder fills an
+// image of its own size and format in place); any other outcome falls back
+// to a plain load.
+QImage decodeInHugePages(const QString &path) {
+  QImageReader reader(path);
+  QImage image = imageInHugePages(reader.size(), reader.imageFormat());
+  if (image.isNull() || !reader.read(&image)) return QImage(path);
+  return image;
+}
+
+// Scaled to `width` with smooth filtering, into huge-page memory.
+QImage scaledToWidthInHugePages(const QImage &source, int width) {
+  const int height = std::max(1, qRound(double(source.height()) * width / source.width()));
+  QImage scaled = imageInHugePages(QSize(width, height), QImage::Format_ARGB32_Premultiplied);
+  if (scaled.isNull()) return source.scaledToWidth(width, Qt::SmoothTransformation);
+  scaled.fill(Qt::transparent);
+  QPainter p(&scaled);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  p.drawImage(QRectF(0, 0, width, height), source);
+  return scaled;
+}
+
+}  // namespace
+
+const QImage &SplashScreen::backgroundFor(const QSize &size) {
   // Always the dark picture: the splash's texts and spinner are white, and on
   // the light picture (which the start-up app's default light theme would
   // choose) they cannot be read.
   static const QString path = QStringLiteral(":/assets/screen_background4.png");  // the dark theme's picture
   if (path != backgroundPath_) {
     backgroundPath_ = path;
-    backgroundSource_ = QPixmap(path);
+    backgroundSource_ = decodeInHugePages(path);
     backgroundScaledFor_ = QSize();
   }
   const double dpr = devicePixelRatioF();
   const QSize key(qRound(size.width() * dpr), qRound(size.height() * dpr));
   if (key != backgroundScaledFor_) {
     backgroundScaledFor_ = key;
-    backgroundScaled_ = backgroundSource_.isNull()
-                            ? QPixmap()
-                            : backgroundSource_.scaledToWidth(std::max(1, key.width()), Qt::SmoothTransformation);
+    backgroundScaled_ = backgroundSource_.isNull() ? QImage() : scaledToWidthInHugePages(backgroundSource_, std::max(1, key.width()));
     backgroundScaled_.setDevicePixelRatio(dpr);
   }
   return backgroundScaled_;
 }
 
 void SplashScreen::paintEvent(QPaintEvent *) {
-  QPainter p(this);
-  p.fillRect(rect(), st_.background);
-  const QPixmap &image = backgroundFor(size());
-  if (image.isNull()) return;
-  // Scaled to the width, anchored top right.
-  const double w = image.width() / image.devicePixelRatio();
-  p.drawPixmap(QPointF(width() - w, 0), image);
+  {
+    QPainter p(this);
+    p.fillRect(rect(), st_.background);
+    const QImage &image = backgroundFor(size());
+    if (!image.isNull()) {
+      // Scaled to the width, anchored top right.
+      const double w = image.width() / image.devicePixelRatio();
+      p.drawImage(QPointF(width() - w, 0), image);
+    }
+  }
+  if (!firstFramePainted_) {
+    firstFramePainted_ = true;
+    QTimer::singleShot(0, this, [this] { Q_EMIT firstFramePainted(); });
+  }
 }
 
 void SplashScreen::changeEvent(QEvent *event) {

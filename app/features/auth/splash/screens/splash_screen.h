@@ -5,6 +5,7 @@
 #include "style/typography.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPixmap>
 #include <QPointF>
 #include <QString>
@@ -139,7 +140,10 @@ class SplashScreen : public QWidget {
  public:
   static constexpr const char kFirstMessage[] = "Waking up...";
   static constexpr const char kProductName[] = "Tarvolo";
-  static constexpr const char kIconPath[] = ":/assets/app_icon/1024.png";
+  // The icon at 256 pixels: enough for the 100-pixel icon at a device pixel
+  // ratio of 2.5, and a sixteenth of the 1024-pixel picture's memory to decode
+  // before the first frame.
+  static constexpr const char kIconPath[] = ":/assets/app_icon/256.png";
 
   explicit SplashScreen(QWidget *parent = nullptr);
   SplashScreen(const SplashScreenStyle &st, const SplashScreenTiming &timing, QWidget *parent = nullptr);
@@ -174,6 +178,12 @@ class SplashScreen : public QWidget {
 
  Q_SIGNALS:
   void messageIndexChanged(int index);
+  // Once, on the event loop's turn after the first frame was painted: what
+  // the splash does not need can start then.
+  void firstFramePainted();
+
+ public:
+  bool hasPaintedFirstFrame() const { return firstFramePainted_; }
 
  protected:
   void paintEvent(QPaintEvent *event) override;
@@ -182,7 +192,7 @@ class SplashScreen : public QWidget {
  private:
   void onFadeDismissed();
   void refreshStatusText();
-  const QPixmap &backgroundFor(const QSize &size);
+  const QImage &backgroundFor(const QSize &size);
 
   SplashScreenStyle st_;
   QStringList shuffledMessages_;
@@ -200,8 +210,9 @@ class SplashScreen : public QWidget {
   SplashSpinner *spinner_ = nullptr;
 
   QString backgroundPath_;
-  QPixmap backgroundSource_;
-  QPixmap backgroundScaled_;
+  QImage backgroundSource_;
+  QImage backgroundScaled_;
+  bool firstFramePainted_ = false;
   QSize backgroundScaledFor_;
 };
 

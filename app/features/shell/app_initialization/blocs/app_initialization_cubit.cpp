@@ -70,6 +70,10 @@ QCoro::Task<> AppInitializationCubit::initialize() {
   CubitGuard guard(this);
   try {
     emit(AppInitializationInProgress{QString::fromLatin1(kEnvironmentMessage), 0.1});
+    if (steps_.beforeFirstStep) {
+      co_await steps_.beforeFirstStep();
+      if (!guard.alive()) co_return;
+    }
     co_await initEnvironment();
     if (!guard.alive()) co_return;
 

@@ -18,6 +18,10 @@ namespace tarvolo {
 // wires the real ones; tests swap single entries (a failing environment, an
 // already-initialised cloud client, ...).
 struct AppInitializationSteps {
+  // Awaited before the first step (none: the steps start at once). The root
+  // view waits for the splash's first frame, so that nothing the splash does
+  // not need runs before the window first shows.
+  std::function<QCoro::Task<>()> beforeFirstStep;
   // Environment.init: preferences store, then package information.
   std::function<QCoro::Task<>()> initEnvironment;
   // The attribution service's start-up hook.
