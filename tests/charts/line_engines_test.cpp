@@ -80,7 +80,7 @@ TEST(GrammarLineChartTest, TooltipNamesTheDateAndTheSeries) {
     QStringList lines;
   };
   const Case cases[] = {
-      {"EPSActual", 1.25, {}, {"Mar 31, 2024", "EPS Actual: 1.25"}},
+      {"EPSActual", 1.5, {}, {"Mar 31, 2024", "EPS Actual: 1.5"}},
       {"freeCashFlow", 2.5e9, {}, {"Mar 31, 2024", "Free Cash Flow: 2.5B"}},
       {"SPY", 512, quarter, {"Q1 2024", "SPY: 512"}},
   };

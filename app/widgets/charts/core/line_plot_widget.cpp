@@ -9,6 +9,7 @@
 #include "widgets/charts/core/decimation.h"
 #include "widgets/charts/core/hit_testing.h"
 #include "widgets/charts/core/line_series_painter.h"
+#include "widgets/charts/core/polyline_stroke.h"
 
 #include <QDateTime>
 #include <QFontMetricsF>
@@ -269,9 +270,13 @@ void LinePlotWidget::paintStatic(QPainter &p, QSize size) {
     for (const std::span<const QPointF> px : pixels) {
       if (px.size() < 2) continue;
       if (denseFor(px)) {
-        p.drawPath(denseAreaPath(px, plot_.bottom()));
+        const ColumnBand band = columnBand(px);
+        if (!fillUnderMonotonePolyline(p, band.upper, config_.areaColor, plot_.bottom())) {
+          p.drawPath(areaPath(polylinePath(band.upper), band.upper, plot_.bottom()));
+        }
         continue;
       }
+      if (!smoothFor(px) && fillUnderMonotonePolyline(p, px, config_.areaColor, plot_.bottom())) continue;
       const QPainterPath line = smoothFor(px) ? monotoneCubicPath(px) : polylinePath(px);
       p.drawPath(areaPath(line, px, plot_.bottom()));
     }

@@ -2,6 +2,7 @@
 
 #include "widgets/charts/core/curves.h"
 #include "widgets/charts/core/decimation.h"
+#include "widgets/charts/core/polyline_stroke.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -44,14 +45,15 @@ void paintLineSeries(QPainter &p, std::span<const QPointF> points, const QColor 
     return;
   }
   const QPainterPath line = look.smooth ? monotoneCubicPath(points) : polylinePath(points);
-  if (look.area && look.areaColor.alpha() > 0 && points.size() > 1) {
+  if (look.area && look.areaColor.alpha() > 0 && points.size() > 1 &&
+      (look.smooth || !fillUnderMonotonePolyline(p, points, look.areaColor, look.areaBaseline))) {
     p.setPen(Qt::NoPen);
     p.setBrush(look.areaColor);
     p.drawPath(areaPath(line, points, look.areaBaseline));
   }
   if (points.size() == 1) {
     paintPointMark(p, points[0], color, look.width);
-  } else {
+  } else if (look.smooth || !strokeMonotonePolyline(p, points, color, look.width)) {
     QPen pen(color, look.width);
     pen.setJoinStyle(Qt::RoundJoin);
     pen.setCapStyle(Qt::RoundCap);
