@@ -6,6 +6,11 @@
 //   BM_CompactionPass         one compaction pass over 5M stored bins (<= 60 ms), and
 //                             its largest slice on the event loop
 //   BM_Tile256 / BM_Memset256KB  one 256 x 256 tile against a 256 KB memset (within 3x)
+//   BM_Tile256Dense           a dense tile: 60 buckets x 2,000 bins, every bin in
+//                             its price span (about eight bins per pixel row),
+//                             against a floor pass in the same run that reads
+//                             the tile's 120,000 bins and writes its 256 KB of
+//                             pixels (within 2x; counters floor_us, ratio)
 //   BM_TenHoursAt2500Bins     ten simulated hours at 2,500 bins per second: passes,
 //                             the longest stall of the event loop, buckets kept
 #include "features/heatmap/connectors/backend_heatmap_connector.h"
@@ -18,6 +23,8 @@
 #include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <cstring>
@@ -238,6 +245,75 @@ void BM_Memset256KB(benchmark::State &state) {
   state.SetBytesProcessed(state.iterations() * 256 * 256 * 4);
 }
 BENCHMARK(BM_Memset256KB)->Unit(benchmark::kMicrosecond);
+
+// 60 one-second buckets of 2,000 bins each, all inside the tile's price span
+// (2,000 ticks over 256 rows), with quantities of three decimals that rarely
+// repeat from one bin to the next, as a live book rests them.
+TileRenderRequest denseTile() {
+  TileRenderRequest r = typicalTile();
+  r.minPrice = 96900.0;
+  r.maxPrice = 97100.0;
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> milli(1, 30000);
+  for (TileBucketData &bucket : r.buckets) {
+    for (BinQuantity &bin : bucket.priceBins) bin.quantity = milli(random) / 1000.0;
+  }
+  return r;
+}
+
+// The memory traffic a tile cannot avoid: every bin read once, every pixel
+// written once.
+double denseFloorPass(const TileRenderRequest &r) {
+  QByteArray bytes(static_cast<qsizetype>(r.width) * r.height * 4, Qt::Uninitialized);
+  double sum = 0;
+  std::int64_t bins = 0;
+  for (const TileBucketData &bucket : r.buckets) {
+    for (const BinQuantity &bin : bucket.priceBins) {
+      sum += bin.quantity;
+      bins += bin.bin;
+    }
+  }
+  std::memset(bytes.data(), static_cast<int>(bins & 0x7F), static_cast<std::size_t>(bytes.size()));
+  benchmark::DoNotOptimize(bytes.data());
+  return sum;
+}
+
+// The thread's CPU time, in µs: a loaded machine stretches the wall time of
+// either pass by whatever else runs, not their CPU time.
+double threadCpuUs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+// The tile and the floor pass in turn, each timed by the thread's CPU time
+// (tile_us, floor_us, ratio) and by the clock (the *_wall_us counters).
+void BM_Tile256Dense(benchmark::State &state) {
+  const TileRenderRequest request = denseTile();
+  double tileCpu = 0, floorCpu = 0, tileWall = 0, floorWall = 0;
+  QElapsedTimer timer;
+  for (auto _ : state) {
+    double cpu = threadCpuUs();
+    timer.start();
+    QByteArray pixels = rasterizeTile(request);
+    benchmark::DoNotOptimize(pixels.data());
+    tileWall += double(timer.nsecsElapsed()) / 1e3;
+    tileCpu += threadCpuUs() - cpu;
+    cpu = threadCpuUs();
+    timer.start();
+    benchmark::DoNotOptimize(denseFloorPass(request));
+    floorWall += double(timer.nsecsElapsed()) / 1e3;
+    floorCpu += threadCpuUs() - cpu;
+  }
+  const double n = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+  state.counters["tile_us"] = tileCpu / n;
+  state.counters["floor_us"] = floorCpu / n;
+  state.counters["ratio"] = floorCpu > 0 ? tileCpu / floorCpu : 0;
+  state.counters["tile_wall_us"] = tileWall / n;
+  state.counters["floor_wall_us"] = floorWall / n;
+  state.SetBytesProcessed(state.iterations() * 256 * 256 * 4);
+}
+BENCHMARK(BM_Tile256Dense)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_TenHoursAt2500Bins(benchmark::State &state) {
   for (auto _ : state) {

@@ -10,7 +10,10 @@
 //
 // Counters: "trades" found, "ref_ms" the reference's time per search, "ratio"
 // the reference's time over the fast path's, "match" 1 when both returned the
-// same trades (ids and dates aside). The reference is slow on purpose; it
+// same trades (ids and dates aside), "result_ms" the time to make the
+// returned trades themselves (copies of them, each with its company: what
+// any search that returns them pays) and "ratio_bound", the reference's time
+// over that: no search returning these trades can beat the reference by more. The reference is slow on purpose; it
 // runs on the profiles named by --reference_profiles (default
 // small,medium,large; "none" for none, "all" for all four).
 #include "models/options/option_chain_model.h"
@@ -172,6 +175,14 @@ void BM_FindTrades(benchmark::State &state, std::size_t strategyIndex, demo::Cha
   }
   const double fastMs = millisecondsSince(start) / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
   state.counters["trades"] = static_cast<double>(found.size());
+  constexpr int kResultCopies = 200;
+  const auto resultStart = StrategyBenchClock::now();
+  for (int i = 0; i < kResultCopies; ++i) {
+    std::vector<Trade> copy = found;
+    benchmark::DoNotOptimize(copy);
+  }
+  const double resultMs = millisecondsSince(resultStart) / kResultCopies;
+  state.counters["result_ms"] = resultMs;
   if (!referenceProfiles().count(profile)) return;
 
   // The reference, repeated while it is quick enough to average.
@@ -187,6 +198,7 @@ void BM_FindTrades(benchmark::State &state, std::size_t strategyIndex, demo::Cha
   state.counters["ref_ms"] = referenceMs;
   state.counters["ratio"] = fastMs > 0 ? referenceMs / fastMs : 0;
   state.counters["match"] = strategyBenchSameTrades(found, expected) ? 1 : 0;
+  state.counters["ratio_bound"] = resultMs > 0 ? referenceMs / resultMs : 0;
 }
 
 // "--reference_profiles=small,large", "all" or "none"; consumed before the

@@ -1,0 +1,110 @@
+// A company page against the demo backend (its own process): the page opened
+// for a company, then each of its nine tabs selected as a tap on the tab bar
+// does, each left to load for a while; the window 1400 x 900 (offscreen unless
+// QT_QPA_PLATFORM says otherwise).
+//
+// Counters: "longest_turn_ms", the longest turn of the UI thread over the
+// whole walk (one event delivered by the loop, or the screen's construction),
+// "longest_turn_cpu_ms" (the thread's CPU time in it), then "open_ms" and
+// "tab<N>_ms", the longest turn of the opening and of each tab. A frame is
+// 16 ms. The event and receiver of the longest turn are printed.
+#include "features/company/company_details/company_detail_tabs.h"
+#include "features/company/company_details/screens/company_details_screen.h"
+#include "features/company/company_details/widgets/company_details_header.h"
+#include "support/app_bench_support.h"
+#include "themes/app_theme_dark.h"
+#include "themes/apply_theme.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using namespace tarvolo;
+using tarvolo::bench::TurnTimedApplication;
+
+constexpr int kSettleMs = 2500;
+
+bench::DemoBackendProcess &backend() {
+  static bench::DemoBackendProcess process;
+  static const bool started = [] {
+    if (!process.start()) return false;
+    std::fprintf(stderr, "demo backend at %s\n", process.baseUrl().toUtf8().constData());
+    bench::signInAgainstDemo(process.baseUrl(), QStringLiteral("user-1"));
+    std::fprintf(stderr, "signed in\n");
+    return true;
+  }();
+  (void)started;
+  return process;
+}
+
+void BM_CompanyPage(benchmark::State &state) {
+  if (backend().baseUrl().isEmpty()) {
+    state.SkipWithError("the demo backend did not start");
+    return;
+  }
+  TurnTimedApplication &app = TurnTimedApplication::instance();
+  const QString ticker = QStringLiteral("AAPL");
+  double longest = 0, longestCpu = 0;
+  QString longestWhat;
+  std::vector<double> phases(1 + kCompanyDetailTabCount, 0.0);
+  const auto phaseDone = [&](std::size_t phase, const QString &name) {
+    const TurnTimedApplication::Longest &l = app.longest();
+    phases[phase] = std::max(phases[phase], l.wallMs);
+    if (l.wallMs > longest) {
+      longest = l.wallMs;
+      longestCpu = l.cpuMs;
+      longestWhat = name + QStringLiteral(": ") + l.what;
+    }
+    app.resetLongest();
+  };
+  for (auto _ : state) {
+    app.resetLongest();
+    std::unique_ptr<CompanyDetailsScreen> screen;
+    bench::timedTurn(QStringLiteral("construction"), [&] {
+      screen = std::make_unique<CompanyDetailsScreen>(CompanyDetailsScreen::resolveCompany(ticker, {}));
+      screen->resize(1400, 900);
+      screen->show();
+    });
+    std::fprintf(stderr, "page constructed\n");
+    if (!bench::runLoopUntil([&] { return screen->view()->header()->nameText() != ticker; }, 10000)) {
+      std::fprintf(stderr, "the company's name did not arrive in 10 s\n");
+    }
+    bench::runLoopFor(kSettleMs);
+    phaseDone(0, QStringLiteral("open"));
+    for (int k = 1; k <= kCompanyDetailTabCount; ++k) {
+      const int tab = k % kCompanyDetailTabCount;  // 1 .. 8, then back to 0
+      bench::timedTurn(QStringLiteral("tab tap"), [&] { screen->view()->selectTab(tab); });
+      bench::runLoopFor(kSettleMs);
+      phaseDone(std::size_t(1 + tab), QStringLiteral("tab %1").arg(tab));
+      std::fprintf(stderr, "tab %d: %.1f ms\n", tab, phases[std::size_t(1 + tab)]);
+    }
+    // The figures so far, before the page is torn down.
+    std::fprintf(stderr, "company page: longest UI turn %.1f ms (%.1f ms CPU) in %s; open %.1f ms\n", longest, longestCpu,
+                 longestWhat.toUtf8().constData(), phases[0]);
+    bench::timedTurn(QStringLiteral("teardown"), [&] { screen.reset(); });
+    bench::runLoopFor(200);
+    app.resetLongest();
+  }
+  state.counters["longest_turn_ms"] = longest;
+  state.counters["longest_turn_cpu_ms"] = longestCpu;
+  state.counters["open_ms"] = phases[0];
+  for (int tab = 0; tab < kCompanyDetailTabCount; ++tab) state.counters["tab" + std::to_string(tab) + "_ms"] = phases[std::size_t(1 + tab)];
+  std::printf("company page: longest UI turn %.1f ms (%.1f ms CPU) in %s\n", longest, longestCpu, longestWhat.toUtf8().constData());
+}
+BENCHMARK(BM_CompanyPage)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  TurnTimedApplication app(argc, argv);
+  applyTheme(app, AppThemeDark::theme());
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,147 @@
+#include "support/app_bench_support.h"
+
+#include "environment/environment.h"
+#include "models/common/json.h"
+#include "platform/memory_preferences.h"
+#include "platform/memory_secure_store.h"
+#include "platform/package_info.h"
+#include "platform/platform_registry.h"
+#include "services/session/secure_storage_token_storage.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMetaEnum>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+
+#include <time.h>
+
+#include <algorithm>
+
+namespace tarvolo::bench {
+
+namespace {
+
+TurnTimedApplication *gApplication = nullptr;
+
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+class BenchPackageInfo : public platform::PackageInfoProvider {
+ public:
+  platform::PackageInfo packageInfo() const override {
+    return {QStringLiteral("Tarvolo"), QStringLiteral("app.tarvolo"), QStringLiteral("1.0.0"), QStringLiteral("1")};
+  }
+};
+
+}  // namespace
+
+TurnTimedApplication::TurnTimedApplication(int &argc, char **argv) : GuardedApplication(argc, argv) { gApplication = this; }
+
+TurnTimedApplication &TurnTimedApplication::instance() { return *gApplication; }
+
+bool TurnTimedApplication::notify(QObject *receiver, QEvent *event) {
+  if (depth_ > 0) {
+    ++depth_;
+    const bool handled = GuardedApplication::notify(receiver, event);
+    --depth_;
+    return handled;
+  }
+  ++depth_;
+  const double cpu = threadCpuMs();
+  QElapsedTimer wall;
+  wall.start();
+  const QEvent::Type type = event->type();
+  const bool handled = GuardedApplication::notify(receiver, event);
+  const double wallMs = double(wall.nsecsElapsed()) / 1e6;
+  --depth_;
+  if (wallMs > longest_.wallMs) {
+    const char *name = QEvent::staticMetaObject.enumerator(QEvent::staticMetaObject.indexOfEnumerator("Type")).valueToKey(type);
+    // The receiver may be gone (a deferred delete): its class is not read then.
+    countTurn(wallMs, threadCpuMs() - cpu, QString::fromLatin1(name ? name : "event") + QStringLiteral(" #") + QString::number(int(type)));
+  }
+  return handled;
+}
+
+void TurnTimedApplication::countTurn(double wallMs, double cpuMs, const QString &what) {
+  if (wallMs <= longest_.wallMs) return;
+  longest_ = {wallMs, cpuMs, what};
+}
+
+void timedTurn(const QString &what, const std::function<void()> &work) {
+  const double cpu = threadCpuMs();
+  QElapsedTimer wall;
+  wall.start();
+  work();
+  TurnTimedApplication::instance().countTurn(double(wall.nsecsElapsed()) / 1e6, threadCpuMs() - cpu, what);
+}
+
+void runLoopFor(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+bool runLoopUntil(const std::function<bool()> &done, int timeoutMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > timeoutMs) return false;
+    runLoopFor(5);
+  }
+  return true;
+}
+
+DemoBackendProcess::~DemoBackendProcess() {
+  if (process_.state() == QProcess::NotRunning) return;
+  process_.terminate();
+  if (!process_.waitForFinished(5000)) process_.kill();
+}
+
+bool DemoBackendProcess::start(const QStringList &arguments) {
+  const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/demo-backend");
+  process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process_.start(program, QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--quiet")} + arguments);
+  if (!process_.waitForStarted(10000) || !process_.waitForReadyRead(20000)) return false;
+  const QString line = QString::fromUtf8(process_.readLine()).trimmed();
+  const qsizetype at = line.indexOf(QStringLiteral("http://"));
+  if (at < 0) return false;
+  baseUrl_ = line.mid(at);
+  return true;
+}
+
+QByteArray sendAndWait(const QByteArray &method, const QString &url, const QByteArray &body) {
+  QNetworkAccessManager network;
+  QNetworkRequest request{QUrl(url)};
+  if (!body.isEmpty()) request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+  QNetworkReply *reply = network.sendCustomRequest(request, method, body);
+  QEventLoop loop;
+  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  if (!reply->isFinished()) loop.exec();
+  const QByteArray answer = reply->readAll();
+  reply->deleteLater();
+  return answer;
+}
+
+void signInAgainstDemo(const QString &baseUrl, const QString &userId) {
+  auto &registry = platform::PlatformRegistry::instance();
+  auto secure = std::make_shared<platform::MemorySecureStore>();
+  registry.provide<platform::PreferencesStore>(std::make_shared<platform::MemoryPreferences>());
+  registry.provide<platform::SecureStore>(secure);
+  registry.provide<platform::PackageInfoProvider>(std::make_shared<BenchPackageInfo>());
+  for (const char *name : {"TARVOLO_API_BASE", "TARVOLO_ANALYSIS_BASE", "TARVOLO_REALTIME_BASE", "TARVOLO_WEB_BASE"}) {
+    qputenv(name, baseUrl.toUtf8());
+  }
+  awaitOnLoop(Environment::instance().init());
+  const QByteArray answer = sendAndWait("POST", baseUrl + QStringLiteral("/__demo/tokens"),
+                                        QByteArray(R"({"userId": ")") + userId.toUtf8() + QByteArray("\"}"));
+  const Json token = Json::parse(answer.toStdString());
+  const Json &data = token.contains("data") ? token["data"] : token;
+  secure->setValue(QString::fromLatin1(SecureStorageTokenStorage::kTokenKey), QString::fromStdString(data["token"].get<std::string>()));
+}
+
+}  // namespace tarvolo::bench
