@@ -233,7 +233,10 @@ QByteArray rasterizeTile(const TileRenderRequest &r) {
     auto from = bins->begin();
     auto to = bins->end();
     const auto byBin = [](const BinQuantity &a, const BinQuantity &b) { return a.bin < b.bin; };
-    if (std::is_sorted(from, to, byBin)) {
+    // Every bin inside (the first and last checked; the loop checks each of
+    // the others) needs no search, nor the pass that tests the order.
+    const bool endsInside = from != to && from->bin >= lowBin && (to - 1)->bin <= highBin;
+    if (!endsInside && std::is_sorted(from, to, byBin)) {
       from = std::partition_point(from, to, [lowBin](const BinQuantity &e) { return e.bin < lowBin; });
       to = std::partition_point(from, to, [highBin](const BinQuantity &e) { return e.bin <= highBin; });
     }
