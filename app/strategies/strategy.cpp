@@ -215,6 +215,7 @@ std::vector<Trade> Strategy::findTrades(const StrategyFilterOption &filterOption
         // there are places for its accepted ones.
         candidate.room = maxTradesPerSearch - std::min(maxTradesPerSearch, best.acceptedCount());
         if (candidate.room == 0) continue;
+        candidate.acceptedOnly = !best.wouldKeep(false, 0);
       }
       collect(generateTrades(candidate, filterOptions));
       continue;

@@ -47,6 +47,10 @@ struct TradeCandidate {
   // later steps' trades rank after the earlier ones, so a step needs to
   // build no more than this many.
   std::size_t room = 5;
+  // Whether the search would keep only accepted trades of this step (it holds
+  // five already: a later unrated trade that is not accepted ranks after
+  // them), given to the same families.
+  bool acceptedOnly = false;
 
   const Option &option() const { return side.option(index); }
   // Another side of the same expiration ("call", "put"); null when absent.

@@ -260,12 +260,14 @@ std::vector<Trade> generateTradeIfAny(const Strategy &strategy, const TradeCandi
     return s.isShort ? cw.inner->strike > 1.02 * p && 100 * cw.width <= f.maxMargin : cw.outer->strike < 1.01 * p;
   };
   const auto putMayPass = [&](const CondorWing &pw) { return s.isShort ? pw.inner->strike < 0.98 * p : pw.outer->strike > 0.99 * p; };
+  // Whether a trade that is not accepted could still be kept, here and by the search.
+  const auto keepsUnaccepted = [&] { return !candidate.acceptedOnly && best.wouldKeep(false, 0); };
   for (const CondorWing &cw : callWings) {
     if (!best.wouldKeep(true, 0)) break;
     const std::optional<IndexRange> group = groups.find(cw.width);
     if (!group) continue;
     const bool callPasses = callMayPass(cw);
-    if (!callPasses && !best.wouldKeep(false, 0)) continue;
+    if (!callPasses && !keepsUnaccepted()) continue;
     const std::uint32_t *members = groups.order.data() + group->begin;
     const std::size_t count = group->end - group->begin;
     IndexRange run{0, count};
@@ -276,9 +278,9 @@ std::vector<Trade> generateTradeIfAny(const Strategy &strategy, const TradeCandi
     }
     for (std::size_t k = run.begin; k < run.end; ++k) {
       const CondorWing &pw = putWings[members[k]];
-      if (!(callPasses && putMayPass(pw)) && !best.wouldKeep(false, 0)) continue;
+      if (!(callPasses && putMayPass(pw)) && !keepsUnaccepted()) continue;
       const CondorTradeData d = evaluate(s, *pw.outer, *pw.inner, *cw.inner, *cw.outer);
-      if (d.skip || !best.wouldKeep(d.allOk, 0)) continue;
+      if (d.skip || !best.wouldKeep(d.allOk, 0) || (!d.allOk && candidate.acceptedOnly)) continue;
       best.offer(buildTrade(s, *pw.outer, *pw.inner, *cw.inner, *cw.outer, d));
       if (!best.wouldKeep(true, 0)) break;
     }

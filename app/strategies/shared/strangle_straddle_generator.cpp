@@ -223,7 +223,7 @@ std::vector<Trade> generateTradeIfAny(const Strategy &strategy, const TradeCandi
     }
     for (std::size_t i = run.begin; i < run.end; ++i) {
       const StrangleTradeData d = evaluate(s, *puts[i], *call);
-      if (d.skip || !best.wouldKeep(d.allOk, 0)) continue;
+      if (d.skip || !best.wouldKeep(d.allOk, 0) || (!d.allOk && candidate.acceptedOnly)) continue;
       best.offer(buildTrade(s, *puts[i], *call, d));
       if (!best.wouldKeep(true, 0)) break;
     }
