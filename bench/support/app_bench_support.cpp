@@ -17,6 +17,11 @@
 
 #include <time.h>
 
+#if defined(__linux__)
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
 #include <algorithm>
 
 namespace tarvolo::bench {
@@ -105,6 +110,10 @@ DemoBackendProcess::~DemoBackendProcess() {
 bool DemoBackendProcess::start(const QStringList &arguments) {
   const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/demo-backend");
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+#if defined(__linux__)
+  // The backend ends with the bench, even when the bench aborts.
+  process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
   process_.start(program, QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--quiet")} + arguments);
   if (!process_.waitForStarted(10000) || !process_.waitForReadyRead(20000)) return false;
   const QString line = QString::fromUtf8(process_.readLine()).trimmed();
