@@ -169,8 +169,12 @@ struct RuleFields {
             got = rules::lenientInt64(v[i]);
             break;
           }
-          if constexpr (std::is_same_v<M, std::int64_t>) r.*member = got ? *got : fallback;
-          else r.*member = got;
+          if constexpr (std::is_same_v<M, std::int64_t>) {
+            r.*member = got ? *got : fallback;
+          } else {
+            static_cast<void>(fallback);  // an optional member has no fallback
+            r.*member = got;
+          }
         },
         writeKey,
         [member](const R &r) -> Json {
