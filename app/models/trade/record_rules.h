@@ -134,6 +134,7 @@ struct RuleFields {
         key,
         [member, omitWhenEmpty](const R &r) -> Json {
           if constexpr (std::is_same_v<M, DateTime>) {
+            static_cast<void>(omitWhenEmpty);  // a plain date is never empty
             return (r.*member).toIso8601();
           } else {
             if (!(r.*member)) return omitWhenEmpty ? Json(Json::value_t::discarded) : Json(nullptr);
