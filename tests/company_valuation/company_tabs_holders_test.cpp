@@ -45,7 +45,8 @@ TEST_F(CompanyTabsHoldersTest, ValuationLoadsItsSixPartsFlagsFirst) {
   for (std::size_t i = 1; i < s.competitors.size(); ++i) {
     EXPECT_GE(s.competitors[i - 1].marketCap.value_or(BigInt()).toDouble(), s.competitors[i].marketCap.value_or(BigInt()).toDouble());
   }
-  for (const auto &[ticker, forward] : s.competitorForwardValuations) {
+  for (const auto &entry : s.competitorForwardValuations) {
+    const auto &ticker = entry.first;  // a lambda cannot capture a structured binding in clang 14
     EXPECT_TRUE(std::any_of(s.competitors.begin(), s.competitors.end(), [&](const Company &c) { return c.ticker == ticker; }));
   }
   EXPECT_TRUE(s.sectorAvgRatios && s.marketAvgRatios && s.industryAvgRatios && s.marketAvgMetrics);

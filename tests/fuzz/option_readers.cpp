@@ -104,7 +104,8 @@ TEST(ReaderFuzz, OptionChainReadsAlikeThroughBothParsers) {
   const std::string seed = fuzzChain().dump();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
   int runs = 0;
-  for (int i = 0; i < 1500 && (i % 16 != 0 || std::chrono::steady_clock::now() < deadline); ++i) {
+  // The deadline only cuts a long run short: the first 101 documents always run, however slow the build.
+  for (int i = 0; i < 1500 && (i <= 100 || i % 16 != 0 || std::chrono::steady_clock::now() < deadline); ++i) {
     const std::string text = i % 2 == 0 ? g.mutate(fuzzChain()).dump() : g.mutateText(seed);
     std::string fast, ordered, fastError, orderedError;
     const auto run = [&](auto read, std::string &out, std::string &error) {

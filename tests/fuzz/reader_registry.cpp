@@ -39,7 +39,7 @@ std::string Generator::trickyText() {
       "Infinity", "-Infinity", "NaN", "nan", "1,234", "true", "null", "2024-03-01", "20240301", "2024-03-01T10:00:00Z",
       "2024-03-01T10:00:00.1234567+02:00", "+123456-01-01", "-000001-12-31T23:59:59.999999Z", "2024-13-45T25:61:61",
       "99999999999999999999999999999999999999", "-9223372036854775808", "9223372036854775808", "0xFFFFFFFFFFFFFFFFFFFF",
-      "DAILY", "minute", "REALTIME", "GBp", "UNDERVALUED", "\xC2\xA0" "7", "\xE2\x80\xA8", "é", "\xF0\x9F\x87\xAC",
+      "DAILY", "minute", "REALTIME", "GBp", "UNDERVALUED", "\u00A07" /* a no-break space, then 7 */, "\xE2\x80\xA8", "é", "\xF0\x9F\x87\xAC",
   };
   if (chance(70)) return kTexts[below(static_cast<int>(std::size(kTexts)))];
   std::string s;

@@ -13,7 +13,6 @@
 #include <exception>
 #include <functional>
 #include <optional>
-#include <source_location>
 #include <type_traits>
 
 namespace tarvolo::testing {
@@ -75,11 +74,14 @@ inline bool pollUntil(const std::function<bool()> &done, int timeoutMs = 5000) {
 // test at the caller's line, so a result dropped by the caller cannot pass a
 // wait that never came true. Returns whether `done` holds, for
 // ASSERT_TRUE(spinUntil(...)) where the test cannot go on without it.
-inline bool spinUntil(const std::function<bool()> &done, int timeoutMs = 5000,
-                      std::source_location where = std::source_location::current()) {
+// The caller's place comes from __builtin_FILE and __builtin_LINE, which a
+// default argument takes at the call, as std::source_location::current()
+// does; the sanitizer build's clang 14 has no std::source_location with
+// libstdc++ 12 (it lacks the builtin that class needs).
+inline bool spinUntil(const std::function<bool()> &done, int timeoutMs = 5000, const char *file = __builtin_FILE(),
+                      int line = __builtin_LINE()) {
   if (pollUntil(done, timeoutMs)) return true;
-  ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
-      << "spinUntil: the condition waited for here did not hold within " << timeoutMs << " ms";
+  ADD_FAILURE_AT(file, line) << "spinUntil: the condition waited for here did not hold within " << timeoutMs << " ms";
   return false;
 }
 

@@ -134,6 +134,7 @@ struct RuleFields {
         key,
         [member, omitWhenEmpty](const R &r) -> Json {
           if constexpr (std::is_same_v<M, DateTime>) {
+            static_cast<void>(omitWhenEmpty);  // a plain date is never empty
             return (r.*member).toIso8601();
           } else {
             if (!(r.*member)) return omitWhenEmpty ? Json(Json::value_t::discarded) : Json(nullptr);
@@ -169,8 +170,12 @@ struct RuleFields {
             got = rules::lenientInt64(v[i]);
             break;
           }
-          if constexpr (std::is_same_v<M, std::int64_t>) r.*member = got ? *got : fallback;
-          else r.*member = got;
+          if constexpr (std::is_same_v<M, std::int64_t>) {
+            r.*member = got ? *got : fallback;
+          } else {
+            static_cast<void>(fallback);  // an optional member has no fallback
+            r.*member = got;
+          }
         },
         writeKey,
         [member](const R &r) -> Json {

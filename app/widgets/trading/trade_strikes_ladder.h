@@ -13,7 +13,7 @@ class QPainter;
 
 namespace tarvolo {
 
-class AppTheme;
+struct AppTheme;
 
 // What the strikes view of a trade shows, worked out from the trade alone.
 namespace trade_strikes {

@@ -50,6 +50,8 @@ CloseOptionsTradeCubit::CloseOptionsTradeCubit(Trade trade, TradingCubit *tradin
 
 CloseOptionsTradeCubit::~CloseOptionsTradeCubit() = default;
 
+TradingCubit *CloseOptionsTradeCubit::tradingCubit() const { return trading_; }
+
 void CloseOptionsTradeCubit::updateValues(std::optional<double> exitPrice, std::optional<double> commission) {
   const auto *form = std::get_if<CloseOptionsTradeV2Updated>(&state());
   if (!form) return;

@@ -38,7 +38,8 @@ class CloseOptionsTradeCubit : public SafeCubit<CloseOptionsTradeState> {
   ~CloseOptionsTradeCubit() override;
 
   const Trade &trade() const { return trade_; }
-  TradingCubit *tradingCubit() const { return trading_; }
+  // Out of line: QPointer<TradingCubit> converts only where the class is complete.
+  TradingCubit *tradingCubit() const;
 
   // Each acts only while the form is being edited.
   void updateValues(std::optional<double> exitPrice = std::nullopt, std::optional<double> commission = std::nullopt);
