@@ -87,6 +87,19 @@ class SignInEndToEndTest : public DemoSessionTest {
     DemoSessionTest::TearDown();
   }
 
+  // A scripted answer of the code request, to be tuned by the test.
+  demo::ScriptedAnswer codeRequestAnswer() const {
+    demo::ScriptedAnswer answer;
+    answer.method = "POST";
+    answer.path = api("/auth/phone-login");
+    return answer;
+  }
+
+  static LoginScreen *openLogin(SignInRouter &router) {
+    router.go(QStringLiteral("/login"));
+    return pageAs<LoginScreen>(router);
+  }
+
   template <class W>
   static W *pageAs(SignInRouter &router) {
     spinUntil([&] { return qobject_cast<W *>(router.page()) != nullptr; });
@@ -173,16 +186,13 @@ TEST_F(SignInEndToEndTest, APhoneSignInWithTheDemoCodeLeadsHomeAndLastsUntilSign
 
 TEST_F(SignInEndToEndTest, RepeatedTapsWhileTheCodeRequestIsHeldAskForOneCode) {
   // The backend takes 2 s to answer the code request.
-  demo::ScriptedAnswer slow;
-  slow.method = "POST";
-  slow.path = api("/auth/phone-login");
+  demo::ScriptedAnswer slow = codeRequestAnswer();
   slow.hold = true;
   slow.delayMs = 2000;
   demo->script(slow);
   MyUserCubit myUser;
   SignInRouter router(myUser);
-  router.go(QStringLiteral("/login"));
-  auto *login = pageAs<LoginScreen>(router);
+  auto *login = openLogin(router);
   ASSERT_NE(login, nullptr);
   QTest::keyClicks(login->phoneField()->input(), QStringLiteral("2015550123"));
   auto *button = login->findChild<MainButton *>(QStringLiteral("login-phone-button"));
@@ -241,16 +251,13 @@ TEST_F(SignInEndToEndTest, TheDemoSignInRoutesCheckTheCodeAndLimitRequests) {
 }
 
 TEST_F(SignInEndToEndTest, ADroppedCodeRequestBlamesTheNetworkNotTheNumberAndCanBeRetried) {
-  demo::ScriptedAnswer dropped;
-  dropped.method = "POST";
-  dropped.path = api("/auth/phone-login");
+  demo::ScriptedAnswer dropped = codeRequestAnswer();
   dropped.dropConnection = true;
   dropped.times = 1;
   demo->script(dropped);
   MyUserCubit myUser;
   SignInRouter router(myUser);
-  router.go(QStringLiteral("/login"));
-  auto *login = pageAs<LoginScreen>(router);
+  auto *login = openLogin(router);
   ASSERT_NE(login, nullptr);
   // A number the parser doubts but the entry rule lets through: Enter ends
   // the editing (the field shows its note) and sends it.
@@ -285,8 +292,7 @@ TEST_F(SignInEndToEndTest, ThePreferencesFileOfASignedInUserIsTheirsAlone) {
   MyUserCubit myUser;
   {
     SignInRouter router(myUser);
-    router.go(QStringLiteral("/login"));
-    auto *login = pageAs<LoginScreen>(router);
+    auto *login = openLogin(router);
     ASSERT_NE(login, nullptr);
     QTest::keyClicks(login->phoneField()->input(), QStringLiteral("2015550123"));
     QTest::mouseClick(login->findChild<MainButton *>(QStringLiteral("login-phone-button")), Qt::LeftButton);
@@ -294,7 +300,7 @@ TEST_F(SignInEndToEndTest, ThePreferencesFileOfASignedInUserIsTheirsAlone) {
     ASSERT_NE(verification, nullptr);
     spinUntil([&] { return std::holds_alternative<LoginVerificationCodeSent>(verification->cubit().state()); });
     QTest::keyClicks(verification->findChild<QLineEdit *>(QStringLiteral("verification-code")), demo->signInCode());
-    QTest::mouseClick(verification->findChild<MainButton *>(QStringLiteral("verification-login")), Qt::LeftButton);
+    QTest::keyClick(verification->findChild<QLineEdit *>(QStringLiteral("verification-code")), Qt::Key_Return);
     ASSERT_NE(pageAs<OnboardingScreen>(router), nullptr);
   }
   // The profile the signed-in app loads next is cached in the file.

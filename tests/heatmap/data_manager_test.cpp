@@ -52,6 +52,13 @@ class DataManagerTest : public ::testing::Test {
     return TradeEvent{QStringLiteral("TEST"), price, quantity, atMs, sell};
   }
   void drain() { QCoreApplication::sendPostedEvents(); }
+  // A new manager, live from a snapshot at S, nothing published yet.
+  void startLive() {
+    makeManager(HeatmapConfig{});
+    published.clear();
+    now = 1700000000000;
+    manager->onSnapshot(snapshot(0, now));
+  }
 
   std::int64_t now = 1700000000000;
   std::unique_ptr<BackendHeatmapConnector> connector;
@@ -322,10 +329,7 @@ TEST_F(DataManagerTest, PricesAndQuantitiesWithoutABinAreDropped) {
        &HeatmapDropCounts::trades},
   };
   for (const Case &c : cases) {
-    makeManager(HeatmapConfig{});
-    published.clear();
-    now = S;
-    manager->onSnapshot(snapshot(0, S));
+    startLive();
     ASSERT_NO_THROW(c.feed()) << c.name;
     now = S + 1600;
     ASSERT_NO_THROW(manager->tick()) << c.name;  // closes the second with its bubbles
@@ -385,10 +389,7 @@ TEST_F(DataManagerTest, EventTimesFarFromTheClockCloseABoundedNumberOfBuckets) {
        &HeatmapDropCounts::skippedSeconds},
   };
   for (const Case &c : cases) {
-    makeManager(HeatmapConfig{});
-    published.clear();
-    now = S;
-    manager->onSnapshot(snapshot(0, S));
+    startLive();
     ASSERT_NO_THROW(c.feed()) << c.name;
     EXPECT_LE(manager->currentBucketStartMs(), now + manager->config().maxClockSkewMs) << c.name;
     EXPECT_GE(manager->currentBucketStartMs(), S) << c.name;

@@ -201,6 +201,8 @@ void HeatmapDataManager::handleSnapshot(const OrderbookSnapshot &snapshot) {
 void HeatmapDataManager::handleDelta(const OrderbookDelta &delta) {
   if (!isReady_ || awaitingSnapshot_) {
     queuePending(delta);
+    // A snapshot whose wait is over goes at once rather than at the next tick.
+    requestSnapshotWhenDue();
     return;
   }
   applyDelta(delta);
@@ -293,44 +295,30 @@ void HeatmapDataManager::stopResync() {
 // --- drops --------------------------------------------------------------------
 
 void HeatmapDataManager::noteDrop(DropKind kind, std::int64_t count, const QString &detail) {
-  std::int64_t *counter = nullptr;
-  const char *what = "";
-  bool expected = false;  // happens in ordinary streams too
-  switch (kind) {
-    case DropKind::level:
-      counter = &drops_.levels;
-      what = "dropped book levels whose price or quantity has no bin";
-      break;
-    case DropKind::trade:
-      counter = &drops_.trades;
-      what = "dropped a trade whose price or quantity has no bin";
-      break;
-    case DropKind::futureTrade:
-      counter = &drops_.futureTrades;
-      what = "dropped a trade dated too far ahead of the clock";
-      break;
-    case DropKind::futureDelta:
-      counter = &drops_.futureDeltas;
-      what = "took a book update dated too far ahead of the clock as happening now";
-      break;
-    case DropKind::lateTrade:
-      counter = &drops_.lateTrades;
-      what = "dropped a trade for a second that is not stored";
-      expected = true;
-      break;
-    case DropKind::skippedSeconds:
-      counter = &drops_.skippedSeconds;
-      what = "left the seconds of a clock jump without buckets";
-      expected = true;
-      break;
-  }
-  *counter = saturatingAdd(*counter, count);
-  const unsigned bit = 1u << static_cast<unsigned>(kind);
+  struct DropInfo {
+    std::int64_t HeatmapDropCounts::*counter;
+    const char *what;
+    bool expected;  // happens in ordinary streams too: logged as information
+  };
+  // In the order of DropKind.
+  static constexpr DropInfo kDrops[] = {
+      {&HeatmapDropCounts::levels, "dropped book levels whose price or quantity has no bin", false},
+      {&HeatmapDropCounts::trades, "dropped a trade whose price or quantity has no bin", false},
+      {&HeatmapDropCounts::futureTrades, "dropped a trade dated too far ahead of the clock", false},
+      {&HeatmapDropCounts::futureDeltas, "took a book update dated too far ahead of the clock as happening now", false},
+      {&HeatmapDropCounts::lateTrades, "dropped a trade for a second that is not stored", true},
+      {&HeatmapDropCounts::skippedSeconds, "left the seconds of a clock jump without buckets", true},
+  };
+  const auto index = static_cast<unsigned>(kind);
+  const DropInfo &info = kDrops[index];
+  std::int64_t &counter = drops_.*info.counter;
+  counter = saturatingAdd(counter, count);
+  const unsigned bit = 1u << index;
   if (loggedDrops_ & bit) return;
   loggedDrops_ |= bit;
   const QString line =
-      QStringLiteral("Heatmap: %1 (%2); later ones are only counted").arg(QString::fromLatin1(what), detail);
-  if (expected) {
+      QStringLiteral("Heatmap: %1 (%2); later ones are only counted").arg(QString::fromLatin1(info.what), detail);
+  if (info.expected) {
     Environment::instance().logger().info(line);
   } else {
     Environment::instance().logger().warning(line);
