@@ -141,6 +141,7 @@ void BM_BucketClose(benchmark::State &state) {
       state.ResumeTiming();
     }
     t += 1000;
+    now = t;  // the clock follows the stream (times far ahead of it are not believed)
     delta.eventTimeMs = t;
     manager.onDelta(delta);  // closes the previous second
     QCoreApplication::sendPostedEvents();

@@ -1,11 +1,11 @@
 #include "platform/analytics_client.h"
 
 #include "platform/platform_registry.h"
+#include "platform/private_files.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace tarvolo::platform {
@@ -28,9 +28,8 @@ void JsonLinesAnalytics::logEvent(const QString &name, const Json &parameters) {
   line["parameters"] = parameters.is_object() ? parameters : Json::object();
   line["userId"] = userId_ ? Json(userId_->toStdString()) : Json(nullptr);
   if (path_.isEmpty()) return;
-  QDir().mkpath(QFileInfo(path_).absolutePath());
   QFile file(path_);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+  if (!openPrivateForAppend(file)) return;  // events carry the user id
   const std::string text = line.dump() + "\n";
   file.write(text.data(), static_cast<qint64>(text.size()));
 }

@@ -1,12 +1,12 @@
 #include "platform/json_file_preferences.h"
 
 #include "platform/platform_registry.h"
+#include "platform/private_files.h"
 #include "utils/logging/logger.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace tarvolo::platform {
@@ -29,6 +29,9 @@ void JsonFilePreferences::reload() {
     return;
   }
   auto &log = logger();
+  // The file holds the cached profile (phone number, e-mail): the user's alone.
+  if (!makePrivateFolder(QFileInfo(path_).absolutePath()) || !tightenToOwner(path_))
+    log.warning(QStringLiteral("[Preferences] Could not make %1 private to its owner").arg(path_));
   if (!file.open(QIODevice::ReadOnly)) {
     log.warning(QStringLiteral("[Preferences] Could not open %1: ").arg(path_), file.errorString());
     replaceAll(Json::object());
@@ -54,22 +57,11 @@ void JsonFilePreferences::reload() {
 bool JsonFilePreferences::commit(const Table &values) {
   Json object = Json::object();
   for (const auto &[key, value] : values) object[key] = value;
-  const std::string text = object.dump(2);
-
-  auto &log = logger();
-  if (!QDir().mkpath(QFileInfo(path_).absolutePath())) {
-    log.error(QStringLiteral("[Preferences] Could not create the folder of %1").arg(path_));
-    return false;
-  }
-  QSaveFile file(path_);
-  if (!file.open(QIODevice::WriteOnly)) {
-    log.error(QStringLiteral("[Preferences] Could not write %1: ").arg(path_), file.errorString());
-    return false;
-  }
-  file.write(text.data(), static_cast<qint64>(text.size()));
-  file.write("\n");
-  if (!file.commit()) {
-    log.error(QStringLiteral("[Preferences] Could not save %1: ").arg(path_), file.errorString());
+  QByteArray text = QByteArray::fromStdString(object.dump(2));
+  text.append('\n');
+  QString error;
+  if (!writePrivateFile(path_, text, &error)) {
+    logger().error(QStringLiteral("[Preferences] Could not save %1: ").arg(path_), error);
     return false;
   }
   return true;

@@ -11,7 +11,8 @@ class Registrar;
 // The app's preferences: one JSON object in a file, by default
 // "preferences.json" in the application's config directory. Every change is
 // written through QSaveFile, so the file is either the old or the new table,
-// never half of one. A change that cannot be written is undone and reported
+// never half of one. The file holds the cached profile, so it is kept 0600 in
+// a 0700 folder (tightened when found wider). A change that cannot be written is undone and reported
 // as false. A file that cannot be read as a JSON object is set aside as
 // "<name>.corrupt" and the store starts empty.
 class JsonFilePreferences : public MemoryPreferences {

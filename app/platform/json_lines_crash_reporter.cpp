@@ -1,11 +1,11 @@
 #include "platform/json_lines_crash_reporter.h"
 
 #include "platform/platform_registry.h"
+#include "platform/private_files.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -77,9 +77,8 @@ void JsonLinesCrashReporter::captureException(const QString &type, const QString
 
 void JsonLinesCrashReporter::append(const Json &report) {
   if (path_.isEmpty()) return;
-  QDir().mkpath(QFileInfo(path_).absolutePath());
   QFile file(path_);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+  if (!openPrivateForAppend(file)) return;  // reports carry the user's e-mail
   const std::string line = report.dump() + "\n";
   file.write(line.data(), static_cast<qint64>(line.size()));
 }

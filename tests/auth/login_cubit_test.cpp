@@ -155,6 +155,8 @@ TEST_F(LoginCubitTest, PhoneCodeRequests) {
        LoginError{QString::fromUtf8(kSmsTroubleText), QStringLiteral("PHONE_AUTH_RATE_LIMITED")}, std::nullopt},
       {"refused", CannedResponse::failure(400, QStringLiteral("VALIDATION_ERROR"), QStringLiteral("bad")),
        LoginError{QStringLiteral("Failed to send verification code"), std::nullopt}, std::nullopt},
+      {"dropped", CannedResponse::dropped(),
+       LoginError{QString::fromLatin1(LoginService::kNetworkFailedText), QStringLiteral("NETWORK_ERROR")}, std::nullopt},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -176,8 +178,21 @@ TEST_F(LoginCubitTest, PhoneCodeRequests) {
     EXPECT_EQ(prefs->getString(QStringLiteral("last_login_method")), c.lastLoginMethod);
     EXPECT_FALSE(cubit->isSignInRunning());
   }
-  // Neither a rate limit nor a refused number is a crash.
-  EXPECT_EQ(ownReports().size(), 1);  // the refused number only: the rate limit is expected
+  // Neither a rate limit, a refused number nor a dropped request is a crash.
+  EXPECT_EQ(ownReports().size(), 1);  // the refused number only: the others are expected
+}
+
+// A country guess that arrives after a failed sign-in leaves the failure on show.
+TEST_F(LoginCubitTest, ACountryDetectedAfterAFailureKeepsTheFailureShown) {
+  server.on("POST", api("/auth/phone-login"), CannedResponse::dropped());
+  server.on("GET", QStringLiteral("/geo"), CannedResponse::json(200, Json{{"countryCode", "DE"}}));
+  auto cubit = makeCubit();
+  runTask(cubit->loginWithPhone(QStringLiteral("+4930123456"), QStringLiteral("DE")));
+  runTask(cubit->detectCountry());
+  ASSERT_GE(states.size(), 2u);
+  EXPECT_EQ(states[states.size() - 2], LoginState(LoginCountryDetected{QStringLiteral("DE")}));
+  EXPECT_EQ(cubit->state(),
+            LoginState(LoginError{QString::fromLatin1(LoginService::kNetworkFailedText), QStringLiteral("NETWORK_ERROR")}));
 }
 
 TEST_F(LoginCubitTest, WhileASignInRunsAnotherStartsNothing) {

@@ -3,6 +3,7 @@
 
 #include "features/auth/login/models/login_verification_screen_arguments.h"
 #include "features/auth/login/screens/login_screen.h"
+#include "features/auth/login/services/login_service.h"
 #include "features/auth/login_verification/blocs/login_verification_cubit.h"
 #include "features/auth/login/widgets/phone_number_field.h"
 #include "features/auth/login_verification/screens/login_verification_screen.h"
@@ -18,13 +19,22 @@
 #include "router/route_page.h"
 #include "routes/activity_routes.h"
 #include "utils/async/async.h"
+#include "platform/json_file_preferences.h"
+#include "services/user/user_service.h"
 #include "widgets/buttons/main_button.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace tarvolo::testing {
 namespace {
@@ -75,6 +85,19 @@ class SignInEndToEndTest : public DemoSessionTest {
   void TearDown() override {
     qunsetenv("TARVOLO_GEOIP_URL");
     DemoSessionTest::TearDown();
+  }
+
+  // A scripted answer of the code request, to be tuned by the test.
+  demo::ScriptedAnswer codeRequestAnswer() const {
+    demo::ScriptedAnswer answer;
+    answer.method = "POST";
+    answer.path = api("/auth/phone-login");
+    return answer;
+  }
+
+  static LoginScreen *openLogin(SignInRouter &router) {
+    router.go(QStringLiteral("/login"));
+    return pageAs<LoginScreen>(router);
   }
 
   template <class W>
@@ -163,16 +186,13 @@ TEST_F(SignInEndToEndTest, APhoneSignInWithTheDemoCodeLeadsHomeAndLastsUntilSign
 
 TEST_F(SignInEndToEndTest, RepeatedTapsWhileTheCodeRequestIsHeldAskForOneCode) {
   // The backend takes 2 s to answer the code request.
-  demo::ScriptedAnswer slow;
-  slow.method = "POST";
-  slow.path = api("/auth/phone-login");
+  demo::ScriptedAnswer slow = codeRequestAnswer();
   slow.hold = true;
   slow.delayMs = 2000;
   demo->script(slow);
   MyUserCubit myUser;
   SignInRouter router(myUser);
-  router.go(QStringLiteral("/login"));
-  auto *login = pageAs<LoginScreen>(router);
+  auto *login = openLogin(router);
   ASSERT_NE(login, nullptr);
   QTest::keyClicks(login->phoneField()->input(), QStringLiteral("2015550123"));
   auto *button = login->findChild<MainButton *>(QStringLiteral("login-phone-button"));
@@ -228,6 +248,77 @@ TEST_F(SignInEndToEndTest, TheDemoSignInRoutesCheckTheCodeAndLimitRequests) {
 
   const auto geo = demo.request("GET", QStringLiteral("/geoip/json"));
   EXPECT_EQ(geo.json()["countryCode"], "US");
+}
+
+TEST_F(SignInEndToEndTest, ADroppedCodeRequestBlamesTheNetworkNotTheNumberAndCanBeRetried) {
+  demo::ScriptedAnswer dropped = codeRequestAnswer();
+  dropped.dropConnection = true;
+  dropped.times = 1;
+  demo->script(dropped);
+  MyUserCubit myUser;
+  SignInRouter router(myUser);
+  auto *login = openLogin(router);
+  ASSERT_NE(login, nullptr);
+  // A number the parser doubts but the entry rule lets through: Enter ends
+  // the editing (the field shows its note) and sends it.
+  QLineEdit *input = login->phoneField()->input();
+  QTest::keyClicks(input, QStringLiteral("5550143"));
+  QTest::keyClick(input, Qt::Key_Return);
+  auto *error = login->findChild<QLabel *>(QStringLiteral("login-error"));
+  ASSERT_TRUE(spinUntil([&] { return error->isVisible(); }));
+  EXPECT_EQ(error->text(), QString::fromLatin1(LoginService::kNetworkFailedText));
+  EXPECT_FALSE(login->phoneField()->errorLabel()->isVisible());
+  EXPECT_EQ(demo->requestsTo(api("/auth/phone-login")).size(), 1u);  // a dropped POST is not sent twice
+
+  // The button tries again, and this time the code is sent.
+  input->clear();
+  QTest::keyClicks(input, QStringLiteral("2015550123"));
+  QTest::mouseClick(login->findChild<MainButton *>(QStringLiteral("login-phone-button")), Qt::LeftButton);
+  EXPECT_NE(pageAs<LoginVerificationScreen>(router), nullptr);
+  EXPECT_EQ(demo->requestsTo(api("/auth/phone-login")).size(), 2u);
+}
+
+// The preferences file holds the cached profile (phone number, e-mail): after
+// a sign-in it is readable by its owner only, in a folder only they can enter.
+TEST_F(SignInEndToEndTest, ThePreferencesFileOfASignedInUserIsTheirsAlone) {
+  const mode_t previousMask = ::umask(022);
+  const QTemporaryDir home;
+  const QString path = home.filePath(QStringLiteral(".config/Tarvolo/preferences.json"));
+  platform::PlatformRegistry::instance().provide<platform::PreferencesStore>(
+      std::make_shared<platform::JsonFilePreferences>(path));
+  Environment::instance().resetForTesting();
+  runTask(Environment::instance().init());
+
+  MyUserCubit myUser;
+  {
+    SignInRouter router(myUser);
+    auto *login = openLogin(router);
+    ASSERT_NE(login, nullptr);
+    QTest::keyClicks(login->phoneField()->input(), QStringLiteral("2015550123"));
+    QTest::mouseClick(login->findChild<MainButton *>(QStringLiteral("login-phone-button")), Qt::LeftButton);
+    auto *verification = pageAs<LoginVerificationScreen>(router);
+    ASSERT_NE(verification, nullptr);
+    spinUntil([&] { return std::holds_alternative<LoginVerificationCodeSent>(verification->cubit().state()); });
+    QTest::keyClicks(verification->findChild<QLineEdit *>(QStringLiteral("verification-code")), demo->signInCode());
+    QTest::keyClick(verification->findChild<QLineEdit *>(QStringLiteral("verification-code")), Qt::Key_Return);
+    ASSERT_NE(pageAs<OnboardingScreen>(router), nullptr);
+  }
+  // The profile the signed-in app loads next is cached in the file.
+  const User me = runTask(UserService::instance().getProfile());
+  ASSERT_TRUE(me.phoneNumber.has_value());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray text = file.readAll();
+  EXPECT_TRUE(text.contains(me.phoneNumber->toUtf8())) << text.toStdString();
+  const auto statMode = [](const QString &target) {
+    QProcess stat;
+    stat.start(QStringLiteral("stat"), {QStringLiteral("-c"), QStringLiteral("%a"), target});
+    stat.waitForFinished();
+    return QString::fromLatin1(stat.readAllStandardOutput()).trimmed();
+  };
+  EXPECT_EQ(statMode(path), QStringLiteral("600"));
+  EXPECT_EQ(statMode(QFileInfo(path).absolutePath()), QStringLiteral("700"));
+  ::umask(previousMask);
 }
 
 }  // namespace

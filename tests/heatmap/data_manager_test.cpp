@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 
 namespace tarvolo {
 namespace {
@@ -50,6 +52,13 @@ class DataManagerTest : public ::testing::Test {
     return TradeEvent{QStringLiteral("TEST"), price, quantity, atMs, sell};
   }
   void drain() { QCoreApplication::sendPostedEvents(); }
+  // A new manager, live from a snapshot at S, nothing published yet.
+  void startLive() {
+    makeManager(HeatmapConfig{});
+    published.clear();
+    now = 1700000000000;
+    manager->onSnapshot(snapshot(0, now));
+  }
 
   std::int64_t now = 1700000000000;
   std::unique_ptr<BackendHeatmapConnector> connector;
@@ -109,7 +118,9 @@ TEST_F(DataManagerTest, UpdateIdsDropOldDeltasAndAGapAsksForASnapshot) {
   EXPECT_FALSE(manager->isAwaitingSnapshot());
   EXPECT_EQ(manager->orderbook()->bids(), (PriceLevels{{53, 1}, {54, 1}, {98, 2}, {99, 1}}));
 
-  // A spot-style gap (first id beyond last + 1) asks again.
+  // A spot-style gap (first id beyond last + 1) asks again, once the
+  // back-off's first second has passed.
+  now = S + 1000;
   manager->onDelta(delta(20, 21, S + 700));
   EXPECT_EQ(snapshotRequests, 2);
 }
@@ -123,6 +134,7 @@ TEST_F(DataManagerTest, PendingDeltasAreBounded) {
   manager->onDelta(delta(4, 4, S + 4));
   EXPECT_EQ(manager->pendingDeltaCount(), 1u);  // cleared, then kept the newest
   EXPECT_EQ(snapshotRequests, 1);
+  now = S + 1000;  // the back-off's first second
   manager->onDelta(delta(5, 5, S + 40000));  // more than 30 s after the oldest kept
   EXPECT_EQ(manager->pendingDeltaCount(), 1u);
   EXPECT_EQ(snapshotRequests, 2);
@@ -252,7 +264,10 @@ TEST_F(DataManagerTest, AFullBufferIsRelievedAndTheBucketStillPublished) {
   config.maxBins = 1000;
   makeManager(config);
   manager->onSnapshot(snapshot(0, S));
-  for (int i = 1; i <= 30; ++i) manager->onDelta(delta(0, 0, S + 1000 * i));
+  for (int i = 1; i <= 30; ++i) {
+    now = S + 1000 * i;
+    manager->onDelta(delta(0, 0, now));
+  }
   // Young buckets cannot be compacted: the oldest tenth (at least one) goes.
   EXPECT_LE(manager->bucketCount(), 20);
   EXPECT_EQ(manager->buffer().timestampMsAt(manager->bucketCount() - 1), S + 29000);
@@ -271,6 +286,206 @@ TEST_F(DataManagerTest, ResetStartsOverForANewSymbol) {
   ASSERT_NE(manager->priceBinner(), nullptr);
   EXPECT_EQ(manager->priceBinner()->symbolInfo().tickSize, 0.5);
   EXPECT_EQ(manager->orderbook()->symbolInfo().symbol, QStringLiteral("OTHER"));
+}
+
+// --- hostile frames -------------------------------------------------------------
+
+using Counter = std::int64_t HeatmapDropCounts::*;
+
+// Prices and quantities that no stored bucket can hold are dropped where they
+// enter, counted, and the second still closes (the close used to throw).
+TEST_F(DataManagerTest, PricesAndQuantitiesWithoutABinAreDropped) {
+  struct Case {
+    const char *name;
+    std::function<void()> feed;
+    Counter counter;
+  };
+  const auto tradeAt = [this](double price, double quantity) {
+    return [=, this] { manager->onTrade(trade(price, quantity, false, S + 100)); };
+  };
+  const auto bidAt = [this](double price, double quantity) {
+    return [=, this] { manager->onDelta(delta(0, 0, S + 200, {{price, quantity}})); };
+  };
+  const Case cases[] = {
+      {"a trade at 1e18", tradeAt(1e18, 1), &HeatmapDropCounts::trades},
+      {"a trade at 1e19", tradeAt(1e19, 1), &HeatmapDropCounts::trades},
+      {"a trade at 1e308", tradeAt(1e308, 1), &HeatmapDropCounts::trades},
+      {"a trade at -1e19", tradeAt(-1e19, 1), &HeatmapDropCounts::trades},
+      {"a trade of 1e308 units", tradeAt(100, 1e308), &HeatmapDropCounts::trades},
+      {"a bid at 1e19", bidAt(1e19, 1), &HeatmapDropCounts::levels},
+      {"a bid of 1e308 units", bidAt(97, 1e308), &HeatmapDropCounts::levels},
+      {"a snapshot level at 1e308",
+       [this] {
+         OrderbookSnapshot s = snapshot(0, S + 300);
+         s.asks.push_back({1e308, 1});
+         manager->onSnapshot(s);
+       },
+       &HeatmapDropCounts::levels},
+      {"a tick that shrinks under a waiting trade",
+       [this] {
+         manager->onTrade(trade(100, 1, false, S + 100));
+         connector->adoptSymbol(QStringLiteral("TEST"), ExchangeSymbolInfo{QStringLiteral("TEST"), 1e-20, 1.0});
+       },
+       &HeatmapDropCounts::trades},
+  };
+  for (const Case &c : cases) {
+    startLive();
+    ASSERT_NO_THROW(c.feed()) << c.name;
+    now = S + 1600;
+    ASSERT_NO_THROW(manager->tick()) << c.name;  // closes the second with its bubbles
+    ASSERT_NO_THROW(manager->compactBuckets(now, 36000000)) << c.name;
+    EXPECT_EQ(manager->dropCounts().*c.counter, 1) << c.name;
+    EXPECT_EQ(manager->dropCounts().faults, 0) << c.name;
+    ASSERT_EQ(manager->bucketCount(), 1) << c.name;
+    const HeatmapBucket bucket = manager->bucketAt(0);
+    EXPECT_TRUE(bucket.trades.empty()) << c.name;
+    EXPECT_EQ(bucket.priceBins, (BinQuantities{{98, 2}, {99, 1}, {101, 3}})) << c.name;
+    EXPECT_EQ(manager->colorScaleMax(), 3.0) << c.name;
+  }
+}
+
+// Event times far from the clock neither move it far nor make it close a
+// bucket per second of the distance.
+TEST_F(DataManagerTest, EventTimesFarFromTheClockCloseABoundedNumberOfBuckets) {
+  constexpr std::int64_t kDay = 86400000;
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  struct Case {
+    const char *name;
+    std::function<void()> feed;
+    Counter counter;  // none: nothing is dropped
+  };
+  const auto deltaAt = [this](std::int64_t t) {
+    return [=, this] { manager->onDelta(delta(0, 0, t, {{97, 4}})); };
+  };
+  const auto tradeAt = [this](std::int64_t t) {
+    return [=, this] { manager->onTrade(trade(100, 1, false, t)); };
+  };
+  const Case cases[] = {
+      {"a delta 30 days ahead", deltaAt(S + 30 * kDay), &HeatmapDropCounts::futureDeltas},
+      {"a delta 10 years ahead", deltaAt(S + 3650 * kDay), &HeatmapDropCounts::futureDeltas},
+      {"a delta at 1e15 ms", deltaAt(1000000000000000), &HeatmapDropCounts::futureDeltas},
+      {"a delta at the end of time", deltaAt(kMax), &HeatmapDropCounts::futureDeltas},
+      {"a delta at 0", deltaAt(0), nullptr},
+      {"a delta at -1e15 ms", deltaAt(-1000000000000000), nullptr},
+      {"a delta at the start of time", deltaAt(kMin), nullptr},
+      {"a trade 30 days ahead", tradeAt(S + 30 * kDay), &HeatmapDropCounts::futureTrades},
+      {"a trade at the end of time", tradeAt(kMax), &HeatmapDropCounts::futureTrades},
+      {"a trade at 0", tradeAt(0), &HeatmapDropCounts::lateTrades},
+      {"a trade at the start of time", tradeAt(kMin), &HeatmapDropCounts::lateTrades},
+      {"waiting deltas at both ends of time",
+       [this] {
+         manager->reset();
+         manager->onDelta(delta(0, 0, kMax));
+         manager->onDelta(delta(0, 0, kMin));  // their span is beyond any integer
+         manager->onSnapshot(snapshot(0, S));
+       },
+       &HeatmapDropCounts::futureDeltas},
+      {"the clock itself jumps ten hours",
+       [this] {
+         now = S + 36000000;
+         manager->onDelta(delta(0, 0, now));
+       },
+       &HeatmapDropCounts::skippedSeconds},
+  };
+  for (const Case &c : cases) {
+    startLive();
+    ASSERT_NO_THROW(c.feed()) << c.name;
+    EXPECT_LE(manager->currentBucketStartMs(), now + manager->config().maxClockSkewMs) << c.name;
+    EXPECT_GE(manager->currentBucketStartMs(), S) << c.name;
+    now += 2000;
+    ASSERT_NO_THROW(manager->tick()) << c.name;
+    drain();
+    EXPECT_LE(published.size(), 2u) << c.name;
+    EXPECT_LE(manager->bucketCount(), 2) << c.name;
+    if (c.counter) {
+      EXPECT_GE(manager->dropCounts().*c.counter, 1) << c.name;
+    }
+    EXPECT_EQ(manager->dropCounts().faults, 0) << c.name;
+  }
+}
+
+// Ids that never line up with any snapshot: each run of requests backs off
+// (1, 2, 4 ... 30 s apart), stops after ten with a status note, and asks
+// nothing more however many gaps follow.
+TEST_F(DataManagerTest, SnapshotRequestsBackOffAndStopWhenIdsNeverLineUp) {
+  struct Case {
+    const char *name;
+    std::function<OrderbookDelta(int step, std::int64_t at)> next;
+  };
+  const Case cases[] = {
+      {"the stream runs ahead of every snapshot", [](int k, std::int64_t at) { return delta(1000 + k, 1000 + k, at); }},
+      {"the perpetual chain never links",
+       [](int k, std::int64_t at) { return delta(11 + k, 11 + k, at, {}, 3 + k); }},
+      {"ids jump back and forth",
+       [](int k, std::int64_t at) { return k % 2 ? delta(5, 5, at) : delta(50000 - k, 50000 - k, at); }},
+  };
+  const std::vector<std::int64_t> expected = {0, 1000, 3000, 7000, 15000, 31000, 61000, 91000, 121000, 151000};
+  for (const Case &c : cases) {
+    makeManager(HeatmapConfig{});
+    std::vector<std::int64_t> requests;
+    bool answer = false;
+    manager->setSnapshotRequester([&] {
+      requests.push_back(now);
+      answer = true;
+    });
+    std::vector<HeatmapStatus> notes;
+    connector->statusStream().subscribe(manager.get(), [&](const HeatmapStatus &note) { notes.push_back(note); });
+    now = S;
+    manager->onSnapshot(snapshot(10, S));
+    // Ten minutes of a delta every 100 ms; each request is answered at the
+    // next step with a snapshot the stream does not follow.
+    for (int k = 0; k < 6000; ++k) {
+      now = S + 100 * (k + 1);
+      if (answer) {
+        answer = false;
+        manager->onSnapshot(snapshot(10, now));
+      }
+      manager->onDelta(c.next(k, now));
+      manager->tick();
+    }
+    ASSERT_FALSE(requests.empty()) << c.name;
+    std::vector<std::int64_t> offsets;
+    for (const std::int64_t at : requests) offsets.push_back(at - requests.front());
+    EXPECT_EQ(offsets, expected) << c.name;
+    EXPECT_TRUE(manager->hasStoppedResync()) << c.name;
+    drain();
+    ASSERT_EQ(notes.size(), 1u) << c.name;
+    EXPECT_EQ(notes[0].code, QLatin1String(kHeatmapBookResyncFailedCode)) << c.name;
+    EXPECT_FALSE(notes[0].message.isEmpty()) << c.name;
+    // Buckets still close with the last good book.
+    EXPECT_GT(manager->bucketCount(), 300) << c.name;
+  }
+}
+
+// A snapshot from elsewhere (a reconnect) that lines up ends the stop; once
+// the book stayed in line for a minute a new gap asks at once again.
+TEST_F(DataManagerTest, AStoppedResyncStartsOverOnceTheBookLinesUp) {
+  std::vector<std::int64_t> requests;
+  manager->setSnapshotRequester([&] { requests.push_back(now); });
+  std::vector<QString> notes;
+  connector->statusStream().subscribe(manager.get(), [&](const HeatmapStatus &note) { notes.push_back(note.code); });
+  manager->onSnapshot(snapshot(10, S));
+  for (int k = 0; k < 2000 && !manager->hasStoppedResync(); ++k) {
+    now = S + 100 * (k + 1);
+    manager->onDelta(delta(1000 + k, 1000 + k, now));  // never follows id 10
+    manager->tick();
+  }
+  ASSERT_TRUE(manager->hasStoppedResync());
+  ASSERT_EQ(requests.size(), 10u);
+
+  manager->onSnapshot(snapshot(5000, now));  // the deltas kept follow it
+  manager->onDelta(delta(5001, 5001, now));
+  EXPECT_FALSE(manager->hasStoppedResync());
+  now += 61000;
+  manager->tick();
+  manager->onDelta(delta(5002, 5002, now));
+  manager->onDelta(delta(9000, 9000, now));  // a gap after a minute in line
+  EXPECT_EQ(requests.size(), 11u);
+  EXPECT_EQ(requests.back(), now);
+  EXPECT_EQ(manager->snapshotRequestCount(), 1);
+  drain();
+  EXPECT_EQ(notes, (std::vector<QString>{QLatin1String(kHeatmapBookResyncFailedCode), QLatin1String(kHeatmapBookResyncedCode)}));
 }
 
 }  // namespace

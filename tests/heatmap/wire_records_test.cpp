@@ -10,7 +10,10 @@
 
 #include <QDateTime>
 
+#include <cmath>
 #include <functional>
+#include <limits>
+#include <optional>
 
 namespace tarvolo {
 namespace {
@@ -172,7 +175,9 @@ TEST(HeatmapWireRecordsTest, SymbolInfoStatusAndMetadata) {
   EXPECT_DOUBLE_EQ(unit.binToPrice(-3), -3.0);
   EXPECT_THROW((ExchangeSymbolInfo{QStringLiteral("X"), 0.0, 1.0}.priceToBin(1.0)), std::domain_error);
 
-  readBoth(R"({"message":"x"})", [](const JsonView &root) { EXPECT_EQ(HeatmapStatus::fromJson(root).code, QStringLiteral("UNKNOWN")); });
+  readBoth(R"({"message":"x"})", [](const JsonView &root) {
+    EXPECT_EQ(HeatmapStatus::fromJson(root), (HeatmapStatus{QStringLiteral("UNKNOWN"), QStringLiteral("x")}));
+  });
   readBoth(R"({"s":{"code":"NOT_IMPLEMENTED"},"meta":{"venue":3}})", [](const JsonView &root) {
     EXPECT_EQ(HeatmapStatus::fromJson(root.member("s")).code, QStringLiteral("NOT_IMPLEMENTED"));
     EXPECT_THROW(HeatmapStatus::fromJson(root.member("s"), root.member("meta")), HeatmapParseError);
@@ -194,6 +199,37 @@ TEST(HeatmapWireRecordsTest, SymbolInfoStatusAndMetadata) {
   readBoth(R"({"markets":{}})", [](const JsonView &root) { EXPECT_THROW(HeatmapMetadata::fromJson(root), HeatmapParseError); });
   readBoth(R"({"markets":[{"venues":[{"capabilities":{"maxDepthLevels":"many"}}]}]})",
            [](const JsonView &root) { EXPECT_THROW(HeatmapMetadata::fromJson(root), HeatmapParseError); });
+}
+
+// The bins a stored bucket can hold: 32-bit bins of prices within a 32-bit
+// float. Anything else has none (and never throws), whatever the tick.
+TEST(HeatmapWireRecordsTest, StoredBinsOfExtremePrices) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char *name;
+    double tick;
+    double price;
+    std::optional<std::int32_t> bin;
+  } cases[] = {
+      {"a half goes away from zero", 1.0, 2.5, 3},
+      {"a negative half too", 1.0, -2.5, -3},
+      {"the last bin before the 32-bit end", 1.0, 2147483646.0, 2147483646},
+      {"one bin past it", 1.0, 2147483648.0, std::nullopt},
+      {"a huge finite price", 1.0, 1e18, std::nullopt},
+      {"past the 64-bit bins too", 0.01, 1e19, std::nullopt},
+      {"the largest double", 1.0, 1e308, std::nullopt},
+      {"beyond a float, whatever the tick", 1e300, 1e300, std::nullopt},
+      {"not a number", 1.0, std::nan(""), std::nullopt},
+      {"infinite", 1.0, -inf, std::nullopt},
+      {"a tick of zero", 0.0, 1.0, std::nullopt},
+      {"a negative tick", -1.0, 1.0, std::nullopt},
+      {"an infinite tick", inf, 1.0, std::nullopt},
+      {"a tick so small every price is too far", 1e-300, 1.0, std::nullopt},
+  };
+  for (const Case &c : cases) {
+    const ExchangeSymbolInfo info{QStringLiteral("X"), c.tick, 1.0};
+    EXPECT_EQ(info.storedBinOf(c.price), c.bin) << c.name;
+  }
 }
 
 TEST(HeatmapWireRecordsTest, MergingBuckets) {

@@ -1,5 +1,7 @@
 #include "widgets/images/image_loader.h"
 
+#include "platform/private_files.h"
+
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -10,7 +12,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -203,11 +204,8 @@ bool ImageLoader::readFromDisk(const QString &key, qint64 maxBytes) {
 void ImageLoader::writeToDisk(const QString &key, const QByteArray &data) const {
   const QString path = diskPathOf(key);
   if (path.isEmpty() || data.isEmpty()) return;
-  if (!QDir().mkpath(diskDir_)) return;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return;
-  file.write(data);
-  file.commit();
+  // Pictures of people (avatars) are as private as the rest of the user's files.
+  platform::writePrivateFile(path, data);
 }
 
 }  // namespace tarvolo

@@ -66,6 +66,11 @@ class HeatmapGalleryView : public QWidget {
     status_ = status;
     update();
   }
+  // A status note of the connector or the data manager, shown until the next one.
+  void setNote(const QString &note) {
+    note_ = note;
+    update();
+  }
 
   // Lays the grid for the window ending at `endMs` and asks for every tile.
   void requestTiles(std::int64_t endMs) {
@@ -185,7 +190,8 @@ class HeatmapGalleryView : public QWidget {
     }
     p.drawText(QRect(plot.left(), plot.bottom() + 4, plot.width(), kTimeStrip - 8), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("-60 s"));
-    const QString status = status_ + QStringLiteral("  ·  tiles %1/%2").arg(shown).arg(rows_ * cols_);
+    QString status = status_ + QStringLiteral("  ·  tiles %1/%2").arg(shown).arg(rows_ * cols_);
+    if (!note_.isEmpty()) status = note_ + QStringLiteral("  ·  ") + status;
     const int statusWidth = std::max(0, plot.width() - 60);
     p.drawText(QRect(plot.right() - statusWidth, plot.bottom() + 4, statusWidth, kTimeStrip - 8), Qt::AlignRight | Qt::AlignVCenter,
                p.fontMetrics().elidedText(status, Qt::ElideLeft, statusWidth));
@@ -204,6 +210,7 @@ class HeatmapGalleryView : public QWidget {
   int rendered_ = 0;
   QStringList keys_;
   QHash<int, QImage> shownTiles_;
+  QString note_;
   QString status_ = QStringLiteral("Start the gallery with --heatmap-backend http://127.0.0.1:PORT to stream the demo book.");
 };
 
@@ -244,6 +251,9 @@ QCoro::Task<> runSession(QPointer<HeatmapGalleryPage> page, HeatmapGalleryView *
   session->connector = std::make_unique<BackendHeatmapConnector>(QStringLiteral("perp"));
   session->manager = std::make_unique<HeatmapDataManager>(session->connector.get());
   view->attach(session->manager.get());
+  session->connector->statusStream().subscribe(view, [view](const HeatmapStatus &note) {
+    view->setNote(note.message.isEmpty() ? note.code : note.message);
+  });
   session->manager->start();
   view->setStatus(QStringLiteral("Connecting ..."));
   try {

@@ -121,7 +121,7 @@ void BackendHeatmapConnector::updateState(ExchangeConnectionState state) {
   if (state == ExchangeConnectionState::connected) noteFrame();
 }
 
-std::int64_t BackendHeatmapConnector::nowOnBackend() const { return localClock_() - serverTimeOffsetMs_; }
+std::int64_t BackendHeatmapConnector::nowOnBackend() const { return saturatingSub(localClock_(), serverTimeOffsetMs_); }
 
 // A connection counts as up once it is connected and a frame has come in.
 void BackendHeatmapConnector::noteFrame() {

@@ -104,6 +104,9 @@ class BackendHeatmapConnector : public QObject {
   // The text of the last failure (of `connect`, a reconnect or the socket); empty when none.
   const QString &lastError() const { return lastError_; }
 
+  // Adds a note to the status stream (the data manager reports its book here).
+  void emitStatus(HeatmapStatus status) { statusStream_.add(std::move(status)); }
+
   QueuedStream<ExchangeConnectionState> &connectionStateStream() { return stateStream_; }
   QueuedStream<HeatmapStatus> &statusStream() { return statusStream_; }
   QueuedStream<OrderbookSnapshot> &snapshotStream() { return snapshotStream_; }

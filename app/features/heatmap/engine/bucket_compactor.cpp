@@ -1,5 +1,7 @@
 #include "features/heatmap/engine/bucket_compactor.h"
 
+#include "features/heatmap/models/heatmap_readers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -96,7 +98,7 @@ bool BucketCompactor::step(const BubbleMap &bubbles, int binBudget) {
   while (readIndex_ < sourceEnd_ && read < binBudget) {
     const int i = readIndex_++;
     const std::int64_t t = source_.timestampMsAt(i);
-    const std::int64_t age = nowMs_ - t;
+    const std::int64_t age = heatmapread::saturatingSub(nowMs_, t);
     if (age > maxAgeMs_) continue;
     const std::int64_t c = std::max<std::int64_t>(1, retention_.tierFor(age).bucketDuration.count());
     const std::int64_t g = (t / c) * c;
@@ -128,13 +130,14 @@ bool BucketCompactor::step(const BubbleMap &bubbles, int binBudget) {
     groupBid_ = source_.rawBestBid(i);
     groupAsk_ = source_.rawBestAsk(i);
     const auto found = bubbles.find(t);
-    if (found != bubbles.end() && symbolInfo_.tickSize > 0.0) {
+    if (found != bubbles.end()) {
       for (const TradeBubble &bubble : found->second) {
-        if (!std::isfinite(bubble.price)) continue;
-        const std::int64_t bin = symbolInfo_.priceToBin(bubble.price);
-        auto it = std::find_if(groupBubbles_.begin(), groupBubbles_.end(), [bin](const auto &e) { return e.first == bin; });
+        // A bubble whose price has no bin under the current tick is left out.
+        const std::optional<std::int32_t> bin = symbolInfo_.storedBinOf(bubble.price);
+        if (!bin) continue;
+        auto it = std::find_if(groupBubbles_.begin(), groupBubbles_.end(), [&](const auto &e) { return e.first == *bin; });
         if (it == groupBubbles_.end()) {
-          groupBubbles_.emplace_back(bin, bubble);
+          groupBubbles_.emplace_back(*bin, bubble);
         } else {
           it->second.combine(bubble);
         }

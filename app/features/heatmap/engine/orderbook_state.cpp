@@ -9,7 +9,10 @@ namespace tarvolo {
 namespace {
 constexpr std::size_t kInitialDepth = 4096;
 
-bool removesLevel(double quantity) { return !(quantity > 0.0) || !std::isfinite(quantity); }
+bool removesLevel(double quantity) { return !isStorableQuantity(quantity); }
+// A removal that is not an ordinary one (a quantity of 0 or below): not a
+// number, infinite or beyond a stored quantity.
+bool isRejectedQuantity(double quantity) { return !(quantity <= 0.0) && !isStorableQuantity(quantity); }
 
 // Sorts a side built from a snapshot and keeps the last level of each price.
 void sortSide(PriceLevels &side, bool ascending) {
@@ -29,13 +32,14 @@ void sortSide(PriceLevels &side, bool ascending) {
 }
 }  // namespace
 
-OrderbookState::OrderbookState(ExchangeSymbolInfo symbolInfo) : symbolInfo_(std::move(symbolInfo)) {
+OrderbookState::OrderbookState(ExchangeSymbolInfo symbolInfo)
+    : symbolInfo_(std::move(symbolInfo)), largestPrice_(symbolInfo_.largestStoredPrice()) {
   bids_.reserve(kInitialDepth);
   asks_.reserve(kInitialDepth);
 }
 
-void OrderbookState::setLevel(PriceLevels &side, double price, double quantity, bool ascending) {
-  if (!std::isfinite(price)) return;
+bool OrderbookState::setLevel(PriceLevels &side, double price, double quantity, bool ascending) {
+  if (!keepsPrice(price)) return false;
   const auto it = ascending
                       ? std::lower_bound(side.begin(), side.end(), price,
                                          [](const PriceLevel &l, double p) { return l.price < p; })
@@ -44,29 +48,39 @@ void OrderbookState::setLevel(PriceLevels &side, double price, double quantity, 
   const bool found = it != side.end() && it->price == price;
   if (removesLevel(quantity)) {
     if (found) side.erase(it);
-    return;
+    return !isRejectedQuantity(quantity);
   }
   if (found) {
     it->quantity = quantity;
   } else {
     side.insert(it, PriceLevel{price, quantity});
   }
+  return true;
 }
 
-void OrderbookState::applySnapshot(const OrderbookSnapshot &snapshot) {
+int OrderbookState::applySnapshot(const OrderbookSnapshot &snapshot) {
   bids_.clear();
   asks_.clear();
-  for (const PriceLevel &level : snapshot.bids)
-    if (!removesLevel(level.quantity) && std::isfinite(level.price)) bids_.push_back(level);
-  for (const PriceLevel &level : snapshot.asks)
-    if (!removesLevel(level.quantity) && std::isfinite(level.price)) asks_.push_back(level);
+  int rejected = 0;
+  const auto keep = [&](const PriceLevel &level, PriceLevels &side) {
+    if (!keepsPrice(level.price) || isRejectedQuantity(level.quantity)) {
+      ++rejected;
+    } else if (!removesLevel(level.quantity)) {
+      side.push_back(level);
+    }
+  };
+  for (const PriceLevel &level : snapshot.bids) keep(level, bids_);
+  for (const PriceLevel &level : snapshot.asks) keep(level, asks_);
   sortSide(bids_, true);
   sortSide(asks_, false);
+  return rejected;
 }
 
-void OrderbookState::applyDelta(const OrderbookDelta &delta) {
-  for (const PriceLevel &level : delta.bids) setLevel(bids_, level.price, level.quantity, true);
-  for (const PriceLevel &level : delta.asks) setLevel(asks_, level.price, level.quantity, false);
+int OrderbookState::applyDelta(const OrderbookDelta &delta) {
+  int rejected = 0;
+  for (const PriceLevel &level : delta.bids) rejected += setLevel(bids_, level.price, level.quantity, true) ? 0 : 1;
+  for (const PriceLevel &level : delta.asks) rejected += setLevel(asks_, level.price, level.quantity, false) ? 0 : 1;
+  return rejected;
 }
 
 void OrderbookState::clear() {

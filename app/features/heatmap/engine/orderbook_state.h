@@ -4,6 +4,7 @@
 #include "features/heatmap/models/heatmap_bucket.h"
 #include "features/heatmap/models/orderbook_records.h"
 
+#include <cmath>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -17,9 +18,10 @@ namespace tarvolo {
 // of them, move few entries, and nothing is allocated per update once the
 // arrays have grown to the book's depth.
 //
-// A level whose quantity is 0, negative or not a number leaves the book; a
-// level whose price is not a finite number is ignored (it has no place in a
-// price order).
+// A level whose quantity is 0, negative, not a number or beyond what a stored
+// bucket holds leaves the book; a level whose price has no stored bin (not a
+// finite number, or too far from zero for a 32-bit bin) is ignored. Both are
+// counted as rejected levels (a quantity of 0 or below is an ordinary removal).
 class OrderbookState {
  public:
   explicit OrderbookState(ExchangeSymbolInfo symbolInfo);
@@ -27,12 +29,14 @@ class OrderbookState {
   const ExchangeSymbolInfo &symbolInfo() const { return symbolInfo_; }
 
   // Empties both sides, then stores every level with a positive quantity (a
-  // later level of the same price replaces an earlier one).
-  void applySnapshot(const OrderbookSnapshot &snapshot);
-  // Each bid level, then each ask level, in order.
-  void applyDelta(const OrderbookDelta &delta);
-  void setBid(double price, double quantity) { setLevel(bids_, price, quantity, true); }
-  void setAsk(double price, double quantity) { setLevel(asks_, price, quantity, false); }
+  // later level of the same price replaces an earlier one). The number of
+  // rejected levels.
+  int applySnapshot(const OrderbookSnapshot &snapshot);
+  // Each bid level, then each ask level, in order. The number of rejected levels.
+  int applyDelta(const OrderbookDelta &delta);
+  // False when the level was rejected.
+  bool setBid(double price, double quantity) { return setLevel(bids_, price, quantity, true); }
+  bool setAsk(double price, double quantity) { return setLevel(asks_, price, quantity, false); }
   void clear();
 
   // Bin to quantity: bids by ascending price, then asks by ascending price; a
@@ -54,9 +58,11 @@ class OrderbookState {
   std::size_t levelCount() const { return bids_.size() + asks_.size(); }
 
  private:
-  static void setLevel(PriceLevels &side, double price, double quantity, bool ascending);
+  bool setLevel(PriceLevels &side, double price, double quantity, bool ascending);
+  bool keepsPrice(double price) const { return std::fabs(price) <= largestPrice_; }  // false for NaN
 
   ExchangeSymbolInfo symbolInfo_;
+  double largestPrice_ = 0.0;
   PriceLevels bids_;
   PriceLevels asks_;
 };

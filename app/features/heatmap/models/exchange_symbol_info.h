@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace tarvolo {
 
@@ -23,6 +24,13 @@ struct ExchangeSymbolInfo {
   // std::domain_error for a tick size that is not positive or a price that is
   // not finite.
   std::int64_t priceToBin(double price) const;
+  // The largest price magnitude whose bin the stored buckets can hold: the
+  // bin within 32 signed bits, the price within a 32-bit float. 0 for a tick
+  // size that is not a positive finite number.
+  double largestStoredPrice() const;
+  // The bin of a price that the stored buckets can hold, none for any other
+  // price (not finite, too large, or a tick size that is no size). Never throws.
+  std::optional<std::int32_t> storedBinOf(double price) const;
   double binToPrice(std::int64_t bin) const { return static_cast<double>(bin) * tickSize; }
 
   QString toString() const;

@@ -3,12 +3,19 @@
 #include <QString>
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
 namespace tarvolo {
 
 struct TradeEvent;
+
+// Whether a quantity is one the stored buckets can hold: positive and within a
+// 32-bit float (a larger one is as meaningless to the colour scale as infinity).
+constexpr bool isStorableQuantity(double quantity) {
+  return quantity > 0.0 && quantity <= static_cast<double>(std::numeric_limits<float>::max());
+}
 
 // One price bin's resting quantity.
 struct BinQuantity {

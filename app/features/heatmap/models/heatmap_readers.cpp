@@ -19,6 +19,18 @@ namespace {
 
 std::int64_t localNowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
+std::int64_t saturatingSub(std::int64_t a, std::int64_t b) {
+  std::int64_t out = 0;
+  if (!__builtin_sub_overflow(a, b, &out)) return out;
+  return b < 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
+
+std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
+  std::int64_t out = 0;
+  if (!__builtin_add_overflow(a, b, &out)) return out;
+  return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
+
 std::int64_t integerPart(double value) {
   if (std::isnan(value)) return 0;
   constexpr double kMax = 9.2233720368547748e18;

@@ -25,6 +25,11 @@ namespace heatmapread {
 // The local clock in milliseconds since the epoch (the fallback of lenientTime).
 std::int64_t localNowMs();
 
+// a - b and a + b, held at the ends of the 64-bit range (times and offsets
+// from the wire can be anything).
+std::int64_t saturatingSub(std::int64_t a, std::int64_t b);
+std::int64_t saturatingAdd(std::int64_t a, std::int64_t b);
+
 // The integer part of a double, truncated toward zero; 0 for NaN, saturated
 // at the ends of the 64-bit range.
 std::int64_t integerPart(double value);

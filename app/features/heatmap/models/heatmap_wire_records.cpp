@@ -7,7 +7,9 @@
 
 #include "models/common/number_text.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace tarvolo {
@@ -223,6 +225,20 @@ std::int64_t ExchangeSymbolInfo::priceToBin(double price) const {
   return std::llround(ticks);
 }
 
+double ExchangeSymbolInfo::largestStoredPrice() const {
+  if (!(tickSize > 0.0) || !std::isfinite(tickSize)) return 0.0;
+  // One bin short of the 32-bit end, so that rounding never steps past it.
+  constexpr double kLargestBin = static_cast<double>(std::numeric_limits<std::int32_t>::max() - 1);
+  return std::min(kLargestBin * tickSize, static_cast<double>(std::numeric_limits<float>::max()));
+}
+
+std::optional<std::int32_t> ExchangeSymbolInfo::storedBinOf(double price) const {
+  const double largest = largestStoredPrice();
+  // Written so that NaN fails the test as well.
+  if (!(largest > 0.0) || !(std::fabs(price) <= largest)) return std::nullopt;
+  return static_cast<std::int32_t>(std::llround(price / tickSize));
+}
+
 QString ExchangeSymbolInfo::toString() const {
   return QStringLiteral("ExchangeSymbolInfo(symbol: ") + symbol + QStringLiteral(", tick: ") + numberText(tickSize) +
          QStringLiteral(", step: ") + numberText(stepSize) + QLatin1Char(')');
@@ -236,7 +252,8 @@ HeatmapStatus HeatmapStatus::fromJson(const JsonView &status, const JsonView &me
   bool present = false;
   const std::string_view code = optionalTextMember(status, "code", &present);
   result.code = present ? QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size())) : QStringLiteral("UNKNOWN");
-  validateOptionalText(status, "message");
+  const std::string_view message = optionalTextMember(status, "message");
+  result.message = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
   if (meta.isObject()) {
     validateOptionalText(meta, "marketType");
     validateOptionalText(meta, "venue");

@@ -2,6 +2,8 @@
 
 #include "features/heatmap/connectors/backend_heatmap_connector.h"
 #include "features/heatmap/models/heatmap_readers.h"
+#include "utils/diagnostics/stack_trace.h"
+#include "environment/environment.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +15,10 @@ namespace {
 constexpr std::int64_t kBucketMs = 1000;
 constexpr int kCompactAtBuckets = 45000;  // nine tenths of the bucket slots
 constexpr std::int64_t kCompactionSpacingMs = 10000;
+constexpr unsigned kFaultLogBit = 1u << 31;
+
+using heatmapread::saturatingAdd;
+using heatmapread::saturatingSub;
 }  // namespace
 
 HeatmapDataManager::HeatmapDataManager(BackendHeatmapConnector *connector, HeatmapConfig config, QObject *parent)
@@ -41,7 +47,7 @@ HeatmapDataManager::~HeatmapDataManager() { stop(); }
 void HeatmapDataManager::setClock(Clock clock) { clock_ = clock ? std::move(clock) : Clock(&heatmapread::localNowMs); }
 
 std::int64_t HeatmapDataManager::nowOnBackend() const {
-  return clock_() - (connector_ ? connector_->serverTimeOffsetMs() : 0);
+  return saturatingSub(clock_(), connector_ ? connector_->serverTimeOffsetMs() : 0);
 }
 
 std::optional<ExchangeSymbolInfo> HeatmapDataManager::symbolInfo() const {
@@ -88,6 +94,13 @@ void HeatmapDataManager::reset() {
   lastAppliedUpdateId_ = 0;
   lastIdFromDelta_ = false;
   awaitingSnapshot_ = false;
+  snapshotRequests_ = 0;
+  lastSnapshotRequestMs_ = 0;
+  inLineSinceMs_ = 0;
+  snapshotWanted_ = false;
+  resyncStopped_ = false;
+  drops_ = {};
+  loggedDrops_ = 0;
   minBin_.reset();
   maxBin_.reset();
   binRangeDirty_ = false;
@@ -121,13 +134,45 @@ void HeatmapDataManager::ensureSymbolState() {
 
 // --- events -------------------------------------------------------------------
 
+// An event whose handling fails is counted and reported; it never leaves the
+// manager, where it would end the stream's delivery or the application.
+template <class Work>
+void HeatmapDataManager::guarded(const char *event, Work &&work) {
+  try {
+    work();
+  } catch (...) {
+    noteFault(event, std::current_exception());
+  }
+}
+
 void HeatmapDataManager::onSnapshot(const OrderbookSnapshot &snapshot) {
+  guarded("snapshot", [&] { handleSnapshot(snapshot); });
+}
+
+void HeatmapDataManager::onDelta(const OrderbookDelta &delta) {
+  guarded("delta", [&] { handleDelta(delta); });
+}
+
+void HeatmapDataManager::onTrade(const TradeEvent &trade) {
+  guarded("trade", [&] { handleTrade(trade); });
+}
+
+void HeatmapDataManager::tick() {
+  guarded("timer tick", [&] { handleTick(); });
+}
+
+void HeatmapDataManager::handleSnapshot(const OrderbookSnapshot &snapshot) {
   ensureSymbolState();
   if (!hasSymbolState_) return;
-  orderbook_->applySnapshot(snapshot);
+  if (const int rejected = orderbook_->applySnapshot(snapshot))
+    noteDrop(DropKind::level, rejected, QStringLiteral("%1 in a snapshot").arg(rejected));
   lastAppliedUpdateId_ = snapshot.lastUpdateId;
   lastIdFromDelta_ = false;
   awaitingSnapshot_ = false;
+  if (snapshotWanted_) {
+    snapshotWanted_ = false;
+    inLineSinceMs_ = clock_();
+  }
   std::int64_t b = bucketStartOf(snapshot.receivedAtMs);
   if (currentBucketStartMs_ != 0 && b < currentBucketStartMs_) b = currentBucketStartMs_;
   currentBucketStartMs_ = b;
@@ -144,11 +189,20 @@ void HeatmapDataManager::onSnapshot(const OrderbookSnapshot &snapshot) {
       applyDelta(delta);
     }
   }
+  if (resyncStopped_ && !awaitingSnapshot_) {
+    // A snapshot from elsewhere (a reconnect, a snapshot frame) brought the book in line.
+    resyncStopped_ = false;
+    if (connector_)
+      connector_->emitStatus(
+          HeatmapStatus{QString::fromLatin1(kHeatmapBookResyncedCode), QString::fromLatin1(kHeatmapBookResyncedText)});
+  }
 }
 
-void HeatmapDataManager::onDelta(const OrderbookDelta &delta) {
+void HeatmapDataManager::handleDelta(const OrderbookDelta &delta) {
   if (!isReady_ || awaitingSnapshot_) {
     queuePending(delta);
+    // A snapshot whose wait is over goes at once rather than at the next tick.
+    requestSnapshotWhenDue();
     return;
   }
   applyDelta(delta);
@@ -167,18 +221,26 @@ void HeatmapDataManager::applyDelta(const OrderbookDelta &delta) {
       return;
     }
   }
-  advanceClock(delta.eventTimeMs);
-  orderbook_->applyDelta(delta);
+  advanceClock(clockTimeOf(delta));
+  if (const int rejected = orderbook_->applyDelta(delta))
+    noteDrop(DropKind::level, rejected, QStringLiteral("%1 in a delta").arg(rejected));
   if (delta.finalUpdateId > 0) {
     lastAppliedUpdateId_ = delta.finalUpdateId;
     lastIdFromDelta_ = true;
   }
 }
 
+std::int64_t HeatmapDataManager::clockTimeOf(const OrderbookDelta &delta) {
+  const std::int64_t now = nowOnBackend();
+  if (delta.eventTimeMs <= saturatingAdd(now, config_.maxClockSkewMs)) return delta.eventTimeMs;
+  noteDrop(DropKind::futureDelta, 1, QStringLiteral("at %1 ms, now %2 ms").arg(delta.eventTimeMs).arg(now));
+  return now;
+}
+
 void HeatmapDataManager::queuePending(const OrderbookDelta &delta) {
-  const bool overflow =
-      static_cast<int>(pendingDeltas_.size()) >= config_.maxPendingDeltas ||
-      (!pendingDeltas_.empty() && delta.eventTimeMs - pendingDeltas_.front().eventTimeMs > config_.maxPendingSpanMs);
+  const bool overflow = static_cast<int>(pendingDeltas_.size()) >= config_.maxPendingDeltas ||
+                        (!pendingDeltas_.empty() &&
+                         saturatingSub(delta.eventTimeMs, pendingDeltas_.front().eventTimeMs) > config_.maxPendingSpanMs);
   if (overflow) {
     pendingDeltas_.clear();
     askForSnapshot();
@@ -186,19 +248,109 @@ void HeatmapDataManager::queuePending(const OrderbookDelta &delta) {
   pendingDeltas_.push_back(delta);
 }
 
+// --- snapshot back-off -----------------------------------------------------------
+
 void HeatmapDataManager::askForSnapshot() {
   awaitingSnapshot_ = isReady_;
+  if (!snapshotWanted_) {
+    // A book that stayed in line long enough since the last snapshot starts the count over.
+    if (snapshotRequests_ > 0 && saturatingSub(clock_(), inLineSinceMs_) >= config_.snapshotBackoffResetMs) {
+      snapshotRequests_ = 0;
+    }
+    snapshotWanted_ = true;
+  }
+  requestSnapshotWhenDue();
+}
+
+// The first request of a run goes at once; the n-th waits 2^(n-2) times the
+// first wait after the one before, at most the longest wait. A want that is
+// still open when its time comes (the snapshot did not arrive) asks again.
+void HeatmapDataManager::requestSnapshotWhenDue() {
+  if (!snapshotWanted_ || resyncStopped_) return;
+  const std::int64_t now = clock_();
+  if (snapshotRequests_ > 0) {
+    const int doublings = std::min(snapshotRequests_ - 1, 30);
+    const std::int64_t wait = std::min(config_.firstSnapshotWaitMs << doublings, config_.maxSnapshotWaitMs);
+    if (saturatingSub(now, lastSnapshotRequestMs_) < wait) return;
+  }
+  if (snapshotRequests_ >= config_.maxSnapshotRequests) {
+    stopResync();
+    return;
+  }
+  ++snapshotRequests_;
+  lastSnapshotRequestMs_ = now;
   if (requestSnapshot_) requestSnapshot_();
 }
 
-bool HeatmapDataManager::tradeIsUsable(const TradeEvent &trade) const {
-  // A trade without a finite price or a positive quantity has no bin or weight.
-  return std::isfinite(trade.price) && std::isfinite(trade.quantity) && trade.quantity > 0.0;
+void HeatmapDataManager::stopResync() {
+  resyncStopped_ = true;
+  Environment::instance().logger().warning(
+      QStringLiteral("Heatmap: the order book did not line up with the stream after %1 snapshots; no more are asked for")
+          .arg(snapshotRequests_));
+  if (connector_)
+    connector_->emitStatus(
+        HeatmapStatus{QString::fromLatin1(kHeatmapBookResyncFailedCode), QString::fromLatin1(kHeatmapBookResyncFailedText)});
 }
 
-void HeatmapDataManager::onTrade(const TradeEvent &trade) {
+// --- drops --------------------------------------------------------------------
+
+void HeatmapDataManager::noteDrop(DropKind kind, std::int64_t count, const QString &detail) {
+  struct DropInfo {
+    std::int64_t HeatmapDropCounts::*counter;
+    const char *what;
+    bool expected;  // happens in ordinary streams too: logged as information
+  };
+  // In the order of DropKind.
+  static constexpr DropInfo kDrops[] = {
+      {&HeatmapDropCounts::levels, "dropped book levels whose price or quantity has no bin", false},
+      {&HeatmapDropCounts::trades, "dropped a trade whose price or quantity has no bin", false},
+      {&HeatmapDropCounts::futureTrades, "dropped a trade dated too far ahead of the clock", false},
+      {&HeatmapDropCounts::futureDeltas, "took a book update dated too far ahead of the clock as happening now", false},
+      {&HeatmapDropCounts::lateTrades, "dropped a trade for a second that is not stored", true},
+      {&HeatmapDropCounts::skippedSeconds, "left the seconds of a clock jump without buckets", true},
+  };
+  const auto index = static_cast<unsigned>(kind);
+  const DropInfo &info = kDrops[index];
+  std::int64_t &counter = drops_.*info.counter;
+  counter = saturatingAdd(counter, count);
+  const unsigned bit = 1u << index;
+  if (loggedDrops_ & bit) return;
+  loggedDrops_ |= bit;
+  const QString line =
+      QStringLiteral("Heatmap: %1 (%2); later ones are only counted").arg(QString::fromLatin1(info.what), detail);
+  if (info.expected) {
+    Environment::instance().logger().info(line);
+  } else {
+    Environment::instance().logger().warning(line);
+  }
+}
+
+void HeatmapDataManager::noteFault(const char *event, const std::exception_ptr &error) {
+  ++drops_.faults;
+  if (loggedDrops_ & kFaultLogBit) return;
+  loggedDrops_ |= kFaultLogBit;
+  Environment::instance().logger().error(QStringLiteral("Heatmap: a %1 could not be handled: ").arg(QString::fromLatin1(event)),
+                                         exceptionMessage(error));
+  Environment::instance().captureException(error);
+}
+
+bool HeatmapDataManager::tradeIsUsable(const ExchangeSymbolInfo &info, const TradeEvent &trade) {
+  // A trade needs a bin the stored buckets can hold and a weight they can sum.
+  return info.storedBinOf(trade.price).has_value() && isStorableQuantity(trade.quantity);
+}
+
+void HeatmapDataManager::handleTrade(const TradeEvent &trade) {
   const std::optional<ExchangeSymbolInfo> info = symbolInfo();
-  if (!isReady_ || !info || !(info->tickSize > 0.0) || !tradeIsUsable(trade)) return;
+  if (!isReady_ || !info) return;
+  if (!tradeIsUsable(*info, trade)) {
+    noteDrop(DropKind::trade, 1, QStringLiteral("price %1, quantity %2").arg(trade.price).arg(trade.quantity));
+    return;
+  }
+  const std::int64_t now = nowOnBackend();
+  if (trade.timeMs > saturatingAdd(now, config_.maxClockSkewMs)) {
+    noteDrop(DropKind::futureTrade, 1, QStringLiteral("at %1 ms, now %2 ms").arg(trade.timeMs).arg(now));
+    return;
+  }
   const std::int64_t b = bucketStartOf(trade.timeMs);
   if (currentBucketStartMs_ != 0 && b < currentBucketStartMs_) {
     onLateTrade(trade, b);
@@ -214,15 +366,21 @@ void HeatmapDataManager::advanceClock(std::int64_t t) {
   if (c != 0 && b < c) return;
   if (c != 0 && c < b) {
     closeBucket(c);
-    for (std::int64_t d = c + kBucketMs; d < b; d += kBucketMs) closeBucket(d, true);
+    const std::int64_t skipped = saturatingSub(b, c) / kBucketMs - 1;
+    if (skipped <= config_.maxEmptyBucketsPerJump) {
+      for (std::int64_t d = c + kBucketMs; d < b; d += kBucketMs) closeBucket(d, true);
+    } else {
+      noteDrop(DropKind::skippedSeconds, skipped, QStringLiteral("%1 s").arg(skipped));
+    }
   }
   currentBucketStartMs_ = b;
 }
 
-void HeatmapDataManager::tick() {
+void HeatmapDataManager::handleTick() {
+  requestSnapshotWhenDue();
   if (!isReady_) return;
   const std::int64_t now = nowOnBackend();
-  if (now - currentBucketStartMs_ > 1500) {
+  if (saturatingSub(now, currentBucketStartMs_) > 1500) {
     closeBucket(currentBucketStartMs_);
     currentBucketStartMs_ = bucketStartOf(now);
   }
@@ -290,14 +448,19 @@ void HeatmapDataManager::buildBubbles(std::int64_t start, std::int64_t duration,
   out.clear();
   const std::optional<ExchangeSymbolInfo> info = symbolInfo();
   auto it = tradesByBucket_.lower_bound(start);
-  std::vector<std::int64_t> bins;
+  std::vector<std::int32_t> bins;
   while (it != tradesByBucket_.end() && it->first < start + duration) {
-    if (info && info->tickSize > 0.0) {
+    if (info) {
       for (const TradeEvent &trade : it->second) {
-        const std::int64_t bin = info->priceToBin(trade.price);
-        const auto found = std::find(bins.begin(), bins.end(), bin);
+        // The tick can have changed since the trade came (an info frame).
+        const std::optional<std::int32_t> bin = info->storedBinOf(trade.price);
+        if (!bin) {
+          noteDrop(DropKind::trade, 1, QStringLiteral("price %1 under a tick of %2").arg(trade.price).arg(info->tickSize));
+          continue;
+        }
+        const auto found = std::find(bins.begin(), bins.end(), *bin);
         if (found == bins.end()) {
-          bins.push_back(bin);
+          bins.push_back(*bin);
           out.push_back(TradeBubble::of(trade));
         } else {
           out[static_cast<std::size_t>(found - bins.begin())].add(trade);
@@ -312,11 +475,14 @@ void HeatmapDataManager::onLateTrade(const TradeEvent &trade, std::int64_t b) {
   const std::optional<ExchangeSymbolInfo> info = symbolInfo();
   if (!info) return;
   const std::optional<int> index = buffer_->indexOfTimestamp(b);
-  if (!index || buffer_->durationMsAt(*index) != kBucketMs) return;
+  if (!index || buffer_->durationMsAt(*index) != kBucketMs) {
+    noteDrop(DropKind::lateTrade, 1, QStringLiteral("second %1").arg(b));
+    return;
+  }
   TradeBubbles &bubbles = bubblesByBucket_[b];
-  const std::int64_t bin = info->priceToBin(trade.price);
+  const std::optional<std::int32_t> bin = info->storedBinOf(trade.price);
   const auto found = std::find_if(bubbles.begin(), bubbles.end(),
-                                  [&](const TradeBubble &bubble) { return info->priceToBin(bubble.price) == bin; });
+                                  [&](const TradeBubble &bubble) { return info->storedBinOf(bubble.price) == bin; });
   if (found == bubbles.end()) {
     bubbles.push_back(TradeBubble::of(trade));
   } else {
@@ -422,15 +588,15 @@ std::optional<std::pair<double, double>> HeatmapDataManager::priceRange() {
 void HeatmapDataManager::compact(bool force) {
   if (buffer_->isEmpty() || compactor_) return;
   const std::int64_t now = nowOnBackend();
-  const std::int64_t age = now - buffer_->timestampMsAt(0);
+  const std::int64_t age = saturatingSub(now, buffer_->timestampMsAt(0));
   const std::int64_t maxAge = config_.retention.maxAge().count();
   const std::int64_t firstTier = config_.retention.tiers.empty() ? 0 : config_.retention.tiers.front().maxAge.count();
-  const bool spaced = now - lastCompactionMs_ > kCompactionSpacingMs;
+  const bool spaced = saturatingSub(now, lastCompactionMs_) > kCompactionSpacingMs;
   const bool due = force || age > maxAge || ((age > firstTier || reliefCutoffMs_) && spaced);
   if (!due) return;
   lastCompactionMs_ = now;
   std::int64_t passMaxAge = maxAge;
-  if (reliefCutoffMs_) passMaxAge = std::min(passMaxAge, now - *reliefCutoffMs_);
+  if (reliefCutoffMs_) passMaxAge = std::min(passMaxAge, saturatingSub(now, *reliefCutoffMs_));
   reliefCutoffMs_.reset();
   startCompaction(now, passMaxAge);
 }

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -44,6 +45,35 @@ struct HeatmapConfig {
   // finished compaction must free (older buckets are dropped until it does).
   double binHighWater = 0.9;
   double binLowWater = 0.8;
+  // Event times further ahead of the clock than this are not believed: such a
+  // delta still changes the book but counts as happening now, such a trade is
+  // dropped.
+  std::int64_t maxClockSkewMs = 5000;
+  // A jump of the clock closes at most this many skipped seconds as empty
+  // buckets; a longer gap stays without buckets (it looks the same: nothing
+  // rests there) and costs one step.
+  int maxEmptyBucketsPerJump = 60;
+  // New snapshots after a gap in the update ids: the first at once, the next
+  // ones after 1, 2, 4 ... s, at most 30 s apart; after this many in a row the
+  // manager stops asking and says so on the connector's status stream. A book
+  // that stays in line for the reset span after a snapshot starts the count over.
+  int maxSnapshotRequests = 10;
+  std::int64_t firstSnapshotWaitMs = 1000;
+  std::int64_t maxSnapshotWaitMs = 30000;
+  std::int64_t snapshotBackoffResetMs = 60000;
+};
+
+// What the data manager left out rather than let it break the picture; the
+// first of each kind is logged.
+struct HeatmapDropCounts {
+  std::int64_t levels = 0;          // book levels whose price or quantity has no stored form
+  std::int64_t trades = 0;          // trades whose price or quantity has none
+  std::int64_t futureTrades = 0;    // trades dated beyond the allowed skew
+  std::int64_t futureDeltas = 0;    // deltas dated beyond it (taken as now)
+  std::int64_t lateTrades = 0;      // trades for a second that is not stored
+  std::int64_t skippedSeconds = 0;  // seconds of clock jumps left without buckets
+  std::int64_t faults = 0;          // events whose handling failed
+  bool operator==(const HeatmapDropCounts &) const = default;
 };
 
 // The ready event of the data manager (it carries nothing).
@@ -57,7 +87,13 @@ struct HeatmapReady {};
 //
 // Update ids: deltas whose final id is at or below the last applied id are
 // dropped; a gap (or a perpetual "pu" that is not the previous final id) asks
-// the connector for a new snapshot and keeps the deltas until it comes.
+// the connector for a new snapshot and keeps the deltas until it comes. The
+// requests back off (see HeatmapConfig) and stop after a bound with a status
+// note, so ids that never line up cannot make a request storm.
+//
+// No event throws out of the manager and none makes it loop on time: prices
+// and quantities without a stored form are dropped, times far ahead of the
+// clock are not believed, and a long clock jump is not filled second by second.
 //
 // Compaction runs in slices on the event loop into a second buffer; the
 // stored buckets stay readable throughout and the result is swapped in.
@@ -101,6 +137,11 @@ class HeatmapDataManager : public QObject {
   std::size_t pendingDeltaCount() const { return pendingDeltas_.size(); }
   bool isAwaitingSnapshot() const { return awaitingSnapshot_; }
   int compactionCount() const { return compactions_; }
+  const HeatmapDropCounts &dropCounts() const { return drops_; }
+  // Snapshots asked for in the current run of gaps, and whether the manager
+  // has stopped asking (its book is then the last good one).
+  int snapshotRequestCount() const { return snapshotRequests_; }
+  bool hasStoppedResync() const { return resyncStopped_; }
   bool isCompacting() const { return compactor_ != nullptr; }
 
   // The stream handlers (the subscriptions call them; tests may too).
@@ -124,10 +165,24 @@ class HeatmapDataManager : public QObject {
   static std::int64_t bucketStartOf(std::int64_t t) { return (t / 1000) * 1000; }
 
  private:
+  enum class DropKind { level, trade, futureTrade, futureDelta, lateTrade, skippedSeconds };
+
+  template <class Work>
+  void guarded(const char *event, Work &&work);
+  void handleSnapshot(const OrderbookSnapshot &snapshot);
+  void handleDelta(const OrderbookDelta &delta);
+  void handleTrade(const TradeEvent &trade);
+  void handleTick();
   void ensureSymbolState();
   void applyDelta(const OrderbookDelta &delta);
   void queuePending(const OrderbookDelta &delta);
   void askForSnapshot();
+  void requestSnapshotWhenDue();
+  void stopResync();
+  void noteDrop(DropKind kind, std::int64_t count, const QString &detail);
+  void noteFault(const char *event, const std::exception_ptr &error);
+  // The time a delta moves the clock to: its own, or now when it lies beyond the skew.
+  std::int64_t clockTimeOf(const OrderbookDelta &delta);
   void advanceClock(std::int64_t t);
   void closeBucket(std::int64_t start, bool empty = false);
   bool storeBucket(std::int64_t start, const BinQuantities &bins, std::optional<double> mid, std::optional<double> bid,
@@ -141,7 +196,7 @@ class HeatmapDataManager : public QObject {
   void runCompactionSlice();
   void completeCompaction();
   void planRelief();
-  bool tradeIsUsable(const TradeEvent &trade) const;
+  static bool tradeIsUsable(const ExchangeSymbolInfo &info, const TradeEvent &trade);
 
   QPointer<BackendHeatmapConnector> connector_;  // not owned; its owner may end it first
   HeatmapConfig config_;
@@ -173,6 +228,14 @@ class HeatmapDataManager : public QObject {
   std::optional<std::int32_t> maxBin_;
   bool binRangeDirty_ = false;
   int compactions_ = 0;
+  HeatmapDropCounts drops_;
+  unsigned loggedDrops_ = 0;  // one bit per DropKind, and one for faults
+  // Snapshot back-off (local clock).
+  int snapshotRequests_ = 0;
+  std::int64_t lastSnapshotRequestMs_ = 0;
+  std::int64_t inLineSinceMs_ = 0;
+  bool snapshotWanted_ = false;
+  bool resyncStopped_ = false;
   QTimer bucketTimer_;
   QTimer compactionTimer_;
   int snapshotSubscription_ = 0;

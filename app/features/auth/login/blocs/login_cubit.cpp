@@ -40,9 +40,15 @@ QCoro::Task<> LoginCubit::detectCountry() {
   try {
     const std::optional<QString> code = co_await service_->getCountryCode();
     if (!guard.alive() || !code) co_return;
+    const std::optional<LoginError> shownError =
+        std::holds_alternative<LoginError>(state()) ? std::optional<LoginError>(std::get<LoginError>(state())) : std::nullopt;
     emit(LoginCountryDetected{*code});
-    // A sign-in under way still shows as running.
-    if (isSignInRunning()) emit(LoginLoading{runningMethod_});
+    // A sign-in under way still shows as running, and a failed one stays on show.
+    if (isSignInRunning()) {
+      emit(LoginLoading{runningMethod_});
+    } else if (shownError) {
+      emit(*shownError);
+    }
   } catch (...) {
     Environment::instance().captureException(std::current_exception());
   }

@@ -9,6 +9,7 @@
 #include "themes/theme_painter.h"
 #include "features/auth/login/blocs/login_cubit.h"
 #include "features/auth/login/models/login_verification_screen_arguments.h"
+#include "features/auth/login/services/login_service.h"
 #include "features/auth/login/widgets/phone_number_field.h"
 #include "features/auth/login/widgets/phone_verification_failed_dialog.h"
 #include "features/auth/shared/sign_in_steps.h"
@@ -359,6 +360,10 @@ void LoginScreen::onState() {
     });
   } else if (const auto *error = std::get_if<LoginError>(&state); error && isPhoneAuthRateLimited(error->errorCode)) {
     fireAndForget(showPhoneVerificationFailedDialog(this));
+  } else if (error && error->errorCode == QLatin1String(LoginService::kNetworkFailedCode)) {
+    // The request never got an answer: the error box names the network, and
+    // no note under the field blames the number.
+    phoneField_->hideError();
   }
   render();
 }

@@ -3,6 +3,8 @@
 #include "config/api_config.h"
 #include "platform/platform_registry.h"
 #include "platform/sign_in_providers.h"
+#include "services/api/api_exception.h"
+#include "services/api/transport_errors.h"
 #include "services/auth/auth_service.h"
 #include "utils/diagnostics/stack_trace.h"
 #include "environment/environment.h"
@@ -122,6 +124,14 @@ QCoro::Task<CodeRequest> LoginService::sendVerificationCode(QString phoneNumber,
     std::rethrow_exception(failure);
   } catch (const PhoneAuthRateLimitedException &e) {
     throw LoginFailure(e.message(), PhoneAuthRateLimitedException::code());
+  } catch (const ApiException &e) {
+    if (e.code() == QLatin1String("NETWORK_ERROR") || e.code() == QLatin1String("TIMEOUT"))
+      throw LoginFailure(QString::fromLatin1(kNetworkFailedText), QString::fromLatin1(kNetworkFailedCode));
+    throw LoginFailure(QString::fromLatin1(kSendFailedText));
+  } catch (const NetworkFailure &) {
+    throw LoginFailure(QString::fromLatin1(kNetworkFailedText), QString::fromLatin1(kNetworkFailedCode));
+  } catch (const RequestTimeout &) {
+    throw LoginFailure(QString::fromLatin1(kNetworkFailedText), QString::fromLatin1(kNetworkFailedCode));
   } catch (...) {
     throw LoginFailure(QString::fromLatin1(kSendFailedText));
   }

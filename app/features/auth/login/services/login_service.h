@@ -59,6 +59,10 @@ class LoginService {
   static constexpr const char kNotConfiguredText[] =
       "Google sign-in is not configured in this build. Please sign in with your phone number.";
   static constexpr const char kSendFailedText[] = "Failed to send verification code";
+  // A code request that never got an answer: the network, not the number.
+  static constexpr const char kNetworkFailedText[] =
+      "Could not reach Tarvolo. Check your internet connection and try again.";
+  static constexpr const char kNetworkFailedCode[] = "NETWORK_ERROR";
 
   LoginService();
   explicit LoginService(Options options);
@@ -76,7 +80,9 @@ class LoginService {
   // Ends a Google sign-in that waits for the browser.
   void cancelGoogleSignIn();
   // Asks for the SMS code. Throws LoginFailure: the SMS trouble text with
-  // "PHONE_AUTH_RATE_LIMITED", or "Failed to send verification code".
+  // "PHONE_AUTH_RATE_LIMITED", the network text with "NETWORK_ERROR" when no
+  // answer came (no connection, a dropped request, a time-out), or "Failed to
+  // send verification code".
   QCoro::Task<CodeRequest> sendVerificationCode(QString phoneNumber, QString countryCode);
 
  private:

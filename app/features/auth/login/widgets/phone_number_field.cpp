@@ -263,6 +263,8 @@ void PhoneNumberField::report() {
   Q_EMIT verdict(parsed && parsed->valid);
 }
 
+void PhoneNumberField::hideError() { error_->hide(); }
+
 void PhoneNumberField::showErrorIfInvalid() {
   const QString typed = input_->text().trimmed();
   if (typed.isEmpty()) {

@@ -66,6 +66,8 @@ class PhoneNumberField : public QWidget {
   QLineEdit *input() const { return input_; }
   QPushButton *countryButton() const { return countryButton_; }
   QLabel *errorLabel() const { return error_; }
+  // Takes the "Invalid phone number" note away until the number is edited again.
+  void hideError();
   CountryPickerSheet *picker() const { return picker_; }
   // Opens the picker (non-blocking).
   void openPicker();
