@@ -1,0 +1,165 @@
+// One company page opened, walked through every tab and closed, as a user
+// does it. Every holder of the page copies the company's ticker, so a copy
+// that does not count itself (or one destroyed twice) shows in the reference
+// count of that text once the page is gone: the test keeps a known number of
+// copies of its own and wants exactly that count back. The count is read
+// while the test's copies keep the text alive, so a lost reference is
+// reported rather than read from freed memory.
+#include "company_details/company_details_fixture.h"
+
+#include "features/company/company_details/blocs/company_details_cubit.h"
+#include "features/company/company_details/company_detail_tabs.h"
+#include "features/company/company_details/screens/company_details_screen.h"
+#include "features/company/company_details/widgets/company_details_header.h"
+#include "support/async_test.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
+#include <QStringList>
+
+#include <memory>
+
+namespace tarvolo::testing {
+namespace {
+
+constexpr int kOwnCopies = 64;
+
+// The number of QStrings sharing `text`'s characters.
+int referencesOf(const QString &text) { return const_cast<QString &>(text).data_ptr().d_ptr()->ref_.loadRelaxed(); }
+
+class CompanyPageLifecycle : public CompanyDetailsTest {
+ protected:
+  // Runs the event loop until the backend has seen no new request for
+  // `quietMs` (every load the page started has been answered and nothing
+  // follows from it), or `limitMs` has passed.
+  void settle(int quietMs = 300, int limitMs = 15000) {
+    QElapsedTimer total;
+    total.start();
+    std::size_t seen = (*demo)->requests().size();
+    QElapsedTimer quiet;
+    quiet.start();
+    while (total.elapsed() < limitMs) {
+      pollUntil([] { return false; }, 25);
+      const std::size_t now = (*demo)->requests().size();
+      if (now != seen) {
+        seen = now;
+        quiet.restart();
+      } else if (quiet.elapsed() >= quietMs) {
+        return;
+      }
+    }
+  }
+
+  // Opens AAPL's page at 1400x900 and waits for its extended record.
+  std::unique_ptr<CompanyDetailsScreen> open() {
+    // The ticker as the route hands it over: text of its own, counted.
+    auto screen = std::make_unique<CompanyDetailsScreen>(CompanyDetailsScreen::resolveCompany(QString::fromLatin1("AAPL"), {}));
+    screen->resize(1400, 900);
+    screen->show();
+    EXPECT_TRUE(spinUntil([&] { return screen->view()->header()->nameText() == QStringLiteral("Apple Inc."); }, 15000));
+    return screen;
+  }
+
+  // Copies of the ticker text the page's tabs are built with, kept by the
+  // test. A tab opened from now on copies this text.
+  QStringList keepTicker(const CompanyDetailsScreen &screen) {
+    return QStringList(kOwnCopies, screen.cubit()->state().company->ticker);
+  }
+
+  static void scrollThrough(CompanyDetailsScreen &screen) {
+    QScrollBar *bar = screen.view()->scrollArea()->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    pollUntil([] { return false; }, 30);
+    bar->setValue(bar->maximum());
+    pollUntil([] { return false; }, 30);
+    bar->setValue(0);
+  }
+
+  // The paths the backend was asked for since request number `from`.
+  QSet<QString> pathsSince(std::size_t from) const {
+    QSet<QString> paths;
+    const std::vector<demo::RecordedRequest> all = (*demo)->requests();
+    for (std::size_t i = from; i < all.size(); ++i) paths.insert(all[i].path);
+    return paths;
+  }
+};
+
+// All nine tabs in turn, each loaded and scrolled, the window narrowed and
+// widened, the page closed: three times, each a page of its own.
+TEST_F(CompanyPageLifecycle, WalkingEveryTabAndClosingLeavesTheTickerTextCountedRight) {
+  for (int walk = 0; walk < 3; ++walk) {
+    SCOPED_TRACE(walk);
+    auto screen = open();
+    ASSERT_NE(screen->view(), nullptr);
+    settle();
+    const QStringList kept = keepTicker(*screen);
+    const QString &text = kept.front();
+    for (int tab = 0; tab < kCompanyDetailTabCount; ++tab) {
+      SCOPED_TRACE(tab);
+      screen->view()->selectTab(tab);
+      ASSERT_EQ(screen->view()->bodyTab(), tab);
+      settle();
+      scrollThrough(*screen);
+    }
+    screen->resize(400, 700);
+    settle(100);
+    screen->resize(1400, 900);
+    settle(100);
+    screen.reset();
+    settle();
+    EXPECT_EQ(referencesOf(text), kOwnCopies) << "the page took or dropped references to its ticker's text it did not give back";
+  }
+}
+
+// The page closed while the Trades tab's loads are still held by the
+// backend: the answers reach a closed holder after its tab is gone.
+TEST_F(CompanyPageLifecycle, ClosingWithTheTradesLoadsStillHeldLeavesTheTickerTextCountedRight) {
+  // The paths the Trades tab asks for, learnt from one visit.
+  QSet<QString> tradesPaths;
+  {
+    auto screen = open();
+    settle();
+    const std::size_t before = (*demo)->requests().size();
+    screen->view()->selectTab(kCompanyDetailTabCount - 1);
+    settle();
+    tradesPaths = pathsSince(before);
+    screen.reset();
+    settle();
+  }
+  ASSERT_GE(tradesPaths.size(), 5) << "the Trades tab sent fewer requests than it has sections";
+
+  for (const QString &path : tradesPaths) {
+    demo::ScriptedAnswer answer;
+    answer.path = path;
+    answer.hold = true;
+    answer.delayMs = 1200;
+    (*demo)->script(answer);
+  }
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    auto screen = open();
+    settle();
+    const QStringList kept = keepTicker(*screen);
+    const QString &text = kept.front();
+    // Every tab visited on the way, the Trades tab last and left open.
+    for (int tab = 0; tab < kCompanyDetailTabCount; ++tab) {
+      screen->view()->selectTab(tab);
+      pollUntil([] { return false; }, tab + 1 == kCompanyDetailTabCount ? 300 : 60);
+    }
+    screen->resize(400, 700);
+    pollUntil([] { return false; }, 50);
+    screen.reset();
+    // The held answers arrive now, into the closed holders, which then let
+    // their loads end and give their copies back.
+    pollUntil([&] { return referencesOf(text) <= kOwnCopies; }, 15000);
+    settle();
+    EXPECT_EQ(referencesOf(text), kOwnCopies) << "the page took or dropped references to its ticker's text it did not give back";
+  }
+}
+
+}  // namespace
+}  // namespace tarvolo::testing
