@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
@@ -33,27 +32,6 @@ int referencesOf(const QString &text) { return const_cast<QString &>(text).data_
 
 class CompanyPageLifecycle : public CompanyDetailsTest {
  protected:
-  // Runs the event loop until the backend has seen no new request for
-  // `quietMs` (every load the page started has been answered and nothing
-  // follows from it), or `limitMs` has passed.
-  void settle(int quietMs = 300, int limitMs = 15000) {
-    QElapsedTimer total;
-    total.start();
-    std::size_t seen = (*demo)->requests().size();
-    QElapsedTimer quiet;
-    quiet.start();
-    while (total.elapsed() < limitMs) {
-      pollUntil([] { return false; }, 25);
-      const std::size_t now = (*demo)->requests().size();
-      if (now != seen) {
-        seen = now;
-        quiet.restart();
-      } else if (quiet.elapsed() >= quietMs) {
-        return;
-      }
-    }
-  }
-
   // Opens AAPL's page at 1400x900 and waits for its extended record.
   std::unique_ptr<CompanyDetailsScreen> open() {
     // The ticker as the route hands it over: text of its own, counted.

@@ -1,6 +1,7 @@
 #include "widgets/navigation/item_row_widget.h"
 
 #include <QEasingCurve>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -59,6 +60,22 @@ void ItemRowWidget::scrollTo(double offset) {
   }
 }
 
+void ItemRowWidget::ensureItemVisible(int index) {
+  if (index < 0 || index >= count() || width() <= 0) return;
+  const QRectF item = rects_[std::size_t(index)];
+  const double viewport = width();
+  if (item.left() < scroll_ || item.width() >= viewport) {
+    scrollTo(item.left());
+  } else if (item.right() > scroll_ + viewport) {
+    scrollTo(item.right() - viewport);
+  }
+}
+
+void ItemRowWidget::setKeyboardSelectable(bool selectable) {
+  keyboard_ = selectable;
+  setFocusPolicy(selectable ? Qt::StrongFocus : Qt::NoFocus);
+}
+
 QSize ItemRowWidget::sizeHint() const {
   return QSize(int(std::ceil(contentWidth_)), int(std::ceil(rowHeight())));
 }
@@ -74,6 +91,7 @@ void ItemRowWidget::setSelection(int index, int durationMs, style::Easing easing
   previous_ = selected_;
   selected_ = next;
   relayout();
+  ensureItemVisible(selected_);
   if (durationMs <= 0 || !isVisible()) {
     finishAnimation();
     return;
@@ -130,6 +148,7 @@ void ItemRowWidget::paintEvent(QPaintEvent *) {
 void ItemRowWidget::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
   scrollTo(scroll_);
+  ensureItemVisible(selected_);
 }
 
 void ItemRowWidget::mousePressEvent(QMouseEvent *event) {
@@ -168,6 +187,35 @@ void ItemRowWidget::wheelEvent(QWheelEvent *event) {
   const int d = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
   scrollTo(scroll_ - d);
   event->accept();
+}
+
+void ItemRowWidget::keyPressEvent(QKeyEvent *event) {
+  const int n = count();
+  const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+  if (!keyboard_ || n == 0 || mods != Qt::NoModifier) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  int target = -1;
+  switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up: target = selected_ < 0 ? 0 : std::max(0, selected_ - 1); break;
+    case Qt::Key_Right:
+    case Qt::Key_Down: target = selected_ < 0 ? 0 : std::min(n - 1, selected_ + 1); break;
+    case Qt::Key_Home: target = 0; break;
+    case Qt::Key_End: target = n - 1; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: target = selected_ < 0 ? 0 : selected_; break;
+    default: QWidget::keyPressEvent(event); return;
+  }
+  event->accept();
+  ensureItemVisible(target);
+  // An arrow at either end taps nothing.
+  const bool arrow = event->key() == Qt::Key_Left || event->key() == Qt::Key_Up || event->key() == Qt::Key_Right ||
+                     event->key() == Qt::Key_Down;
+  if (arrow && target == selected_) return;
+  tapped(target);
 }
 
 void ItemRowWidget::changeEvent(QEvent *event) {

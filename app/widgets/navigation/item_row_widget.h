@@ -35,6 +35,16 @@ class ItemRowWidget : public QWidget {
   double scrollOffset() const { return scroll_; }
   double contentWidth() const { return contentWidth_; }
   void scrollTo(double offset);
+  // Scrolls the least that shows item `index` whole (its start edge when it
+  // is wider than the row). The selected item is kept in view this way
+  // whenever the selection or the row's width changes.
+  void ensureItemVisible(int index);
+
+  // Lets the row take the keyboard focus: Left/Right (and Up/Down) tap the
+  // item before or after the selected one, Home and End the first and the
+  // last, Return, Enter and Space the selected one (the first when none is).
+  void setKeyboardSelectable(bool selectable);
+  bool isKeyboardSelectable() const { return keyboard_; }
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -63,6 +73,7 @@ class ItemRowWidget : public QWidget {
   void mouseReleaseEvent(QMouseEvent *event) override;
   void mouseMoveEvent(QMouseEvent *event) override;
   void wheelEvent(QWheelEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
   void changeEvent(QEvent *event) override;
 
  private:
@@ -73,6 +84,7 @@ class ItemRowWidget : public QWidget {
   int previous_ = -1;
   double progress_ = 1;
   int pressed_ = -1;
+  bool keyboard_ = false;
   QVariantAnimation *animation_ = nullptr;
 };
 

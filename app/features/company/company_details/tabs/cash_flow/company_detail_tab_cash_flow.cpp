@@ -181,6 +181,11 @@ void CompanyDetailTabCashFlow::retry() {
   fireAndForget(cubit_->loadCashFlowData(company_, historicalCashFlowStatements_));
 }
 
+void CompanyDetailTabCashFlow::setCompany(const Company &company) {
+  // The sections read only the holder's state; a retry loads for the newer record.
+  company_ = company;
+}
+
 void CompanyDetailTabCashFlow::render() {
   const CfTabState &state = cubit_->state();
   if (state.errorMessage) {

@@ -158,6 +158,18 @@ CompanyDetailTabGrowth::~CompanyDetailTabGrowth() {
   if (ownsCubit_ && cubit_) cubit_->closeNow();
 }
 
+void CompanyDetailTabGrowth::setCompany(const Company &company) {
+  if (company == company_) return;
+  company_ = company;
+  render();
+}
+
+void CompanyDetailTabGrowth::setCandles(std::vector<Candle> candles) {
+  if (candles == candles_) return;
+  candles_ = std::move(candles);
+  render();
+}
+
 bool CompanyDetailTabGrowth::isWide() const {
   const QWidget *w = window();
   return (w ? w->width() : width()) >= 1024;
@@ -207,9 +219,14 @@ void CompanyDetailTabGrowth::render() {
                 .arg(s.isLoadingAnything()));
   for (GrowthPeriodSwitch *sw : switches_) sw->setAnnual(s.isAnnual());
   const bool wide = isWide();
-  sections_[kPriceTargets]->render(std::make_tuple(s.isLoadingCoverage, s.coverageError, s.analystCoverage, s.showAllPriceTargets),
-                                   [&] { return priceTargetsSection(s); });
-  sections_[kDispersion]->render(std::make_tuple(s.isLoadingCoverage, s.analystCoverage), [&] { return dispersionSection(s); });
+  // What the sections read of the page's record and candles.
+  const auto pricing = std::make_tuple(company_.currency, company_.displayPrice(), candles_.size(),
+                                       candles_.empty() ? 0.0 : candles_.back().close);
+  sections_[kPriceTargets]->render(
+      std::make_tuple(s.isLoadingCoverage, s.coverageError, s.analystCoverage, s.showAllPriceTargets, pricing),
+      [&] { return priceTargetsSection(s); });
+  sections_[kDispersion]->render(std::make_tuple(s.isLoadingCoverage, s.analystCoverage, company_.currency),
+                                 [&] { return dispersionSection(s); });
   sections_[kSurprises]->render(std::make_tuple(s.isLoadingEarningsSurpriseTrend, s.earningsSurpriseError, s.earningsSurpriseTrend),
                                 [&] { return surpriseSection(s); });
   sections_[kRatingChanges]->render(std::make_tuple(s.isLoadingAnalystTrend, s.analystTrendError, s.analystRatingTrend),
@@ -224,7 +241,7 @@ void CompanyDetailTabGrowth::render() {
   sections_[kPerShare]->render(std::make_tuple(s.isLoadingIncomeStatements, s.incomeStatements, s.growthMetrics, s.financialMetrics),
                                [&] { return perShareSection(s); });
   sections_[kCagr]->render(std::make_tuple(s.isLoadingAnnualIncomeStatements, s.annualIncomeStatements, s.competitors,
-                                           s.competitorIncomeStatements, wide),
+                                           s.competitorIncomeStatements, wide, company_.name),
                            [&] { return cagrSection(s, wide); });
   sections_[kVersusOthers]->render(
       std::make_tuple(s.isLoadingEstimates, s.isLoadingIncomeStatements, s.analystEstimates, s.earningsEstimates, s.growthEstimates,
