@@ -1,4 +1,5 @@
 #include "market_generators.h"
+#include "known_companies.h"
 #include "statement_details.h"
 
 #include <QCryptographicHash>
@@ -16,13 +17,23 @@ double between(std::mt19937 &rng, double lo, double hi) { return lo + (hi - lo) 
 int pick(std::mt19937 &rng, int n) { return static_cast<int>(rng() % static_cast<std::uint32_t>(n)); }
 double round2(double v) { return std::round(v * 100) / 100; }
 
+// Each sector with an industry of it.
 const char *const kSectors[] = {"Technology", "Healthcare", "Financial Services", "Energy", "Industrials",
                                 "Consumer Cyclical", "Utilities", "Communication Services"};
-const char *const kIndustries[] = {"Software", "Semiconductors", "Biotechnology", "Banks", "Oil & Gas",
-                                   "Aerospace", "Retail", "Telecom"};
-const char *const kExchanges[] = {"NASDAQ", "NYSE", "LSE", "XETRA"};
+const char *const kIndustries[] = {"Software - Application", "Biotechnology", "Banks - Regional", "Oil & Gas E&P",
+                                   "Aerospace & Defense", "Specialty Retail", "Utilities - Regulated Electric",
+                                   "Telecom Services"};
+const char *const kSectorWork[] = {"develops business software", "develops and licenses medicines",
+                                   "offers banking and lending services", "explores for and produces oil and gas",
+                                   "makes aircraft components and defence systems", "runs specialty retail stores",
+                                   "generates and distributes electricity", "provides mobile and broadband services"};
+// Each country with its currency and its exchange (two for the United States).
 const char *const kCountries[] = {"US", "US", "US", "GB", "DE", "JP", "CA", "CH"};
 const char *const kCurrencies[] = {"USD", "USD", "USD", "GBp", "EUR", "JPY", "CAD", "CHF"};
+const char *const kExchanges[] = {"NASDAQ", "NYSE", "NASDAQ", "LSE", "XETRA", "TSE", "TSX", "SIX"};
+// Generated companies stay below the smallest well-known one.
+constexpr double kGeneratedCapLow = 3e8;
+constexpr double kGeneratedCapHigh = 6e10;
 const char *const kFirst[] = {"Ann", "Bo", "Carla", "Dev", "Elif", "Femi", "Gus", "Hana"};
 const char *const kLast[] = {"Lee", "Li", "Moreno", "Patel", "Yilmaz", "Okafor", "Berg", "Sato"};
 const char *const kTitles[] = {"Chief Executive Officer", "Chief Financial Officer", "Chief Operating Officer",
@@ -57,20 +68,25 @@ Company MarketGenerator::companyFor(const QString &ticker) const {
   std::mt19937 rng = rngFor(ticker, 1);
   const DateTime stamp = DateTime::utc(2024, 1, 1).addDays(pick(rng, 365));
   Company c = Company::create(ticker, ticker, ticker.left(1) + ticker.mid(1).toLower() + QStringLiteral(" Holdings"), stamp, stamp);
+  const KnownCompany *known = knownCompany(ticker);
   const int s = pick(rng, 8);
-  c.description = QStringLiteral("%1 makes and sells products in the %2 sector.").arg(c.name, QString::fromLatin1(kSectors[s]));
   c.sector = QString::fromLatin1(kSectors[s]);
   c.industry = QString::fromLatin1(kIndustries[s]);
-  c.exchange = QString::fromLatin1(kExchanges[pick(rng, 4)]);
+  const int usExchange = pick(rng, 4) % 2;
   c.website = QStringLiteral("https://www.%1.example").arg(ticker.toLower());
   c.image = c.logoUrl = QStringLiteral("https://images.example/%1.png").arg(ticker);
   const int country = pick(rng, 8);
   c.country = QString::fromLatin1(kCountries[country]);
   c.currency = QString::fromLatin1(kCurrencies[country]);
+  c.exchange = QString::fromLatin1(country < 3 ? kExchanges[usExchange] : kExchanges[country]);
+  c.description = QStringLiteral("%1 %2 in the %3 industry of the %4 sector.")
+                      .arg(c.name, QString::fromLatin1(kSectorWork[s]), *c.industry, *c.sector);
   c.ipoDate = DateTime::utc(1980 + pick(rng, 40), 1 + pick(rng, 12), 1 + pick(rng, 28));
   c.ipo = c.ipoDate->toIso8601String();
-  const double price = round2(between(rng, 5, 900));
-  const double shares = between(rng, 5e7, 1.6e10);
+  const double drawnPrice = round2(between(rng, 5, 900));
+  const double drawnCap = std::exp(between(rng, std::log(kGeneratedCapLow), std::log(kGeneratedCapHigh)));
+  const double price = known ? known->price : drawnPrice;
+  const double shares = (known ? known->marketCapBillions * 1e9 : drawnCap) / price;
   c.marketCap = BigInt::fromDoubleTruncated(price * shares);
   c.enterpriseValue = BigInt::fromDoubleTruncated(price * shares * between(rng, 0.8, 1.3));
   c.employees = c.currentEmployeeCount = 100 + pick(rng, 200000);
@@ -100,6 +116,24 @@ Company MarketGenerator::companyFor(const QString &ticker) const {
   c.yearRange = QStringLiteral("%1-%2").arg(*c.fiftyTwoWeekLow).arg(*c.fiftyTwoWeekHigh);
   c.dcf = round2(price * between(rng, 0.6, 1.5));
   c.dcfDiff = round2(*c.dcf - price);
+  if (known) {
+    c.name = QString::fromUtf8(known->name);
+    c.exchange = QString::fromLatin1(known->exchange);
+    c.country = QString::fromLatin1(known->country);
+    c.currency = QString::fromLatin1(known->currency);
+    c.sector = QString::fromUtf8(known->sector);
+    c.industry = QString::fromUtf8(known->industry);
+    c.description = QString::fromUtf8(known->description);
+    c.website = QString::fromLatin1(known->website);
+    c.employees = c.currentEmployeeCount = known->employees;
+    c.ceo = QString::fromUtf8(known->ceo);
+    c.city = QString::fromUtf8(known->city);
+    c.state = QString::fromLatin1(known->state);
+    c.isSP500 = known->sp500;
+    c.isNasdaq100 = known->nasdaq100;
+    c.isDow30 = known->dow30;
+    c.isEtf = false;
+  }
   return c;
 }
 
@@ -110,34 +144,56 @@ std::vector<Company> MarketGenerator::companies(int count) const {
   return out;
 }
 
-std::vector<Candle> MarketGenerator::dailyCandles(const QString &ticker, int count, DateTime end, double startPrice) const {
+std::vector<Candle> MarketGenerator::dailyCandles(const QString &ticker, int count, DateTime end, double price) const {
   std::mt19937 rng = rngFor(ticker, 2);
-  std::vector<Candle> out;
-  out.reserve(static_cast<std::size_t>(std::max(0, count)));
-  double close = startPrice;
+  // A random walk, then scaled so that the newest close is `price`: the
+  // chart ends where the quote stands.
+  struct Step {
+    double open, close, high, low, volume, ma20, ma50, bbUpper, bbLower, rsi;
+  };
+  std::vector<Step> steps;
+  steps.reserve(static_cast<std::size_t>(std::max(0, count)));
+  double close = price;
   for (int i = 0; i < count; ++i) {
+    Step st;
+    st.open = close;
+    close = std::max(0.5, st.open * (1 + between(rng, -0.03, 0.03)));
+    st.close = close;
+    st.high = std::max(st.open, close) * (1 + between(rng, 0, 0.01));
+    st.low = std::min(st.open, close) * (1 - between(rng, 0, 0.01));
+    st.volume = between(rng, 1e5, 5e7);
+    st.ma20 = close * between(rng, 0.95, 1.05);
+    st.ma50 = close * between(rng, 0.9, 1.1);
+    st.bbUpper = close * between(rng, 1.02, 1.08);
+    st.bbLower = close * between(rng, 0.92, 0.98);
+    st.rsi = between(rng, 20, 80);
+    steps.push_back(st);
+  }
+  const double scale = steps.empty() || steps.back().close <= 0 ? 1.0 : price / steps.back().close;
+  std::vector<Candle> out;
+  out.reserve(steps.size());
+  for (int i = 0; i < count; ++i) {
+    const Step &st = steps[static_cast<std::size_t>(i)];
     Candle c;
     c.date = end.addDays(i - count + 1);
     c.id = ticker + u'-' + QString::number(c.date.millisecondsSinceEpoch());
     c.createdAt = c.updatedAt = c.date;
     c.ticker = ticker;
-    const double open = close;
-    close = std::max(0.5, round2(open * (1 + between(rng, -0.03, 0.03))));
-    c.open = open;
-    c.close = close;
-    c.high = round2(std::max(open, close) * (1 + between(rng, 0, 0.01)));
-    c.low = round2(std::min(open, close) * (1 - between(rng, 0, 0.01)));
-    c.adjClose = close;
-    c.volume = BigInt::fromDoubleTruncated(between(rng, 1e5, 5e7)).value_or(BigInt(0));
-    c.change = round2(close - open);
-    c.changePercent = round2((close - open) / open * 100);
-    c.vwap = round2((c.high + c.low + close) / 3);
-    c.ma20 = round2(close * between(rng, 0.95, 1.05));
-    c.ma50 = round2(close * between(rng, 0.9, 1.1));
-    c.bbUpper = round2(close * between(rng, 1.02, 1.08));
-    c.bbMiddle = round2(close);
-    c.bbLower = round2(close * between(rng, 0.92, 0.98));
-    c.rsi = round2(between(rng, 20, 80));
+    c.open = round2(st.open * scale);
+    c.close = round2(st.close * scale);
+    c.high = std::max({round2(st.high * scale), c.open, c.close});
+    c.low = std::min({round2(st.low * scale), c.open, c.close});
+    c.adjClose = c.close;
+    c.volume = BigInt::fromDoubleTruncated(st.volume).value_or(BigInt(0));
+    c.change = round2(c.close - c.open);
+    c.changePercent = c.open > 0 ? round2((c.close - c.open) / c.open * 100) : 0.0;
+    c.vwap = round2((c.high + c.low + c.close) / 3);
+    c.ma20 = round2(st.ma20 * scale);
+    c.ma50 = round2(st.ma50 * scale);
+    c.bbUpper = round2(st.bbUpper * scale);
+    c.bbMiddle = c.close;
+    c.bbLower = round2(st.bbLower * scale);
+    c.rsi = round2(st.rsi);
     out.push_back(std::move(c));
   }
   return out;

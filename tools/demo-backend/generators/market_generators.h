@@ -42,8 +42,9 @@ class MarketGenerator {
   // Ticker of the index-th company ("AAPL"-like, unique per index).
   static QString tickerFor(int index);
 
-  // Daily candles ending at `end` (newest last), a random walk from `startPrice`.
-  std::vector<Candle> dailyCandles(const QString &ticker, int count, DateTime end, double startPrice) const;
+  // Daily candles ending at `end` (newest last): a random walk whose newest
+  // close is `price`.
+  std::vector<Candle> dailyCandles(const QString &ticker, int count, DateTime end, double price) const;
 
   // One statement / figures record per period, newest first (fiscal years
   // ending 31 December, `periods` years back from `lastYear`).
