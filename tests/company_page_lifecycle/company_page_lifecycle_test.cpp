@@ -12,14 +12,21 @@
 #include "features/company/company_details/screens/company_details_screen.h"
 #include "features/company/company_details/widgets/company_details_header.h"
 #include "support/async_test.h"
+#include "widgets/badges/pill_badge.h"
+#include "widgets/text/eliding_label.h"
+#include "widgets/text/gradient_text.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace tarvolo::testing {
@@ -64,7 +71,100 @@ class CompanyPageLifecycle : public CompanyDetailsTest {
     for (std::size_t i = from; i < all.size(); ++i) paths.insert(all[i].path);
     return paths;
   }
+
+  // Every text the page shows in its labels, buttons, chips and painted
+  // text widgets, each after the object names of the widgets it sits in.
+  static std::vector<std::pair<QString, QString>> shownTexts(const QWidget &root) {
+    std::vector<std::pair<QString, QString>> texts;
+    const auto add = [&](const QWidget *w, const QString &text) {
+      QStringList path;
+      for (const QWidget *p = w; p && p != &root; p = p->parentWidget())
+        if (!p->objectName().isEmpty()) path.prepend(p->objectName());
+      texts.emplace_back(path.join(QLatin1Char('/')) + QLatin1Char('(') + QString::fromLatin1(w->metaObject()->className()) +
+                             QLatin1Char(')'),
+                         text);
+    };
+    for (const QLabel *w : root.findChildren<QLabel *>()) add(w, w->text());
+    for (const QAbstractButton *w : root.findChildren<QAbstractButton *>()) add(w, w->text());
+    for (const ElidingLabel *w : root.findChildren<ElidingLabel *>()) add(w, w->text());
+    for (const GradientText *w : root.findChildren<GradientText *>()) add(w, w->text());
+    for (const PillBadge *w : root.findChildren<PillBadge *>()) add(w, w->label());
+    return texts;
+  }
+
+  // Opens AAPL's page and visits every tab, letting each load.
+  std::unique_ptr<CompanyDetailsScreen> walkAllTabs() {
+    auto screen = open();
+    settle();
+    for (int tab = 0; tab < kCompanyDetailTabCount; ++tab) {
+      screen->view()->selectTab(tab);
+      settle();
+    }
+    return screen;
+  }
 };
+
+// Every real number of every answer the page reads replaced by the texts
+// "NaN", "Infinity" and "-Infinity" (which the readers of real figures take
+// for numbers; whole numbers stay): no tab shows "nan" or "inf", and none
+// falls over.
+TEST_F(CompanyPageLifecycle, FiguresThatAreNoNumbersNeverReadAsNanOrInfinity) {
+  // The answers of one ordinary walk.
+  std::vector<std::pair<QString, QString>> asked;  // path, query
+  {
+    const std::size_t before = (*demo)->requests().size();
+    auto screen = walkAllTabs();
+    const std::vector<demo::RecordedRequest> all = (*demo)->requests();
+    QSet<QString> seen;
+    for (std::size_t i = before; i < all.size(); ++i) {
+      if (all[i].method != "GET" || seen.contains(all[i].path)) continue;
+      seen.insert(all[i].path);
+      asked.emplace_back(all[i].path, all[i].query);
+    }
+    screen.reset();
+    settle();
+  }
+  ASSERT_GE(asked.size(), 30u);
+  const QString token = (*demo)->issueToken(QStringLiteral("user-1"));
+  int replaced = 0;
+  for (const auto &[path, query] : asked) {
+    const DemoBackendFixture::Reply reply = demo->request(
+        "GET", query.isEmpty() ? path : path + QLatin1Char('?') + query, {}, {{"Authorization", "Bearer " + token.toUtf8()}});
+    if (reply.status != 200) continue;
+    Json body = reply.json();
+    if (body.is_null()) continue;
+    int n = 0;
+    std::function<void(Json &)> spoil = [&](Json &value) {
+      if (value.is_number_float()) {
+        static const char *const kNoNumbers[] = {"NaN", "Infinity", "-Infinity"};
+        value = kNoNumbers[n++ % 3];
+      } else if (value.is_structured()) {
+        for (Json &child : value) spoil(child);
+      }
+    };
+    spoil(body);
+    replaced += n;
+    demo::ScriptedAnswer answer;
+    answer.path = path;
+    answer.body = QByteArray::fromStdString(body.dump());
+    (*demo)->script(answer);
+  }
+  ASSERT_GT(replaced, 100);
+
+  auto screen = walkAllTabs();
+  static const QRegularExpression kNoNumber(QStringLiteral("\\b(nan|inf|infinity)\\b"), QRegularExpression::CaseInsensitiveOption);
+  for (int tab = 0; tab < kCompanyDetailTabCount; ++tab) {
+    SCOPED_TRACE(tab);
+    screen->view()->selectTab(tab);
+    settle();
+    for (const auto &[where, text] : shownTexts(*screen))
+      EXPECT_FALSE(kNoNumber.match(text).hasMatch()) << where.toStdString() << ": " << text.toStdString();
+  }
+  screen->resize(400, 700);
+  settle(100);
+  screen.reset();
+  settle();
+}
 
 // All nine tabs in turn, each loaded and scrolled, the window narrowed and
 // widened, the page closed: three times, each a page of its own.

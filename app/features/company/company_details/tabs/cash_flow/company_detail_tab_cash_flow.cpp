@@ -19,6 +19,7 @@
 #include <functional>
 #include <utility>
 #include <algorithm>
+#include <cmath>
 
 namespace tarvolo {
 
@@ -139,7 +140,7 @@ const std::array<const char *, CompanyDetailTabCashFlow::kSectionCount> CompanyD
 };
 
 QString CompanyDetailTabCashFlow::percentText(std::optional<double> fraction) {
-  if (!fraction) return QStringLiteral("N/A");
+  if (!fraction || !std::isfinite(*fraction)) return QStringLiteral("N/A");
   return QString::number(*fraction * 100, 'f', 1) + QStringLiteral("%");
 }
 

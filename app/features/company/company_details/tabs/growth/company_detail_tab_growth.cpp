@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 namespace tarvolo {
@@ -98,7 +99,7 @@ QWidget *legendRow(const std::vector<std::pair<QString, style::Argb>> &items, co
 }
 
 QString rateRowText(std::optional<double> value) {
-  return value ? QStringLiteral("$") + QString::number(*value, 'f', 2) : QStringLiteral("N/A");
+  return value && std::isfinite(*value) ? QStringLiteral("$") + QString::number(*value, 'f', 2) : QStringLiteral("N/A");
 }
 
 std::vector<Json> barRows(const std::vector<GrowthBar> &bars) {
@@ -585,7 +586,10 @@ QWidget *CompanyDetailTabGrowth::futureRoeSection(const CompanyGrowthState &s) {
       grid->addWidget(tabkit::bodyText(QString::fromLatin1(label)), r, 0);
       const double values[] = {v.company, v.industry, v.sector, v.market};
       for (int c = 0; c < 4; ++c) {
-        QLabel *cell = tabkit::bodyText(percent ? QString::number(values[c], 'f', 2) : formatCompact(values[c]));
+        const QString text = !std::isfinite(values[c]) ? QStringLiteral("N/A")
+                             : percent                  ? QString::number(values[c], 'f', 2)
+                                                        : formatCompact(values[c]);
+        QLabel *cell = tabkit::bodyText(text);
         cell->setAlignment(Qt::AlignCenter);
         grid->addWidget(cell, r, c + 1);
       }

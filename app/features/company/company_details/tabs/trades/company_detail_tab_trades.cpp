@@ -12,6 +12,8 @@
 
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace tarvolo {
 
 namespace {
@@ -64,6 +66,7 @@ void CompanyDetailTabTrades::setCompany(const Company &company) {
 }
 
 QString CompanyDetailTabTrades::formatAmount(double value) const {
+  if (!std::isfinite(value)) return QStringLiteral("N/A");
   return formatCurrency(value, {.compact = true, .currencyCode = normalizeCurrencyCode(company_.currency)});
 }
 
