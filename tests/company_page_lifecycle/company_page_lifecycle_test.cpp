@@ -72,11 +72,13 @@ class CompanyPageLifecycle : public CompanyDetailsTest {
     return paths;
   }
 
-  // Every text the page shows in its labels, buttons, chips and painted
+  // Every text the page holds in its labels, buttons, chips and painted
   // text widgets, each after the object names of the widgets it sits in.
-  static std::vector<std::pair<QString, QString>> shownTexts(const QWidget &root) {
+  // With `visibleOnly`, only those the user can see.
+  static std::vector<std::pair<QString, QString>> shownTexts(const QWidget &root, bool visibleOnly = false) {
     std::vector<std::pair<QString, QString>> texts;
     const auto add = [&](const QWidget *w, const QString &text) {
+      if (visibleOnly && !w->isVisibleTo(&root)) return;
       QStringList path;
       for (const QWidget *p = w; p && p != &root; p = p->parentWidget())
         if (!p->objectName().isEmpty()) path.prepend(p->objectName());
@@ -162,6 +164,91 @@ TEST_F(CompanyPageLifecycle, FiguresThatAreNoNumbersNeverReadAsNanOrInfinity) {
   }
   screen->resize(400, 700);
   settle(100);
+  screen.reset();
+  settle();
+}
+
+// Every answer the tabs ask for unreadable (the page's own record and
+// candles still read): each tab shows what failed and none falls over; the
+// Balance Sheet and Cash Flow tabs' "Retry" loads again once the answers read.
+TEST_F(CompanyPageLifecycle, UnreadableAnswersShowTheTabsErrorsAndRetryLoadsAgain) {
+  QSet<QString> pagePaths;
+  std::vector<QSet<QString>> tabPaths(kCompanyDetailTabCount);
+  {
+    const std::size_t before = (*demo)->requests().size();
+    auto screen = open();
+    settle();
+    pagePaths = pathsSince(before);
+    for (int tab = 0; tab < kCompanyDetailTabCount; ++tab) {
+      const std::size_t from = (*demo)->requests().size();
+      screen->view()->selectTab(tab);
+      settle();
+      tabPaths[std::size_t(tab)] = pathsSince(from);
+    }
+    screen.reset();
+    settle();
+  }
+  // Everything but the page's own record, quote and candles, the user's
+  // profile and the logo.
+  QSet<QString> unreadable = pagePaths;
+  for (const QSet<QString> &paths : tabPaths) unreadable.unite(paths);
+  for (const char *readable : {"/api/v2/companies/AAPL", "/api/v2/market/AAPL/quote", "/api/v2/market/AAPL/candles",
+                               "/api/v2/users/profile", "/media/logos/AAPL.png"})
+    unreadable.remove(QString::fromLatin1(readable));
+  ASSERT_GE(unreadable.size(), 20);
+  const auto spoil = [&] {
+    for (const QString &path : unreadable) {
+      demo::ScriptedAnswer answer;
+      answer.path = path;
+      answer.body = "<html>Service Unavailable</html>";
+      (*demo)->script(answer);
+    }
+  };
+  spoil();
+
+  const auto visibleTexts = [](const CompanyDetailsScreen &screen) {
+    QStringList texts;
+    for (const auto &[where, text] : shownTexts(*screen.view()->tabBody(), true)) texts << text;
+    return texts;
+  };
+  static const QRegularExpression kFailure(
+      QStringLiteral("^(Error|Could not load|No |Insufficient )|unavailable|not available"));
+  static const QRegularExpression kNoNumber(QStringLiteral("\\b(nan|inf|infinity)\\b"), QRegularExpression::CaseInsensitiveOption);
+  auto screen = open();
+  settle();
+  for (int tab = 0; tab < kCompanyDetailTabCount; ++tab) {
+    SCOPED_TRACE(tab);
+    screen->view()->selectTab(tab);
+    settle();
+    const QStringList texts = visibleTexts(*screen);
+    EXPECT_FALSE(texts.filter(kFailure).isEmpty()) << "the tab reads as if it had loaded:\n"
+                                                   << texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(texts.filter(kNoNumber).isEmpty()) << texts.filter(kNoNumber).join(QLatin1Char('\n')).toStdString();
+  }
+
+  // The answers read again while the error shows: "Retry" on the
+  // statement tabs loads them.
+  const struct {
+    int tab;
+    const char *section;
+  } statementTabs[] = {{4, "Short and Long Term Financial Position"}, {5, "Cash Flow Activities"}};
+  for (const auto &[tab, section] : statementTabs) {
+    SCOPED_TRACE(tab);
+    spoil();
+    screen->view()->selectTab(tab);
+    settle();
+    (*demo)->clearScripts();
+    ASSERT_TRUE(visibleTexts(*screen).filter(QRegularExpression(QStringLiteral("^Error: "))).size() == 1)
+        << visibleTexts(*screen).join(QLatin1Char('\n')).toStdString();
+    QAbstractButton *retry = nullptr;
+    for (QAbstractButton *b : screen->view()->tabBody()->findChildren<QAbstractButton *>())
+      if (b->text() == QStringLiteral("Retry") && b->isVisibleTo(screen->view()->tabBody())) retry = b;
+    ASSERT_NE(retry, nullptr);
+    retry->click();
+    EXPECT_TRUE(spinUntil([&] { return visibleTexts(*screen).contains(QString::fromLatin1(section)); }, 15000))
+        << visibleTexts(*screen).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(visibleTexts(*screen).filter(QRegularExpression(QStringLiteral("^Error: "))).isEmpty());
+  }
   screen.reset();
   settle();
 }
