@@ -125,11 +125,29 @@ TEST_F(DemoCompanyDataTest, WellKnownCompaniesCarryTheirRealProfileAndLeadTheLis
   }
   EXPECT_GT(rank(QStringLiteral("NOPRC")), 32);
 
+  // Apple's officers: one chief executive, its own, and no name twice; the
+  // newest head count is the profile's.
+  const Company apple = list[0];
+  const std::vector<Executive> officers = runTask(companies().getExecutives(QStringLiteral("AAPL")));
+  ASSERT_GE(officers.size(), 5u);
+  std::set<QString> names, titles;
+  for (const Executive &e : officers) {
+    EXPECT_TRUE(names.insert(e.name).second) << e.name.toStdString();
+    EXPECT_TRUE(titles.insert(e.title).second) << e.title.toStdString();
+  }
+  EXPECT_EQ(officers.front().title, QStringLiteral("Chief Executive Officer"));
+  EXPECT_EQ(officers.front().name, QStringLiteral("Tim Cook"));
+  const std::vector<EmployeeCount> heads = runTask(companies().getEmployeeCounts(QStringLiteral("AAPL")));
+  ASSERT_FALSE(heads.empty());
+  const auto newest = std::max_element(heads.begin(), heads.end(), [](const EmployeeCount &a, const EmployeeCount &b) {
+    return a.periodEnd.isBefore(b.periodEnd);
+  });
+  EXPECT_EQ(newest->employeeCount, runTask(companies().getCompanyDetails(QStringLiteral("AAPL"))).company.employees.value_or(0));
+
   // The chart ends at the quote.
   MarketService market;
   const std::vector<Candle> candles = runTask(market.getTickerCandles(QStringLiteral("1y"), QStringLiteral("AAPL")));
   ASSERT_FALSE(candles.empty());
-  const Company apple = list[0];
   ASSERT_TRUE(apple.currentPrice.has_value());
   EXPECT_NEAR(candles.back().close, *apple.currentPrice, 0.01);
 }

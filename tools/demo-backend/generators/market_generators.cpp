@@ -3,9 +3,11 @@
 #include "statement_details.h"
 
 #include <QCryptographicHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace tarvolo::demo {
 
@@ -36,8 +38,10 @@ constexpr double kGeneratedCapLow = 3e8;
 constexpr double kGeneratedCapHigh = 6e10;
 const char *const kFirst[] = {"Ann", "Bo", "Carla", "Dev", "Elif", "Femi", "Gus", "Hana"};
 const char *const kLast[] = {"Lee", "Li", "Moreno", "Patel", "Yilmaz", "Okafor", "Berg", "Sato"};
-const char *const kTitles[] = {"Chief Executive Officer", "Chief Financial Officer", "Chief Operating Officer",
-                               "General Counsel", "Chief Technology Officer"};
+const char *const kTitles[] = {"Chief Executive Officer",  "Chief Financial Officer", "Chief Operating Officer",
+                               "General Counsel",          "Chief Technology Officer", "Chief Marketing Officer",
+                               "Chief Human Resources Officer", "Chief Accounting Officer"};
+constexpr int kTitleCount = int(std::size(kTitles));
 
 }  // namespace
 
@@ -128,6 +132,7 @@ Company MarketGenerator::companyFor(const QString &ticker) const {
     c.employees = c.currentEmployeeCount = known->employees;
     c.ceo = QString::fromUtf8(known->ceo);
     c.city = QString::fromUtf8(known->city);
+    c.zip = std::nullopt;  // a drawn postcode would not be the city's
     c.state = QString::fromLatin1(known->state);
     c.isSP500 = known->sp500;
     c.isNasdaq100 = known->nasdaq100;
@@ -375,14 +380,22 @@ std::vector<Earnings> MarketGenerator::earnings(const QString &ticker, int quart
   return out;
 }
 
-std::vector<Executive> MarketGenerator::executives(const QString &ticker, int count) const {
+std::vector<Executive> MarketGenerator::executives(const QString &ticker, int count, const std::optional<QString> &ceo) const {
   std::mt19937 rng = rngFor(ticker, 11);
   std::vector<Executive> out;
+  QSet<QString> names;
   for (int i = 0; i < count; ++i) {
     Executive e;
     e.ticker = e.companyId = ticker;
-    e.name = QStringLiteral("%1 %2").arg(QString::fromLatin1(kFirst[pick(rng, 8)]), QString::fromLatin1(kLast[pick(rng, 8)]));
-    e.title = QString::fromLatin1(kTitles[i % 5]);
+    // The draw always happens, so a given chief executive leaves the other
+    // officers as they are without one.
+    QString drawn = QStringLiteral("%1 %2").arg(QString::fromLatin1(kFirst[pick(rng, 8)]), QString::fromLatin1(kLast[pick(rng, 8)]));
+    for (int attempt = 0; names.contains(drawn) && attempt < 64; ++attempt)
+      drawn = QStringLiteral("%1 %2").arg(QString::fromLatin1(kFirst[pick(rng, 8)]), QString::fromLatin1(kLast[pick(rng, 8)]));
+    e.name = i == 0 && ceo && !ceo->isEmpty() ? *ceo : drawn;
+    names.insert(e.name);
+    // Titles beyond the list repeat its later ones, never the chief executive.
+    e.title = QString::fromLatin1(kTitles[i < kTitleCount ? i : 1 + (i - 1) % (kTitleCount - 1)]);
     e.id = ticker + u'_' + e.name;
     e.createdAt = e.updatedAt = DateTime::utc(2024, 1, 1);
     e.pay = static_cast<std::int64_t>(between(rng, 3e5, 3e7));
@@ -395,10 +408,12 @@ std::vector<Executive> MarketGenerator::executives(const QString &ticker, int co
   return out;
 }
 
-std::vector<EmployeeCount> MarketGenerator::employeeCounts(const QString &ticker, int years, int lastYear) const {
+std::vector<EmployeeCount> MarketGenerator::employeeCounts(const QString &ticker, int years, int lastYear,
+                                                           std::optional<std::int64_t> latest) const {
   std::mt19937 rng = rngFor(ticker, 12);
   std::vector<EmployeeCount> out;
   double count = between(rng, 500, 200000);
+  if (latest && *latest > 0) count = double(*latest);
   for (int y = 0; y < years; ++y) {
     EmployeeCount e;
     e.id = QStringLiteral("%1-employees-%2").arg(ticker).arg(lastYear - y);

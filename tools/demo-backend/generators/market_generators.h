@@ -58,8 +58,12 @@ class MarketGenerator {
   Json metricAverages(const QString &scope) const;
 
   std::vector<Earnings> earnings(const QString &ticker, int quarters, int lastYear) const;
-  std::vector<Executive> executives(const QString &ticker, int count) const;
-  std::vector<EmployeeCount> employeeCounts(const QString &ticker, int years, int lastYear) const;
+  // Officers of distinct names and titles (one chief executive, `ceo` when
+  // given).
+  std::vector<Executive> executives(const QString &ticker, int count, const std::optional<QString> &ceo = std::nullopt) const;
+  // Yearly head counts, newest first, the newest `latest` when given.
+  std::vector<EmployeeCount> employeeCounts(const QString &ticker, int years, int lastYear,
+                                            std::optional<std::int64_t> latest = std::nullopt) const;
   // Annual consensus and growth estimates for the years after `lastYear`.
   std::vector<EarningsEstimate> earningsEstimates(const QString &ticker, int years, int lastYear) const;
   std::vector<GrowthEstimate> growthEstimates(const QString &ticker, int years, int lastYear) const;
