@@ -150,6 +150,24 @@ TEST_F(DemoCompanyDataTest, WellKnownCompaniesCarryTheirRealProfileAndLeadTheLis
   ASSERT_FALSE(candles.empty());
   ASSERT_TRUE(apple.currentPrice.has_value());
   EXPECT_NEAR(candles.back().close, *apple.currentPrice, 0.01);
+  // The profile's year range is the chart's, whose trading days are weekdays;
+  // a longer chart shows the same recent days.
+  const Company profile = runTask(companies().getCompanyDetails(QStringLiteral("AAPL"))).company;
+  double low = candles.back().close, high = low;
+  for (const Candle &c : candles) {
+    low = std::min(low, c.low);
+    high = std::max(high, c.high);
+    EXPECT_LT(c.date.toQDateTime().toUTC().date().dayOfWeek(), int(Qt::Saturday));
+  }
+  ASSERT_TRUE(profile.fiftyTwoWeekLow && profile.fiftyTwoWeekHigh);
+  EXPECT_NEAR(*profile.fiftyTwoWeekLow, low, 0.01);
+  EXPECT_NEAR(*profile.fiftyTwoWeekHigh, high, 0.01);
+  const std::vector<Candle> longer = runTask(market.getTickerCandles(QStringLiteral("5y"), QStringLiteral("AAPL")));
+  ASSERT_GT(longer.size(), candles.size());
+  for (std::size_t i = 1; i <= candles.size(); ++i) {
+    ASSERT_EQ(longer[longer.size() - i].date, candles[candles.size() - i].date);
+    ASSERT_EQ(longer[longer.size() - i].close, candles[candles.size() - i].close);
+  }
 }
 
 // The congressional counts of the list's rows, the insider trades and the

@@ -3,6 +3,8 @@
 #include "statement_details.h"
 
 #include <QCryptographicHash>
+#include <QDate>
+#include <QDateTime>
 #include <QSet>
 
 #include <algorithm>
@@ -42,6 +44,38 @@ const char *const kTitles[] = {"Chief Executive Officer",  "Chief Financial Offi
                                "General Counsel",          "Chief Technology Officer", "Chief Marketing Officer",
                                "Chief Human Resources Officer", "Chief Accounting Officer"};
 constexpr int kTitleCount = int(std::size(kTitles));
+
+// One trading day of a price walk, before rounding.
+struct WalkStep {
+  double open, close, high, low, volume, ma20, ma50, bbUpper, bbLower, rsi;
+};
+
+// `count` trading days, oldest first, whose newest close is `price`. The walk
+// is drawn from the newest day back, so every count shows the same recent
+// days: a one-year and a five-year chart agree where they overlap, and the
+// profile's ranges are those of the chart.
+std::vector<WalkStep> priceWalk(std::mt19937 rng, int count, double price) {
+  std::vector<WalkStep> steps(static_cast<std::size_t>(std::max(0, count)));
+  double close = price;
+  for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+    WalkStep &st = *it;
+    st.close = close;
+    st.open = std::max(0.5, close / (1 + between(rng, -0.03, 0.03)));
+    st.high = std::max(st.open, close) * (1 + between(rng, 0, 0.01));
+    st.low = std::min(st.open, close) * (1 - between(rng, 0, 0.01));
+    st.volume = between(rng, 1e5, 5e7);
+    st.ma20 = close * between(rng, 0.95, 1.05);
+    st.ma50 = close * between(rng, 0.9, 1.1);
+    st.bbUpper = close * between(rng, 1.02, 1.08);
+    st.bbLower = close * between(rng, 0.92, 0.98);
+    st.rsi = between(rng, 20, 80);
+    close = st.open;
+  }
+  return steps;
+}
+
+// Trading days in a year of the walk.
+constexpr int kWalkYear = 252;
 
 }  // namespace
 
@@ -111,6 +145,7 @@ Company MarketGenerator::companyFor(const QString &ticker) const {
   c.beta = round2(between(rng, 0.4, 2.2));
   c.volume = std::round(between(rng, 1e5, 5e7));
   c.volAvg = BigInt::fromDoubleTruncated(between(rng, 1e5, 5e7));
+  // Drawn so the later draws stay as they were; the walk's range replaces them.
   c.fiftyTwoWeekLow = round2(price * between(rng, 0.6, 0.95));
   c.fiftyTwoWeekHigh = round2(price * between(rng, 1.02, 1.5));
   c.fiftyDayAverage = round2(price * between(rng, 0.9, 1.1));
@@ -139,6 +174,21 @@ Company MarketGenerator::companyFor(const QString &ticker) const {
     c.isDow30 = known->dow30;
     c.isEtf = false;
   }
+  // The year's range and the averages of the walk the charts draw.
+  const std::vector<WalkStep> year = priceWalk(rngFor(ticker, 2), kWalkYear, price);
+  double low = price, high = price, sum50 = 0, sum200 = 0;
+  for (std::size_t i = 0; i < year.size(); ++i) {
+    low = std::min({low, round2(year[i].low), round2(year[i].open), round2(year[i].close)});
+    high = std::max({high, round2(year[i].high), round2(year[i].open), round2(year[i].close)});
+    const std::size_t fromEnd = year.size() - i;
+    if (fromEnd <= 50) sum50 += year[i].close;
+    if (fromEnd <= 200) sum200 += year[i].close;
+  }
+  c.fiftyTwoWeekLow = round2(low);
+  c.fiftyTwoWeekHigh = round2(high);
+  c.fiftyDayAverage = round2(sum50 / std::min<double>(50, double(year.size())));
+  c.twoHundredDayAverage = round2(sum200 / std::min<double>(200, double(year.size())));
+  c.yearRange = QStringLiteral("%1-%2").arg(*c.fiftyTwoWeekLow).arg(*c.fiftyTwoWeekHigh);
   return c;
 }
 
@@ -150,54 +200,40 @@ std::vector<Company> MarketGenerator::companies(int count) const {
 }
 
 std::vector<Candle> MarketGenerator::dailyCandles(const QString &ticker, int count, DateTime end, double price) const {
-  std::mt19937 rng = rngFor(ticker, 2);
-  // A random walk, then scaled so that the newest close is `price`: the
-  // chart ends where the quote stands.
-  struct Step {
-    double open, close, high, low, volume, ma20, ma50, bbUpper, bbLower, rsi;
-  };
-  std::vector<Step> steps;
-  steps.reserve(static_cast<std::size_t>(std::max(0, count)));
-  double close = price;
-  for (int i = 0; i < count; ++i) {
-    Step st;
-    st.open = close;
-    close = std::max(0.5, st.open * (1 + between(rng, -0.03, 0.03)));
-    st.close = close;
-    st.high = std::max(st.open, close) * (1 + between(rng, 0, 0.01));
-    st.low = std::min(st.open, close) * (1 - between(rng, 0, 0.01));
-    st.volume = between(rng, 1e5, 5e7);
-    st.ma20 = close * between(rng, 0.95, 1.05);
-    st.ma50 = close * between(rng, 0.9, 1.1);
-    st.bbUpper = close * between(rng, 1.02, 1.08);
-    st.bbLower = close * between(rng, 0.92, 0.98);
-    st.rsi = between(rng, 20, 80);
-    steps.push_back(st);
+  // The chart ends where the quote stands.
+  const std::vector<WalkStep> steps = priceWalk(rngFor(ticker, 2), count, price);
+  // Trading days only: weekdays, the newest on or before `end`.
+  std::vector<DateTime> days(steps.size());
+  DateTime day = end;
+  const auto weekend = [](const DateTime &d) { return d.toQDateTime().toUTC().date().dayOfWeek() >= Qt::Saturday; };
+  for (auto it = days.rbegin(); it != days.rend(); ++it) {
+    while (weekend(day)) day = day.addDays(-1);
+    *it = day;
+    day = day.addDays(-1);
   }
-  const double scale = steps.empty() || steps.back().close <= 0 ? 1.0 : price / steps.back().close;
   std::vector<Candle> out;
   out.reserve(steps.size());
   for (int i = 0; i < count; ++i) {
-    const Step &st = steps[static_cast<std::size_t>(i)];
+    const WalkStep &st = steps[static_cast<std::size_t>(i)];
     Candle c;
-    c.date = end.addDays(i - count + 1);
+    c.date = days[static_cast<std::size_t>(i)];
     c.id = ticker + u'-' + QString::number(c.date.millisecondsSinceEpoch());
     c.createdAt = c.updatedAt = c.date;
     c.ticker = ticker;
-    c.open = round2(st.open * scale);
-    c.close = round2(st.close * scale);
-    c.high = std::max({round2(st.high * scale), c.open, c.close});
-    c.low = std::min({round2(st.low * scale), c.open, c.close});
+    c.open = round2(st.open);
+    c.close = round2(st.close);
+    c.high = std::max({round2(st.high), c.open, c.close});
+    c.low = std::min({round2(st.low), c.open, c.close});
     c.adjClose = c.close;
     c.volume = BigInt::fromDoubleTruncated(st.volume).value_or(BigInt(0));
     c.change = round2(c.close - c.open);
     c.changePercent = c.open > 0 ? round2((c.close - c.open) / c.open * 100) : 0.0;
     c.vwap = round2((c.high + c.low + c.close) / 3);
-    c.ma20 = round2(st.ma20 * scale);
-    c.ma50 = round2(st.ma50 * scale);
-    c.bbUpper = round2(st.bbUpper * scale);
+    c.ma20 = round2(st.ma20);
+    c.ma50 = round2(st.ma50);
+    c.bbUpper = round2(st.bbUpper);
     c.bbMiddle = c.close;
-    c.bbLower = round2(st.bbLower * scale);
+    c.bbLower = round2(st.bbLower);
     c.rsi = round2(st.rsi);
     out.push_back(std::move(c));
   }
