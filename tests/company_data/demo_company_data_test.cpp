@@ -144,6 +144,25 @@ TEST_F(DemoCompanyDataTest, WellKnownCompaniesCarryTheirRealProfileAndLeadTheLis
   });
   EXPECT_EQ(newest->employeeCount, runTask(companies().getCompanyDetails(QStringLiteral("AAPL"))).company.employees.value_or(0));
 
+  // The earnings calendar stands around today: reported quarters before it,
+  // estimated ones after it.
+  const std::vector<Earnings> reports = runTask(MarketDataService().getEarnings(QStringLiteral("AAPL")));
+  const DateTime now = DateTime::nowUtc();
+  int upcoming = 0, reported = 0;
+  for (const Earnings &e : reports) {
+    if (e.date.isBefore(now)) {
+      ++reported;
+      EXPECT_TRUE(e.actualEPS.has_value());
+      EXPECT_TRUE(e.date.isAfter(now.addDays(-3 * 366)));
+    } else {
+      ++upcoming;
+      EXPECT_FALSE(e.actualEPS.has_value());
+      EXPECT_TRUE(e.date.isBefore(now.addDays(190)));
+    }
+  }
+  EXPECT_EQ(upcoming, 2);
+  EXPECT_EQ(reported, 12);
+
   // The chart ends at the quote.
   MarketService market;
   const std::vector<Candle> candles = runTask(market.getTickerCandles(QStringLiteral("1y"), QStringLiteral("AAPL")));

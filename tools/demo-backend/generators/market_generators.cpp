@@ -416,6 +416,52 @@ std::vector<Earnings> MarketGenerator::earnings(const QString &ticker, int quart
   return out;
 }
 
+std::vector<Earnings> MarketGenerator::earningsCalendar(const QString &ticker, int past, int upcoming,
+                                                        const DateTime &today) const {
+  // Reports on the 26th of each quarter's last month, as `earnings` dates them.
+  const int year = today.toQDateTime().toUTC().date().year();
+  std::vector<DateTime> before, after;
+  for (int y = year - (past + 3) / 4 - 1; y <= year + (upcoming + 3) / 4 + 1; ++y) {
+    for (int quarter = 1; quarter <= 4; ++quarter) {
+      const DateTime date = DateTime::utc(y, quarter * 3, 1).addDays(25);
+      (date.isBefore(today) ? before : after).push_back(date);
+    }
+  }
+  std::vector<DateTime> dates(after.begin(), after.begin() + std::min<std::ptrdiff_t>(upcoming, std::ssize(after)));
+  std::reverse(dates.begin(), dates.end());
+  for (auto it = before.rbegin(); it != before.rend() && int(dates.size()) < upcoming + past; ++it) dates.push_back(*it);
+
+  std::mt19937 rng = rngFor(ticker, 16);
+  std::vector<Earnings> out;
+  for (const DateTime &date : dates) {
+    const DateTimeFields f = date.fields();
+    const int quarter = f.month / 3;
+    Earnings e;
+    e.ticker = e.companyId = ticker;
+    e.date = e.reportDate = date;
+    e.createdAt = e.updatedAt = date.isBefore(today) ? date : today;
+    e.period = QStringLiteral("Q%1").arg(quarter);
+    e.fiscalYear = QString::number(f.year);
+    e.fiscalQuarter = QString::number(quarter);
+    e.estimatedEPS = round2(between(rng, -0.5, 5));
+    e.estimatedRevenue = std::round(between(rng, 1e8, 1e11));
+    const double epsMove = between(rng, -0.3, 0.5);
+    const double revenueMove = between(rng, 0.95, 1.08);
+    e.reportTime = unit(rng) < 0.5 ? QStringLiteral("bmo") : QStringLiteral("amc");
+    if (date.isBefore(today)) {
+      e.actualEPS = round2(*e.estimatedEPS + epsMove);
+      e.epsSurprise = *e.actualEPS - *e.estimatedEPS;
+      if (*e.estimatedEPS != 0) e.epsSurprisePercent = *e.epsSurprise / std::fabs(*e.estimatedEPS) * 100;
+      e.actualRevenue = std::round(*e.estimatedRevenue * revenueMove);
+      e.revenueSurprise = *e.actualRevenue - *e.estimatedRevenue;
+      e.revenueSurprisePercent = *e.revenueSurprise / *e.estimatedRevenue * 100;
+    }
+    e.id = e.ticker + u'-' + e.date.toIso8601String();
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
 std::vector<Executive> MarketGenerator::executives(const QString &ticker, int count, const std::optional<QString> &ceo) const {
   std::mt19937 rng = rngFor(ticker, 11);
   std::vector<Executive> out;

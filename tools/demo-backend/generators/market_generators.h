@@ -58,6 +58,10 @@ class MarketGenerator {
   Json metricAverages(const QString &scope) const;
 
   std::vector<Earnings> earnings(const QString &ticker, int quarters, int lastYear) const;
+  // The earnings calendar as of `today`: the `past` latest quarterly reports
+  // before it, reported, and the `upcoming` next ones, estimated only; newest
+  // first.
+  std::vector<Earnings> earningsCalendar(const QString &ticker, int past, int upcoming, const DateTime &today) const;
   // Officers of distinct names and titles (one chief executive, `ceo` when
   // given).
   std::vector<Executive> executives(const QString &ticker, int count, const std::optional<QString> &ceo = std::nullopt) const;
