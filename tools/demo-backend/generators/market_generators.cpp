@@ -679,10 +679,15 @@ Json MarketGenerator::dividendInsights(const QString &ticker, const DateTime &no
   Json totals = Json::array();
   const int year = static_cast<int>(now.toUtc().fields().year);
   double annual = quarterly * 4;
+  const double latest = annual;
   for (int y = 1; y <= 5; ++y) {
     totals.push_back(Json{{"year", year - y}, {"totalDividend", round2(annual)}});
-    annual /= 1 + between(rng, 0, 0.1);
+    if (y < 5) annual /= 1 + between(rng, 0.005, 0.1);
   }
+  // Every one of the five years paid more than the one before, so the streak
+  // covers them; the growth rate is theirs, a fraction as the backend sends it.
+  const int streak = 4 + pick(rng, 26);
+  const double cagr = std::pow(latest / annual, 1.0 / 4) - 1;
   return Json{{"ticker", ticker.toStdString()},
               {"nextDividend",
                {{"exDividendDate", exDate.toIso8601()},
@@ -690,8 +695,8 @@ Json MarketGenerator::dividendInsights(const QString &ticker, const DateTime &no
                 {"amount", quarterly},
                 {"recordDate", exDate.addDays(1).toIso8601()},
                 {"declarationDate", exDate.addDays(-30).toIso8601()}}},
-              {"growthStreakYears", pick(rng, 30)},
-              {"dividendCagr5y", round2(between(rng, -2, 12))},
+              {"growthStreakYears", streak},
+              {"dividendCagr5y", std::round(cagr * 1e4) / 1e4},
               {"safetyMetrics",
                {{"dividendCoverage", round2(between(rng, 0.8, 5))},
                 {"fcfYield", round2(between(rng, 0.01, 0.08))},
