@@ -254,6 +254,7 @@ R statementBase(const QString &ticker, const char *kind, int year) {
 
 std::vector<IncomeStatement> MarketGenerator::incomeStatements(const QString &ticker, int periods, int lastYear) const {
   std::mt19937 rng = rngFor(ticker, 3);
+  std::mt19937 payout = rngFor(ticker, 31);
   std::vector<IncomeStatement> out;
   double revenue = between(rng, 1e8, 4e11);
   for (int p = 0; p < periods; ++p) {
@@ -273,6 +274,9 @@ std::vector<IncomeStatement> MarketGenerator::incomeStatements(const QString &ti
     s.weightedAverageShares = std::round(between(rng, 5e7, 1.6e10));
     s.eps = round2(*s.netIncome / *s.weightedAverageShares);
     s.epsDiluted = s.eps;
+    // A share of a profitable year's earnings is paid out.
+    const double paidShare = between(payout, 0.1, 0.6);
+    if (*s.eps > 0) s.dividendPerShare = std::max(0.01, round2(*s.eps * paidShare));
     s.ebitda = std::round(*s.operatingIncome * 1.15);
     out.push_back(std::move(s));
     revenue /= 1 + between(rng, -0.05, 0.2);
