@@ -58,6 +58,7 @@ constexpr int kPullThreshold = 120;
 constexpr FontAwesomeGlyph kRefreshGlyph{FontAwesomeGlyph::Style::solid, 0xf021};
 constexpr double kRefreshGlyphSize = 16;
 constexpr int kFailedAddMessageMs = 2000;
+constexpr int kFailedRefreshMessageMs = 8000;  // long enough to reach its "Retry"
 
 QIcon searchIcon(const QColor &color, double side) {
   const int px = int(std::ceil(side * 2));
@@ -100,7 +101,9 @@ CompaniesListScreen::CompaniesListScreen(Arguments arguments, CompaniesCacheCubi
   connect(cubit_.get(), &CompaniesListCubit::watchlistSaveFailed, this,
           [this](const QString &message) { SnackBar::showMessage(this, message); });
   connect(cubit_.get(), &CompaniesListCubit::refreshFailed, this, [this](const QString &message) {
-    SnackBar::showMessage(this, message, {QStringLiteral("Retry"), [this] { reload(); }});
+    style::SnackBar look = style::kSnackBar;
+    look.durationMs = kFailedRefreshMessageMs;
+    SnackBar::showMessage(this, message, {QStringLiteral("Retry"), [this] { reload(); }}, look);
   });
   initialise(cache);
   render();
@@ -304,7 +307,8 @@ void CompaniesListScreen::render() {
   // The control gives way to a spinner while the list reloads.
   const CompaniesListLoadedV2 *shown = loadedStateOf(state);
   const bool refreshing = shown && shown->isRefreshing;
-  refreshButton_->setVisible(!refreshing && !std::holds_alternative<CompaniesListLoadingV2>(state));
+  refreshButton_->setVisible(!refreshing);
+  refreshButton_->setEnabled(!std::holds_alternative<CompaniesListLoadingV2>(state));
   refreshSpinner_->setVisible(refreshing);
   if (tooltip_) tooltip_->setVisible(tooltipVisible_ && loadedStateOf(state));
 }

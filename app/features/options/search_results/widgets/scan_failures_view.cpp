@@ -41,7 +41,11 @@ ScanFailuresView::ScanFailuresView(std::function<void(const QString &)> onRetry,
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(true);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The lines lie on the page's background, as the companies list beside them.
+  scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  scroll_->viewport()->setAutoFillBackground(false);
   rows_ = new QWidget;
+  rows_->setAutoFillBackground(false);
   rowsLayout_ = new QVBoxLayout(rows_);
   rowsLayout_->setContentsMargins(0, 0, 0, 0);
   rowsLayout_->setSpacing(int(style::metrics::space2));
