@@ -61,7 +61,7 @@ QString ScanFailuresView::lineFor(const QString &ticker) {
 
 QPushButton *ScanFailuresView::retryButton(const QString &ticker) const {
   for (QPushButton *b : rows_->findChildren<QPushButton *>())
-    if (b->property("ticker").toString() == ticker) return b;
+    if (!b->parentWidget()->isHidden() && b->property("ticker").toString() == ticker) return b;
   return nullptr;
 }
 
@@ -74,7 +74,10 @@ void ScanFailuresView::setFailures(const QStringList &tickers, bool scanning) {
   if (!sameRows) {
     while (rowsLayout_->count() > 1) {
       QLayoutItem *item = rowsLayout_->takeAt(0);
-      if (QWidget *w = item->widget()) w->deleteLater();
+      if (QWidget *w = item->widget()) {
+        w->hide();  // gone at once; deleted when control returns to the loop
+        w->deleteLater();
+      }
       delete item;
     }
     const AppTheme &theme = themeOf(this);
@@ -100,6 +103,7 @@ void ScanFailuresView::setFailures(const QStringList &tickers, bool scanning) {
       });
       line->addWidget(retry);
       rowsLayout_->insertWidget(int(i), row);
+      row->show();  // now, not when the layout's queued show comes round
       lineHeight = std::max(lineHeight, row->sizeHint().height());
     }
     const int shown = int(std::min<qsizetype>(tickers_.size(), kVisibleLines));
