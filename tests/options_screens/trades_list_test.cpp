@@ -3,6 +3,8 @@
 #include "features/trading/trades_list/screens/trades_list_screen.h"
 #include "features/trading/trades_list/widgets/trade_cell_texts.h"
 #include "features/trading/trades_list/widgets/trades_list_widget.h"
+#include "models/options/trade_rows.h"
+#include "strategies/strategy.h"
 #include "options_screens/options_fixtures.h"
 #include "support/async_test.h"
 #include "support/open_cubit.h"
@@ -11,7 +13,10 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QLabel>
 #include <QListView>
+
+#include <functional>
 
 namespace tarvolo::testing {
 namespace {
@@ -59,24 +64,15 @@ TEST_F(TradesListTest, SortingByEachKey) {
   }
 }
 
-TEST_F(TradesListTest, StatusFiltersNarrowAndAllReloadsTheCompany) {
-  Trade open = screenTrade("open", "AAPL", "SHORT_PUT");
-  Trade closed = screenTrade("closed", "AAPL", "SHORT_PUT", 10);
-  closed.exitDate = DateTime::utc(2025, 2, 1);
+TEST_F(TradesListTest, LoadTradesReloadsTheCompanyFromTheBackend) {
   TradesListCubit cubit;
-  cubit.seed(seeded({open, closed}, Company::create("AAPL", "AAPL", "Apple")));
-  cubit.filterByStatus(TradeStatusFilter::active);
-  EXPECT_EQ(idsOf(loaded(cubit).trades), QStringList{"open"});
-  cubit.filterByStatus(TradeStatusFilter::closed);
-  EXPECT_TRUE(loaded(cubit).trades.isEmpty());
-  EXPECT_EQ(loaded(cubit).statusFilter, TradeStatusFilter::closed);
-
+  cubit.seed(seeded({screenTrade("open", "AAPL", "SHORT_PUT")}, Company::create("AAPL", "AAPL", "Apple")));
   Json list = Json::array({screenTrade("from-backend", "AAPL", "LONG_CALL").toJson()});
   server.on("GET", api("/trades"), CannedResponse::envelope(Json{{"data", list}}));
-  cubit.filterByStatus(TradeStatusFilter::all);
-  EXPECT_TRUE(std::holds_alternative<TradesListLoadingV2>(cubit.state()));
-  ASSERT_TRUE(spinUntil([&] { return std::holds_alternative<TradesListLoadedV2>(cubit.state()); }));
+  runTask(cubit.loadTrades(Company::create("AAPL", "AAPL", "Apple")));
+  ASSERT_TRUE(std::holds_alternative<TradesListLoadedV2>(cubit.state()));
   EXPECT_EQ(idsOf(loaded(cubit).trades), QStringList{"from-backend"});
+  EXPECT_EQ(idsOf(loaded(cubit).allTrades), QStringList{"from-backend"});
   EXPECT_EQ(server.requests().back().query, QStringLiteral("ticker=AAPL"));
   EXPECT_TRUE(loaded(cubit).sortAscending);
   EXPECT_FALSE(loaded(cubit).sortCriteria.has_value());
@@ -173,6 +169,97 @@ TEST_F(TradesListTest, ScreenTitleAndFilterDialog) {
   TradesListScreen none(QVariant(), false);
   EXPECT_EQ(none.title(), QStringLiteral("All Trades"));
   EXPECT_TRUE(none.list()->showsEmptyMessage());
+}
+
+// --- the figures the trades list shows -------------------------------------
+
+class ScreenFiguresTradesList : public TradesListTest {};
+
+// The scan hands over its trades; the dialog's sorts and filters work on
+// them and never swap them for the user's saved trades.
+TEST_F(ScreenFiguresTradesList, FilterAndSortActOnTheHandedOverTrades) {
+  Trade cheap = screenTrade("cheap", "AAPL", "SHORT_PUT");
+  cheap.entryPrice = 0.80;
+  cheap.probabilityOfProfit = 70;
+  Trade dear = screenTrade("dear", "MSFT", "SHORT_PUT");
+  dear.entryPrice = 3.30;
+  dear.probabilityOfProfit = 55;
+  dear.isOK = false;  // fewer rating points
+  Trade closed = screenTrade("closed", "KO", "LONG_CALL", 10);
+  closed.entryPrice = 1.70;
+  closed.probabilityOfProfit = 60;
+  closed.exitDate = DateTime::utc(2025, 2, 1);
+  server.on("GET", api("/trades"), CannedResponse::envelope(Json{{"data", Json::array({screenTrade("saved", "AAPL", "LONG_PUT").toJson()})}}));
+
+  TradesListScreen screen(QVariantMap{{QStringLiteral("trades"), QVariant::fromValue(QList<Trade>{cheap, dear, closed})}}, true);
+  EXPECT_TRUE(screen.activeFilterLabel()->isHidden());  // as handed over: no sort claimed
+  struct Step {
+    TradeSortCriteria sort;
+    bool ascending;
+    TradeStatusFilter status;
+    QStringList shown;
+    QString active;
+  };
+  const Step steps[] = {
+      {TradeSortCriteria::premium, false, TradeStatusFilter::active, {"dear", "cheap"},
+       QStringLiteral("Sorted by Premium, highest first \u00b7 Showing open trades: 2 of 3")},
+      {TradeSortCriteria::premium, false, TradeStatusFilter::closed, {"closed"},
+       QStringLiteral("Sorted by Premium, highest first \u00b7 Showing closed trades: 1 of 3")},
+      // "All" shows every handed-over trade again, in the chosen order.
+      {TradeSortCriteria::premium, true, TradeStatusFilter::all, {"cheap", "closed", "dear"},
+       QStringLiteral("Sorted by Premium, lowest first")},
+      {TradeSortCriteria::probability, false, TradeStatusFilter::all, {"cheap", "closed", "dear"},
+       QStringLiteral("Sorted by Probability of Profit, highest first")},
+      {TradeSortCriteria::points, true, TradeStatusFilter::all, {"dear", "closed", "cheap"},
+       QStringLiteral("Sorted by Trade Points, lowest first")},
+      {TradeSortCriteria::ticker, true, TradeStatusFilter::active, {"cheap", "dear"},
+       QStringLiteral("Sorted by Ticker, A to Z \u00b7 Showing open trades: 2 of 3")},
+  };
+  for (const Step &step : steps) {
+    SCOPED_TRACE(step.active.toStdString());
+    TradesFilterDialog *dialog = screen.openFilterDialog();
+    dialog->sortGroup()->button(int(step.sort))->click();
+    dialog->ascendingSwitch()->setChecked(step.ascending);
+    dialog->statusGroup()->button(int(step.status))->click();
+    dialog->apply();
+    ASSERT_TRUE(std::holds_alternative<TradesListLoadedV2>(screen.cubit()->state()));
+    EXPECT_EQ(idsOf(loaded(*screen.cubit()).trades), step.shown);
+    EXPECT_EQ(idsOf(screen.list()->shownTrades()), step.shown);
+    EXPECT_EQ(screen.activeFilterLabel()->text(), step.active);
+    EXPECT_FALSE(screen.activeFilterLabel()->isHidden());
+    // The dialog opens again on the choices in force.
+    TradesFilterDialog *again = screen.openFilterDialog();
+    EXPECT_EQ(again->criteria(), step.sort);
+    EXPECT_EQ(again->filter(), step.status);
+    delete again;
+  }
+  spinFor(std::chrono::milliseconds(30));
+  EXPECT_EQ(server.count("GET", api("/trades")), 0) << "the scan's trades are never replaced by a reload";
+}
+
+// The screen's title names the strategy of the trades, also a catalogue
+// strategy without a name of its own.
+TEST_F(ScreenFiguresTradesList, TitleKeepsTheStrategy) {
+  const Company apple = Company::create("AAPL", "AAPL", "Apple");
+  std::shared_ptr<Strategy> named(Strategy::fromId(u"SHORT_PUT"));
+  named->name = QStringLiteral("Short Put");
+  // As the scan's results hand it over: the id, no name.
+  std::shared_ptr<Strategy> unnamed(Strategy::fromId(u"SHORT_PUT"));
+  unnamed->name.reset();
+  auto bare = std::make_shared<Strategy>();
+  struct Case {
+    std::optional<Company> company;
+    std::shared_ptr<const Strategy> strategy;
+    QString title;
+  };
+  const Case cases[] = {
+      {apple, named, QStringLiteral("AAPL - Short Put Trades")},
+      {apple, unnamed, QStringLiteral("AAPL - Short Naked Put Trades")},
+      {std::nullopt, unnamed, QStringLiteral("Short Naked Put Trades")},
+      {apple, bare, QStringLiteral("AAPL Trades")},
+      {std::nullopt, nullptr, QStringLiteral("All Trades")},
+  };
+  for (const Case &c : cases) EXPECT_EQ(TradesListScreen::titleFor(c.company, c.strategy), c.title);
 }
 
 }  // namespace
