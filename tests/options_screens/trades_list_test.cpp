@@ -5,6 +5,7 @@
 #include "features/trading/trades_list/widgets/trades_list_widget.h"
 #include "models/options/trade_rows.h"
 #include "strategies/strategy.h"
+#include "widgets/trading/trade_strikes_ladder.h"
 #include "options_screens/options_fixtures.h"
 #include "support/async_test.h"
 #include "support/open_cubit.h"
@@ -107,7 +108,8 @@ TEST_F(TradesListTest, CellTextsFromTheTrade) {
   EXPECT_EQ(p.strategyName, QStringLiteral("Short Naked Put"));
   EXPECT_EQ(p.underlying, QStringLiteral("MSFT, $1234.50"));
   EXPECT_EQ(p.premiumWord, QStringLiteral("credit"));
-  EXPECT_EQ(p.pointsValue, QStringLiteral("3.46"));
+  EXPECT_TRUE(p.isShort);
+  EXPECT_EQ(p.pointsValue, QStringLiteral("15.00"));  // the rating points (an OK trade), not expectedReturn
   EXPECT_EQ(p.picturePath, QStringLiteral("assets/strategies/SHORT_PUT.png"));
 }
 
@@ -260,6 +262,62 @@ TEST_F(ScreenFiguresTradesList, TitleKeepsTheStrategy) {
       {std::nullopt, nullptr, QStringLiteral("All Trades")},
   };
   for (const Case &c : cases) EXPECT_EQ(TradesListScreen::titleFor(c.company, c.strategy), c.title);
+}
+
+// A cell's points are the rating points the trade's details total, and a
+// strike keeps its cents.
+TEST_F(ScreenFiguresTradesList, CellPointsAndStrikesAsTheDetailsShowThem) {
+  const DateTime now = DateTime::utc(2025, 1, 15);
+  struct Case {
+    const char *name;
+    std::function<void(Trade &)> setUp;
+    QString points;
+  };
+  const Case cases[] = {
+      {"nothing to rate", [](Trade &t) { t.isOK = false; }, QStringLiteral("0.00")},
+      {"an OK trade", [](Trade &) {}, QStringLiteral("15.00")},
+      {"probability and margin", [](Trade &t) {
+         t.probabilityOfProfit = 71.2;
+         t.marginToPremiumRatio = 21.3;
+         t.legs = withLegs(t, 1).legs;  // a short leg
+       }, QStringLiteral("30.64")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Trade t = screenTrade("t", "AAPL", QStringLiteral("SHORT_PUT"));
+    c.setUp(t);
+    const std::vector<TradeRow> details = Strategy::fromTrade(t)->tradePointsDescription(t);
+    ASSERT_FALSE(details.empty());
+    EXPECT_EQ(details.front().title, QStringLiteral("Total points"));
+    EXPECT_EQ(trade_cells::cellTextsOf(t, now).pointsValue, details.front().value);
+    EXPECT_EQ(details.front().value, c.points);
+  }
+
+  struct Strike {
+    double strike;
+    LegAction action;
+    const char *type;
+    QString tag;
+  };
+  const Strike strikes[] = {
+      {177.5, LegAction::SELL, "PUT", QStringLiteral("-1x $177.5P")},
+      {145, LegAction::SELL, "PUT", QStringLiteral("-1x $145P")},
+      {42.25, LegAction::BUY, "CALL", QStringLiteral("+1x $42.25C")},
+      {100.0, LegAction::BUY, "CALL", QStringLiteral("+1x $100C")},
+      {0.5, LegAction::BUY, "CALL", QStringLiteral("+1x $0.5C")},
+  };
+  for (const Strike &s : strikes) {
+    Trade t = screenTrade("s", "AAPL", QStringLiteral("SHORT_PUT"));
+    TradeLegV2 leg;
+    leg.action = s.action;
+    leg.quantity = 1;
+    leg.optionType = QString::fromLatin1(s.type);
+    leg.strike = s.strike;
+    t.legs = {leg};
+    const std::vector<trade_strikes::Line> tags = trade_strikes::tagLines(t);
+    ASSERT_EQ(tags.size(), 1u);
+    EXPECT_EQ(tags.front().text, s.tag);
+  }
 }
 
 }  // namespace
