@@ -320,5 +320,19 @@ TEST_F(ScreenFiguresTradesList, CellPointsAndStrikesAsTheDetailsShowThem) {
   }
 }
 
+// Desktop rows need their columns' width: a narrower list shows mobile cells
+// and no column header, so nothing is cut off.
+TEST_F(ScreenFiguresTradesList, NarrowListsFallBackToCells) {
+  TradesListWidget list({screenTrade("a", "AAPL", "SHORT_PUT")}, TradeCellType::desktopRow, nullptr, {});
+  list.show();
+  for (const auto &[width, type] : {std::pair{400, TradeCellType::mobileCell}, std::pair{1200, TradeCellType::desktopRow},
+                                    std::pair{TradesListWidget::desktopRowWidth() - 1, TradeCellType::mobileCell}}) {
+    list.resize(width, 600);
+    EXPECT_EQ(list.shownCellType(), type) << width;
+    EXPECT_EQ(list.header()->isHidden(), type == TradeCellType::mobileCell) << width;
+  }
+  EXPECT_EQ(list.cellType(), TradeCellType::desktopRow);
+}
+
 }  // namespace
 }  // namespace tarvolo::testing

@@ -13,6 +13,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -282,7 +283,7 @@ void TradesListHeader::paintEvent(QPaintEvent *) {
 
 TradesListWidget::TradesListWidget(QList<Trade> trades, TradeCellType cellType, TradesListCubit *cubit,
                                    std::function<void(const Trade &)> onTap, QWidget *parent)
-    : QWidget(parent), trades_(std::move(trades)), cellType_(cellType), cubit_(cubit), onTap_(std::move(onTap)) {
+    : QWidget(parent), trades_(std::move(trades)), cellType_(cellType), shownType_(cellType), cubit_(cubit), onTap_(std::move(onTap)) {
   setObjectName(QStringLiteral("trades-list"));
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -320,8 +321,30 @@ void TradesListWidget::setTrades(QList<Trade> trades) {
   render();
 }
 
+int TradesListWidget::desktopRowWidth() {
+  const auto &st = style::kTradeCells;
+  const double columns = st.pointsWidth + st.premiumWidth + st.strategyWidth + st.underlyingWidth + st.strikesWidth + st.expirationWidth;
+  return int(std::ceil(st.rowLead + st.rowPicture + st.rowPicturePad + columns + 6 * st.columnGap + st.chevronWidth));
+}
+
 void TradesListWidget::setCellType(TradeCellType type) {
   cellType_ = type;
+  layoutApplied_ = false;
+  applyLayout();
+}
+
+void TradesListWidget::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  applyLayout();
+}
+
+void TradesListWidget::applyLayout() {
+  // Before the first layout the width is not known yet: rows until then.
+  const bool narrow = testAttribute(Qt::WA_Resized) && width() < desktopRowWidth();
+  const TradeCellType type = cellType_ == TradeCellType::desktopRow && narrow ? TradeCellType::mobileCell : cellType_;
+  if (layoutApplied_ && type == shownType_) return;
+  layoutApplied_ = true;
+  shownType_ = type;
   QAbstractItemDelegate *old = view_->itemDelegate();
   view_->setItemDelegate(new TradeCellDelegate(type, view_));
   if (old && old->parent() == view_) old->deleteLater();
@@ -349,7 +372,7 @@ void TradesListWidget::render() {
   const QList<Trade> &shown = none ? trades_ : (loaded ? loaded->trades : trades_);
   if (shown != model_->trades()) model_->setTrades(shown);
   empty_->setVisible(none);
-  header_->setVisible(!none && cellType_ != TradeCellType::mobileCell);
+  header_->setVisible(!none && shownType_ != TradeCellType::mobileCell);
   view_->setVisible(!none);
 }
 
