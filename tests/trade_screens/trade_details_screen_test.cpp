@@ -3,6 +3,7 @@
 #include "features/options/trade_details/blocs/trade_details_cubit.h"
 #include "features/options/trade_details/screens/trade_details_screen.h"
 #include "features/options/trade_details/services/trade_details_service.h"
+#include "features/options/trade_details/trade_details_style.h"
 #include "features/options/trade_details/widgets/trade_detail_rows.h"
 #include "platform/share_sheet.h"
 #include "router/router_redirect.h"
@@ -206,6 +207,51 @@ TEST_F(TradeDetailsTest, DefaultShareSheetCopiesToTheClipboard) {
   runTask(cubit->initialize(std::nullopt, trade));
   runTask(cubit->shareTrade());
   EXPECT_EQ(QGuiApplication::clipboard()->text(), TradeDetailsService::generateShareText(trade));
+}
+
+// The figures the trade details screen shows.
+class ScreenFiguresTradeDetails : public TradeDetailsTest {};
+
+Trade creditPutSpread() {
+  Trade t = tradeWithLegs(QStringLiteral("AAPL"), {{LegAction::SELL, "PUT", 177.5, 2.2}, {LegAction::BUY, "PUT", 172.5, 0.5024}});
+  t.strategyType = QStringLiteral("CREDIT_PUT_SPREAD");
+  t.entryPrice = 1.6976;
+  t.maxProfit = 1.6976;
+  t.maxLoss = 3.3024;
+  return t;
+}
+
+// A credit is money coming in (the good tone, green), a debit money going out
+// (the bad tone, red), for the strategies' rows and the trade's own rows alike.
+TEST_F(ScreenFiguresTradeDetails, CreditIsGreenDebitIsRed) {
+  Trade shortPut = tradeWithLegs(QStringLiteral("A"), {{LegAction::SELL, "PUT", 44, 1.5}});
+  shortPut.strategyType = QStringLiteral("SHORT_PUT");
+  shortPut.entryPrice = 1.5;
+  Trade longCall = tradeWithLegs(QStringLiteral("A"), {{LegAction::BUY, "CALL", 110, 1.5}});
+  longCall.strategyType = QStringLiteral("LONG_CALL");
+  longCall.entryPrice = 1.5;
+  Trade untypedCredit = tradeWithLegs(QStringLiteral("A"), {{LegAction::SELL, "PUT", 95, 2.5}});
+  Trade untypedDebit = tradeWithLegs(QStringLiteral("A"), {{LegAction::BUY, "CALL", 95, 2.5}});
+  const struct {
+    const char *name;
+    Trade trade;
+    const char *title;
+    DetailTone tone;
+  } cases[] = {
+      {"credit put spread", creditPutSpread(), "Credit", DetailTone::good},
+      {"short put", shortPut, "Credit", DetailTone::good},
+      {"long call", longCall, "Debit", DetailTone::bad},
+      {"no strategy, sold", untypedCredit, "Credit", DetailTone::good},
+      {"no strategy, bought", untypedDebit, "Debit", DetailTone::bad},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<DetailRow> rows = tradeStatsRows(c.trade);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0].title, QString::fromLatin1(c.title));
+    EXPECT_EQ(rows[0].tone, c.tone);
+  }
+  EXPECT_NE(style::kTradeTones.good, style::kTradeTones.bad);
 }
 
 TEST(TradeDetailRowsTest, PicturesByStrategyOrLabel) {
