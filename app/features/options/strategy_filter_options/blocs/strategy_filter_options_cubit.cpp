@@ -23,6 +23,28 @@ Json valueUnder(const Json &map, std::string_view key) {
   return it == map.end() ? Json(nullptr) : *it;
 }
 
+// The pairs of bounds the form edits: a lower bound above its upper bound
+// would leave the scan nothing to find (equal bounds pass).
+struct BoundPair {
+  const char *errorKey;
+  std::string_view minKey;
+  std::string_view maxKey;
+  double StrategyFilterOption::*min;
+  double StrategyFilterOption::*max;
+};
+constexpr std::array<BoundPair, 4> kBoundPairs{{
+    {"delta", "minDelta", "maxDelta", &StrategyFilterOption::minDelta, &StrategyFilterOption::maxDelta},
+    {"deltaPut", "minDeltaPut", "maxDeltaPut", &StrategyFilterOption::minDeltaPut, &StrategyFilterOption::maxDeltaPut},
+    {"deltaCall", "minDeltaCall", "maxDeltaCall", &StrategyFilterOption::minDeltaCall, &StrategyFilterOption::maxDeltaCall},
+    {"spread", "minSpread", "maxSpread", &StrategyFilterOption::minSpread, &StrategyFilterOption::maxSpread},
+}};
+
+QString fieldTitle(std::string_view key) {
+  for (const FilterFieldDescriptor &d : filterOptionFields())
+    if (d.key == key) return d.title;
+  return QString::fromLatin1(key.data(), qsizetype(key.size()));
+}
+
 }  // namespace
 
 StrategyFilterOptionsCubit::StrategyFilterOptionsCubit()
@@ -233,6 +255,17 @@ std::map<QString, QString> StrategyFilterOptionsCubit::validate(const StrategyFi
   const bool spreadLike = record.strategyId.contains(QLatin1String("spread")) || record.strategyId.contains(QLatin1String("condor"));
   if (spreadLike && !(record.maxSpreadWidth.value_or(0.0) > 0))
     errors[QStringLiteral("spreadWidth")] = QStringLiteral("Spread width must be greater than 0");
+  for (const BoundPair &pair : kBoundPairs) {
+    // Only pairs the form shows both halves of: a short option reads its
+    // minDelta alone, as the ceiling of the delta.
+    if (!record.isRelevantField(pair.minKey) || !record.isRelevantField(pair.maxKey)) continue;
+    const double low = record.*pair.min;
+    const double high = record.*pair.max;
+    if (!(low > high)) continue;
+    errors[QString::fromLatin1(pair.errorKey)] = QStringLiteral("%1 (%2) must not be above %3 (%4)")
+                                                     .arg(fieldTitle(pair.minKey), QString::number(low, 'f', 2),
+                                                          fieldTitle(pair.maxKey), QString::number(high, 'f', 2));
+  }
   return errors;
 }
 
