@@ -2,12 +2,17 @@
 #include "features/auth/splash/screens/splash_screen.h"
 #include "my_app.h"
 #include "router/app_router.h"
+#include "platform/memory_secure_store.h"
+#include "platform/platform_registry.h"
+#include "services/session/secure_storage_token_storage.h"
 #include "startup_fixture.h"
+#include "support/demo_backend_fixture.h"
 
 #include <QCoro/QCoroTimer>
 #include <QPointer>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 
 using namespace tarvolo;
@@ -79,6 +84,52 @@ TEST_F(MyAppTest, TheStepsStartAfterTheSplashsFirstFrame) {
     ASSERT_TRUE(spinUntil([&] { return ran; }));
     EXPECT_EQ(paintedFirst, shown);
     ASSERT_TRUE(spinUntil([&] { return app.routerApp() != nullptr; }));
+  }
+}
+
+// Without a session the start asks the main backend for nothing that needs
+// one; with a session the backend refuses, the refusal is logged, not sent
+// to the crash reporter.
+TEST_F(MyAppTest, NoSessionNoRequestsAndARefusedSessionIsNoCrash) {
+  DemoBackendFixture demo;
+  demo.useForApp();
+  const struct {
+    const char *name;
+    std::optional<QString> token;
+  } cases[] = {
+      {"signed out", std::nullopt},
+      {"a session the backend no longer knows", QStringLiteral("stale-token")},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    demo->clearRequests();
+    crashReporter->reports.clear();
+    log.clear();
+    auto store = std::make_shared<platform::MemorySecureStore>();
+    if (c.token) store->setValue(QString::fromLatin1(SecureStorageTokenStorage::kTokenKey), *c.token);
+    platform::PlatformRegistry::instance().provide<platform::SecureStore>(store);
+    SecureStorageTokenStorage::instance().forgetCachedToken();
+    {
+      MyApp app;
+      app.resize(800, 700);
+      app.show();
+      ASSERT_TRUE(spinUntil([&] { return app.router() && app.router()->currentLocation() == QStringLiteral("/login"); }));
+      spinFor(300);
+    }
+    spinFor(20);
+    const auto companies = demo->requestsTo(QStringLiteral("/api/v2/companies/summary"));
+    QStringList refused;
+    for (const demo::RecordedRequest &r : demo->requests())
+      if (r.status == 401) refused << r.path;
+    if (!c.token) {
+      EXPECT_TRUE(companies.empty());
+      EXPECT_EQ(refused, QStringList());
+    } else {
+      EXPECT_FALSE(companies.empty());
+      EXPECT_FALSE(refused.isEmpty());
+      EXPECT_TRUE(log.filter(QStringLiteral("Not reported: the backend refused the session")).size() > 0) << log.join('\n').toStdString();
+    }
+    for (const CapturedReport &r : crashReporter->reports) ADD_FAILURE() << "reported: " << r.message.toStdString();
   }
 }
 
