@@ -12,7 +12,8 @@
 namespace tarvolo {
 
 // The companies of a scan, each with where its scan stands: "Waiting",
-// "Scanning...", "N trades" or "No trades". A tap calls the callback.
+// "Scanning...", "N trades" or "No trades". A tap calls the callback, and so
+// do Return, Enter and Space on the company the keyboard is on.
 class ScanCompaniesList : public QListWidget {
   Q_OBJECT
  public:
@@ -32,7 +33,12 @@ class ScanCompaniesList : public QListWidget {
   // The status text of one company.
   static QString statusOf(const Data &data, int row);
 
+ protected:
+  void keyPressEvent(QKeyEvent *event) override;
+
  private:
+  void open(int row);
+
   std::function<void(const Company &)> onTap_;
   Data data_;
   bool built_ = false;
