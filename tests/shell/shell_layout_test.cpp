@@ -1,3 +1,4 @@
+#include "features/company/companies_list/widgets/companies_list_widget.h"
 #include "features/shell/container/blocs/container_cubit.h"
 #include "features/shell/container/screens/container_screen.h"
 #include "features/shell/container/widgets/sidebar/drawer_menu_item.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QListView>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -270,6 +272,40 @@ TEST_F(ShellLayoutTest, TheHoverHighlightFollowsThePointerWhenTheListScrolls) {
   EXPECT_TRUE(items[2]->isHovered());
   sidebar->refreshHover(list->viewport()->mapToGlobal(QPoint(-50, 0)));  // beside the list
   for (DrawerMenuItem *item : items) EXPECT_FALSE(item->isHovered()) << item->title().toStdString();
+}
+
+// The keyboard alone through a list and back.
+class KeyboardReachShell : public ShellLayoutTest {};
+
+// A company row opened with Return: after Alt+Left the keyboard is on that
+// row again, not at the top of the window.
+TEST_F(KeyboardReachShell, AltLeftReturnsTheFocusToTheRowThatOpenedThePage) {
+  KeyboardNavigation::install();
+  signIn();
+  open({1220, 700});
+  go(QStringLiteral("/companies"));
+  QApplication::setActiveWindow(root.window.get());
+  auto *list = router->view()->findChild<CompaniesListWidget *>();
+  ASSERT_NE(list, nullptr);
+  QListView *view = list->listView();
+  ASSERT_TRUE(spinUntil([&] { return view->isVisible() && view->model()->rowCount() > 3; }));
+  view->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(view->hasFocus());
+  QTest::keyClick(view, Qt::Key_Down);
+  QTest::keyClick(view, Qt::Key_Down);
+  const QModelIndex row = view->currentIndex();
+  ASSERT_TRUE(row.isValid());
+  const QString from = router->currentLocation();
+  QTest::keyClick(view, Qt::Key_Return);
+  ASSERT_TRUE(spinUntil([&] { return router->isIdle() && router->currentLocation() != from; }));
+  settle(60);
+  ASSERT_FALSE(view->hasFocus());
+  QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : root.window.get();
+  QTest::keyClick(target, Qt::Key_Left, Qt::AltModifier);
+  ASSERT_TRUE(spinUntil([&] { return router->isIdle() && router->currentLocation() == from; }));
+  settle(60);
+  EXPECT_EQ(QApplication::focusWidget(), view) << (QApplication::focusWidget() ? describe(QApplication::focusWidget()).toStdString() : "none");
+  EXPECT_EQ(view->currentIndex(), row);
 }
 
 TEST_F(ShellLayoutTest, AltLeftGoesBackAndCtrlQQuits) {
