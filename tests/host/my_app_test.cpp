@@ -4,6 +4,7 @@
 #include "router/app_router.h"
 #include "platform/memory_secure_store.h"
 #include "platform/platform_registry.h"
+#include "services/company/company_service.h"
 #include "services/session/secure_storage_token_storage.h"
 #include "support/demo_backend_fixture.h"
 #include "support/startup_fixture.h"
@@ -101,6 +102,7 @@ TEST_F(MyAppTest, NoSessionNoRequestsAndARefusedSessionIsNoCrash) {
     if (token) store->setValue(QString::fromLatin1(SecureStorageTokenStorage::kTokenKey), *token);
     platform::PlatformRegistry::instance().provide<platform::SecureStore>(store);
     SecureStorageTokenStorage::instance().forgetCachedToken();
+    CompanyService::instance().resetForTesting();  // no list kept from an earlier start
     MyApp app;
     app.resize(800, 700);
     app.show();
