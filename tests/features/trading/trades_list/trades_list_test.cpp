@@ -12,10 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListView>
+#include <QScrollBar>
 
 #include <functional>
 
@@ -321,17 +323,33 @@ TEST_F(ScreenFiguresTradesList, CellPointsAndStrikesAsTheDetailsShowThem) {
 }
 
 // Desktop rows need their columns' width: a narrower list shows mobile cells
-// and no column header, so nothing is cut off.
+// and no column header, so nothing is cut off. Rows and cells take the
+// viewport's width, also once a long list shows its vertical scroll bar, so
+// the list never scrolls sideways.
 TEST_F(ScreenFiguresTradesList, NarrowListsFallBackToCells) {
-  TradesListWidget list({screenTrade("a", "AAPL", "SHORT_PUT")}, TradeCellType::desktopRow, nullptr, {});
-  list.show();
-  for (const auto &[width, type] : {std::pair{400, TradeCellType::mobileCell}, std::pair{1200, TradeCellType::desktopRow},
-                                    std::pair{TradesListWidget::desktopRowWidth() - 1, TradeCellType::mobileCell}}) {
-    list.resize(width, 600);
-    EXPECT_EQ(list.shownCellType(), type) << width;
-    EXPECT_EQ(list.header()->isHidden(), type == TradeCellType::mobileCell) << width;
+  QList<Trade> many;
+  for (int i = 0; i < 12; ++i) many.append(screenTrade(QStringLiteral("t%1").arg(i), "AAPL", "SHORT_PUT"));
+  for (const TradeCellType given : {TradeCellType::desktopRow, TradeCellType::mobileCell}) {
+    // Filled once shown, as a scan fills it: the vertical scroll bar comes after the first layout.
+    TradesListWidget list({}, given, nullptr, {});
+    list.resize(400, 600);
+    list.show();
+    QApplication::processEvents();
+    list.setTrades(many);
+    for (const auto &[width, type] : {std::pair{400, TradeCellType::mobileCell}, std::pair{1200, given},
+                                      std::pair{TradesListWidget::desktopRowWidth() - 1, TradeCellType::mobileCell}}) {
+      SCOPED_TRACE(width);
+      list.resize(width, 600);
+      QApplication::processEvents();
+      EXPECT_EQ(list.shownCellType(), type);
+      EXPECT_EQ(list.header()->isHidden(), type == TradeCellType::mobileCell);
+      auto *view = list.findChild<QListView *>();
+      ASSERT_TRUE(view);
+      EXPECT_TRUE(view->verticalScrollBar()->isVisible()) << "the list is long enough to scroll";
+      EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0) << "nothing to scroll to sideways";
+    }
+    EXPECT_EQ(list.cellType(), given);
   }
-  EXPECT_EQ(list.cellType(), TradeCellType::desktopRow);
 }
 
 }  // namespace

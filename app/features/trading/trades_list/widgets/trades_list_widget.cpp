@@ -8,6 +8,7 @@
 #include "widgets/icons/font_awesome_icon.h"
 #include "widgets/trading/trade_strikes_ladder.h"
 
+#include <QAbstractItemView>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QListView>
@@ -92,7 +93,11 @@ QSize TradeCellDelegate::sizeHint(const QStyleOptionViewItem &option, const QMod
   const Trade &trade = model->trades()[index.row()];
   const int gap = int(st_.cellSpacing);
   if (type_ == TradeCellType::desktopCard) return {int(st_.cardWidth + st_.gridGap), int(st_.cardHeight + st_.gridGap)};
-  return {option.rect.width(), cellHeight(trade) + (type_ == TradeCellType::mobileCell ? gap : 0)};
+  // A row is as wide as the list's viewport, whatever width the view last
+  // laid it out with (the vertical scroll bar appearing narrows the viewport).
+  int width = option.rect.width();
+  if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget)) width = view->viewport()->width();
+  return {width, cellHeight(trade) + (type_ == TradeCellType::mobileCell ? gap : 0)};
 }
 
 void TradeCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const {
@@ -352,6 +357,8 @@ void TradesListWidget::applyLayout() {
   view_->setViewMode(grid ? QListView::IconMode : QListView::ListMode);
   view_->setFlow(grid ? QListView::LeftToRight : QListView::TopToBottom);
   view_->setWrapping(grid);
+  // Rows and cells take the viewport's width: there is nothing to scroll to sideways.
+  view_->setHorizontalScrollBarPolicy(grid ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   view_->setResizeMode(QListView::Adjust);
   view_->setMovement(QListView::Static);
   view_->setSpacing(grid ? int(style::kTradeCells.gridGap / 2) : 0);
