@@ -179,6 +179,7 @@ TEST_F(KeyboardReachSearchResults, TheCompanyTheKeyboardIsOnOpens) {
   list->setFocus(Qt::TabFocusReason);
   ASSERT_TRUE(list->hasFocus());
   EXPECT_EQ(list->currentRow(), 0) << "Tab lands on the first company";
+  EXPECT_TRUE(list->item(0)->isSelected()) << "and shows it";
   const struct {
     std::optional<Qt::Key> move;
     Qt::Key open;

@@ -1,5 +1,6 @@
 #include "features/options/search_results/widgets/scan_companies_list.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -20,6 +21,16 @@ ScanCompaniesList::ScanCompaniesList(std::function<void(const Company &)> onTap,
 
 void ScanCompaniesList::open(int r) {
   if (r >= 0 && r < data_.companies.size() && onTap_) onTap_(data_.companies[r]);
+}
+
+void ScanCompaniesList::focusInEvent(QFocusEvent *event) {
+  QListWidget::focusInEvent(event);
+  // Reached by the keyboard: the company Return would open is highlighted.
+  const Qt::FocusReason reason = event->reason();
+  if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason && reason != Qt::ShortcutFocusReason) return;
+  if (count() == 0) return;
+  const int r = currentRow() >= 0 ? currentRow() : 0;
+  if (!item(r)->isSelected()) setCurrentRow(r);
 }
 
 void ScanCompaniesList::keyPressEvent(QKeyEvent *event) {

@@ -13,7 +13,8 @@ namespace tarvolo {
 
 // The companies of a scan, each with where its scan stands: "Waiting",
 // "Scanning...", "N trades" or "No trades". A tap calls the callback, and so
-// do Return, Enter and Space on the company the keyboard is on.
+// do Return, Enter and Space on the company the keyboard is on (highlighted
+// as soon as Tab reaches the list).
 class ScanCompaniesList : public QListWidget {
   Q_OBJECT
  public:
@@ -34,6 +35,7 @@ class ScanCompaniesList : public QListWidget {
   static QString statusOf(const Data &data, int row);
 
  protected:
+  void focusInEvent(QFocusEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
 
  private:
