@@ -15,11 +15,13 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QListView>
 #include <QScrollBar>
 
 #include <functional>
+#include <memory>
 
 namespace tarvolo::testing {
 namespace {
@@ -197,6 +199,13 @@ TEST_F(ScreenFiguresTradesList, FilterAndSortActOnTheHandedOverTrades) {
 
   TradesListScreen screen(QVariantMap{{QStringLiteral("trades"), QVariant::fromValue(QList<Trade>{cheap, dear, closed})}}, true);
   EXPECT_TRUE(screen.activeFilterLabel()->isHidden());  // as handed over: no sort claimed
+  {
+    // "P&L" reads as written, not as "PL" with a shortcut on the L.
+    std::unique_ptr<TradesFilterDialog> dialog(screen.openFilterDialog());
+    const QString pnl = dialog->sortGroup()->button(int(TradeSortCriteria::profit))->text();
+    EXPECT_TRUE(QKeySequence::mnemonic(pnl).isEmpty()) << pnl.toStdString();
+    EXPECT_EQ(QString(pnl).replace(QStringLiteral("&&"), QStringLiteral("&")), QStringLiteral("P&L"));
+  }
   struct Step {
     TradeSortCriteria sort;
     bool ascending;

@@ -76,7 +76,8 @@ TradesFilterDialog::TradesFilterDialog(TradesListCubit *cubit, QWidget *parent) 
   c->addWidget(boldLabel(QStringLiteral("Sort By:"), choices_));
   sort_ = new QButtonGroup(this);
   for (TradeSortCriteria value : sortChoices()) {
-    auto *radio = new QRadioButton(sortLabel(value), choices_);
+    // A button reads "&" as the mark of its shortcut key: "P&L" would show "PL".
+    auto *radio = new QRadioButton(sortLabel(value).replace(QLatin1Char('&'), QStringLiteral("&&")), choices_);
     sort_->addButton(radio, int(value));
     c->addWidget(radio);
   }
