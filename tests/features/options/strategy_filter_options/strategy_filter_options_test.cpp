@@ -282,7 +282,7 @@ TEST_F(ScreenFiguresFilterOptions, LowerBoundAboveTheUpperIsRefused) {
       {"call delta", "SHORT_STRANGLE", [](StrategyFilterOption &f) { f.minDeltaCall = 0.46; }, "deltaCall",
        "Min delta for a call (0.46) must not be above Max delta for a call (0.45)"},
       {"spread", "DEBIT_PUT_SPREAD", [](StrategyFilterOption &f) { f.minSpread = 12; }, "spread",
-       "Min Spread (12.00) must not be above Max Spread (10.00)"},
+       "Min Spread ($12.0) must not be above Max Spread ($10.0)"},
       // A short option reads minDelta alone (as its delta ceiling); the
       // maxDelta it does not show is no bound of it.
       {"short put", "SHORT_PUT", [](StrategyFilterOption &f) { f.minDelta = 0.5; f.maxDelta = 0.4; }, "delta", nullptr},

@@ -3,6 +3,7 @@
 #include "environment/environment.h"
 #include "features/options/options_failures.h"
 #include "features/options/strategy_filter_options/services/strategy_filter_options_service.h"
+#include "features/options/strategy_filter_options/widgets/filter_slider_range.h"
 #include "models/options/strategy_definition_model.h"
 
 #include <QCoro/QCoroTimer>
@@ -262,9 +263,11 @@ std::map<QString, QString> StrategyFilterOptionsCubit::validate(const StrategyFi
     const double low = record.*pair.min;
     const double high = record.*pair.max;
     if (!(low > high)) continue;
-    errors[QString::fromLatin1(pair.errorKey)] = QStringLiteral("%1 (%2) must not be above %3 (%4)")
-                                                     .arg(fieldTitle(pair.minKey), QString::number(low, 'f', 2),
-                                                          fieldTitle(pair.maxKey), QString::number(high, 'f', 2));
+    // The figures read as the rows' own labels show them ("$12.0", "0.91").
+    errors[QString::fromLatin1(pair.errorKey)] =
+        QStringLiteral("%1 (%2) must not be above %3 (%4)")
+            .arg(fieldTitle(pair.minKey), filterSliderRange(pair.minKey).label(low), fieldTitle(pair.maxKey),
+                 filterSliderRange(pair.maxKey).label(high));
   }
   return errors;
 }
