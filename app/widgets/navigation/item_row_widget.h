@@ -16,6 +16,10 @@ namespace tarvolo {
 // scrolls them horizontally with the wheel when they overflow, reports taps
 // (press and release on the same item) and animates the selection. The row
 // never changes its selection on a tap: its owner does, by setting it.
+// A row made keyboard-selectable takes the focus with Tab; Left and Right (and
+// Home, End) move to the neighbouring item and tap it, Return, Enter and Space
+// tap the focused item, which carries a focus ring while the focus came
+// from the keyboard (not from a click or the window's activation).
 class ItemRowWidget : public QWidget {
   Q_OBJECT
  public:
@@ -31,6 +35,10 @@ class ItemRowWidget : public QWidget {
   double selectedness(int index) const;
   bool isAnimating() const;
   void finishAnimation();
+
+  // The item the keyboard is on (-1 before the row had the focus).
+  int focusedIndex() const { return focused_; }
+  bool isKeyboardSelectable() const { return keyboard_; }
 
   double scrollOffset() const { return scroll_; }
   double contentWidth() const { return contentWidth_; }
@@ -56,6 +64,7 @@ class ItemRowWidget : public QWidget {
   void setSelection(int index, int durationMs, style::Easing easing);
   // Recomputes the item rectangles after a change of items or fonts.
   void relayout();
+  void setKeyboardSelectable(bool on);
 
   void paintEvent(QPaintEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
@@ -64,8 +73,14 @@ class ItemRowWidget : public QWidget {
   void mouseMoveEvent(QMouseEvent *event) override;
   void wheelEvent(QWheelEvent *event) override;
   void changeEvent(QEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void focusInEvent(QFocusEvent *event) override;
+  void focusOutEvent(QFocusEvent *event) override;
 
  private:
+  void moveFocusTo(int index, bool always);
+  void scrollIntoView(int index);
+
   std::vector<QRectF> rects_;  // content coordinates
   double contentWidth_ = 0;
   double scroll_ = 0;
@@ -73,6 +88,9 @@ class ItemRowWidget : public QWidget {
   int previous_ = -1;
   double progress_ = 1;
   int pressed_ = -1;
+  int focused_ = -1;
+  bool keyboard_ = false;
+  bool keyboardFocus_ = false;  // the focus came from the keyboard: the ring shows
   QVariantAnimation *animation_ = nullptr;
 };
 

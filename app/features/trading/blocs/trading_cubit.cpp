@@ -18,14 +18,15 @@ TradingCubit::~TradingCubit() = default;
 
 QCoro::Task<> TradingCubit::addTradeLogEntry(QString ticker, QString action, std::int64_t quantity, double price,
                                              double totalValue, std::optional<double> commission,
-                                             std::optional<QString> notes, DateTime executedAt) {
+                                             std::optional<QString> notes, DateTime executedAt, Json legs) {
   CubitGuard<TradingCubit> guard(this);
   std::shared_ptr<TradingService> service = service_;  // the request may outlive the holder
   emit(TradingLoadingV2{});
   std::optional<TradeLog> created;
   std::exception_ptr failure;
   try {
-    created = co_await service->addTradeLogEntry(ticker, action, quantity, price, totalValue, commission, notes, executedAt);
+    created = co_await service->addTradeLogEntry(ticker, action, quantity, price, totalValue, commission, notes, executedAt,
+                                                 std::move(legs));
   } catch (...) {
     failure = std::current_exception();
   }

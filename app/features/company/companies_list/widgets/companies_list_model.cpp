@@ -54,6 +54,12 @@ const Company *CompaniesListModel::companyAt(int row) const {
   return r.kind == RowKind::company ? &companies_[r.company] : nullptr;
 }
 
+Qt::ItemFlags CompaniesListModel::flags(const QModelIndex &index) const {
+  if (!index.isValid() || index.row() >= int(rows_.size())) return Qt::NoItemFlags;
+  if (rows_[std::size_t(index.row())].kind == RowKind::header) return Qt::NoItemFlags;
+  return QAbstractListModel::flags(index);
+}
+
 QString CompaniesListModel::headerAt(int row) const {
   if (row < 0 || row >= int(rows_.size()) || rows_[std::size_t(row)].kind != RowKind::header) return {};
   return rows_[std::size_t(row)].watch ? kWatchlistHeader : kAllCompaniesHeader;

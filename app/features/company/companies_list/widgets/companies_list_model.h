@@ -33,6 +33,8 @@ class CompaniesListModel : public QAbstractListModel {
 
   int rowCount(const QModelIndex &parent = {}) const override;
   QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+  // Section headers are not items: the keyboard steps over them.
+  Qt::ItemFlags flags(const QModelIndex &index) const override;
 
   RowKind kindAt(int row) const { return rows_[std::size_t(row)].kind; }
   const Company *companyAt(int row) const;

@@ -128,6 +128,11 @@ TradeDetailsScreen::TradeDetailsScreen(std::optional<QString> tradeId, const QVa
       OpenOptionsTradeDialog::open(loaded->trade, this);
   });
   connect(share_, &QToolButton::clicked, this, [this] { fireAndForget(cubit_->shareTrade()); });
+  connect(cubit_.get(), &TradeDetailsCubit::shareFinished, this, [this](const QString &outcome, bool withLink) {
+    if (outcome != QLatin1String("copied")) return;
+    SnackBar::showMessage(window(), withLink ? QString::fromUtf8(kCopiedWithLink) : QString::fromUtf8(kCopied), {},
+                          style::kTradeSuccessSnackBar);
+  });
   auto *bar = new CustomSliverAppBarWidget(QStringLiteral("Trade Details"), {open_, share_}, Navigation::current().canPop(), frame.page);
   bar->setOnBack([] { Navigation::current().pop(); });
   frame.column->addWidget(bar);

@@ -56,6 +56,14 @@ class TradeDetailsService {
   // `existing` when there is one, else a new public record of the trade.
   QCoro::Task<std::optional<SharedTrade>> createSharedTrade(Trade trade, std::optional<SharedTrade> existing);
 
+  // The maximum profit and loss as the trade's Trade Stats card shows them
+  // ("$169.76", "$∞", "Unlimited"); none where the card shows no such row or
+  // a zero.
+  struct ShareFigures {
+    std::optional<QString> maxProfit;
+    std::optional<QString> maxLoss;
+  };
+  static ShareFigures shareFigures(const Trade &trade);
   static QString generateShareText(const Trade &trade);
   // The web app's link of a shared record: "<web base>/trade/<id>", the id as
   // one encoded path segment.
