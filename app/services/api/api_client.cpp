@@ -7,6 +7,7 @@
 #include "services/api/transport_errors.h"
 #include "services/session/secure_storage_token_storage.h"
 #include "environment/environment.h"
+#include "utils/async/stop_scope.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroTimer>
@@ -14,6 +15,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTimer>
@@ -349,6 +351,7 @@ struct ApiTransfer {
   QByteArray body;
   bool tooLarge = false;  // refused while it arrived; `body` is empty
   bool timedOut = false;
+  bool cancelled = false;  // its stop token fired; nothing of the answer is read
 };
 
 // One request and its answer, without following redirects. `singleUse` sends
@@ -356,7 +359,7 @@ struct ApiTransfer {
 // through the client's shared `network`.
 QCoro::Task<ApiTransfer> transferOnce(QNetworkAccessManager &network, QNetworkRequest networkRequest,
                                       QByteArray method, QByteArray payload, bool hasBody, bool singleUse,
-                                      qint64 maxBodyBytes, std::chrono::milliseconds timeout) {
+                                      qint64 maxBodyBytes, std::chrono::milliseconds timeout, std::stop_token stop) {
   const auto later = [](QObject *object) { object->deleteLater(); };
   std::unique_ptr<QNetworkAccessManager, decltype(later)> ownNetwork(nullptr, later);
   QNetworkReply *reply = nullptr;
@@ -398,7 +401,21 @@ QCoro::Task<ApiTransfer> transferOnce(QNetworkAccessManager &network, QNetworkRe
     reply->abort();
   });
   deadline.start(std::max(timeout, std::chrono::milliseconds(1)));
-  co_await reply;
+  // A stop aborts the reply on the next turn of the event loop, never inside
+  // the code that asked for the stop (a holder starting its next request).
+  QPointer<QNetworkReply> aborted(reply);
+  bool *cancelled = &result.cancelled;
+  std::stop_callback onStop(stop, [aborted, cancelled] {
+    QMetaObject::invokeMethod(
+        aborted.data(),
+        [aborted, cancelled] {
+          if (!aborted || aborted->isFinished() || aborted->error() != QNetworkReply::NoError) return;
+          *cancelled = true;
+          aborted->abort();
+        },
+        Qt::QueuedConnection);
+  });
+  if (!reply->isFinished()) co_await reply;
   deadline.stop();
 
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -407,7 +424,7 @@ QCoro::Task<ApiTransfer> transferOnce(QNetworkAccessManager &network, QNetworkRe
   result.errorString = reply->errorString();
   result.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
   result.location = reply->rawHeader("Location");
-  if (!result.tooLarge && !result.timedOut) result.body = reply->readAll();
+  if (!result.tooLarge && !result.timedOut && !result.cancelled) result.body = reply->readAll();
   co_return result;
 }
 
@@ -450,6 +467,7 @@ ApiClient::Request ApiClient::mainRequest(Method method, QString endpoint, std::
   request.endpoint = std::move(endpoint);
   request.baseUrl = mainBaseUrl();
   request.body = std::move(body);
+  request.stop = currentStopToken();
   return request;
 }
 
@@ -515,10 +533,16 @@ QCoro::Task<> ApiClient::attempt(const Request &request, const Consumer &consume
     const bool post = method == "POST";
     if (post) networkRequest.setRawHeader("Idempotency-Key", request.idempotencyKey);
 
+    throwIfStopped(request.stop);
     sent = true;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    const ApiTransfer answer =
-        co_await transferOnce(network(), networkRequest, method, payload, hasBody, post, request.maxBodyBytes, left);
+    const ApiTransfer answer = co_await transferOnce(network(), networkRequest, method, payload, hasBody, post,
+                                                     request.maxBodyBytes, left, request.stop);
+    if (answer.cancelled || request.stop.stop_requested()) {
+      log().debug(QString::fromLatin1(method) + QLatin1Char(' ') + url.toString(QUrl::FullyEncoded) +
+                  QStringLiteral(": cancelled"));
+      throw OperationCancelled();
+    }
     if (answer.timedOut) throw RequestTimeout("Request timed out");
     if (!answer.status) throw NetworkFailure(answer.errorString.toStdString(), isNeverDelivered(answer.error));
     const int status = *answer.status;
@@ -577,8 +601,11 @@ QCoro::Task<> ApiClient::execute(Request request, Consumer consume) {
     bool neverDelivered = false;
     std::exception_ptr failure;
     try {
+      throwIfStopped(request.stop);
       co_await attempt(request, consume, sent);
       co_return;
+    } catch (const OperationCancelled &) {
+      throw;  // nobody waits for the answer any more
     } catch (const UnreadableAnswerException &) {
       throw;  // it would read the same way again
     } catch (const ApiException &e) {
@@ -604,6 +631,7 @@ QCoro::Task<> ApiClient::execute(Request request, Consumer consume) {
       std::rethrow_exception(failure);
     }
     co_await sleeper_(std::chrono::seconds(retry + 1));
+    throwIfStopped(request.stop);
   }
 }
 

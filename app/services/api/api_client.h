@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <type_traits>
 #include <utility>
 
@@ -60,6 +61,11 @@ struct ApiGetOptions {
 // origin. A POST travels on a connection of its own with a body that cannot
 // be sent twice, so a dropped connection is never answered by the network
 // layer sending it again, and carries an "Idempotency-Key" header.
+//
+// Cancellation: a request takes the stop token of the StopScope in force
+// when the call is made (a holder's load lane opens one). When it fires, the
+// reply in flight is aborted (the server sees the connection close), no
+// further attempt is made, and the call fails with OperationCancelled.
 class ApiClient : public QObject {
   Q_OBJECT
  public:
@@ -172,6 +178,10 @@ class ApiClient : public QObject {
     QByteArray idempotencyKey;
     // A 2xx body reaches the consumer as one JSON text holding its bytes.
     bool rawBody = false;
+    // Aborts the request (and its retries) when triggered; the call then
+    // fails with OperationCancelled. Taken from the current StopScope when
+    // the request is built.
+    std::stop_token stop;
   };
 
   // Runs one request under the retry rule; `consume` gets "data" (or the whole

@@ -2,6 +2,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include "utils/async/stop_scope.h"
+
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -19,8 +21,11 @@ template <typename T>
 class SharedRequest : public std::enable_shared_from_this<SharedRequest<T>> {
  public:
   // Starts `work` at once (it runs until its first wait before this returns).
+  // The work is everybody's: it runs outside the caller's stop scope, so that
+  // one waiter's cancelled request does not end it for the others.
   static std::shared_ptr<SharedRequest> start(std::function<QCoro::Task<T>()> work) {
     std::shared_ptr<SharedRequest> request(new SharedRequest());
+    StopScope everybodys{std::stop_token()};
     [[maybe_unused]] auto running = drive(request, std::move(work));
     return request;
   }

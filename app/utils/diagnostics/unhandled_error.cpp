@@ -25,6 +25,10 @@ void setUnhandledErrorSink(UnhandledErrorSink sink) {
   slot.sink = std::move(sink);
 }
 
+void reportHandledError(const QString &context, const std::exception_ptr &error, const QString &stackTrace) {
+  reportUnhandledError(context, error, stackTrace.isEmpty() ? currentStackTrace(2) : stackTrace);
+}
+
 void reportUnhandledError(const QString &context, const std::exception_ptr &error, const QString &stackTrace) {
   logger().error(context, exceptionMessage(error));
   UnhandledErrorSink sink;
