@@ -10,11 +10,8 @@ namespace tarvolo::load_detail {
 void tell(const LoadFailure &how, const std::exception_ptr &error) {
   if (how.expected && how.expected(error)) return;
   const QString line = how.logLine.isEmpty() ? QStringLiteral("Load failed: ") : how.logLine;
-  if (how.report) {
-    reportHandledError(line, error, currentStackTrace(2));  // logs the line too
-  } else if (how.log) {
-    logger().error(line, exceptionMessage(error));
-  }
+  if (how.log) logger().error(line, exceptionMessage(error));
+  if (how.report) reportHandledError(error, currentStackTrace(2));
 }
 
 bool isCancellation(const std::exception_ptr &error) {

@@ -264,14 +264,31 @@ class SafeCubit : public CubitBase {
   }
 
  private:
+  template <class Start>
+  struct StartResult {
+    using type = std::invoke_result_t<Start &>;
+  };
+  template <class Start>
+    requires std::is_invocable_v<Start &, std::stop_token>
+  struct StartResult<Start> {
+    using type = std::invoke_result_t<Start &, std::stop_token>;
+  };
+
   template <class Start, class Apply, class Fail>
   QCoro::Task<bool> runTicket(RequestTicket ticket, Start start, Apply apply, Fail fail, LoadFailure how) {
-    using T = typename std::invoke_result_t<Start &>::value_type;
-    // The work reads the stop token while it is created (tasks are eager).
-    std::optional<std::invoke_result_t<Start &>> task;
+    using TaskType = typename StartResult<Start>::type;
+    using T = typename TaskType::value_type;
+    // The work reads the stop token while it is created (tasks are eager). A
+    // `start` that takes the token hands it on to the later requests of a
+    // load made of several (see startUnder).
+    std::optional<TaskType> task;
     {
       StopScope scope(ticket.stopToken());
-      task.emplace(start());
+      if constexpr (std::is_invocable_v<Start &, std::stop_token>) {
+        task.emplace(start(ticket.stopToken()));
+      } else {
+        task.emplace(start());
+      }
     }
     std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> value{};
     std::exception_ptr failure;

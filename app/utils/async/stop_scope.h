@@ -38,6 +38,19 @@ class OperationCancelled : public std::runtime_error {
   OperationCancelled() : std::runtime_error("Request cancelled") {}
 };
 
+// Creates a task with `token` as the current stop token: the second and
+// later requests of a load made of several steps, whose coroutine resumes
+// outside the scope its first request was made in.
+//
+//   const auto next = [&] { return service.getTrades(ids); };
+//   QCoro::Task<Trades> trades = startUnder(stop, next);
+//   s.trades = co_await std::move(trades);
+template <class Make>
+auto startUnder(const std::stop_token &token, Make &make) {
+  StopScope scope(token);
+  return make();
+}
+
 // Throws OperationCancelled when `token` has been triggered.
 inline void throwIfStopped(const std::stop_token &token) {
   if (token.stop_requested()) throw OperationCancelled();
