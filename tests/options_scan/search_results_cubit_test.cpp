@@ -150,7 +150,7 @@ TEST_F(SearchResultsCubitTest, EmptySelectionOrFailedLoadStartsNoScan) {
     const char *message;
   } cases[] = {
       {"empty watchlist", {}, false, SearchResultsCubit::kEmptySelectionMessage},
-      {"filters fail", {QStringLiteral("AAPL")}, true, "Error loading data: ApiException: [FORBIDDEN] nope (HTTP 403)"},
+      {"filters fail", {QStringLiteral("AAPL")}, true, "Error loading data: Something went wrong. Please try again."},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <functional>
 #include <array>
 #include <set>
 
@@ -50,8 +51,9 @@ Logger &resultsLog() { return Environment::instance().logger(); }
 
 }  // namespace
 
-// One scan: its generation, its stop, what it scans, the companies' slots and
-// the merged lists.
+// One scan: its ticket, its stop, what it scans, the companies' slots and
+// the merged lists. The stop fires when the user stops the scan and when the
+// ticket's does (a newer scan, the holder's close or end).
 struct SearchResultsCubit::ScanRun {
   struct Slot {
     bool started = false;
@@ -61,8 +63,9 @@ struct SearchResultsCubit::ScanRun {
     QString line;  // the company's latest progress line
   };
 
-  std::uint64_t generation = 0;
+  RequestTicket ticket;
   std::stop_source stop;
+  std::optional<std::stop_callback<std::function<void()>>> stopWithTicket;
   QList<Company> companies;
   int strategyCount = 0;
   QList<StrategyRef> userStrategies;
@@ -167,13 +170,15 @@ QCoro::Task<> SearchResultsCubit::loadInitialData() {
   if (!guard.alive()) co_return;
   const QString text = exceptionMessage(failure);
   resultsLog().error(QStringLiteral("SearchResultsCubit: Failed to load the search selection: ") + text);
-  emit(state().copyWith(
-      {.isLoadingStrategies = false, .isLoadingCompanies = false, .errorMessage = QStringLiteral("Error loading data: ") + text}));
+  // The details went to the log; the screen never shows an exception's text.
+  emit(state().copyWith({.isLoadingStrategies = false,
+                         .isLoadingCompanies = false,
+                         .errorMessage = QStringLiteral("Error loading data: ") + QString::fromUtf8(kSomethingWentWrongText)}));
 }
 
 // ---- the scan ----
 
-bool SearchResultsCubit::runIsCurrent(const ScanRun &run) const { return run.generation == generation_; }
+bool SearchResultsCubit::runIsCurrent(const ScanRun &run) const { return run.ticket.isCurrent(); }
 
 QCoro::Task<> SearchResultsCubit::search() {
   CubitGuard guard(this);
@@ -183,9 +188,9 @@ QCoro::Task<> SearchResultsCubit::search() {
     co_return;
   }
   stopRequested_ = false;
-  if (currentRun_) currentRun_->stop.request_stop();  // a superseded scan ends its work early
   auto run = std::make_shared<ScanRun>();
-  run->generation = ++generation_;
+  run->ticket = startRequest(kScanLane);  // a superseded scan ends its work early
+  run->stopWithTicket.emplace(run->ticket.stopToken(), std::function<void()>([source = run->stop] { source.request_stop(); }));
   run->companies = state().companies;
   run->userStrategies = state().userStrategies;
   run->strategyCount = static_cast<int>(state().userStrategies.size());
