@@ -3,8 +3,10 @@
 #include "config/api_config.h"
 #include "constants/platform_values.h"
 #include "models/common/date_time.h"
+#include "services/api/envelope_reader.h"
 #include "services/api/json_depth.h"
 #include "services/api/transport_errors.h"
+#include "models/common/json_view.h"
 #include "services/session/secure_storage_token_storage.h"
 #include "environment/environment.h"
 #include "utils/async/stop_scope.h"
@@ -31,6 +33,7 @@ namespace tarvolo {
 namespace {
 
 constexpr int kMaxRetries = 3;  // four attempts in all
+constexpr qint64 kReadChunkBytes = 512 * 1024;
 constexpr std::chrono::milliseconds kDefaultAttemptTimeout{30'000};
 constexpr qint64 kRealtimeDefaultLifetimeSecs = 540;
 constexpr qint64 kRealtimeMarginSecs = 30;
@@ -141,22 +144,6 @@ std::optional<QString> optionalText(const Json &object, const char *key) {
   if (it == object.end() || it->is_null()) return std::nullopt;
   if (!it->is_string()) throw std::invalid_argument(std::string("\"") + key + "\" is not text");
   return QString::fromStdString(it->get<std::string>());
-}
-
-// Code and message of a failure envelope answered with a 2xx status.
-ApiException envelopeFailure(const Json &envelope, int status) {
-  Json error = Json::object();
-  if (auto it = envelope.find("error"); it != envelope.end() && !it->is_null()) {
-    if (!it->is_object()) throw std::invalid_argument("\"error\" is not an object");
-    error = *it;
-  }
-  return ApiException(optionalText(error, "code").value_or(QStringLiteral("API_ERROR")),
-                      optionalText(error, "message").value_or(QStringLiteral("Request failed")), status);
-}
-
-bool isSuccess(const Json &envelope) {
-  auto it = envelope.find("success");
-  return it != envelope.end() && it->is_boolean() && it->get<bool>();
 }
 
 QByteArray tokenHash(const std::optional<QString> &token) {
@@ -296,16 +283,7 @@ Json readDecodedAnswer(int status, std::optional<Json> decoded, BodyRefusal refu
   };
   if (!decoded) throw unreadable(refusal);
   Json &envelope = *decoded;
-  if (!envelope.is_object()) throw unreadable(BodyRefusal::unreadable);
-  if (!isSuccess(envelope)) {
-    std::optional<ApiException> failure;
-    try {
-      failure.emplace(envelopeFailure(envelope, status));
-    } catch (const std::exception &) {
-      throw unreadable(BodyRefusal::unreadable);  // an error code or message that is no text
-    }
-    throw *failure;
-  }
+  envelopeData(JsonView::of(envelope), status);  // throws the envelope's failure
   if (wholeEnvelope) return std::move(envelope);
   auto it = envelope.find("data");
   if (it == envelope.end()) return Json(nullptr);
@@ -381,19 +359,42 @@ QCoro::Task<ApiTransfer> transferOnce(QNetworkAccessManager &network, QNetworkRe
   }
   std::unique_ptr<QNetworkReply, decltype(later)> owned(reply, later);
 
+  // At most this much waits in the reply between two reads, so no single
+  // read copies more.
+  reply->setReadBufferSize(kReadChunkBytes);
+
   // Connections to this transfer's locals live as long as this object.
   QObject watch;
   ApiTransfer result;
   const auto refuseWhenTooLarge = [&result, reply, maxBodyBytes] {
-    if (result.tooLarge) return;
+    if (result.tooLarge) return true;
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    if ((length.isValid() && length.toLongLong() > maxBodyBytes) || reply->bytesAvailable() > maxBodyBytes) {
+    if ((length.isValid() && length.toLongLong() > maxBodyBytes) ||
+        qint64(result.body.size()) + reply->bytesAvailable() > maxBodyBytes) {
       result.tooLarge = true;
+      result.body = QByteArray();
       reply->abort();  // may resume this coroutine: nothing is touched after it
+      return true;
     }
+    return false;
+  };
+  // The body is taken as it arrives, into room reserved from its length:
+  // one read of the whole answer at the end would copy megabytes at once.
+  const auto takeChunk = [&result, reply, refuseWhenTooLarge] {
+    if (refuseWhenTooLarge()) return;
+    if (result.body.isEmpty()) {
+      const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+      if (length > 0) result.body.reserve(length);
+    }
+    const qint64 available = reply->bytesAvailable();
+    if (available <= 0) return;
+    const qsizetype at = result.body.size();
+    result.body.resize(at + available);
+    const qint64 read = reply->read(result.body.data() + at, available);
+    result.body.resize(at + std::max<qint64>(read, 0));
   };
   QObject::connect(reply, &QNetworkReply::metaDataChanged, &watch, refuseWhenTooLarge);
-  QObject::connect(reply, &QNetworkReply::readyRead, &watch, refuseWhenTooLarge);
+  QObject::connect(reply, &QNetworkReply::readyRead, &watch, takeChunk);
   QTimer deadline;
   deadline.setSingleShot(true);
   QObject::connect(&deadline, &QTimer::timeout, &watch, [&result, reply] {
@@ -424,7 +425,11 @@ QCoro::Task<ApiTransfer> transferOnce(QNetworkAccessManager &network, QNetworkRe
   result.errorString = reply->errorString();
   result.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
   result.location = reply->rawHeader("Location");
-  if (!result.tooLarge && !result.timedOut && !result.cancelled) result.body = reply->readAll();
+  if (!result.tooLarge && !result.timedOut && !result.cancelled) {
+    takeChunk();
+  } else {
+    result.body = QByteArray();
+  }
   co_return result;
 }
 
@@ -503,43 +508,47 @@ QUrl ApiClient::buildUrl(const Request &request) const {
   return url;
 }
 
-QCoro::Task<> ApiClient::attempt(const Request &request, const Consumer &consume, bool &sent) {
-  sent = false;
-  // No co_await inside a conditional expression: GCC 12 destroys such a
-  // temporary twice.
-  Headers headers;
-  if (request.skipAuth) {
-    headers = publicHeaders();
-  } else {
-    headers = co_await buildHeaders(request.explicitToken, request.useSessionToken);
-  }
-  QUrl url = buildUrl(request);
-  QByteArray method = methodName(request.method);
-  QByteArray payload = request.body ? QByteArray::fromStdString(request.body->dump()) : QByteArray();
-  bool hasBody = request.body.has_value();
-  const auto deadline = std::chrono::steady_clock::now() + attemptTimeout_;
+namespace {
 
-  // Redirects are followed here, not by the network layer: a redirect keeps
-  // the request's headers, bearer token included, so only one within the same
-  // scheme, host and port is followed, and only kMaxRedirects of them.
+// What came back once the redirects were followed.
+struct FinalAnswer {
+  int status = 0;
+  QByteArray body;
+  QByteArray contentType;
+  bool tooLarge = false;
+  QUrl url;
+};
+
+// Sends one request and follows its redirects. Redirects are followed here,
+// not by the network layer: a redirect keeps the request's headers (a bearer
+// token, an API key), so only one within the same scheme, host and port is
+// followed, and only ApiClient::kMaxRedirects of them. A POST goes on a
+// connection of its own with a body that cannot be sent twice and carries
+// `idempotencyKey`. Throws RequestTimeout, NetworkFailure, OperationCancelled
+// and, for a refused redirect, UnreadableAnswerException.
+QCoro::Task<FinalAnswer> sendFollowingRedirects(QNetworkAccessManager &network, QUrl url, QByteArray method,
+                                                QByteArray payload, bool hasBody, ApiClient::Headers headers,
+                                                QByteArray idempotencyKey, qint64 maxBodyBytes,
+                                                std::chrono::steady_clock::time_point deadline, std::stop_token stop,
+                                                bool *sent, bool logged = true) {
   for (int hop = 0;; ++hop) {
     // The address only: bodies carry ID tokens and codes and are never logged.
-    log().debug(QString::fromLatin1(method) + QLatin1Char(' ') + url.toString(QUrl::FullyEncoded));
+    if (logged) log().debug(QString::fromLatin1(method) + QLatin1Char(' ') + url.toString(QUrl::FullyEncoded));
     QNetworkRequest networkRequest(url);
     for (const auto &[name, value] : headers) networkRequest.setRawHeader(name, value);
     // The attempt's deadline is ours; Qt's inactivity timeout stays off.
     networkRequest.setTransferTimeout(0);
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     const bool post = method == "POST";
-    if (post) networkRequest.setRawHeader("Idempotency-Key", request.idempotencyKey);
+    if (post) networkRequest.setRawHeader("Idempotency-Key", idempotencyKey);
 
-    throwIfStopped(request.stop);
-    sent = true;
+    throwIfStopped(stop);
+    *sent = true;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    const ApiTransfer answer = co_await transferOnce(network(), networkRequest, method, payload, hasBody, post,
-                                                     request.maxBodyBytes, left, request.stop);
-    if (answer.cancelled || request.stop.stop_requested()) {
-      log().debug(QString::fromLatin1(method) + QLatin1Char(' ') + url.toString(QUrl::FullyEncoded) +
+    ApiTransfer answer =
+        co_await transferOnce(network, networkRequest, method, payload, hasBody, post, maxBodyBytes, left, stop);
+    if (answer.cancelled || stop.stop_requested()) {
+      if (logged) log().debug(QString::fromLatin1(method) + QLatin1Char(' ') + url.toString(QUrl::FullyEncoded) +
                   QStringLiteral(": cancelled"));
       throw OperationCancelled();
     }
@@ -554,11 +563,11 @@ QCoro::Task<> ApiClient::attempt(const Request &request, const Consumer &consume
       if (next.scheme() != url.scheme() || next.host() != url.host() ||
           next.port(defaultPortOf(url.scheme())) != url.port(defaultPortOf(url.scheme()))) {
         refusal = QStringLiteral("Redirect to another address refused");
-      } else if (hop >= kMaxRedirects) {
+      } else if (hop >= ApiClient::kMaxRedirects) {
         refusal = QStringLiteral("Too many redirects");
       }
       if (!refusal.isEmpty()) {
-        log().warning(QString::fromLatin1(method) + QLatin1Char(' ') + url.toString(QUrl::FullyEncoded) +
+        if (logged) log().warning(QString::fromLatin1(method) + QLatin1Char(' ') + url.toString(QUrl::FullyEncoded) +
                       QStringLiteral(": ") + refusal);
         throw UnreadableAnswerException(QStringLiteral("HTTP_ERROR"), refusal, status);
       }
@@ -572,19 +581,74 @@ QCoro::Task<> ApiClient::attempt(const Request &request, const Consumer &consume
       url = next;
       continue;
     }
-
-    if (request.rawBody && !answer.tooLarge && status >= 200 && status <= 299) {
-      // Handed over undecoded: the caller decodes it off the UI thread.
-      Json text(answer.body.toStdString());
-      consume(text);
-    } else if (answer.tooLarge) {
-      // Refused while it arrived: what came is not read.
-      handleResponse(status, nullptr, answer.contentType, url, request, consume);
-    } else {
-      handleResponse(status, &answer.body, answer.contentType, url, request, consume);
-    }
-    co_return;
+    FinalAnswer final;
+    final.status = status;
+    final.body = std::move(answer.body);
+    final.contentType = answer.contentType;
+    final.tooLarge = answer.tooLarge;
+    final.url = url;
+    co_return final;
   }
+}
+
+}  // namespace
+
+QCoro::Task<> ApiClient::attempt(const Request &request, const Consumer &consume, bool &sent) {
+  sent = false;
+  // No co_await inside a conditional expression: GCC 12 destroys such a
+  // temporary twice.
+  Headers headers;
+  if (request.skipAuth) {
+    headers = publicHeaders();
+  } else {
+    headers = co_await buildHeaders(request.explicitToken, request.useSessionToken);
+  }
+  QUrl url = buildUrl(request);
+  QByteArray method = methodName(request.method);
+  QByteArray payload = request.body ? QByteArray::fromStdString(request.body->dump()) : QByteArray();
+  const bool hasBody = request.body.has_value();
+  const auto deadline = std::chrono::steady_clock::now() + attemptTimeout_;
+  FinalAnswer answer = co_await sendFollowingRedirects(network(), url, method, payload, hasBody, headers,
+                                                       request.idempotencyKey, request.maxBodyBytes, deadline,
+                                                       request.stop, &sent);
+  const int status = answer.status;
+  if (request.rawBody && !answer.tooLarge && status >= 200 && status <= 299) {
+    // Handed over undecoded (and uncopied): the caller decodes it off the UI thread.
+    request.rawBody(answer.body);
+  } else if (answer.tooLarge) {
+    // Refused while it arrived: what came is not read.
+    handleResponse(status, nullptr, answer.contentType, answer.url, request, consume);
+  } else {
+    handleResponse(status, &answer.body, answer.contentType, answer.url, request, consume);
+  }
+}
+
+QCoro::Task<ApiClient::PlainAnswer> ApiClient::exchange(PlainRequest plain) {
+  const std::stop_token stop = currentStopToken();
+  QByteArray method = methodName(plain.method);
+  const QByteArray key = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+  const qint64 limit = plain.maxBodyBytes > 0 ? plain.maxBodyBytes : maxBodyBytes_;
+  const auto deadline = std::chrono::steady_clock::now() + plain.timeout;
+  const bool hasBody = plain.body.has_value();
+  QByteArray payload = plain.body.value_or(QByteArray());
+  bool sent = false;
+  FinalAnswer answer = co_await sendFollowingRedirects(network(), plain.url, method, payload, hasBody, plain.headers,
+                                                       key, limit, deadline, stop, &sent, plain.logged);
+  if (answer.tooLarge) {
+    if (plain.logged) log().warning(QStringLiteral("Refused the answer to ") + QString::fromLatin1(method) + QLatin1Char(' ') +
+                      answer.url.toString(QUrl::FullyEncoded) + QStringLiteral(": "),
+                  bodyRefusalMessage(BodyRefusal::tooLarge));
+    throw UnreadableAnswerException(QStringLiteral("PARSE_ERROR"), bodyRefusalMessage(BodyRefusal::tooLarge), answer.status);
+  }
+  if (plain.logged) {
+    log().debug(QStringLiteral("API Response [") + QString::number(answer.status) + QStringLiteral("]: ") +
+                answer.url.toString(QUrl::FullyEncoded));
+  }
+  PlainAnswer result;
+  result.status = answer.status;
+  result.body = std::move(answer.body);
+  result.contentType = std::move(answer.contentType);
+  co_return result;
 }
 
 // --- retry rule --------------------------------------------------------------
@@ -655,9 +719,10 @@ QCoro::Task<Json> ApiClient::getWithMetadata(QString endpoint, Json queryParams)
 
 QCoro::Task<QByteArray> ApiClient::getBody(QString endpoint, ApiGetOptions options) {
   Request request = getRequest(std::move(endpoint), std::move(options));
-  request.rawBody = true;
   QByteArray result;
-  co_await execute(std::move(request), [&](const Json &text) { result = QByteArray::fromStdString(text.get_ref<const std::string &>()); });
+  request.rawBody = [&result](QByteArray &body) { result = std::move(body); };
+  const Consumer unused = [](Json &) {};
+  co_await execute(std::move(request), unused);
   co_return result;
 }
 

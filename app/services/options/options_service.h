@@ -50,13 +50,7 @@ class OptionsService {
   // Largest chain answer accepted (the stress profile is about 17 MB).
   static constexpr std::size_t kMaxChainBytes = std::size_t{96} * 1024 * 1024;
 
-  // Test hooks: the wait between attempts and one attempt's deadline (30 s).
-  using Sleeper = std::function<QCoro::Task<>(std::chrono::milliseconds)>;
-  static void setSleeperForTesting(Sleeper sleeper);
-  static void setAttemptTimeoutForTesting(std::chrono::milliseconds timeout);
-
  private:
-  struct AttemptFailure;
   QCoro::Task<QByteArray> downloadChain(QString ticker);
 
   ApiClient *client_;
