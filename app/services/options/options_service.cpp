@@ -4,6 +4,7 @@
 #include "models/common/json_errors.h"
 #include "services/api/api_client.h"
 #include "services/api/envelope_reader.h"
+#include "services/api/json_depth.h"
 #include "utils/async/one_shot_worker.h"
 
 #include <memory>
@@ -35,6 +36,10 @@ QCoro::Task<OptionChain> OptionsService::decodeChainAnswerInWorker(QByteArray bo
 }
 
 OptionChain OptionsService::decodeChainAnswer(const QByteArray &body) {
+  const std::string_view text(body.constData(), static_cast<std::size_t>(body.size()));
+  // Refused as every answer of the client is: reading it would recurse.
+  if (jsonNestsDeeperThan(text, ApiClient::kMaxJsonDepth))
+    throw UnreadableAnswerException(QStringLiteral("PARSE_ERROR"), QStringLiteral("Response nested too deeply"), 200);
   std::optional<OptionChain> chain;
   std::optional<ApiException> failure;
   try {
@@ -68,7 +73,7 @@ QCoro::Task<QByteArray> OptionsService::downloadChain(QString ticker) {
   // body limit; the envelope is read with the chain, on the worker.
   ApiGetOptions options;
   options.queryParams = Json{{"includeGreeks", "true"}};
-  options.maxBodyBytes = static_cast<qint64>(kMaxChainBytes);
+  options.maxBodyBytes = maxChainBytes_;
   QByteArray body = co_await client_->getBody(QStringLiteral("/options/chains/") + ApiClient::pathSegment(ticker),
                                               std::move(options));
   co_return body;

@@ -26,7 +26,10 @@ class OptionChainShapeError : public std::runtime_error {
 class OptionsService {
  public:
   OptionsService();
-  explicit OptionsService(ApiClient &client) : client_(&client) {}
+  // `maxChainBytes`: the largest chain answer taken (kMaxChainBytes unless a
+  // test asks for less).
+  explicit OptionsService(ApiClient &client, qint64 maxChainBytes = static_cast<qint64>(kMaxChainBytes))
+      : client_(&client), maxChainBytes_(maxChainBytes) {}
 
   // GET "/options/chains/<ticker>?includeGreeks=true" through the backend
   // client: the envelope's "data" unchanged.
@@ -54,6 +57,7 @@ class OptionsService {
   QCoro::Task<QByteArray> downloadChain(QString ticker);
 
   ApiClient *client_;
+  qint64 maxChainBytes_;
 };
 
 }  // namespace tarvolo
