@@ -203,6 +203,7 @@ void ApiClient::resetForTesting() {
   attemptTimeout_ = kDefaultAttemptTimeout;
   maxBodyBytes_ = kDefaultMaxBodyBytes;
   clearRealtimeToken();
+  ++answerGeneration_;
 }
 
 // --- session token and headers -----------------------------------------------

@@ -162,6 +162,9 @@ class ApiClient : public QObject {
   // The body limit of calls that set none.
   void setMaxBodyBytes(qint64 bytes);
   void resetForTesting();
+  // Bumped by every test reset: the services' answer caches key on it, so a
+  // test never reads an answer another test was given.
+  quint64 answerGeneration() const { return answerGeneration_; }
 
   struct Request {
     Method method = Method::get;
@@ -249,6 +252,7 @@ class ApiClient : public QObject {
   std::optional<QDateTime> realtimeExpiry_;
   QByteArray realtimeSessionHash_;  // hash of the session token the realtime token was fetched under
   quint64 realtimeGeneration_ = 0;
+  quint64 answerGeneration_ = 0;
 };
 
 }  // namespace tarvolo
