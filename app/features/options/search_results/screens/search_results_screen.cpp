@@ -3,6 +3,7 @@
 #include "environment/environment.h"
 #include "features/options/search_results/blocs/search_results_cubit.h"
 #include "features/options/search_results/widgets/scan_companies_list.h"
+#include "features/options/search_results/widgets/scan_failures_view.h"
 #include "features/options/strategies_list/widgets/strategies_list_widget.h"
 #include "features/settings/widgets/desktop_view_settings_widget_bloc.h"
 #include "features/trading/trades_list/blocs/trades_list_cubit.h"
@@ -20,11 +21,13 @@
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/icons/font_awesome_icon.h"
 #include "widgets/navigation/custom_sliver_app_bar_widget.h"
+#include "widgets/state/error/error_state_widget.h"
 #include "widgets/state/progress/circular_progress_indicator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedLayout>
@@ -123,25 +126,10 @@ SearchResultsListScreen::SearchResultsListScreen(QWidget *parent, SearchResultsC
 
   loadingPage_ = addLoadingPage(pages_, pageHost);
 
-  errorPage_ = new QWidget(pageHost);
-  {
-    auto *c = new QVBoxLayout(errorPage_);
-    c->addStretch(1);
-    auto *title = new QLabel(QStringLiteral("Error"), errorPage_);
-    title->setAlignment(Qt::AlignCenter);
-    applyTextStyle(title, theme.text(style::TextRole::headlineSmall), theme);
-    c->addWidget(title);
-    errorText_ = new QLabel(errorPage_);
-    errorText_->setObjectName(QStringLiteral("search-results-error"));
-    errorText_->setAlignment(Qt::AlignCenter);
-    errorText_->setWordWrap(true);
-    applyTextStyle(errorText_, theme.text(style::TextRole::bodyMedium).withColor(theme.scheme.error), theme);
-    c->addWidget(errorText_);
-    auto *retry = new MainButton(QStringLiteral("Retry"), [this] { cubit_->retry(); }, GradientType::primary, errorPage_);
-    retry->setObjectName(QStringLiteral("search-results-retry"));
-    c->addWidget(retry, 0, Qt::AlignCenter);
-    c->addStretch(1);
-  }
+  errorPage_ = new ErrorStateWidget(QString(), [this] { cubit_->retry(); }, pageHost);
+  errorPage_->setObjectName(QStringLiteral("search-results-error-view"));
+  errorPage_->messageLabel()->setObjectName(QStringLiteral("search-results-error"));
+  errorPage_->retryButton()->setObjectName(QStringLiteral("search-results-retry"));
   pages_->addWidget(errorPage_);
 
   emptyPage_ = new QWidget(pageHost);
@@ -187,6 +175,9 @@ SearchResultsListScreen::SearchResultsListScreen(QWidget *parent, SearchResultsC
   summary_->setObjectName(QStringLiteral("search-results-summary"));
   summary_->setAlignment(Qt::AlignCenter);
   bodyColumn->addWidget(summary_);
+  failures_ = new ScanFailuresView([this](const QString &ticker) { cubit_->retryCompany(ticker); },
+                                   [this] { cubit_->retryFailedCompanies(cubit_->state().failedTickers); }, body_);
+  bodyColumn->addWidget(failures_);
 
   tabPages_ = new QStackedWidget(body_);
   tabCompanies_ = new ScanCompaniesList([this](const Company &company) {
@@ -278,6 +269,8 @@ SearchResultsListScreen::~SearchResultsListScreen() {
   fireAndForget(cubit_->close());
 }
 
+QLabel *SearchResultsListScreen::errorText() const { return errorPage_->messageLabel(); }
+
 void SearchResultsListScreen::requestExit() {
   if (exitDialogOpen_) return;
   exitDialogOpen_ = true;
@@ -332,7 +325,7 @@ void SearchResultsListScreen::render() {
   if (s.isLoadingStrategies || s.isLoadingCompanies) {
     page = loadingPage_;
   } else if (s.errorMessage && !s.errorMessage->isEmpty()) {
-    errorText_->setText(*s.errorMessage);
+    errorPage_->setMessage(*s.errorMessage);
     page = errorPage_;
   } else if (s.userStrategies.isEmpty() || s.companies.isEmpty()) {
     const bool noStrategies = s.userStrategies.isEmpty();
@@ -380,6 +373,7 @@ void SearchResultsListScreen::renderResults(const SearchResultsState &s) {
   summary_->setVisible(!s.proposedTrades.isEmpty());
   summary_->setText(QString::number(s.companiesWithTrades.size()) + QStringLiteral(" companies with trades") + QStringLiteral("   ") +
                     QString::number(filtered.size()) + QStringLiteral(" total trades found"));
+  failures_->setFailures(s.failedTickers, s.isSearching || s.isSearchActive);
   const bool small = s.isSmallScreen;
   tabPages_->setVisible(small);
   wide_->setVisible(!small);
@@ -394,7 +388,7 @@ void SearchResultsListScreen::renderTabs(const SearchResultsState &s) {
   const QList<Trade> filtered = s.filteredTrades();
   tabPages_->setCurrentIndex(std::clamp(s.currentTab, 0, 2));
   tabCompanies_->setData({s.companies, filtered, s.searchFinishedForTickers, s.currentTickerIndex, s.isSearching || s.isSearchActive,
-                          std::nullopt});
+                          std::nullopt, s.failedTickers});
   const QList<StrategyRef> found = strategiesWithTrades(s.userStrategies, filtered);
   if (!tabStrategiesMade_ || !sameStrategies(found, tabStrategiesBuilt_) || filtered != tabStrategiesTrades_) {
     if (tabStrategies_) tabStrategies_->deleteLater();
@@ -429,7 +423,8 @@ void SearchResultsListScreen::renderWide(const SearchResultsState &s) {
   const QList<Trade> filtered = s.filteredTrades();
   const bool scanning = s.isSearching || s.isSearchActive;
   wideCompanies_->setData({scanning ? s.companies : s.companiesWithTrades, filtered, s.searchFinishedForTickers, s.currentTickerIndex,
-                           scanning, company ? std::optional<QString>(s.selectedCompany->ticker) : std::nullopt});
+                           scanning, company ? std::optional<QString>(s.selectedCompany->ticker) : std::nullopt,
+                           s.failedTickers});
   if (!company) return;
   const QString ticker = s.selectedCompany->ticker;
   strategiesTitle_->setText(QStringLiteral("Strategies for ") + ticker);

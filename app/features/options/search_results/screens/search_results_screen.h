@@ -19,6 +19,8 @@ class QVBoxLayout;
 namespace tarvolo {
 
 class DesktopViewSettingsWidgetBloc;
+class ErrorStateWidget;
+class ScanFailuresView;
 class ResultsTooltip;
 class ScanCompaniesList;
 class SearchResultsCubit;
@@ -62,7 +64,9 @@ class SearchResultsListScreen : public QWidget {
   TradesListWidget *tabTradesList() const { return tabTrades_; }
   ResultsTooltip *tooltip() const { return tooltip_; }
   QLabel *emptyTitle() const { return emptyTitle_; }
-  QLabel *errorText() const { return errorText_; }
+  QLabel *errorText() const;
+  ErrorStateWidget *errorView() const { return errorPage_; }
+  ScanFailuresView *failuresView() const { return failures_; }
 
   // The back action: asks "Are you sure?"; "Yes, exit" leaves, "Cancel" stays.
   void requestExit();
@@ -88,8 +92,8 @@ class SearchResultsListScreen : public QWidget {
   QTabBar *tabs_ = nullptr;
   QStackedLayout *pages_ = nullptr;
   QWidget *loadingPage_ = nullptr;
-  QWidget *errorPage_ = nullptr;
-  QLabel *errorText_ = nullptr;
+  ErrorStateWidget *errorPage_ = nullptr;
+  ScanFailuresView *failures_ = nullptr;
   QWidget *emptyPage_ = nullptr;
   QLabel *emptyTitle_ = nullptr;
   QLabel *emptyLine_ = nullptr;
