@@ -248,7 +248,8 @@ QCoro::Task<> SearchResultsCubit::rescan(QStringList tickers) {
   }
   if (run->companies.isEmpty()) co_return;
   stopRequested_ = false;
-  run->generation = ++generation_;
+  run->ticket = startRequest(kScanLane);
+  run->stopWithTicket.emplace(run->ticket.stopToken(), std::function<void()>([source = run->stop] { source.request_stop(); }));
   run->userStrategies = s.userStrategies;
   run->strategyCount = static_cast<int>(s.userStrategies.size());
   for (const StrategyRef &strategy : s.userStrategies) run->strategyIds.append(strategy->id.value_or(QString()));
