@@ -21,16 +21,16 @@ SettingsCubit::SettingsCubit(MyUserCubit *myUser, QObject *parent)
 SettingsCubit::SettingsCubit(AuthService &auth, UserService &users, MyUserCubit *myUser, QObject *parent)
     : SafeCubit<SettingsState>(SettingsInitial{}, parent), auth_(auth), users_(users), myUser_(myUser) {
   items_ = {
-      {QString::fromUtf8(kCompanies), Json(0)},          {QString::fromUtf8(kStrategies), Json(0)},
-      {QString::fromUtf8(kFilterOptions), Json("")},     {QString::fromUtf8(kPrivacyPolicy), Json("")},
-      {QString::fromUtf8(kSignOut), Json(nullptr)},      {QString::fromUtf8(kDeleteAccount), Json(nullptr)},
+      {QString::fromUtf8(kCompanies), QStringLiteral("0")}, {QString::fromUtf8(kStrategies), QStringLiteral("0")},
+      {QString::fromUtf8(kFilterOptions), QString()},      {QString::fromUtf8(kPrivacyPolicy), QString()},
+      {QString::fromUtf8(kSignOut), std::nullopt},         {QString::fromUtf8(kDeleteAccount), std::nullopt},
   };
 }
 
 void SettingsCubit::fillCounts(const User &user) {
   for (SettingsMenuItem &item : items_) {
-    if (item.title == QString::fromUtf8(kCompanies)) item.value = qint64(user.watchlist.size());
-    if (item.title == QString::fromUtf8(kStrategies)) item.value = qint64(user.enabledStrategies().size());
+    if (item.title == QString::fromUtf8(kCompanies)) item.value = QString::number(user.watchlist.size());
+    if (item.title == QString::fromUtf8(kStrategies)) item.value = QString::number(user.enabledStrategies().size());
   }
 }
 
@@ -53,7 +53,7 @@ QCoro::Task<> deleteAndForget(UserService &users) {
 bool SettingsCubit::showStoredUser() {
   const std::optional<User> stored = Environment::instance().getLocalUser();
   if (stored) fillCounts(*stored);
-  emit(SettingsLoaded{stored ? stored->toJson() : Json::object(), items_});
+  emit(SettingsLoaded{stored, items_});
   return stored.has_value();
 }
 
@@ -86,7 +86,7 @@ QCoro::Task<> SettingsCubit::refresh(bool hadStoredUser) {
     fireAndForget(Environment::instance().saveUser(fresh));
     if (myUser_) myUser_->setUser(fresh);
     fillCounts(fresh);
-    emit(SettingsLoaded{fresh.toJson(), items_});
+    emit(SettingsLoaded{fresh, items_});
   };
   LoadFailure how;
   how.logLine = QStringLiteral("Error refreshing the profile: ");

@@ -24,14 +24,6 @@
 
 namespace tarvolo {
 
-namespace {
-QString settingsValueText(const Json &value) {
-  if (value.is_number_integer()) return QString::number(value.get<qint64>());
-  if (value.is_string()) return QString::fromStdString(value.get<std::string>());
-  return QString();
-}
-}  // namespace
-
 SettingsScreen::SettingsScreen(MyUserCubit &myUser, QWidget *parent) : SettingsScreen(myUser, nullptr, parent) {}
 
 SettingsScreen::SettingsScreen(MyUserCubit &myUser, std::unique_ptr<SettingsCubit> cubit, QWidget *parent)
@@ -103,9 +95,7 @@ void SettingsScreen::render() {
   const SettingsState &state = cubit_->state();
   if (const auto *loaded = std::get_if<SettingsLoaded>(&state)) {
     for (const SettingsMenuItem &item : loaded->items) {
-      std::optional<QString> value;
-      if (!item.value.is_null()) value = settingsValueText(item.value);
-      auto *cell = new SettingsCell(item.title, value, [this](const QString &title) { onSettingTap(title); }, body_);
+      auto *cell = new SettingsCell(item.title, item.value, [this](const QString &title) { onSettingTap(title); }, body_);
       bodyLayout_->addWidget(cell);
     }
   } else if (const auto *error = std::get_if<SettingsError>(&state)) {
