@@ -86,7 +86,7 @@ TEST_F(SettingsTest, WithoutAStoredUserAnUnreachableBackendEndsInTheError) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   auto *error = screen->findChild<QLabel *>(QStringLiteral("settings-error"));
   ASSERT_NE(error, nullptr);
-  EXPECT_EQ(error->text(), QStringLiteral("Error: Exception: No internet connection"));
+  EXPECT_EQ(error->text(), QStringLiteral("Error: No internet connection"));
   EXPECT_EQ(waits.size(), 3u);  // the client's four attempts
 }
 

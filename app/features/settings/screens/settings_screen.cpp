@@ -24,14 +24,6 @@
 
 namespace tarvolo {
 
-namespace {
-QString settingsValueText(const Json &value) {
-  if (value.is_number_integer()) return QString::number(value.get<qint64>());
-  if (value.is_string()) return QString::fromStdString(value.get<std::string>());
-  return QString();
-}
-}  // namespace
-
 SettingsScreen::SettingsScreen(MyUserCubit &myUser, QWidget *parent) : SettingsScreen(myUser, nullptr, parent) {}
 
 SettingsScreen::SettingsScreen(MyUserCubit &myUser, std::unique_ptr<SettingsCubit> cubit, QWidget *parent)
@@ -133,9 +125,7 @@ void SettingsScreen::render() {
   }
   if (loaded) {
     for (const SettingsMenuItem &item : loaded->items) {
-      std::optional<QString> value;
-      if (!item.value.is_null()) value = settingsValueText(item.value);
-      auto *cell = new SettingsCell(item.title, value, [this](const QString &title) { onSettingTap(title); }, body_);
+      auto *cell = new SettingsCell(item.title, item.value, [this](const QString &title) { onSettingTap(title); }, body_);
       bodyLayout_->addWidget(cell);
       if (!focusedTitle.isEmpty() && item.title == focusedTitle) cell->setFocus(Qt::OtherFocusReason);
     }

@@ -190,7 +190,6 @@ class SearchResultsFailuresTest : public SearchResultsScreenTest {
  protected:
   void SetUp() override {
     SearchResultsScreenTest::SetUp();
-    OptionsService::setSleeperForTesting([](std::chrono::milliseconds) -> QCoro::Task<> { co_return; });
     CompanyScanSources sources = CompanyScanSources::defaults();
     sources.company = [](QString ticker) -> QCoro::Task<std::optional<Company>> {
       std::optional<Company> company = scanCompany(ticker, 100, false);
@@ -205,7 +204,6 @@ class SearchResultsFailuresTest : public SearchResultsScreenTest {
     service->setSearchNowForTesting(scanNow());
   }
   void TearDown() override {
-    OptionsService::setSleeperForTesting({});
     SearchResultsScreenTest::TearDown();
   }
   std::unique_ptr<SearchResultsListScreen> openScan() {

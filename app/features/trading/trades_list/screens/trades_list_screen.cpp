@@ -172,12 +172,11 @@ TradesListScreen::TradesListScreen(const QVariant &extra, bool canGoBack, QWidge
   cubit_->seed(std::move(seeded));
 
   Environment &env = Environment::instance();
-  env.trackEvent(QStringLiteral("Screen Open"), Json{{"screen", "Trades List"}, {"matomoName", "Trades List"}, {"matomoAction", ""}});
-  env.trackEvent(QStringLiteral("Screen Open"),
-                 Json{{"screen", "Trades List"},
-                      {"trades_count", trades.size()},
-                      {"company", company ? Json(company->ticker.toStdString()) : Json(nullptr)},
-                      {"strategy", strategy && strategy->name ? Json(strategy->name->toStdString()) : Json(nullptr)}});
+  env.trackScreenOpen(QStringLiteral("Trades List"));
+  env.trackScreenOpen(QStringLiteral("Trades List"),
+                      Json{{"trades_count", trades.size()},
+                           {"company", company ? Json(company->ticker.toStdString()) : Json(nullptr)},
+                           {"strategy", strategy && strategy->name ? Json(strategy->name->toStdString()) : Json(nullptr)}});
 
   QWidget *background = addScreenBackground(this);
   auto *column = new QVBoxLayout(background);
