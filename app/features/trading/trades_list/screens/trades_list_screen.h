@@ -12,9 +12,10 @@
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
-class QStackedLayout;
 
 namespace tarvolo {
+
+class PageFrame;
 
 class ResultsTooltip;
 class TradesListWidget;
@@ -76,8 +77,7 @@ class TradesListScreen : public QWidget {
   TradesListCubit *cubit_ = nullptr;
   QString title_;
   std::unique_ptr<TutorialService> tutorial_;
-  QStackedLayout *pages_ = nullptr;
-  QWidget *loading_ = nullptr;
+  PageFrame *frame_ = nullptr;
   QLabel *error_ = nullptr;
   QWidget *empty_ = nullptr;
   TradesListWidget *list_ = nullptr;
