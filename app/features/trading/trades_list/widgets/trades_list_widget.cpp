@@ -56,20 +56,8 @@ void drawChevron(QPainter &p, const QRectF &r, const AppTheme &theme, double siz
 
 // --- model -------------------------------------------------------------------
 
-void TradesListModel::setTrades(QList<Trade> trades) {
-  beginResetModel();
-  trades_ = std::move(trades);
-  endResetModel();
-}
-
-int TradesListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(trades_.size()); }
-
-QVariant TradesListModel::data(const QModelIndex &index, int role) const {
-  if (!index.isValid() || index.row() >= trades_.size()) return {};
-  const Trade &t = trades_[index.row()];
-  if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-    return t.ticker + QStringLiteral(" ") + t.strategyName.value_or(QString());
-  return {};
+QString TradesListModel::accessibleText(const Trade &t) const {
+  return t.ticker + QStringLiteral(" ") + t.strategyName.value_or(QString());
 }
 
 // --- delegate ----------------------------------------------------------------
@@ -87,8 +75,9 @@ int TradeCellDelegate::cellHeight(const Trade &trade) const {
 
 QSize TradeCellDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
   const auto *model = qobject_cast<const TradesListModel *>(index.model());
-  if (!model || index.row() >= model->trades().size()) return {};
-  const Trade &trade = model->trades()[index.row()];
+  const Trade *found = model ? model->recordAt(index.row()) : nullptr;
+  if (!found) return {};
+  const Trade &trade = *found;
   const int gap = int(st_.cellSpacing);
   if (type_ == TradeCellType::desktopCard) return {int(st_.cardWidth + st_.gridGap), int(st_.cardHeight + st_.gridGap)};
   return {option.rect.width(), cellHeight(trade) + (type_ == TradeCellType::mobileCell ? gap : 0)};
@@ -96,8 +85,9 @@ QSize TradeCellDelegate::sizeHint(const QStyleOptionViewItem &option, const QMod
 
 void TradeCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const {
   const auto *model = qobject_cast<const TradesListModel *>(index.model());
-  if (!model || index.row() >= model->trades().size()) return;
-  const Trade &trade = model->trades()[index.row()];
+  const Trade *found = model ? model->recordAt(index.row()) : nullptr;
+  if (!found) return;
+  const Trade &trade = *found;
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing);
   QRectF r(option.rect);
@@ -338,8 +328,9 @@ void TradesListWidget::setCellType(TradeCellType type) {
 bool TradesListWidget::showsEmptyMessage() const { return !empty_->isHidden(); }
 
 void TradesListWidget::activate(int row) {
-  if (row < 0 || row >= model_->trades().size() || !onTap_) return;
-  const Trade trade = model_->trades()[row];
+  const Trade *tapped = model_->recordAt(row);
+  if (!tapped || !onTap_) return;
+  const Trade trade = *tapped;
   onTap_(trade);
 }
 
