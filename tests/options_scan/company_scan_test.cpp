@@ -1,4 +1,5 @@
 #include "backend/backend_fixture.h"
+#include "services/trading/strategy_filter_options_cache.h"
 #include "options_scan/scan_fixtures.h"
 #include "services/options/options_service.h"
 #include "features/options/search_results/services/search_results_service.h"
@@ -34,7 +35,7 @@ class CompanyScanTest : public BackendTest {
       co_return data;
     };
     service = std::make_unique<SearchResultsService>(std::move(sources),
-                                                     std::make_shared<StrategyService>(ApiClient::instance(), *prefs));
+                                                     std::make_shared<StrategyFilterOptionsCache>(ApiClient::instance(), *prefs));
     service->setSearchNowForTesting(scanNow());
   }
   void TearDown() override {

@@ -44,7 +44,7 @@ class PageFrame : public QWidget {
     fixed,             // above the pages; the loading and failure pages keep it
   };
   struct Options {
-    QString scrollName;  // the content scroll area's object name
+    QString scrollName{};  // the content scroll area's object name
     Bar bar = Bar::scrolling;
     bool scrolls = true;            // false: the content page is the column itself (a list scrolls on its own)
     bool background = true;         // paint the theme's background picture

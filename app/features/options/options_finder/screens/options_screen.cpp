@@ -1,8 +1,7 @@
 #include "features/options/options_finder/screens/options_screen.h"
 
-#include "features/auth/login/widgets/phone_verification_failed_dialog.h"
 #include "features/options/options_finder/blocs/options_cubit.h"
-#include "features/trading/trades_list/models/push_route.h"
+#include "navigation/push_route.h"
 #include "navigation/navigation.h"
 #include "navigation/tutorial_keys.h"
 #include "themes/theme_context.h"
@@ -13,6 +12,7 @@
 #include "widgets/icons/font_awesome_icon.h"
 #include "widgets/navigation/custom_sliver_app_bar_widget.h"
 #include "widgets/sections/page_frame.h"
+#include "widgets/text/legal_text.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
