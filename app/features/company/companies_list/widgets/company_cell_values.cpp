@@ -85,9 +85,4 @@ std::optional<QString> companyMarketCapText(const Company &company) {
   return QStringLiteral("Mkt cap ") + *cap;
 }
 
-SparklineLook sparklineLook(const std::vector<Candle> *candles) {
-  if (!candles) return SparklineLook::loading;
-  return candles->empty() ? SparklineLook::empty : SparklineLook::line;
-}
-
 }  // namespace tarvolo

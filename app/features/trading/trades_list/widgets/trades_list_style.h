@@ -11,7 +11,6 @@ namespace tarvolo::style {
 struct TradeCells {
   Argb credit = palette::kLoss;  // a short strategy's premium
   Argb debit = palette::kGain;
-  Argb badBand = palette::kSand;
   double emptyPadding = 15;
   // Mobile cell.
   double mobileHeight = 100;

@@ -5,6 +5,7 @@
 #include "features/trading/trades_list/widgets/trade_cell_texts.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
+#include "widgets/badges/bad_trade_tag.h"
 #include "widgets/icons/font_awesome_icon.h"
 #include "widgets/trading/trade_strikes_ladder.h"
 
@@ -22,7 +23,6 @@ namespace tarvolo {
 namespace {
 
 constexpr FontAwesomeGlyph kCellChevron{FontAwesomeGlyph::Style::solid, 0xf054};
-const QString kBadEmoji = QStringLiteral("\U0001F4A9");
 
 QFont cellFont(const AppTheme &theme, double size, int weight) {
   return toQFont(theme.text(style::TextRole::bodyMedium).withSize(size).withWeight(weight), theme);
@@ -125,7 +125,7 @@ void TradeCellDelegate::paintMobile(QPainter &p, const QRectF &r, const Trade &t
   const double nameWidth = std::min(middleWidth, QFontMetricsF(name).horizontalAdvance(cell.strategyName));
   drawText(p, QRectF(left, y, middleWidth, nameHeight), cell.strategyName, name, textColor(theme));
   if (cell.isBad)
-    drawText(p, QRectF(left + nameWidth + st_.badTagGap, y, 30, nameHeight), kBadEmoji, cellFont(theme, st_.pointsSize, 400), textColor(theme));
+    paintBadTradeMark(p, QRectF(left + nameWidth + st_.badTagGap, y, 30, nameHeight), cellFont(theme, st_.pointsSize, 400), textColor(theme));
   y += nameHeight;
   const QFont under = cellFont(theme, st_.underlyingSize, st_.lightWeight);
   drawText(p, QRectF(left, y, middleWidth, QFontMetricsF(under).height()), cell.underlying, under, textColor(theme, 0.8));
@@ -226,15 +226,7 @@ void TradeCellDelegate::paintCard(QPainter &p, const QRectF &r, const Trade &tra
   drawText(p, QRectF(bottom.right() - third, bottom.center().y() - ph, third, ph), cell.premium, premium, side, Qt::AlignRight | Qt::AlignVCenter);
   drawText(p, QRectF(bottom.right() - third, bottom.center().y(), third, lh), cell.premiumWord,
            cellFont(theme, st_.premiumWordSize, st_.lightWeight), side, Qt::AlignRight | Qt::AlignVCenter);
-  if (cell.isBad) {
-    // A band across the top-right corner, turned 45 degrees clockwise.
-    p.translate(r.right() - 28, r.top() + 28);
-    p.rotate(45);
-    const QRectF band(-60, -11, 120, 22);
-    p.fillRect(band, st_.badBand.toQColor());
-    p.rotate(-45);
-    drawText(p, QRectF(-11, -11, 22, 22), kBadEmoji, cellFont(theme, 12, 400), textColor(theme), Qt::AlignCenter);
-  }
+  if (cell.isBad) paintBadTradeBand(p, r, cellFont(theme, 12, 400), textColor(theme));
   p.restore();
 }
 
