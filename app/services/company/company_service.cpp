@@ -114,12 +114,27 @@ std::optional<CompanyList> CompanyService::cachedCompanies() const {
   return cached_;
 }
 
+std::shared_ptr<CompanyService::Load> CompanyService::joinableLoad() const {
+  if (inFlight_ && inFlight_->limit >= kListLimit) return inFlight_;
+  return nullptr;
+}
+
+std::shared_ptr<CompanyService::Load> CompanyService::startLoad() {
+  auto load = std::make_shared<Load>();
+  load->limit = kListLimit;
+  load->generation = ++nextGeneration_;
+  CompanyService *self = this;
+  const std::uint64_t generation = load->generation;
+  load->request = SharedRequest<CompanyList>::start([self, generation]() { return self->runLoad(generation); });
+  if (!load->request->isDone()) inFlight_ = load;
+  return load;
+}
+
 QCoro::Task<CompanyList> CompanyService::getCompanies(bool forceRefresh) {
   const std::optional<CompanyList> before = cached_;
   if (!forceRefresh) {
     if (std::optional<CompanyList> fresh = cachedCompanies()) co_return *fresh;
-    if (inFlight_ && inFlight_->limit >= kListLimit) {
-      const std::shared_ptr<Load> joined = inFlight_;
+    if (const std::shared_ptr<Load> joined = joinableLoad()) {
       std::exception_ptr failure;
       try {
         CompanyList list = co_await joined->request->wait();
@@ -131,14 +146,7 @@ QCoro::Task<CompanyList> CompanyService::getCompanies(bool forceRefresh) {
     }
   }
 
-  auto load = std::make_shared<Load>();
-  load->limit = kListLimit;
-  load->generation = ++nextGeneration_;
-  CompanyService *self = this;
-  const std::uint64_t generation = load->generation;
-  load->request = SharedRequest<CompanyList>::start([self, generation]() { return self->runLoad(generation); });
-  if (!load->request->isDone()) inFlight_ = load;
-
+  const std::shared_ptr<Load> load = startLoad();
   std::exception_ptr failure;
   try {
     CompanyList list = co_await load->request->wait();
@@ -149,6 +157,19 @@ QCoro::Task<CompanyList> CompanyService::getCompanies(bool forceRefresh) {
   responses::report(failure);
   if (before && !before->isEmpty()) co_return *before;
   co_return CompanyList();
+}
+
+QCoro::Task<CompanyList> CompanyService::loadCompanies(bool forceRefresh) {
+  if (!forceRefresh) {
+    if (std::optional<CompanyList> fresh = cachedCompanies()) co_return *fresh;
+    if (const std::shared_ptr<Load> joined = joinableLoad()) {
+      CompanyList list = co_await joined->request->wait();
+      co_return list;
+    }
+  }
+  const std::shared_ptr<Load> load = startLoad();
+  CompanyList list = co_await load->request->wait();
+  co_return list;
 }
 
 QCoro::Task<CompanyList> CompanyService::runLoad(std::uint64_t generation) {

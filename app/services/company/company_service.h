@@ -60,6 +60,10 @@ class CompanyService {
   // new load. A forced refresh always starts its own load. Never fails: a
   // failed load gives the list cached when the call began, or an empty list.
   QCoro::Task<CompanyList> getCompanies(bool forceRefresh = false);
+  // The same list for a caller that tells a failure from an empty list: the
+  // cached list while fresh, else the load in flight, else a new load, and a
+  // failed load (joined or its own) fails. Nothing is reported here.
+  QCoro::Task<CompanyList> loadCompanies(bool forceRefresh = false);
   // The cached list while it is fresh (no request).
   std::optional<CompanyList> cachedCompanies() const;
 
@@ -99,6 +103,10 @@ class CompanyService {
   struct Load;
 
   std::chrono::system_clock::time_point now() const;
+  // The list load in flight that a caller may join; none when none runs.
+  std::shared_ptr<Load> joinableLoad() const;
+  // Starts a list load and records it as the one in flight.
+  std::shared_ptr<Load> startLoad();
   QCoro::Task<CompanyList> runLoad(std::uint64_t generation);
   QCoro::Task<DecodedCompanyList> fetchList(const QString &path);
   QCoro::Task<std::optional<Company>> readCompany(QString ticker, std::optional<Json> query);

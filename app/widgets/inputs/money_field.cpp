@@ -24,9 +24,10 @@ double parseMoneyText(const QString &text) {
   return ok && std::isfinite(value) ? value : 0.0;
 }
 
-MoneyField::MoneyField(QWidget *parent) : QLineEdit(parent) {
-  setValidator(new QRegularExpressionValidator(moneyPattern(), this));
-  setMaxLength(kMaxLength);
+MoneyField::MoneyField(int maxWholeDigits, QWidget *parent) : QLineEdit(parent), maxWholeDigits_(maxWholeDigits) {
+  const QRegularExpression bounded(QStringLiteral("^\\d{0,%1}(?:\\.\\d{0,2})?$").arg(maxWholeDigits));
+  setValidator(new QRegularExpressionValidator(bounded, this));
+  setMaxLength(maxWholeDigits + 3);  // the digits, the point and two decimals
   setInputMethodHints(Qt::ImhFormattedNumbersOnly);
 }
 

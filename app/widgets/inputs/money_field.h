@@ -12,15 +12,21 @@ bool isMoneyText(const QString &text);
 // The amount of a money text; 0 for one that is empty or not a finite number.
 double parseMoneyText(const QString &text);
 
-// A line edit that takes only money text (the rule above, at most
-// `kMaxLength` characters) and reads it back as an amount.
+// A line edit that takes only money text (the rule above with at most
+// `maxWholeDigits` digits before the point) and reads it back as an amount.
+// A keystroke or paste it refuses emits QLineEdit::inputRejected.
 class MoneyField : public QLineEdit {
   Q_OBJECT
  public:
-  explicit MoneyField(QWidget *parent = nullptr);
-  double value() const { return parseMoneyText(text()); }
+  static constexpr int kDefaultWholeDigits = 12;
 
-  static constexpr int kMaxLength = 15;  // at most 12 whole digits, a point and two decimals
+  explicit MoneyField(QWidget *parent = nullptr) : MoneyField(kDefaultWholeDigits, parent) {}
+  MoneyField(int maxWholeDigits, QWidget *parent);
+  double value() const { return parseMoneyText(text()); }
+  int maxWholeDigits() const { return maxWholeDigits_; }
+
+ private:
+  int maxWholeDigits_;
 };
 
 }  // namespace tarvolo

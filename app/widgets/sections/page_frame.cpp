@@ -124,16 +124,20 @@ void PageFrame::showPage(QWidget *page) {
   pages_->setCurrentWidget(page);
 }
 
-void PageFrame::showFailure(const QString &text, std::function<void()> retry) {
+ErrorStateWidget *PageFrame::failureView() {
   if (!failure_) {
-    failure_ = new ErrorStateWidget(text, std::move(retry), pages_->parentWidget());
+    failure_ = new ErrorStateWidget(QString(), {}, pages_->parentWidget());
     failure_->setObjectName(QStringLiteral("page-failure"));
     pages_->addWidget(failure_);
-  } else {
-    failure_->setMessage(text);
-    failure_->setOnRetry(std::move(retry));
   }
-  pages_->setCurrentWidget(failure_);
+  return failure_;
+}
+
+void PageFrame::showFailure(const QString &text, std::function<void()> retry) {
+  ErrorStateWidget *view = failureView();
+  view->setMessage(text);
+  view->setOnRetry(std::move(retry));
+  pages_->setCurrentWidget(view);
 }
 
 QWidget *PageFrame::currentPage() const { return pages_->currentWidget(); }

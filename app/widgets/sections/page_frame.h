@@ -80,7 +80,9 @@ class PageFrame : public QWidget {
   QWidget *currentPage() const;
   QWidget *loadingPage() const { return loading_; }
   QWidget *contentPage() const { return content_; }
-  ErrorStateWidget *failureView() const { return failure_; }
+  // The failure page (made, hidden, on first use: a screen may name its
+  // parts before any failure).
+  ErrorStateWidget *failureView();
 
   // App-bar actions: a flat tool button showing a Font Awesome glyph, or an
   // icon and a text; the tooltip is the accessible name.

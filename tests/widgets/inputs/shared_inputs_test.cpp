@@ -14,21 +14,25 @@ namespace tarvolo::testing {
 namespace {
 
 TEST(MoneyField, TakesOnlyMoneyTextAndReadsItBack) {
+  const int whole = MoneyField::kDefaultWholeDigits;
   const struct {
+    int wholeDigits;
     const char *typed;
     const char *shown;
     double value;
   } cases[] = {
-      {"12.345", "12.34", 12.34},       // a third decimal is refused
-      {"-5", "5", 5},                   // no sign
-      {"1e5", "15", 15},                // no exponent
-      {"1.2.3", "1.23", 1.23},          // one point
-      {".5", ".5", 0.5},
-      {"9999999999999999999", "999999999999999", 999999999999999.0},  // at most kMaxLength characters
-      {"", "", 0},
+      {whole, "12.345", "12.34", 12.34},  // a third decimal is refused
+      {whole, "-5", "5", 5},              // no sign
+      {whole, "1e5", "15", 15},           // no exponent
+      {whole, "1.2.3", "1.23", 1.23},     // one point
+      {whole, ".5", ".5", 0.5},
+      {whole, "9999999999999999999", "999999999999", 999999999999.0},  // at most 12 whole digits
+      {whole, "", "", 0},
+      {7, "12345678", "1234567", 1234567},  // the open-trade dialog's bound
+      {7, "1234567.891", "1234567.89", 1234567.89},
   };
   for (const auto &c : cases) {
-    MoneyField field;
+    MoneyField field(c.wholeDigits, nullptr);
     QTest::keyClicks(&field, QString::fromLatin1(c.typed));
     EXPECT_EQ(field.text(), QString::fromLatin1(c.shown)) << c.typed;
     EXPECT_DOUBLE_EQ(field.value(), c.value) << c.typed;

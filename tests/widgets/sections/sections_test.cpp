@@ -17,30 +17,30 @@
 namespace tarvolo::testing {
 namespace {
 
-struct Row {
+struct SectionRow {
   QString name;
   double value;
-  bool operator==(const Row &) const = default;
+  bool operator==(const SectionRow &) const = default;
 };
 
-QWidget *rowsBody(const std::vector<Row> &rows) {
+QWidget *rowsBody(const std::vector<SectionRow> &rows) {
   auto *w = new QWidget;
   auto *column = new QVBoxLayout(w);
-  for (const Row &r : rows) column->addWidget(new QLabel(r.name + QStringLiteral(" ") + QString::number(r.value)));
+  for (const SectionRow &r : rows) column->addWidget(new QLabel(r.name + QStringLiteral(" ") + QString::number(r.value)));
   return w;
 }
 
 TEST(SectionView, ContentIsBuiltAgainOnlyWhenItsSliceChangesByValue) {
   SectionView section;
-  const std::vector<Row> first = {{"A", 1}, {"B", 2}};
+  const std::vector<SectionRow> first = {{"A", 1}, {"B", 2}};
   EXPECT_TRUE(section.showContent(first, [&] { return rowsBody(first); }));
   QWidget *body = section.body();
   // An equal slice (a new copy) keeps the widgets.
-  const std::vector<Row> same = first;
+  const std::vector<SectionRow> same = first;
   EXPECT_FALSE(section.showContent(same, [&] { return rowsBody(same); }));
   EXPECT_EQ(section.body(), body);
   // As many rows with other values: built again (a size-keyed slot kept the stale rows).
-  const std::vector<Row> reloaded = {{"A", 1}, {"B", 3}};
+  const std::vector<SectionRow> reloaded = {{"A", 1}, {"B", 3}};
   EXPECT_TRUE(section.showContent(reloaded, [&] { return rowsBody(reloaded); }));
   EXPECT_EQ(section.builds(), 2);
   // Back from another look, the same slice builds again.
@@ -69,7 +69,7 @@ TEST(SectionView, EmptyFailureAndAThrowingBody) {
   EXPECT_EQ(section.message(), "Could not load dividends");
 
   // A body that throws: the failure look with the house text, not the error's.
-  const std::vector<Row> rows = {{"A", 1}};
+  const std::vector<SectionRow> rows = {{"A", 1}};
   EXPECT_FALSE(section.showContent(rows, []() -> QWidget * { throw std::runtime_error("ApiException: [PARSE_ERROR]"); }));
   EXPECT_EQ(section.look(), SectionView::Look::failed);
   EXPECT_EQ(section.message(), SectionView::kBuildFailure);

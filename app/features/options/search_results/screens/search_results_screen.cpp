@@ -3,6 +3,7 @@
 #include "environment/environment.h"
 #include "features/options/search_results/blocs/search_results_cubit.h"
 #include "features/options/search_results/widgets/scan_companies_list.h"
+#include "features/options/search_results/widgets/scan_failures_view.h"
 #include "features/options/strategies_list/widgets/strategies_list_widget.h"
 #include "features/settings/widgets/desktop_view_settings_widget_bloc.h"
 #include "features/trading/trades_list/blocs/trades_list_cubit.h"
@@ -112,6 +113,11 @@ SearchResultsListScreen::SearchResultsListScreen(QWidget *parent, SearchResultsC
   });
   frame_->header()->addWidget(tabs_);
 
+  ErrorStateWidget *failure = frame_->failureView();
+  failure->setObjectName(QStringLiteral("search-results-error-view"));
+  failure->messageLabel()->setObjectName(QStringLiteral("search-results-error"));
+  failure->retryButton()->setObjectName(QStringLiteral("search-results-retry"));
+
   emptyPage_ = new QWidget;
   {
     auto *c = new QVBoxLayout(emptyPage_);
@@ -153,6 +159,9 @@ SearchResultsListScreen::SearchResultsListScreen(QWidget *parent, SearchResultsC
   summary_->setObjectName(QStringLiteral("search-results-summary"));
   summary_->setAlignment(Qt::AlignCenter);
   bodyColumn->addWidget(summary_);
+  failures_ = new ScanFailuresView([this](const QString &ticker) { cubit_->retryCompany(ticker); },
+                                   [this] { cubit_->retryFailedCompanies(cubit_->state().failedTickers); }, body_);
+  bodyColumn->addWidget(failures_);
 
   tabPages_ = new QStackedWidget(body_);
   tabCompanies_ = new ScanCompaniesList([this](const Company &company) {
@@ -244,6 +253,10 @@ SearchResultsListScreen::~SearchResultsListScreen() {
   fireAndForget(cubit_->close());
 }
 
+QLabel *SearchResultsListScreen::errorText() const { return errorView()->messageLabel(); }
+
+ErrorStateWidget *SearchResultsListScreen::errorView() const { return frame_->failureView(); }
+
 void SearchResultsListScreen::requestExit() {
   if (exitDialogOpen_) return;
   exitDialogOpen_ = true;
@@ -299,8 +312,6 @@ void SearchResultsListScreen::render() {
     frame_->showLoading();
   } else if (s.errorMessage && !s.errorMessage->isEmpty()) {
     frame_->showFailure(*s.errorMessage, [this] { cubit_->retry(); });
-    frame_->failureView()->messageLabel()->setObjectName(QStringLiteral("search-results-error"));
-    frame_->failureView()->retryButton()->setObjectName(QStringLiteral("search-results-retry"));
   } else if (s.userStrategies.isEmpty() || s.companies.isEmpty()) {
     const bool noStrategies = s.userStrategies.isEmpty();
     emptyTitle_->setText(noStrategies ? QStringLiteral("No Strategies Selected") : QStringLiteral("No Companies Selected"));
@@ -349,6 +360,7 @@ void SearchResultsListScreen::renderResults(const SearchResultsState &s) {
   summary_->setVisible(!s.proposedTrades.isEmpty());
   summary_->setText(QString::number(s.companiesWithTrades.size()) + QStringLiteral(" companies with trades") + QStringLiteral("   ") +
                     QString::number(filtered.size()) + QStringLiteral(" total trades found"));
+  failures_->setFailures(s.failedTickers, s.isSearching || s.isSearchActive);
   const bool small = s.isSmallScreen;
   tabPages_->setVisible(small);
   wide_->setVisible(!small);
@@ -363,7 +375,7 @@ void SearchResultsListScreen::renderTabs(const SearchResultsState &s) {
   const QList<Trade> filtered = s.filteredTrades();
   tabPages_->setCurrentIndex(std::clamp(s.currentTab, 0, 2));
   tabCompanies_->setData({s.companies, filtered, s.searchFinishedForTickers, s.currentTickerIndex, s.isSearching || s.isSearchActive,
-                          std::nullopt});
+                          std::nullopt, s.failedTickers});
   const QList<StrategyRef> found = strategiesWithTrades(s.userStrategies, filtered);
   if (!tabStrategiesMade_ || !sameStrategies(found, tabStrategiesBuilt_) || filtered != tabStrategiesTrades_) {
     if (tabStrategies_) tabStrategies_->deleteLater();
@@ -398,7 +410,8 @@ void SearchResultsListScreen::renderWide(const SearchResultsState &s) {
   const QList<Trade> filtered = s.filteredTrades();
   const bool scanning = s.isSearching || s.isSearchActive;
   wideCompanies_->setData({scanning ? s.companies : s.companiesWithTrades, filtered, s.searchFinishedForTickers, s.currentTickerIndex,
-                           scanning, company ? std::optional<QString>(s.selectedCompany->ticker) : std::nullopt});
+                           scanning, company ? std::optional<QString>(s.selectedCompany->ticker) : std::nullopt,
+                           s.failedTickers});
   if (!company) return;
   const QString ticker = s.selectedCompany->ticker;
   strategiesTitle_->setText(QStringLiteral("Strategies for ") + ticker);

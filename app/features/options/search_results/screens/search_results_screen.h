@@ -18,7 +18,9 @@ class QVBoxLayout;
 namespace tarvolo {
 
 class DesktopViewSettingsWidgetBloc;
+class ErrorStateWidget;
 class PageFrame;
+class ScanFailuresView;
 class ResultsTooltip;
 class ScanCompaniesList;
 class SearchResultsCubit;
@@ -63,6 +65,9 @@ class SearchResultsListScreen : public QWidget {
   ResultsTooltip *tooltip() const { return tooltip_; }
   QLabel *emptyTitle() const { return emptyTitle_; }
   PageFrame *frame() const { return frame_; }
+  QLabel *errorText() const;
+  ErrorStateWidget *errorView() const;
+  ScanFailuresView *failuresView() const { return failures_; }
 
   // The back action: asks "Are you sure?"; "Yes, exit" leaves, "Cancel" stays.
   void requestExit();
@@ -87,6 +92,7 @@ class SearchResultsListScreen : public QWidget {
   QToolButton *refresh_ = nullptr;
   QTabBar *tabs_ = nullptr;
   PageFrame *frame_ = nullptr;
+  ScanFailuresView *failures_ = nullptr;
   QWidget *emptyPage_ = nullptr;
   QLabel *emptyTitle_ = nullptr;
   QLabel *emptyLine_ = nullptr;

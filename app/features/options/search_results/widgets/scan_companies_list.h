@@ -12,7 +12,8 @@
 namespace tarvolo {
 
 // The companies of a scan, each with where its scan stands: "Waiting",
-// "Scanning...", "N trades" or "No trades". A tap calls the callback.
+// "Scanning...", "N trades", "No trades" or, for a company whose data could
+// not be loaded, "Option chain not loaded". A tap calls the callback.
 class ScanCompaniesList : public QListWidget {
   Q_OBJECT
  public:
@@ -23,6 +24,7 @@ class ScanCompaniesList : public QListWidget {
     int currentTickerIndex = 0;
     bool scanning = false;
     std::optional<QString> selectedTicker;
+    QStringList failedTickers;  // scanned without result: their data could not be loaded
     bool operator==(const Data &) const = default;
   };
 
