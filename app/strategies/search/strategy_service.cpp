@@ -12,6 +12,7 @@
 
 
 #include <array>
+#include <cmath>
 
 namespace tarvolo {
 
@@ -100,7 +101,20 @@ std::vector<Trade> StrategyService::findTrades(const StrategySearchParams &param
   if (!params.optionChain) throw StrategySearchParamsError("the search has no option chain");
   const std::unique_ptr<Strategy> strategy = searchStrategyFor(params);
   if (!strategy) return {};
-  return strategy->findTrades(params.filterOptions, params.search);
+  std::vector<Trade> trades = strategy->findTrades(params.filterOptions, params.search);
+  std::erase_if(trades, [](const Trade &t) { return !isOfferable(t); });
+  return trades;
+}
+
+bool StrategyService::isOfferable(const Trade &trade) {
+  const auto sensible = [](double price) { return std::isfinite(price) && price >= 0; };
+  if (trade.breakEvenPrice && !sensible(*trade.breakEvenPrice)) return false;
+  if (trade.breakEvenPrices) {
+    for (double price : *trade.breakEvenPrices) {
+      if (!sensible(price)) return false;
+    }
+  }
+  return true;
 }
 
 QCoro::Task<std::vector<Trade>> StrategyService::findTradesInWorker(StrategySearchParams params) {

@@ -51,10 +51,16 @@ class StrategyService {
   // chain: at most five trades, best first. Ids without a search (the
   // covered options, stock trades, unknown ids) give no trades at once.
   // Runs synchronously: call it from a worker. Missing params throw
-  // StrategySearchParamsError; errors of the search pass through.
+  // StrategySearchParamsError; errors of the search pass through. A trade
+  // that is not offerable (below) is dropped.
   static std::vector<Trade> findTrades(const StrategySearchParams &params);
   // The strategy findTrades searches with; null for ids without a search.
   static std::unique_ptr<Strategy> searchStrategyFor(const StrategySearchParams &params);
+  // Whether a found trade may be offered: each of its break-even prices
+  // (the single one and the lower/upper pair) is finite and not below zero.
+  // A chain with negated or garbage prices gives e.g. "$-172.82"; no price
+  // can reach it, so the trade means nothing.
+  static bool isOfferable(const Trade &trade);
   // findTrades in a one-shot worker; the caller's thread never blocks.
   static QCoro::Task<std::vector<Trade>> findTradesInWorker(StrategySearchParams params);
 };
