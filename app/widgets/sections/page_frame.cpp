@@ -93,7 +93,10 @@ CustomSliverAppBarWidget *PageFrame::setAppBar(const QString &title, QList<QWidg
   if (onBack) bar_->setOnBack(std::move(onBack));
   else bar_->setOnBack([] { Navigation::current().pop(); });
   switch (options_.bar) {
-    case Bar::fixed: root_->insertWidget(0, bar_); break;
+    case Bar::fixed:
+      root_->insertWidget(0, bar_);
+      if (options_.look.barGap > 0) root_->insertSpacing(1, px(options_.look.barGap));
+      break;
     case Bar::scrolling: column_->insertWidget(0, bar_); break;
     case Bar::scrollingFullWidth: pageColumn_->insertWidget(0, bar_); break;
   }

@@ -28,6 +28,7 @@ struct PageFrame {
   double spacing = metrics::space16;  // between the column's items
   double maxWidth = 0;                // 0: the column takes the whole width
   double actionGlyphSize = 18;        // the app bar's glyph actions
+  double barGap = 0;                  // between a fixed app bar and the pages under it
 };
 inline constexpr PageFrame kPageFrame = {};
 

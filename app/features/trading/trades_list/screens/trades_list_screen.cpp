@@ -31,6 +31,7 @@ namespace tarvolo {
 namespace {
 
 constexpr FontAwesomeGlyph kFilterGlyph{FontAwesomeGlyph::Style::solid, 0xf0b0};
+constexpr double kBarGap = 6;  // the gap the list has always had under its bar (the layout's default spacing)
 
 QLabel *boldLabel(const QString &text, QWidget *parent) {
   auto *label = new QLabel(text, parent);
@@ -154,7 +155,7 @@ TradesListScreen::TradesListScreen(const QVariant &extra, bool canGoBack, QWidge
                       {"company", company ? Json(company->ticker.toStdString()) : Json(nullptr)},
                       {"strategy", strategy && strategy->name ? Json(strategy->name->toStdString()) : Json(nullptr)}});
 
-  frame_ = new PageFrame(this, {.bar = PageFrame::Bar::fixed, .scrolls = false, .look = {.padding = {}, .spacing = 0}});
+  frame_ = new PageFrame(this, {.bar = PageFrame::Bar::fixed, .scrolls = false, .look = {.padding = {}, .spacing = 0, .barGap = kBarGap}});
   QToolButton *filter = PageFrame::glyphAction(kFilterGlyph, QStringLiteral("trades-filter-button"), QStringLiteral("Filter & Sort Trades"));
   connect(filter, &QToolButton::clicked, this, [this] { openFilterDialog()->open(); });
   frame_->setAppBar(title_, {filter}, canGoBack);
