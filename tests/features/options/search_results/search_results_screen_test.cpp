@@ -177,7 +177,7 @@ void expectNoFailureDetails(const QWidget *root) {
 // server), with thresholds loose enough that a good chain gives trades.
 class LoopbackScanner : public SearchResultsService {
  public:
-  LoopbackScanner(CompanyScanSources sources, std::shared_ptr<StrategyService> strategies)
+  LoopbackScanner(CompanyScanSources sources, std::shared_ptr<StrategyFilterOptionsCache> strategies)
       : SearchResultsService(std::move(sources), std::move(strategies)) {}
   QCoro::Task<std::optional<StrategyFilterOptionsMap>> getUserFilterOptions() override {
     StrategyFilterOptionsMap map;
@@ -200,7 +200,7 @@ class SearchResultsFailuresTest : public SearchResultsScreenTest {
       std::optional<CompanyVolatilityData> data = scanVolatility(ticker);
       co_return data;
     };
-    service = std::make_unique<LoopbackScanner>(std::move(sources), std::make_shared<StrategyService>(ApiClient::instance(), *prefs));
+    service = std::make_unique<LoopbackScanner>(std::move(sources), std::make_shared<StrategyFilterOptionsCache>(ApiClient::instance(), *prefs));
     service->setSearchNowForTesting(scanNow());
   }
   void TearDown() override {

@@ -1,5 +1,6 @@
 #include "features/options/trade_details/services/trade_details_service.h"
 
+#include "services/trading/strategy_filter_options_cache.h"
 #include "config/api_config.h"
 #include "environment/environment.h"
 #include "features/options/options_failures.h"
@@ -80,7 +81,7 @@ TradeDetailsService::TradeDetailsService() : TradeDetailsService(Dependencies{})
 
 TradeDetailsService::TradeDetailsService(Dependencies dependencies)
     : trading_(dependencies.trading ? std::move(dependencies.trading) : std::make_shared<TradingService>()),
-      strategies_(dependencies.strategies ? std::move(dependencies.strategies) : std::make_shared<StrategyService>()),
+      strategies_(dependencies.strategies ? std::move(dependencies.strategies) : std::make_shared<StrategyFilterOptionsCache>()),
       companies_(dependencies.companies ? dependencies.companies : &CompanyService::instance()) {}
 
 TradeDetailsService::~TradeDetailsService() = default;
@@ -191,7 +192,7 @@ std::optional<Trade> TradeDetailsService::tradeFromSharedTrade(const SharedTrade
 }
 
 QCoro::Task<StrategyFilterOptionsMap> TradeDetailsService::getStrategyFilterOptions() {
-  std::shared_ptr<StrategyService> strategies = strategies_;
+  std::shared_ptr<StrategyFilterOptionsCache> strategies = strategies_;
   std::exception_ptr failure;
   try {
     StrategyFilterOptionsMap map = co_await strategies->getAllFilterOptions();

@@ -1,4 +1,4 @@
-#include "features/tutorial/services/tutorial_service.h"
+#include "services/tutorial/tutorial_service.h"
 
 #include "platform/preferences_store.h"
 #include "utils/diagnostics/stack_trace.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/tutorial/services/tutorial_progress_remote_service.h"
+#include "services/tutorial/tutorial_progress_remote_service.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

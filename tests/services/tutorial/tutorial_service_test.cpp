@@ -1,8 +1,8 @@
 #include "support/analytics_fixture.h"
 
-#include "features/tutorial/services/tutorial_analytics_tracker.h"
-#include "features/tutorial/services/tutorial_progress_remote_service.h"
-#include "features/tutorial/services/tutorial_service.h"
+#include "services/tutorial/tutorial_analytics_tracker.h"
+#include "services/tutorial/tutorial_progress_remote_service.h"
+#include "services/tutorial/tutorial_service.h"
 
 namespace tarvolo::testing {
 namespace {

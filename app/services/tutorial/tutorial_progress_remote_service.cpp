@@ -1,4 +1,4 @@
-#include "features/tutorial/services/tutorial_progress_remote_service.h"
+#include "services/tutorial/tutorial_progress_remote_service.h"
 
 #include "models/common/json.h"
 #include "services/api/api_client.h"
