@@ -122,7 +122,7 @@ QCoro::Task<Trade> TradingService::closeTrade(QString tradeId, TradeCloseReason 
 QCoro::Task<TradeLog> TradingService::addTradeLogEntry(QString ticker, QString action, std::int64_t quantity,
                                                        double price, double totalValue,
                                                        std::optional<double> commission,
-                                                       std::optional<QString> notes, DateTime executedAt) {
+                                                       std::optional<QString> notes, DateTime executedAt, Json legs) {
   Json body = Json::object();
   body["ticker"] = ticker.toStdString();
   body["action"] = action.toStdString();
@@ -132,6 +132,7 @@ QCoro::Task<TradeLog> TradingService::addTradeLogEntry(QString ticker, QString a
   if (commission) body["commission"] = *commission;
   if (notes) body["notes"] = notes->toStdString();
   body["executedAt"] = executedAt.toIso8601();
+  if (legs.is_array()) body["legs"] = std::move(legs);
   TradeLog entry = co_await client_->post(QStringLiteral("/trading/trade-log"), &payloadRecord<TradeLog>, std::move(body));
   co_return entry;
 }

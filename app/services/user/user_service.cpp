@@ -193,4 +193,14 @@ QCoro::Task<bool> UserService::updateDeviceInfo(std::optional<QString> pushToken
   throw translate(failure, "Could not update device info");
 }
 
+QString userServiceMessage(const std::exception_ptr &error, const QString &otherwise) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const UserServiceException &e) {
+    return e.message();
+  } catch (...) {
+    return otherwise;
+  }
+}
+
 }  // namespace tarvolo
