@@ -305,7 +305,9 @@ TEST_F(CompanyDetailsViewTest, ANewerRecordAndCandlesReachTheOpenTabWithoutRebui
     const QPointer<QWidget> body = view->tabBody();
     ASSERT_FALSE(body.isNull());
     ASSERT_EQ(body->objectName(), companyDetailTabKey(tab));
-    settle();
+    // Quiet for longer than a sanitizer build's gaps between the opening's
+    // requests, so every one the opening sends is counted before the change.
+    settle(1500);
     const std::size_t asked = (*demo)->requests().size();
 
     Company newer = *holder.state().company;
