@@ -18,11 +18,13 @@ EarningsCubit::~EarningsCubit() = default;
 
 QCoro::Task<> EarningsCubit::loadEarnings(Company company) {
   std::shared_ptr<EarningsService> service = service_;
+  // The holder may be gone (its widget deleted) by the time the answer comes.
+  CubitGuard<EarningsCubit> guard(this);
   emit(EarningsLoadingV2{});
   std::exception_ptr failure;
   try {
     std::vector<Earnings> earnings = co_await service->getEarnings(company.ticker);
-    // Emits after the holder closed are dropped by emit itself.
+    if (!guard.alive()) co_return;
     if (earnings.empty()) {
       emit(EarningsEmptyV2{QStringLiteral("No earnings data available")});
       co_return;
@@ -59,6 +61,7 @@ QCoro::Task<> EarningsCubit::loadEarnings(Company company) {
     failure = std::current_exception();
   }
   Environment::instance().captureException(failure, currentStackTrace());
+  if (!guard.alive()) co_return;
   emit(EarningsErrorV2{QStringLiteral("Failed to load earnings data"), QStringLiteral("EARNINGS_LOAD_ERROR")});
 }
 
