@@ -12,3 +12,7 @@ tarvolo_named_test(keyboard_reach_options features/options "KeyboardReach*")
 tarvolo_named_test(keyboard_reach_companies_list features/company "KeyboardReachCompaniesList*")
 tarvolo_named_test(keyboard_reach_shell features/shell "KeyboardReach*")
 tarvolo_named_test(keyboard_reach_widgets widgets "KeyboardReach*")
+
+# The company page opened, walked through every tab and closed, with loads
+# answered, failing or still held (`ctest -R company_page_lifecycle`).
+tarvolo_named_test(company_page_lifecycle features/company "CompanyPageLifecycle.*")

@@ -107,7 +107,7 @@ TEST(TradeRows, CheckRowsAndTexts) {
     int decimals;
     const char *text;
   } cases[] = {{1.005, 2, "1.00"}, {2.675, 2, "2.67"}, {123.4, 2, "123.40"}, {1498.5, 0, "1499"}, {0.125, 2, "0.13"}, {1e7, 2, "10000000.00"},
-               {NAN, 2, "NaN"},    {-INFINITY, 0, "-Infinity"}};
+               {NAN, 2, "N/A"},    {-INFINITY, 0, "N/A"},       {-0.001, 2, "0.00"}};
   for (const auto &c : cases) EXPECT_EQ(fixedText(c.value, c.decimals), c.text) << c.value;
   EXPECT_EQ(dollarText(0.13 * 100, 2), "$13.00");
   EXPECT_EQ(shortestNumberText(80), "80.0");

@@ -71,6 +71,9 @@ void withJsonDocument(std::string_view text, const std::function<void(const Json
     use(JsonView::fromElement(root));
     return;
   }
+  // Nesting past the parser's depth is a hostile document, not one for the
+  // slower reader to try: it is refused like unreadable text.
+  if (error == simdjson::DEPTH_ERROR) throw JsonReadError("parse error: the document is nested too deeply");
   const Json doc = parseJsonText(text);
   use(JsonView::of(doc));
 }

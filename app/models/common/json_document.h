@@ -11,7 +11,8 @@ namespace tarvolo {
 // while the document is alive (the views point into it). Text the fast parser
 // rejects but the ordered parser accepts (integers beyond 64 bits, reals out of
 // range) is read through the ordered parser, so both read the same documents.
-// Invalid JSON throws JsonReadError ("parse error: ...").
+// Invalid JSON, and JSON nested deeper than the fast parser's depth (1024),
+// throws JsonReadError ("parse error: ...").
 void withJsonDocument(std::string_view text, const std::function<void(const JsonView &root)> &use);
 
 // The ordered parser only; JsonReadError for invalid JSON.

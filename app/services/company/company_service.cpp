@@ -1,5 +1,7 @@
 #include "services/company/company_service.h"
 
+#include "services/company/ticker_request_cache.h"
+
 #include "services/api/api_client.h"
 #include "services/company/response_readers.h"
 #include "utils/async/shared_request.h"
@@ -74,6 +76,7 @@ void CompanyService::setListDecoder(ListDecoder decoder) {
 
 void CompanyService::resetForTesting() {
   clock_ = {};
+  answerFreshness_ = std::chrono::seconds::zero();
   decoder_ = &decodeCompanyListOnWorker;
   cached_.reset();
   cachedAt_.reset();
@@ -114,12 +117,27 @@ std::optional<CompanyList> CompanyService::cachedCompanies() const {
   return cached_;
 }
 
+std::shared_ptr<CompanyService::Load> CompanyService::joinableLoad() const {
+  if (inFlight_ && inFlight_->limit >= kListLimit) return inFlight_;
+  return nullptr;
+}
+
+std::shared_ptr<CompanyService::Load> CompanyService::startLoad() {
+  auto load = std::make_shared<Load>();
+  load->limit = kListLimit;
+  load->generation = ++nextGeneration_;
+  CompanyService *self = this;
+  const std::uint64_t generation = load->generation;
+  load->request = SharedRequest<CompanyList>::start([self, generation]() { return self->runLoad(generation); });
+  if (!load->request->isDone()) inFlight_ = load;
+  return load;
+}
+
 QCoro::Task<CompanyList> CompanyService::getCompanies(bool forceRefresh) {
   const std::optional<CompanyList> before = cached_;
   if (!forceRefresh) {
     if (std::optional<CompanyList> fresh = cachedCompanies()) co_return *fresh;
-    if (inFlight_ && inFlight_->limit >= kListLimit) {
-      const std::shared_ptr<Load> joined = inFlight_;
+    if (const std::shared_ptr<Load> joined = joinableLoad()) {
       std::exception_ptr failure;
       try {
         CompanyList list = co_await joined->request->wait();
@@ -131,14 +149,7 @@ QCoro::Task<CompanyList> CompanyService::getCompanies(bool forceRefresh) {
     }
   }
 
-  auto load = std::make_shared<Load>();
-  load->limit = kListLimit;
-  load->generation = ++nextGeneration_;
-  CompanyService *self = this;
-  const std::uint64_t generation = load->generation;
-  load->request = SharedRequest<CompanyList>::start([self, generation]() { return self->runLoad(generation); });
-  if (!load->request->isDone()) inFlight_ = load;
-
+  const std::shared_ptr<Load> load = startLoad();
   std::exception_ptr failure;
   try {
     CompanyList list = co_await load->request->wait();
@@ -149,6 +160,19 @@ QCoro::Task<CompanyList> CompanyService::getCompanies(bool forceRefresh) {
   responses::report(failure);
   if (before && !before->isEmpty()) co_return *before;
   co_return CompanyList();
+}
+
+QCoro::Task<CompanyList> CompanyService::loadCompanies(bool forceRefresh) {
+  if (!forceRefresh) {
+    if (std::optional<CompanyList> fresh = cachedCompanies()) co_return *fresh;
+    if (const std::shared_ptr<Load> joined = joinableLoad()) {
+      CompanyList list = co_await joined->request->wait();
+      co_return list;
+    }
+  }
+  const std::shared_ptr<Load> load = startLoad();
+  CompanyList list = co_await load->request->wait();
+  co_return list;
 }
 
 QCoro::Task<CompanyList> CompanyService::runLoad(std::uint64_t generation) {
@@ -228,7 +252,10 @@ template <class R>
 QCoro::Task<std::vector<R>> CompanyService::companyRecordsOrNone(QString ticker, QString rest) {
   std::exception_ptr failure;
   try {
-    auto rows = co_await client_.get(companyPath(ticker, rest), &responses::records<R>);
+    // Executives and compensation read the same answer: one request per
+    // address for the page and its tabs (ticker_request_cache.h).
+    ApiGetOptions options;
+    auto rows = co_await cachedTickerRead(client_, companyPath(ticker, rest), &responses::records<R>, std::move(options), answerFreshness_);
     co_return rows;
   } catch (...) {
     failure = std::current_exception();

@@ -55,11 +55,19 @@ class CompanyService {
   ~CompanyService();
   CompanyService(const CompanyService &) = delete;
   CompanyService &operator=(const CompanyService &) = delete;
+  // Keep the answers of the company endpoints this service shares per
+  // address for `freshness` (ticker_request_cache.h); zero, the default,
+  // only shares the requests in flight.
+  void keepAnswersFor(std::chrono::seconds freshness) { answerFreshness_ = freshness; }
 
   // The full list: the cached one while fresh, else the load in flight, else a
   // new load. A forced refresh always starts its own load. Never fails: a
   // failed load gives the list cached when the call began, or an empty list.
   QCoro::Task<CompanyList> getCompanies(bool forceRefresh = false);
+  // The same list for a caller that tells a failure from an empty list: the
+  // cached list while fresh, else the load in flight, else a new load, and a
+  // failed load (joined or its own) fails. Nothing is reported here.
+  QCoro::Task<CompanyList> loadCompanies(bool forceRefresh = false);
   // The cached list while it is fresh (no request).
   std::optional<CompanyList> cachedCompanies() const;
 
@@ -99,6 +107,10 @@ class CompanyService {
   struct Load;
 
   std::chrono::system_clock::time_point now() const;
+  // The list load in flight that a caller may join; none when none runs.
+  std::shared_ptr<Load> joinableLoad() const;
+  // Starts a list load and records it as the one in flight.
+  std::shared_ptr<Load> startLoad();
   QCoro::Task<CompanyList> runLoad(std::uint64_t generation);
   QCoro::Task<DecodedCompanyList> fetchList(const QString &path);
   QCoro::Task<std::optional<Company>> readCompany(QString ticker, std::optional<Json> query);
@@ -109,6 +121,7 @@ class CompanyService {
   QCoro::Task<std::vector<R>> companyRecordsOrNone(QString ticker, QString rest);
 
   ApiClient &client_;
+  std::chrono::seconds answerFreshness_{0};
   Clock clock_;
   ListDecoder decoder_;
 

@@ -64,6 +64,17 @@ void ItemRowWidget::scrollTo(double offset) {
   }
 }
 
+void ItemRowWidget::ensureItemVisible(int index) {
+  if (index < 0 || index >= count() || width() <= 0) return;
+  const QRectF item = rects_[std::size_t(index)];
+  const double viewport = width();
+  if (item.left() < scroll_ || item.width() >= viewport) {
+    scrollTo(item.left());
+  } else if (item.right() > scroll_ + viewport) {
+    scrollTo(item.right() - viewport);
+  }
+}
+
 QSize ItemRowWidget::sizeHint() const {
   return QSize(int(std::ceil(contentWidth_)), int(std::ceil(rowHeight())));
 }
@@ -79,6 +90,7 @@ void ItemRowWidget::setSelection(int index, int durationMs, style::Easing easing
   previous_ = selected_;
   selected_ = next;
   relayout();
+  ensureItemVisible(selected_);
   if (durationMs <= 0 || !isVisible()) {
     finishAnimation();
     return;
@@ -211,6 +223,7 @@ void ItemRowWidget::scrollIntoView(int index) {
 void ItemRowWidget::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
   scrollTo(scroll_);
+  ensureItemVisible(selected_);
 }
 
 void ItemRowWidget::mousePressEvent(QMouseEvent *event) {

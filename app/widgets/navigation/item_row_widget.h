@@ -43,6 +43,15 @@ class ItemRowWidget : public QWidget {
   double scrollOffset() const { return scroll_; }
   double contentWidth() const { return contentWidth_; }
   void scrollTo(double offset);
+  // Scrolls the least that shows item `index` whole (its start edge when it
+  // is wider than the row). The selected item is kept in view this way
+  // whenever the selection or the row's width changes.
+  void ensureItemVisible(int index);
+
+  // Lets the row take the keyboard focus: Left/Right (and Up/Down) tap the
+  // item before or after the selected one, Home and End the first and the
+  // last, Return, Enter and Space the selected one (the first when none is).
+  void setKeyboardSelectable(bool selectable);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -64,7 +73,6 @@ class ItemRowWidget : public QWidget {
   void setSelection(int index, int durationMs, style::Easing easing);
   // Recomputes the item rectangles after a change of items or fonts.
   void relayout();
-  void setKeyboardSelectable(bool on);
 
   void paintEvent(QPaintEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;

@@ -42,6 +42,8 @@ class TradingCubit : public SafeCubit<TradingState> {
                            double exitPrice, std::optional<DateTime> exitDate = std::nullopt);
 
  private:
+  static constexpr int kTradeLogLane = 0;
+  static QCoro::Task<TradeLogLoadedV2> fetchTradeLog(std::shared_ptr<TradingService> service, std::stop_token stop);
   std::shared_ptr<TradingService> service_;
 };
 

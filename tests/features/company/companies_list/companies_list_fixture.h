@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 #include <utility>
 #include <vector>
 
@@ -27,8 +29,14 @@ class CompaniesListTest : public CompanyDataTest {
     Environment::instance().setEventReporter(
         [this](const QString &name, const Json &properties) { events.push_back({name, properties}); });
     server.onRequest("GET", api("/companies/summary"), [this](const RecordedRequest &) {
+      if (listAnswer) return *listAnswer;
       if (failList) return CannedResponse::failure(400, QStringLiteral("BAD"), QStringLiteral("no list"));
       return CannedResponse::envelope(rows);
+    });
+    // The fallback answers alike only when a test sets `listAnswer`.
+    server.onRequest("GET", api("/companies"), [this](const RecordedRequest &) {
+      if (listAnswer) return *listAnswer;
+      return CannedResponse::failure(404, QStringLiteral("NOT_FOUND"), QStringLiteral("no route"));
     });
     server.onRequest("POST", api("/companies"), [this](const RecordedRequest &r) {
       if (!acceptAdd) return CannedResponse::failure(400, QStringLiteral("VALIDATION_ERROR"), QStringLiteral("refused"));
@@ -91,7 +99,8 @@ class CompaniesListTest : public CompanyDataTest {
   QStringList stored;
   QStringList failAdd;
   bool failProfile = false;
-  bool failList = false;  // "/companies" is not routed: the fallback fails too
+  bool failList = false;  // "/companies" answers 404: the fallback fails too
+  std::optional<CannedResponse> listAnswer;  // both list endpoints answer this when set
   bool acceptAdd = false;
   std::vector<Event> events;
 };

@@ -11,6 +11,7 @@
 #include "widgets/dialogs/dialog_layer.h"
 #include "widgets/feedback/snack_bar.h"
 #include "widgets/loaders/progress_spinner.h"
+#include "widgets/state/error/error_state_widget.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,6 +21,9 @@
 #include <QListView>
 #include <QStackedWidget>
 #include <QTest>
+#include <QPushButton>
+#include <QToolButton>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -255,9 +259,10 @@ TEST_F(CompaniesListScreenTest, TheCacheFillingAFailedListKeepsThePickersMode) {
     throw std::runtime_error("no list");
     co_return CompanyList{};
   });
+  failList = true;  // the list's own load fails as well
   auto screen = open({.extra = QVariantMap{{"isSeasonalityMode", true}}}, &cache);
   ASSERT_TRUE(spinUntil([&] { return std::holds_alternative<CompaniesCacheError>(cache.state()); }));
-  EXPECT_TRUE(std::holds_alternative<CompaniesListInitialV2>(screen->cubit().state()));  // nothing below the search
+  ASSERT_TRUE(spinUntil([&] { return std::holds_alternative<CompaniesListErrorV2>(screen->cubit().state()); }));
   cache.setCompanies(companiesOf({"AAPL"}));
   ASSERT_TRUE(spinUntil([&] { return loadedStateOf(screen->cubit().state()) != nullptr; }));
   EXPECT_TRUE(loadedStateOf(screen->cubit().state())->isSeasonalityMode);
@@ -266,6 +271,139 @@ TEST_F(CompaniesListScreenTest, TheCacheFillingAFailedListKeepsThePickersMode) {
   cache.setCompanies(companiesOf({"AAPL", "MSFT"}));
   QCoreApplication::processEvents();
   EXPECT_EQ(loadedStateOf(screen->cubit().state())->allCompanies.size(), 1);
+}
+
+// The texts a person sees on the screen: labels and buttons that are shown.
+QStringList shownTexts(const QWidget *root) {
+  QStringList out;
+  for (const QLabel *label : root->findChildren<QLabel *>())
+    if (label->isVisibleTo(root) && !label->text().isEmpty()) out.append(label->text());
+  for (const QAbstractButton *button : root->findChildren<QAbstractButton *>())
+    if (button->isVisibleTo(root) && !button->text().isEmpty()) out.append(button->text());
+  return out;
+}
+
+TEST_F(CompaniesListScreenTest, EveryFailedLoadShowsTheErrorWithARetryThatLoads) {
+  ApiClient::instance().setAttemptTimeout(std::chrono::milliseconds(300));
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  struct Case {
+    const char *name;
+    CannedResponse answer;
+  };
+  const std::vector<Case> cases = {
+      {"server error", CannedResponse::failure(500, QStringLiteral("SERVER_ERROR"), QStringLiteral("boom"))},
+      {"signed out", CannedResponse::failure(401, QStringLiteral("UNAUTHORIZED"), QStringLiteral("no"))},
+      {"truncated body", CannedResponse::text(200, R"({"success":true,"data":[{"ticker":"AA)", "application/json")},
+      {"too deep", CannedResponse::text(200, QByteArray::fromStdString(R"({"success":true,"data":)" + deep + "}"), "application/json")},
+      {"dropped connection", CannedResponse::dropped()},
+      {"past the deadline", CannedResponse::stalled()},
+      {"data of the wrong kind", CannedResponse::envelope(Json{{"companies", 3}})},
+      {"no data", CannedResponse::envelope(Json())},
+      {"not an envelope", CannedResponse::json(200, Json::array({1, 2}))},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    listAnswer = c.answer;
+    now += std::chrono::minutes(6);  // the list the last case loaded is stale
+    auto screen = open({}, nullptr);
+    screen->show();
+    ASSERT_TRUE(spinUntil([&] { return std::holds_alternative<CompaniesListErrorV2>(screen->cubit().state()); }, 8000));
+    ErrorStateWidget *error = screen->errorView();
+    ASSERT_TRUE(error->isVisible());
+    const QStringList texts = shownTexts(screen.get());
+    EXPECT_TRUE(texts.contains(QStringLiteral("Failed to load companies. Please try again."))) << texts.join(" | ").toStdString();
+    for (const QString &text : texts) {
+      EXPECT_FALSE(text.contains(QStringLiteral("ApiException")) || text.contains(QStringLiteral("HTTP")) ||
+                   text.contains(QLatin1Char('[')))
+          << text.toStdString();
+    }
+    listAnswer.reset();
+    error->retryButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return loadedStateOf(screen->cubit().state()) != nullptr; }));
+    EXPECT_EQ(tickersOf(loadedOf(screen->cubit()).allCompanies), (QStringList{"AAPL", "MSFT", "TSLA"}));
+    EXPECT_TRUE(screen->listWidget()->isVisible());
+  }
+}
+
+TEST_F(CompaniesListScreenTest, AnEmptyListIsTheEmptyStateAndNoError) {
+  for (const Json &rows : {Json::array(), Json::array({1, "x", nullptr})}) {
+    SCOPED_TRACE(rows.dump());
+    listAnswer = CannedResponse::envelope(rows);
+    now += std::chrono::minutes(6);
+    CompaniesCacheCubit cache;
+    auto screen = open({}, &cache);
+    screen->show();
+    ASSERT_TRUE(spinUntil([&] { return loadedStateOf(screen->cubit().state()) != nullptr; }));
+    EXPECT_FALSE(screen->errorView()->isVisible());
+    ASSERT_TRUE(screen->listWidget()->emptyState()->isVisible());
+    EXPECT_TRUE(shownTexts(screen.get()).contains(QStringLiteral("No companies with given ticker in database")));
+  }
+}
+
+// A wheel event on the list: a mouse notch has no phase, a touchpad gesture does.
+void wheel(QWidget *target, QPoint angle, Qt::ScrollPhase phase, QPoint pixels = {}) {
+  const QPointF at(target->width() / 2.0, 10);
+  QWheelEvent event(at, target->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier, phase, false);
+  QCoreApplication::sendEvent(target, &event);
+}
+
+TEST_F(CompaniesListScreenTest, WheelNotchesNeverReloadAndAReloadRunsOneAtATime) {
+  CompaniesCacheCubit cache;
+  cache.setCompanies(companiesOf({"AAPL", "MSFT"}));
+  auto screen = open({}, &cache);
+  screen->show();
+  ASSERT_NE(loadedStateOf(screen->cubit().state()), nullptr);
+  QTest::qWait(300);  // the watchlist and the rows' enrichment settle
+  server.clearRequests();
+  QWidget *viewport = screen->listWidget()->listView()->viewport();
+  for (int notch = 0; notch < 20; ++notch) {
+    wheel(viewport, {0, 120}, Qt::NoScrollPhase);
+    QCoreApplication::processEvents();
+  }
+  QTest::qWait(100);
+  EXPECT_TRUE(server.requests().isEmpty()) << server.requests().size() << " requests";
+
+  // The refresh control, pressed again (and F5) while its reload runs: one request.
+  const auto summaries = [&] { return server.count("GET", api("/companies/summary")); };
+  screen->refreshButton()->click();
+  EXPECT_TRUE(screen->cubit().isReloading());
+  screen->refreshButton()->click();
+  QTest::keyClick(screen->searchField(), Qt::Key_F5);
+  ASSERT_TRUE(spinUntil([&] { return !screen->cubit().isReloading(); }));
+  EXPECT_EQ(summaries(), 1);
+  EXPECT_EQ(loadedOf(screen->cubit()).allCompanies.size(), 3);  // the server's list
+
+  // A touchpad pull past the top reloads once the fingers leave the pad.
+  wheel(viewport, {}, Qt::ScrollBegin);
+  for (int step = 0; step < 4; ++step) wheel(viewport, {0, 400}, Qt::ScrollUpdate, {0, 50});
+  EXPECT_EQ(summaries(), 1);
+  wheel(viewport, {}, Qt::ScrollEnd);
+  ASSERT_TRUE(spinUntil([&] { return summaries() == 2 && !screen->cubit().isReloading(); }));
+  // A short pull does nothing.
+  wheel(viewport, {}, Qt::ScrollBegin);
+  wheel(viewport, {0, 80}, Qt::ScrollUpdate, {0, 10});
+  wheel(viewport, {}, Qt::ScrollEnd);
+  QTest::qWait(100);
+  EXPECT_EQ(summaries(), 2);
+}
+
+TEST_F(CompaniesListScreenTest, AFailedRefreshKeepsTheRowsAndOffersItAgain) {
+  CompaniesCacheCubit cache;
+  cache.setCompanies(companiesOf({"AAPL", "MSFT"}));
+  auto screen = open({}, &cache);
+  screen->show();
+  listAnswer = CannedResponse::dropped();
+  screen->reload();
+  ASSERT_TRUE(spinUntil([&] { return SnackBar::current(screen.get()) != nullptr; }, 8000));
+  SnackBar *bar = SnackBar::current(screen.get());
+  EXPECT_EQ(bar->message(), QStringLiteral("Failed to load companies. Please try again."));
+  EXPECT_EQ(tickersOf(loadedOf(screen->cubit()).allCompanies), (QStringList{"AAPL", "MSFT"}));
+  EXPECT_TRUE(screen->listWidget()->isVisible());
+  listAnswer.reset();
+  ASSERT_NE(bar->actionButton(), nullptr);
+  EXPECT_EQ(bar->actionButton()->text(), QStringLiteral("Retry"));
+  bar->actionButton()->click();
+  ASSERT_TRUE(spinUntil([&] { return loadedOf(screen->cubit()).allCompanies.size() == 3; }));
 }
 
 TEST_F(CompaniesListScreenTest, AddFlowThanksOnSuccessAndSaysSoOnFailure) {

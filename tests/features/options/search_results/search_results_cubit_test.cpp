@@ -150,7 +150,7 @@ TEST_F(SearchResultsCubitTest, EmptySelectionOrFailedLoadStartsNoScan) {
     const char *message;
   } cases[] = {
       {"empty watchlist", {}, false, SearchResultsCubit::kEmptySelectionMessage},
-      {"filters fail", {QStringLiteral("AAPL")}, true, "Error loading data: ApiException: [FORBIDDEN] nope (HTTP 403)"},
+      {"filters fail", {QStringLiteral("AAPL")}, true, SearchResultsCubit::kLoadErrorMessage},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,6 +163,9 @@ TEST_F(SearchResultsCubitTest, EmptySelectionOrFailedLoadStartsNoScan) {
     runTask(cubit->initialize());
     spinFor(std::chrono::milliseconds(20));
     EXPECT_EQ(state().errorMessage, QString::fromUtf8(c.message));
+    if (c.failFilters) {
+      EXPECT_TRUE(logsContain(QStringLiteral("[FORBIDDEN] nope")));  // the details go to the log
+    }
     EXPECT_FALSE(state().isLoadingCompanies);
     EXPECT_TRUE(scanner.calls.empty());
   }
@@ -193,6 +196,52 @@ TEST_F(SearchResultsCubitTest, ScanMergesEachCompanyInOrder) {
   }
   EXPECT_EQ(lines, (QStringList{"Searching AAPL (1/3) with 2 strategies", "Searching KO (2/3) with 2 strategies",
                                 "Searching MSFT (3/3) with 2 strategies"}));
+}
+
+// Companies whose scan failed (a chain that would not load, a scan that
+// threw) are listed as failed; scanning them again puts their trades where a
+// whole scan would, and a company still failing stays listed.
+TEST_F(SearchResultsCubitTest, FailedCompaniesAreListedAndScannedAgainIntoPlace) {
+  scanner.failing.insert(QStringLiteral("AAPL"));
+  scanner.byTicker[QStringLiteral("KO")] = SearchResult{{}, QStringLiteral("Failed to load option chain")};
+  make(2);
+  runTask(cubit->loadInitialData());
+  runTask(cubit->search());
+  EXPECT_EQ(state().failedTickers, (QStringList{"AAPL", "KO"}));
+  EXPECT_EQ(ids(state().proposedTrades), QStringList{"m1"});
+  EXPECT_EQ(tickers(state().companiesWithTrades), QStringList{"MSFT"});
+
+  // AAPL mended and scanned again; KO's retry waits until that scan is over.
+  scanner.failing.clear();
+  scanner.held = {3};
+  cubit->retryCompany(QStringLiteral("AAPL"));
+  ASSERT_TRUE(spinUntil([&] { return scanner.calls.size() == 4; }));
+  EXPECT_TRUE(state().isSearchActive);
+  EXPECT_EQ(state().currentTickerIndex, 0);
+  EXPECT_EQ(state().failedTickers, QStringList{"KO"});
+  cubit->retryCompany(QStringLiteral("KO"));
+  spinFor(std::chrono::milliseconds(10));
+  EXPECT_EQ(scanner.calls.size(), 4u);
+  scanner.held.clear();
+  ASSERT_TRUE(spinUntil([&] { return !state().isSearchActive; }));
+  EXPECT_EQ(scanner.calls[3].ticker, QStringLiteral("AAPL"));
+  EXPECT_EQ(ids(state().proposedTrades), (QStringList{"a1", "a2", "m1"}));  // before MSFT's, as a whole scan has them
+  EXPECT_EQ(tickers(state().companiesWithTrades), (QStringList{"AAPL", "MSFT"}));
+  EXPECT_EQ(state().failedTickers, QStringList{"KO"});
+  EXPECT_EQ(state().searchFinishedForTickers.size(), 3);
+
+  // KO still failing stays listed; mended, its trades join in place.
+  cubit->retryFailedCompanies(state().failedTickers);
+  ASSERT_TRUE(spinUntil([&] { return scanner.calls.size() == 5 && !state().isSearchActive; }));
+  EXPECT_EQ(state().failedTickers, QStringList{"KO"});
+  scanner.byTicker[QStringLiteral("KO")] = SearchResult{{scanTrade("KO", "LONG_CALL", "k1")}, std::nullopt};
+  cubit->retryCompany(QStringLiteral("MSFT"));  // not failed: nothing to do
+  cubit->retryFailedCompanies(state().failedTickers);
+  ASSERT_TRUE(spinUntil([&] { return scanner.calls.size() == 6 && !state().isSearchActive; }));
+  EXPECT_EQ(ids(state().proposedTrades), (QStringList{"a1", "a2", "k1", "m1"}));
+  EXPECT_EQ(tickers(state().companiesWithTrades), (QStringList{"AAPL", "KO", "MSFT"}));
+  EXPECT_TRUE(state().failedTickers.isEmpty());
+  EXPECT_EQ(state().searchProgressMessage, QStringLiteral("Search complete"));
 }
 
 // Several companies at once: results still merge in company order, and a

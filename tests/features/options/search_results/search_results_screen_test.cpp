@@ -1,12 +1,17 @@
 #include "support/backend_fixture.h"
 #include "features/options/search_results/blocs/search_results_cubit.h"
 #include "features/options/search_results/screens/search_results_screen.h"
+#include "features/options/search_results/services/search_results_service.h"
 #include "features/options/search_results/widgets/scan_companies_list.h"
+#include "features/options/search_results/widgets/scan_failures_view.h"
 #include "features/options/strategies_list/widgets/strategies_list_widget.h"
 #include "features/trading/trades_list/blocs/trades_list_cubit.h"
 #include "features/trading/trades_list/widgets/trades_list_widget.h"
 #include "models/user/user_model.h"
 #include "support/options_fixtures.h"
+#include "support/scan_fixtures.h"
+#include "services/options/options_service.h"
+#include "widgets/state/error/error_state_widget.h"
 #include "support/async_test.h"
 #include "support/recording_navigation.h"
 #include "utils/async/async.h"
@@ -148,6 +153,136 @@ TEST_F(SearchResultsScreenTest, CancelInTheExitDialogKeepsTheScanRunning) {
 
   screen->stopButton()->click();
   EXPECT_FALSE(screen->refreshButton()->isHidden());  // at once
+}
+
+// The texts a person sees on the screen: labels and buttons that are shown.
+QStringList shownTexts(const QWidget *root) {
+  QStringList out;
+  for (const QLabel *label : root->findChildren<QLabel *>())
+    if (label->isVisibleTo(root) && !label->text().isEmpty()) out.append(label->text());
+  for (const QAbstractButton *button : root->findChildren<QAbstractButton *>())
+    if (button->isVisibleTo(root) && !button->text().isEmpty()) out.append(button->text());
+  return out;
+}
+
+void expectNoFailureDetails(const QWidget *root) {
+  for (const QString &text : shownTexts(root)) {
+    EXPECT_FALSE(text.contains(QStringLiteral("ApiException")) || text.contains(QStringLiteral("HTTP")) ||
+                 text.contains(QLatin1Char('[')))
+        << text.toStdString();
+  }
+}
+
+// The company scan itself over the loopback backend (the chains come from the
+// server), with thresholds loose enough that a good chain gives trades.
+class LoopbackScanner : public SearchResultsService {
+ public:
+  LoopbackScanner(CompanyScanSources sources, std::shared_ptr<StrategyFilterOptionsCache> strategies)
+      : SearchResultsService(std::move(sources), std::move(strategies)) {}
+  QCoro::Task<std::optional<StrategyFilterOptionsMap>> getUserFilterOptions() override {
+    StrategyFilterOptionsMap map;
+    for (const char *id : {"SHORT_PUT", "LONG_CALL"}) map.emplace(QString::fromLatin1(id), wideFilter(QString::fromLatin1(id)));
+    co_return map;
+  }
+};
+
+class SearchResultsFailuresTest : public SearchResultsScreenTest {
+ protected:
+  void SetUp() override {
+    SearchResultsScreenTest::SetUp();
+    CompanyScanSources sources = CompanyScanSources::defaults();
+    sources.company = [](QString ticker) -> QCoro::Task<std::optional<Company>> {
+      std::optional<Company> company = scanCompany(ticker, 100, false);
+      co_return company;
+    };
+    sources.candles = [](QString ticker) -> QCoro::Task<std::vector<Candle>> { co_return *scanCompany(ticker, 100).candles; };
+    sources.volatility = [](QString ticker) -> QCoro::Task<std::optional<CompanyVolatilityData>> {
+      std::optional<CompanyVolatilityData> data = scanVolatility(ticker);
+      co_return data;
+    };
+    service = std::make_unique<LoopbackScanner>(std::move(sources), std::make_shared<StrategyFilterOptionsCache>(ApiClient::instance(), *prefs));
+    service->setSearchNowForTesting(scanNow());
+  }
+  void TearDown() override {
+    SearchResultsScreenTest::TearDown();
+  }
+  std::unique_ptr<SearchResultsListScreen> openScan() {
+    SearchResultsCubit::Dependencies d;
+    d.scanner = service.get();
+    d.maxConcurrentCompanies = 1;
+    auto *cubit = new SearchResultsCubit(d);
+    auto screen = std::make_unique<SearchResultsListScreen>(nullptr, cubit);
+    screen->resize(1200, 800);
+    screen->show();
+    fireAndForget(cubit->initialize());
+    return screen;
+  }
+  void serveChain(const QString &ticker, std::optional<CannedResponse> answer = std::nullopt) {
+    server.on("GET", api(QStringLiteral("/options/chains/") + ticker),
+              answer ? *answer : CannedResponse::envelope(scanChainDocument(ticker, 100, 0.8)));
+  }
+  std::unique_ptr<LoopbackScanner> service;
+};
+
+// A 500, an unreadable answer and a dropped connection, one company each:
+// each is named with its retry, no failure's details are shown, and the
+// retries scan them again once their chains load.
+TEST_F(SearchResultsFailuresTest, ChainsThatFailAreNamedPerCompanyWithARetry) {
+  serveChain(QStringLiteral("AAPL"), CannedResponse::failure(500, QStringLiteral("SERVER_ERROR"), QStringLiteral("boom")));
+  serveChain(QStringLiteral("KO"), CannedResponse::text(200, R"({"success":true,"data":{"expirations":[{"da)", "application/json"));
+  serveChain(QStringLiteral("MSFT"), CannedResponse::dropped());
+  auto screen = openScan();
+  ASSERT_TRUE(spinUntil([&] { return screen->cubit()->state().searchProgressMessage == u"Search complete"; }, 10000));
+  ScanFailuresView *failures = screen->failuresView();
+  ASSERT_TRUE(failures->isVisible());
+  const QStringList texts = shownTexts(screen.get());
+  for (const char *ticker : {"AAPL", "KO", "MSFT"}) {
+    EXPECT_TRUE(texts.contains(QStringLiteral("Could not load the option chain for ") + QString::fromLatin1(ticker)))
+        << texts.join(" | ").toStdString();
+    ASSERT_NE(failures->retryButton(QString::fromLatin1(ticker)), nullptr);
+  }
+  expectNoFailureDetails(screen.get());
+
+  serveChain(QStringLiteral("KO"));
+  failures->retryButton(QStringLiteral("KO"))->click();
+  ASSERT_TRUE(spinUntil([&] { return !screen->cubit()->state().isSearchActive && screen->cubit()->state().failedTickers.size() == 2; }, 10000));
+  EXPECT_FALSE(screen->cubit()->state().tradesForCompany(Company::create("KO", "KO", "KO")).isEmpty());
+  EXPECT_EQ(failures->tickers(), (QStringList{"AAPL", "MSFT"}));
+
+  serveChain(QStringLiteral("AAPL"));
+  serveChain(QStringLiteral("MSFT"));
+  ASSERT_TRUE(failures->retryAllButton()->isVisible());
+  failures->retryAllButton()->click();
+  ASSERT_TRUE(spinUntil([&] { return !screen->cubit()->state().isSearchActive && screen->cubit()->state().failedTickers.isEmpty(); }, 10000));
+  EXPECT_FALSE(failures->isVisible());
+  EXPECT_EQ(screen->cubit()->state().companiesWithTrades.size(), 3);
+}
+
+// The selection itself failing: the error view with the screen's own words
+// and a retry that loads and scans.
+TEST_F(SearchResultsFailuresTest, AFailedLoadShowsTheErrorWithARetry) {
+  serveChain(QStringLiteral("AAPL"));
+  serveChain(QStringLiteral("KO"));
+  serveChain(QStringLiteral("MSFT"));
+  const std::vector<std::pair<const char *, CannedResponse>> cases = {
+      {"server error", CannedResponse::failure(500, QStringLiteral("SERVER_ERROR"), QStringLiteral("boom"))},
+      {"unreadable", CannedResponse::text(200, R"({"success":true,"data":{"id":)", "application/json")},
+      {"dropped connection", CannedResponse::dropped()},
+  };
+  for (const auto &[name, answer] : cases) {
+    SCOPED_TRACE(name);
+    server.on("GET", api("/trading/strategy-filters"), answer);
+    auto screen = openScan();
+    ASSERT_TRUE(spinUntil([&] { return screen->errorView()->isVisible(); }, 10000));
+    EXPECT_EQ(screen->errorText()->text(), QString::fromLatin1(SearchResultsCubit::kLoadErrorMessage));
+    expectNoFailureDetails(screen.get());
+    server.on("GET", api("/trading/strategy-filters"),
+              CannedResponse::envelope(Json::array({Json{{"id", "f1"}, {"userId", "u-1"}, {"strategyType", "SHORT_PUT"}, {"enabled", true}}})));
+    screen->errorView()->retryButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return screen->cubit()->state().searchProgressMessage == u"Search complete"; }, 10000));
+    EXPECT_FALSE(screen->errorView()->isVisible());
+    EXPECT_FALSE(screen->cubit()->state().proposedTrades.isEmpty());
+  }
 }
 
 // The results driven by the keyboard alone.

@@ -1,5 +1,6 @@
 #include "support/trade_screens_fixture.h"
 
+#include "services/trading/strategy_filter_options_cache.h"
 #include "features/options/strategy_filter_options/blocs/strategy_filter_options_cubit.h"
 #include "features/options/strategy_filter_options/screens/strategy_filter_options_screen.h"
 #include "features/options/strategy_filter_options/services/strategy_filter_options_service.h"
@@ -60,7 +61,7 @@ class FilterOptionsTest : public TradeScreensTest {
  protected:
   void SetUp() override {
     TradeScreensTest::SetUp();
-    strategies = std::make_shared<StrategyService>(ApiClient::instance(), *prefs);
+    strategies = std::make_shared<StrategyFilterOptionsCache>(ApiClient::instance(), *prefs);
   }
 
   std::unique_ptr<StrategyFilterOptionsCubit> makeCubit() {
@@ -92,7 +93,7 @@ class FilterOptionsTest : public TradeScreensTest {
     return screen.findChild<MainButton *>(QStringLiteral("strategy-filter-options-save"));
   }
 
-  std::shared_ptr<StrategyService> strategies;
+  std::shared_ptr<StrategyFilterOptionsCache> strategies;
 };
 
 TEST_F(FilterOptionsTest, InitFailuresCarryTheirCodes) {

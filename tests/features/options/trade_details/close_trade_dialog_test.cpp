@@ -10,7 +10,9 @@
 #include "state/holder_provider.h"
 #include "widgets/feedback/snack_bar.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -206,6 +208,43 @@ TEST_F(CloseTradeTest, OpenDialogIsTitledForTheTradeAndLogsTheOpening) {
   EXPECT_EQ(logs[0].json()["action"], "BUY");
   EXPECT_EQ(logs[0].json()["totalValue"], 125.0);
   ASSERT_TRUE(spinUntil([&] { return dialog.isNull() || !dialog->isVisible(); }));
+}
+
+// An amount longer than the fields hold is refused where it is typed or
+// pasted, the field keeps what it had and the dialog says why; a found
+// price out of all measure is not put in the field.
+TEST_F(CloseTradeTest, OpenDialogSaysWhenItRefusesAnOverLongNumber) {
+  page->show();
+  QPointer<OpenOptionsTradeDialog> dialog = OpenOptionsTradeDialog::open(trade, page.get());
+  QLabel *refused = dialog->refusedInputLabel();
+  EXPECT_FALSE(refused->isVisible());
+  QLineEdit *price = dialog->entryPriceField();
+  price->selectAll();
+  QTest::keyClicks(price, QStringLiteral("123456789"));
+  EXPECT_EQ(price->text(), QStringLiteral("1234567"));
+  EXPECT_TRUE(refused->isVisible());
+  EXPECT_EQ(refused->text(), OpenOptionsTradeDialog::refusedInputText());
+  const auto *form = std::get_if<OpenOptionsTradeEditing>(&dialog->cubit().state());
+  ASSERT_TRUE(form);
+  EXPECT_EQ(form->entryPrice, 1234567.0);
+
+  QTest::keyClick(price, Qt::Key_Backspace);  // an accepted edit clears the line
+  EXPECT_FALSE(refused->isVisible());
+  QLineEdit *commission = dialog->commissionField();
+  const QString before = commission->text();
+  QGuiApplication::clipboard()->setText(QString(400, QLatin1Char('9')));
+  commission->selectAll();
+  commission->paste();
+  EXPECT_EQ(commission->text(), before);
+  EXPECT_TRUE(refused->isVisible());
+  dialog->reject();
+
+  Trade huge = trade;
+  huge.entryPrice = 1e300;
+  QPointer<OpenOptionsTradeDialog> second = OpenOptionsTradeDialog::open(huge, page.get());
+  EXPECT_TRUE(second->entryPriceField()->text().isEmpty());
+  EXPECT_TRUE(second->refusedInputLabel()->isVisible());
+  second->reject();
 }
 
 // What opening a trade writes to the trade log.

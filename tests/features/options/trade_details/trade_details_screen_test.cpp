@@ -1,5 +1,6 @@
 #include "support/trade_screens_fixture.h"
 
+#include "services/trading/strategy_filter_options_cache.h"
 #include "features/options/trade_details/blocs/trade_details_cubit.h"
 #include "features/options/trade_details/screens/trade_details_screen.h"
 #include "features/options/trade_details/services/trade_details_service.h"
@@ -43,7 +44,7 @@ class TradeDetailsTest : public TradeScreensTest {
     TradeScreensTest::SetUp();
     prefs->setBool(QStringLiteral("tutorial_completed_trade_details"), true);
     service = std::make_shared<TradeDetailsService>(TradeDetailsService::Dependencies{
-        std::make_shared<TradingService>(ApiClient::instance()), std::make_shared<StrategyService>(ApiClient::instance(), *prefs), nullptr});
+        std::make_shared<TradingService>(ApiClient::instance()), std::make_shared<StrategyFilterOptionsCache>(ApiClient::instance(), *prefs), nullptr});
     sheet = std::make_shared<HeldShareSheet>();
     trade = tradeWithLegs(QStringLiteral("AAPL"), {{LegAction::SELL, "PUT", 95, 1.2}, {LegAction::SELL, "CALL", 105, 1.1}});
     trade.strategyType = QStringLiteral("SHORT_STRANGLE");

@@ -145,7 +145,8 @@ QCoro::Task<> CompaniesListCubit::load(std::optional<CompanyList> initialCompani
 }
 
 QCoro::Task<> CompaniesListCubit::refresh() {
-  if (isClosed()) co_return;
+  // One reload at a time: asking again while one runs starts nothing.
+  if (isClosed() || isReloading()) co_return;
   const CompaniesListLoadedV2 *current = loadedStateOf(state());
   if (!current) {
     // From the initial or the failed state: load again in the screen's modes.
@@ -167,6 +168,8 @@ QCoro::Task<> CompaniesListCubit::refresh() {
   if (failure) {
     reportCaught(failure);
     emit(from.copyWith({.isRefreshing = false}));
+    // The rows stay; the screen says the reload failed and offers it again.
+    Q_EMIT refreshFailed(CompaniesListErrorV2{}.message);
     co_return;
   }
   const QString query = from.searchQuery.trimmed();
@@ -178,6 +181,10 @@ QCoro::Task<> CompaniesListCubit::refresh() {
                       .isRefreshing = false,
                       .lastRefreshTime = DateTime::now()}));
   handToCache(companies);
+}
+
+bool CompaniesListCubit::isReloading() const {
+  return isRequestRunning(refreshLane) || std::holds_alternative<CompaniesListLoadingV2>(state());
 }
 
 void CompaniesListCubit::search(const QString &query) {

@@ -44,7 +44,12 @@ class CompaniesListCubit : public SafeCubit<CompaniesListState> {
   ~CompaniesListCubit() override;
 
   QCoro::Task<> load(std::optional<CompanyList> initialCompanies = std::nullopt, CompaniesListModes modes = {});
+  // Loads the list again (forced past the company service's cache), or loads
+  // it when it is not loaded. At most one runs: a refresh while a load or a
+  // refresh is in flight does nothing.
   QCoro::Task<> refresh();
+  // A load or a refresh is in flight.
+  bool isReloading() const;
   void search(const QString &query);
   QCoro::Task<bool> addCompany(QString ticker);
   QCoro::Task<> saveWatchlist(QStringList tickers);
@@ -56,6 +61,8 @@ class CompaniesListCubit : public SafeCubit<CompaniesListState> {
  Q_SIGNALS:
   // A save failed; the state holds the backend's watchlist again.
   void watchlistSaveFailed(const QString &message);
+  // A refresh failed; the state holds the rows from before it.
+  void refreshFailed(const QString &message);
 
  private:
   enum Lane { loadLane = 1, refreshLane, watchlistLane };

@@ -6,8 +6,8 @@
 #include "features/company/companies_list/widgets/companies_list_style.h"
 #include "features/company/companies_list/widgets/companies_list_tooltip.h"
 #include "features/company/companies_list/widgets/companies_list_widget.h"
-#include "features/tutorial/services/tutorial_analytics_tracker.h"
-#include "features/tutorial/services/tutorial_service.h"
+#include "services/tutorial/tutorial_analytics_tracker.h"
+#include "services/tutorial/tutorial_service.h"
 #include "navigation/navigation.h"
 #include "themes/app_theme.h"
 #include "themes/text_styles.h"
@@ -21,6 +21,9 @@
 #include "widgets/loaders/progress_spinner.h"
 #include "widgets/navigation/app_bar_title.h"
 #include "widgets/navigation/custom_sliver_app_bar_widget.h"
+#include "widgets/icons/font_awesome_icon.h"
+#include "widgets/loaders/loader_styles.h"
+#include "widgets/state/error/error_state_widget.h"
 
 #include <QAction>
 #include <QEvent>
@@ -33,10 +36,12 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QListView>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -47,8 +52,13 @@ namespace tarvolo {
 
 namespace {
 
-constexpr int kPullThreshold = 240;  // wheel units past the top that start a refresh
+// How far a touchpad pull must reach past the top of the list, in pixels,
+// before letting go reloads it.
+constexpr int kPullThreshold = 120;
+constexpr FontAwesomeGlyph kRefreshGlyph{FontAwesomeGlyph::Style::solid, 0xf021};
+constexpr double kRefreshGlyphSize = 16;
 constexpr int kFailedAddMessageMs = 2000;
+constexpr int kFailedRefreshMessageMs = 8000;  // long enough to reach its "Retry"
 
 QIcon searchIcon(const QColor &color, double side) {
   const int px = int(std::ceil(side * 2));
@@ -90,6 +100,11 @@ CompaniesListScreen::CompaniesListScreen(Arguments arguments, CompaniesCacheCubi
   connect(cubit_.get(), &CubitBase::stateChanged, this, &CompaniesListScreen::render);
   connect(cubit_.get(), &CompaniesListCubit::watchlistSaveFailed, this,
           [this](const QString &message) { SnackBar::showMessage(this, message); });
+  connect(cubit_.get(), &CompaniesListCubit::refreshFailed, this, [this](const QString &message) {
+    style::SnackBar look = style::kSnackBar;
+    look.durationMs = kFailedRefreshMessageMs;
+    SnackBar::showMessage(this, message, {QStringLiteral("Retry"), [this] { reload(); }}, look);
+  });
   initialise(cache);
   render();
 }
@@ -146,6 +161,24 @@ void CompaniesListScreen::build() {
   search_->addAction(searchIcon(theme.scheme.onSurface.toQColor(), 16), QLineEdit::LeadingPosition);
   connect(search_, &QLineEdit::textChanged, this, [this](const QString &query) { cubit_->search(query); });
   searchLayout->addWidget(search_);
+  // The reload: this control, F5 (the platform's refresh key) or a touchpad
+  // pull past the top of the list. A wheel notch never reloads.
+  refreshButton_ = new QToolButton(searchRow);
+  refreshButton_->setObjectName(QStringLiteral("companies-list-refresh"));
+  refreshButton_->setText(kRefreshGlyph.text());
+  refreshButton_->setFont(fontAwesomeFont(kRefreshGlyph.style, kRefreshGlyphSize));
+  refreshButton_->setToolTip(QStringLiteral("Refresh"));
+  refreshButton_->setAccessibleName(QStringLiteral("Refresh"));
+  refreshButton_->setAutoRaise(true);
+  refreshButton_->setCursor(Qt::PointingHandCursor);
+  refreshButton_->setMinimumSize(int(st.searchHeight), int(st.searchHeight));
+  connect(refreshButton_, &QToolButton::clicked, this, [this] { reload(); });
+  searchLayout->addWidget(refreshButton_);
+  refreshSpinner_ = new ProgressSpinner(style::kSmallSpinner, searchRow);
+  refreshSpinner_->setObjectName(QStringLiteral("companies-list-refreshing"));
+  refreshSpinner_->setFixedSize(int(st.searchHeight), int(st.searchHeight));
+  refreshSpinner_->hide();
+  searchLayout->addWidget(refreshSpinner_);
   column->addWidget(searchRow);
 
   body_ = new QStackedWidget(background);
@@ -158,11 +191,9 @@ void CompaniesListScreen::build() {
   spinner_->setObjectName(QStringLiteral("companies-list-loading"));
   spinnerLayout->addWidget(spinner_, 0, Qt::AlignCenter);
   body_->addWidget(spinnerPage);
-  error_ = new QLabel(body_);
+  error_ = new ErrorStateWidget(QString(), [this] { reload(); }, body_);
   error_->setObjectName(QStringLiteral("companies-list-error"));
-  error_->setAlignment(Qt::AlignCenter);
-  error_->setWordWrap(true);
-  applyTextStyle(error_, bodyTextStyle(theme), theme);
+  error_->retryButton()->setObjectName(QStringLiteral("companies-list-retry"));
   body_->addWidget(error_);
   list_ = new CompaniesListWidget([this](const Company &c) { openCompany(c); }, [this](const Company &c) { toggleCompany(c); },
                                   [this](const QString &text) { addCompany(text); }, nullptr, body_);
@@ -175,7 +206,7 @@ void CompaniesListScreen::build() {
   auto *refresh = new QAction(this);
   refresh->setShortcut(QKeySequence::Refresh);
   refresh->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  connect(refresh, &QAction::triggered, this, [this] { fireAndForget(cubit_->refresh()); });
+  connect(refresh, &QAction::triggered, this, [this] { reload(); });
   addAction(refresh);
 }
 
@@ -222,8 +253,10 @@ void CompaniesListScreen::initialise(CompaniesCacheCubit *cache) {
     if (!companies) fireAndForget(cache->preload());
   }
   if (!companies) companies = cachedCompanies();
-  if (companies) fireAndForget(cubit_->load(std::move(companies), modes_));
-  else if (!cache) fireAndForget(cubit_->load(std::nullopt, modes_));
+  // Without companies the list loads them itself, joining the preload's
+  // request: a failure shows the error and its retry, an empty answer the
+  // empty state, and never a blank page while the cache waits.
+  fireAndForget(cubit_->load(std::move(companies), modes_));
 }
 
 void CompaniesListScreen::onCacheChanged() {
@@ -256,7 +289,7 @@ void CompaniesListScreen::render() {
   if (std::holds_alternative<CompaniesListLoadingV2>(state)) {
     body_->setCurrentWidget(spinner_->parentWidget());
   } else if (const auto *error = std::get_if<CompaniesListErrorV2>(&state)) {
-    error_->setText(QStringLiteral("Error: ") + error->message);
+    error_->setMessage(error->message);
     body_->setCurrentWidget(error_);
   } else if (const CompaniesListLoadedV2 *loaded = loadedStateOf(state)) {
     CompaniesListWidgetInputs inputs;
@@ -271,7 +304,18 @@ void CompaniesListScreen::render() {
   } else {
     body_->setCurrentWidget(nothing_);
   }
+  // The control gives way to a spinner while the list reloads.
+  const CompaniesListLoadedV2 *shown = loadedStateOf(state);
+  const bool refreshing = shown && shown->isRefreshing;
+  refreshButton_->setVisible(!refreshing);
+  refreshButton_->setEnabled(!std::holds_alternative<CompaniesListLoadingV2>(state));
+  refreshSpinner_->setVisible(refreshing);
   if (tooltip_) tooltip_->setVisible(tooltipVisible_ && loadedStateOf(state));
+}
+
+void CompaniesListScreen::reload() {
+  if (cubit_->isReloading()) return;
+  fireAndForget(cubit_->refresh());
 }
 
 void CompaniesListScreen::checkTutorial(const CompaniesListLoadedV2 &loaded) {
@@ -379,24 +423,35 @@ void CompaniesListScreen::addCompany(const QString &text) {
   });
 }
 
-void CompaniesListScreen::pullToRefresh(int delta) {
-  const QScrollBar *bar = list_->listView()->verticalScrollBar();
-  const bool atTop = body_->currentWidget() != list_ || !list_->listView()->isVisible() || bar->value() == bar->minimum();
-  if (!atTop || delta <= 0) {
-    pull_ = 0;
-    return;
+void CompaniesListScreen::pullToRefresh(const QWheelEvent &event) {
+  // Only a touchpad gesture pulls: its events carry the phases of the fingers
+  // on the pad. A mouse wheel's notches (no phase) and the momentum after the
+  // fingers have left scroll the list and never reload it.
+  switch (event.phase()) {
+    case Qt::ScrollBegin:
+      pull_ = 0;
+      return;
+    case Qt::ScrollUpdate: {
+      const QScrollBar *bar = list_->listView()->verticalScrollBar();
+      const bool atTop =
+          body_->currentWidget() != list_ || !list_->listView()->isVisible() || bar->value() == bar->minimum();
+      const int delta = event.pixelDelta().isNull() ? event.angleDelta().y() / 8 : event.pixelDelta().y();
+      pull_ = atTop ? std::max(0, pull_ + delta) : 0;
+      return;
+    }
+    case Qt::ScrollEnd: {
+      const bool pulled = pull_ >= kPullThreshold;
+      pull_ = 0;
+      if (pulled) reload();
+      return;
+    }
+    default:
+      return;
   }
-  pull_ += delta;
-  if (pull_ < kPullThreshold) return;
-  pull_ = 0;
-  const CompaniesListLoadedV2 *loaded = loadedStateOf(cubit_->state());
-  if (loaded && loaded->isRefreshing) return;
-  if (std::holds_alternative<CompaniesListLoadingV2>(cubit_->state())) return;
-  fireAndForget(cubit_->refresh());
 }
 
 bool CompaniesListScreen::eventFilter(QObject *watched, QEvent *event) {
-  if (event->type() == QEvent::Wheel) pullToRefresh(static_cast<QWheelEvent *>(event)->angleDelta().y());
+  if (event->type() == QEvent::Wheel) pullToRefresh(*static_cast<QWheelEvent *>(event));
   return QWidget::eventFilter(watched, event);
 }
 

@@ -13,6 +13,8 @@
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
+class QToolButton;
+class QWheelEvent;
 
 namespace tarvolo {
 
@@ -21,6 +23,7 @@ class CompaniesCacheCubit;
 class CompaniesListTooltip;
 class CompaniesListWidget;
 class CustomSliverAppBarWidget;
+class ErrorStateWidget;
 class ProgressSpinner;
 class TutorialService;
 
@@ -57,6 +60,12 @@ class CompaniesListScreen : public QWidget {
   CompaniesListWidget *listWidget() const { return list_; }
   CompaniesListTooltip *tooltip() const { return tooltip_; }
   bool isTooltipVisible() const { return tooltipVisible_; }
+  QToolButton *refreshButton() const { return refreshButton_; }
+  ErrorStateWidget *errorView() const { return error_; }
+
+  // The user's reload (the refresh control, F5, a touchpad pull, a retry):
+  // nothing while a load or a refresh runs.
+  void reload();
 
   // The tap on a company: the route the mode calls for.
   void openCompany(const Company &company);
@@ -88,7 +97,7 @@ class CompaniesListScreen : public QWidget {
   void checkTutorial(const CompaniesListLoadedV2 &loaded);
   void showTooltip(const TutorialText &text);
   void placeTooltip();
-  void pullToRefresh(int delta);
+  void pullToRefresh(const QWheelEvent &event);
 
   Arguments arguments_;
   std::unique_ptr<CompaniesListCubit> cubit_;
@@ -100,7 +109,9 @@ class CompaniesListScreen : public QWidget {
   QStackedWidget *body_ = nullptr;
   QWidget *nothing_ = nullptr;
   ProgressSpinner *spinner_ = nullptr;
-  QLabel *error_ = nullptr;
+  ErrorStateWidget *error_ = nullptr;
+  QToolButton *refreshButton_ = nullptr;
+  ProgressSpinner *refreshSpinner_ = nullptr;
   CompaniesListWidget *list_ = nullptr;
   CompaniesListTooltip *tooltip_ = nullptr;
   bool tooltipVisible_ = false;

@@ -54,7 +54,7 @@ QCoro::Task<CompanyList> CompaniesListService::getCompanies(bool forceRefresh) {
   std::exception_ptr failure;
   CompanyList all;
   try {
-    all = co_await companies.getCompanies(forceRefresh);
+    all = co_await companies.loadCompanies(forceRefresh);
   } catch (...) {
     failure = std::current_exception();
   }

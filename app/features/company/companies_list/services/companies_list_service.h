@@ -25,7 +25,9 @@ class CompaniesListService {
   // The shared services by default.
   explicit CompaniesListService(UserService *users = nullptr, CompanyService *companies = nullptr);
 
-  // The companies whose isActive is set, in order.
+  // The companies whose isActive is set, in order. A failed load fails
+  // (logged, reported and passed on), so the list can tell it from a list
+  // with no companies.
   QCoro::Task<CompanyList> getCompanies(bool forceRefresh = false);
   // The signed-in user's watchlist. Failures are logged, reported and passed on.
   QCoro::Task<QStringList> getWatchlistTickers();

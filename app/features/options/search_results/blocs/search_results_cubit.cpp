@@ -8,9 +8,11 @@
 #include "environment/environment.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
+#include <functional>
 #include <array>
 #include <set>
 
@@ -48,10 +50,23 @@ constexpr int kMostConcurrentCompanies = 4;
 
 Logger &resultsLog() { return Environment::instance().logger(); }
 
+// A company's scan that found nothing because something failed (its chain,
+// its company data, every strategy): shown as such, with a retry.
+bool scanFailed(const SearchResult &result) { return result.error.has_value() && result.trades.empty(); }
+
+// `tickers` in the order of `companies`.
+QStringList inCompanyOrder(const QList<Company> &companies, const QStringList &tickers) {
+  QStringList out;
+  for (const Company &c : companies)
+    if (tickers.contains(c.ticker)) out.append(c.ticker);
+  return out;
+}
+
 }  // namespace
 
-// One scan: its generation, its stop, what it scans, the companies' slots and
-// the merged lists.
+// One scan: its ticket, its stop, what it scans, the companies' slots and
+// the merged lists. The stop fires when the user stops the scan and when the
+// ticket's does (a newer scan, the holder's close or end).
 struct SearchResultsCubit::ScanRun {
   struct Slot {
     bool started = false;
@@ -61,9 +76,12 @@ struct SearchResultsCubit::ScanRun {
     QString line;  // the company's latest progress line
   };
 
-  std::uint64_t generation = 0;
+  RequestTicket ticket;
   std::stop_source stop;
+  std::optional<std::stop_callback<std::function<void()>>> stopWithTicket;
   QList<Company> companies;
+  std::vector<int> listIndex;  // each company's position in the state's `companies`
+  bool isRescan = false;       // scans failed companies again into the lists shown
   int strategyCount = 0;
   QList<StrategyRef> userStrategies;
   QStringList strategyIds;
@@ -73,6 +91,7 @@ struct SearchResultsCubit::ScanRun {
   int merged = 0;  // companies merged so far; the company in hand
   QList<Trade> found;
   QStringList finished;
+  QStringList failed;
   QList<Company> withTrades;
 
   int count() const { return static_cast<int>(companies.size()); }
@@ -167,40 +186,93 @@ QCoro::Task<> SearchResultsCubit::loadInitialData() {
   if (!guard.alive()) co_return;
   const QString text = exceptionMessage(failure);
   resultsLog().error(QStringLiteral("SearchResultsCubit: Failed to load the search selection: ") + text);
-  emit(state().copyWith(
-      {.isLoadingStrategies = false, .isLoadingCompanies = false, .errorMessage = QStringLiteral("Error loading data: ") + text}));
+  // The failure's own text stays in the log: the screen gets words for people.
+  emit(state().copyWith({.isLoadingStrategies = false,
+                         .isLoadingCompanies = false,
+                         .errorMessage = QString::fromLatin1(kLoadErrorMessage)}));
 }
 
 // ---- the scan ----
 
-bool SearchResultsCubit::runIsCurrent(const ScanRun &run) const { return run.generation == generation_; }
+bool SearchResultsCubit::runIsCurrent(const ScanRun &run) const { return run.ticket.isCurrent(); }
 
 QCoro::Task<> SearchResultsCubit::search() {
-  CubitGuard guard(this);
   if (state().companies.isEmpty() || state().userStrategies.isEmpty()) {
     resultsLog().warning(QStringLiteral("SearchResultsCubit: no companies or strategies to search"));
     emit(state().copyWith({.errorMessage = QStringLiteral("No companies or strategies selected for search")}));
     co_return;
   }
   stopRequested_ = false;
-  if (currentRun_) currentRun_->stop.request_stop();  // a superseded scan ends its work early
   auto run = std::make_shared<ScanRun>();
-  run->generation = ++generation_;
+  run->ticket = startRequest(kScanLane);  // a superseded scan ends its work early
+  run->stopWithTicket.emplace(run->ticket.stopToken(), std::function<void()>([source = run->stop] { source.request_stop(); }));
   run->companies = state().companies;
   run->userStrategies = state().userStrategies;
   run->strategyCount = static_cast<int>(state().userStrategies.size());
   for (const StrategyRef &s : state().userStrategies) run->strategyIds.append(s->id.value_or(QString()));
   run->filterOptions = state().strategyFilterOptions;
   run->slots.resize(static_cast<std::size_t>(run->count()));
+  for (int i = 0; i < run->count(); ++i) run->listIndex.push_back(i);
   currentRun_ = run;
   emit(state().copyWith({.currentTickerIndex = 0,
                          .isSearchActive = true,
                          .searchFinishedForTickers = QStringList(),
+                         .failedTickers = QStringList(),
                          .searchProgressMessage = QStringLiteral("Starting search..."),
                          .companiesWithTrades = QList<Company>(),
                          .proposedTrades = QList<Trade>(),
                          .isSearching = true}));
+  co_await driveScan(run);
+}
 
+void SearchResultsCubit::retryCompany(const QString &ticker) { retryFailedCompanies(QStringList{ticker}); }
+
+void SearchResultsCubit::retryFailedCompanies(QStringList tickers) {
+  const QPointer<SearchResultsCubit> self(this);
+  fireAndForget([self, tickers]() -> QCoro::Task<> {
+    if (self) co_await self->rescan(tickers);
+  });
+}
+
+QCoro::Task<> SearchResultsCubit::rescan(QStringList tickers) {
+  const SearchResultsState &s = state();
+  // Not while a scan runs: its merges would overwrite what the rescan adds.
+  if (isClosed() || currentRun_ || s.isSearchActive || s.userStrategies.isEmpty()) co_return;
+  auto run = std::make_shared<ScanRun>();
+  run->isRescan = true;
+  for (int i = 0; i < s.companies.size(); ++i) {
+    const QString &ticker = s.companies[i].ticker;
+    if (!tickers.contains(ticker) || !s.failedTickers.contains(ticker)) continue;
+    run->companies.append(s.companies[i]);
+    run->listIndex.push_back(i);
+  }
+  if (run->companies.isEmpty()) co_return;
+  stopRequested_ = false;
+  run->ticket = startRequest(kScanLane);
+  run->stopWithTicket.emplace(run->ticket.stopToken(), std::function<void()>([source = run->stop] { source.request_stop(); }));
+  run->userStrategies = s.userStrategies;
+  run->strategyCount = static_cast<int>(s.userStrategies.size());
+  for (const StrategyRef &strategy : s.userStrategies) run->strategyIds.append(strategy->id.value_or(QString()));
+  run->filterOptions = s.strategyFilterOptions;
+  run->slots.resize(static_cast<std::size_t>(run->count()));
+  currentRun_ = run;
+  QStringList finished = s.searchFinishedForTickers;
+  QStringList failed = s.failedTickers;
+  for (const Company &c : std::as_const(run->companies)) {
+    finished.removeAll(c.ticker);
+    failed.removeAll(c.ticker);
+  }
+  emit(s.copyWith({.currentTickerIndex = run->listIndex.front(),
+                   .isSearchActive = true,
+                   .searchFinishedForTickers = finished,
+                   .failedTickers = failed,
+                   .searchProgressMessage = QStringLiteral("Starting search..."),
+                   .isSearching = true}));
+  co_await driveScan(run);
+}
+
+QCoro::Task<> SearchResultsCubit::driveScan(std::shared_ptr<ScanRun> run) {
+  CubitGuard guard(this);
   const int lanes = std::min(maxConcurrent_, run->count());
   std::vector<QCoro::Task<>> running;
   running.reserve(static_cast<std::size_t>(lanes));
@@ -213,9 +285,21 @@ QCoro::Task<> SearchResultsCubit::search() {
     resultsLog().info(QStringLiteral("SearchResultsCubit: search stopped by the user at company ") + QString::number(run->merged));
   }
   currentRun_.reset();
-  emit(state().copyWith({.isSearchActive = false,
-                         .searchProgressMessage = stopped ? QStringLiteral("Search stopped") : QStringLiteral("Search complete"),
-                         .isSearching = false}));
+  SearchResultsChanges changes{.isSearchActive = false,
+                               .searchProgressMessage = stopped ? QStringLiteral("Search stopped") : QStringLiteral("Search complete"),
+                               .isSearching = false};
+  if (run->isRescan && run->merged < run->count()) {
+    // A stopped rescan: the companies it did not reach are still failed.
+    QStringList finished = state().searchFinishedForTickers;
+    QStringList failed = state().failedTickers;
+    for (int i = run->merged; i < run->count(); ++i) {
+      finished.append(run->companies[i].ticker);
+      failed.append(run->companies[i].ticker);
+    }
+    changes.searchFinishedForTickers = finished;
+    changes.failedTickers = inCompanyOrder(state().companies, failed);
+  }
+  emit(state().copyWith(std::move(changes)));
 }
 
 QCoro::Task<> SearchResultsCubit::scanLane(std::shared_ptr<ScanRun> run) {
@@ -261,24 +345,62 @@ void SearchResultsCubit::mergeFinished(ScanRun &run) {
   while (run.merged < run.count() && run.slots[static_cast<std::size_t>(run.merged)].done) {
     ScanRun::Slot &slot = run.slots[static_cast<std::size_t>(run.merged)];
     const Company &company = run.companies[run.merged];
-    for (Trade &t : slot.result.trades) run.found.append(std::move(t));
-    run.finished.append(company.ticker);
-    if (!slot.result.trades.empty()) run.withTrades.append(company);
+    const bool failed = scanFailed(slot.result);
+    if (run.isRescan) {
+      mergeRescanned(company, std::move(slot.result.trades), failed);
+    } else {
+      for (Trade &t : slot.result.trades) run.found.append(std::move(t));
+      run.finished.append(company.ticker);
+      if (!slot.result.trades.empty()) run.withTrades.append(company);
+      if (failed) run.failed.append(company.ticker);
+      emit(state().copyWith({.searchFinishedForTickers = run.finished,
+                             .failedTickers = run.failed,
+                             .companiesWithTrades = run.withTrades,
+                             .proposedTrades = run.found,
+                             .errorMessage = state().errorMessage}));
+    }
     slot.result = SearchResult{};
     ++run.merged;
     advanced = true;
-    emit(state().copyWith({.searchFinishedForTickers = run.finished,
-                           .companiesWithTrades = run.withTrades,
-                           .proposedTrades = run.found,
-                           .errorMessage = state().errorMessage}));
   }
   if (advanced && run.merged < run.count() && run.slots[static_cast<std::size_t>(run.merged)].started) showCompanyInHand(run);
+}
+
+void SearchResultsCubit::mergeRescanned(const Company &company, std::vector<Trade> trades, bool failed) {
+  const SearchResultsState &s = state();
+  // The trades go where a scan of one company after another puts them:
+  // after those of the companies listed before this one.
+  QSet<QString> before;
+  for (const Company &c : s.companies) {
+    if (c.ticker == company.ticker) break;
+    before.insert(c.ticker);
+  }
+  QList<Trade> found = s.proposedTrades;
+  qsizetype at = 0;
+  for (qsizetype i = 0; i < found.size(); ++i)
+    if (before.contains(found[i].ticker)) at = i + 1;
+  for (Trade &t : trades) found.insert(at++, std::move(t));
+  QList<Company> withTrades;
+  for (const Company &c : s.companies) {
+    const bool had = std::any_of(s.companiesWithTrades.begin(), s.companiesWithTrades.end(),
+                                 [&](const Company &w) { return w.ticker == c.ticker; });
+    if (had || (c.ticker == company.ticker && !trades.empty())) withTrades.append(c);
+  }
+  QStringList finished = s.searchFinishedForTickers;
+  finished.append(company.ticker);
+  QStringList failedTickers = s.failedTickers;
+  if (failed) failedTickers = inCompanyOrder(s.companies, failedTickers << company.ticker);
+  emit(s.copyWith({.searchFinishedForTickers = finished,
+                   .failedTickers = failedTickers,
+                   .companiesWithTrades = withTrades,
+                   .proposedTrades = found,
+                   .errorMessage = s.errorMessage}));
 }
 
 void SearchResultsCubit::showCompanyInHand(ScanRun &run) {
   const int position = run.merged;
   const Company &company = run.companies[position];
-  emit(state().copyWith({.currentTickerIndex = position,
+  emit(state().copyWith({.currentTickerIndex = run.listIndex[static_cast<std::size_t>(position)],
                          .searchProgressMessage = QStringLiteral("Searching ") + company.ticker + QStringLiteral(" (") +
                                                   QString::number(position + 1) + QLatin1Char('/') +
                                                   QString::number(run.count()) + QStringLiteral(") with ") +

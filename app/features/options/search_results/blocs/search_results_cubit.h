@@ -26,7 +26,7 @@ class UserService;
 // strategies one after another, in the scan's order); results are merged in
 // the order of `companies`, so the merged lists are those of a scan of one
 // company after another. The company shown as in hand is the first one not
-// yet merged. Every scan carries a generation: a scan superseded by a newer
+// yet merged. Every scan holds a request ticket: a scan superseded by a newer
 // one (a retry) or stopped never merges or emits again.
 class SearchResultsCubit : public SafeCubit<SearchResultsState> {
   Q_OBJECT
@@ -45,12 +45,18 @@ class SearchResultsCubit : public SafeCubit<SearchResultsState> {
   static constexpr const char kBestTradesKey[] = "shouldShowOnlyBestTrades";
   static constexpr const char kEmptySelectionMessage[] =
       "No companies or strategies selected. Please go back and select companies and strategies.";
+  static constexpr const char kLoadErrorMessage[] = "Error loading data: Something went wrong. Please try again.";
 
   QCoro::Task<> initialize();
   QCoro::Task<> loadInitialData();
   QCoro::Task<> search();
   void stopSearch();
   void retry();
+  // Scans a company whose scan failed (it is in `failedTickers`) again, or
+  // several; its trades join the lists where a full scan puts them. Nothing
+  // happens while a scan runs.
+  void retryCompany(const QString &ticker);
+  void retryFailedCompanies(QStringList tickers);
   void selectCompany(const Company &company);
   void selectStrategy(const StrategyRef &strategy);
   void toggleBestTrades();
@@ -69,6 +75,9 @@ class SearchResultsCubit : public SafeCubit<SearchResultsState> {
  private:
   struct ScanRun;
   QCoro::Task<> scanLane(std::shared_ptr<ScanRun> run);
+  QCoro::Task<> driveScan(std::shared_ptr<ScanRun> run);
+  QCoro::Task<> rescan(QStringList tickers);
+  void mergeRescanned(const Company &company, std::vector<Trade> trades, bool failed);
   bool runIsCurrent(const ScanRun &run) const;
   void onSearchProgress(const std::shared_ptr<ScanRun> &run, int position, const QString &message);
   void mergeFinished(ScanRun &run);
@@ -81,7 +90,7 @@ class SearchResultsCubit : public SafeCubit<SearchResultsState> {
   std::shared_ptr<TradingService> trading_;
   int maxConcurrent_;
   bool stopRequested_ = false;
-  std::uint64_t generation_ = 0;
+  static constexpr int kScanLane = 0;
   std::shared_ptr<ScanRun> currentRun_;
 };
 

@@ -38,6 +38,7 @@ SearchResultsState SearchResultsState::copyWith(SearchResultsChanges c) const {
   searchResultsApply(s.currentTickerIndex, c.currentTickerIndex);
   searchResultsApply(s.isSearchActive, c.isSearchActive);
   searchResultsApply(s.searchFinishedForTickers, c.searchFinishedForTickers);
+  searchResultsApply(s.failedTickers, c.failedTickers);
   searchResultsApply(s.searchProgressMessage, c.searchProgressMessage);
   searchResultsApply(s.searchProgress, c.searchProgress);
   searchResultsApply(s.userStrategies, c.userStrategies);
@@ -97,7 +98,8 @@ bool SearchResultsState::hasResultsForTab(int tab) const {
 bool SearchResultsState::operator==(const SearchResultsState &o) const {
   return currentTab == o.currentTab && isSmallScreen == o.isSmallScreen && isGridView == o.isGridView &&
          currentTickerIndex == o.currentTickerIndex && isSearchActive == o.isSearchActive &&
-         searchFinishedForTickers == o.searchFinishedForTickers && searchProgressMessage == o.searchProgressMessage &&
+         searchFinishedForTickers == o.searchFinishedForTickers && failedTickers == o.failedTickers &&
+         searchProgressMessage == o.searchProgressMessage &&
          searchProgress == o.searchProgress && sameStrategies(userStrategies, o.userStrategies) && companies == o.companies &&
          companiesWithTrades == o.companiesWithTrades && proposedTrades == o.proposedTrades && userTickers == o.userTickers &&
          shouldShowOnlyBestTrades == o.shouldShowOnlyBestTrades && strategyFilterOptions == o.strategyFilterOptions &&

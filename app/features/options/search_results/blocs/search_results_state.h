@@ -36,6 +36,7 @@ struct SearchResultsChanges {
   std::optional<int> currentTickerIndex = std::nullopt;
   std::optional<bool> isSearchActive = std::nullopt;
   std::optional<QStringList> searchFinishedForTickers = std::nullopt;
+  std::optional<QStringList> failedTickers = std::nullopt;
   std::optional<QString> searchProgressMessage = std::nullopt;
   std::optional<double> searchProgress = std::nullopt;
   std::optional<QList<StrategyRef>> userStrategies = std::nullopt;
@@ -66,6 +67,9 @@ struct SearchResultsState : BaseState {
   int currentTickerIndex = 0;  // position in `companies` of the company in hand
   bool isSearchActive = false;
   QStringList searchFinishedForTickers;  // in scan order
+  // The companies whose scan ended without trades because their data could
+  // not be loaded, in the order of `companies`; each can be scanned again.
+  QStringList failedTickers;
   QString searchProgressMessage;
   double searchProgress = 0.0;  // within the company in hand, 0..1
   QList<StrategyRef> userStrategies;  // catalogue order

@@ -3,28 +3,29 @@
 #include "environment/environment.h"
 #include "features/options/search_results/blocs/search_results_cubit.h"
 #include "features/options/search_results/widgets/scan_companies_list.h"
+#include "features/options/search_results/widgets/scan_failures_view.h"
 #include "features/options/strategies_list/widgets/strategies_list_widget.h"
 #include "features/settings/widgets/desktop_view_settings_widget_bloc.h"
 #include "features/trading/trades_list/blocs/trades_list_cubit.h"
-#include "features/trading/trades_list/widgets/page_parts.h"
 #include "features/trading/trades_list/widgets/results_tooltip.h"
 #include "features/trading/trades_list/widgets/trades_list_widget.h"
-#include "features/tutorial/services/tutorial_service.h"
-#include "features/trading/trades_list/models/push_route.h"
+#include "services/tutorial/tutorial_service.h"
+#include "navigation/push_route.h"
 #include "navigation/navigation.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
 #include "utils/async/async.h"
-#include "widgets/backgrounds/screen_background.h"
 #include "widgets/buttons/main_button.h"
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/icons/font_awesome_icon.h"
 #include "widgets/navigation/custom_sliver_app_bar_widget.h"
-#include "widgets/state/progress/circular_progress_indicator.h"
+#include "widgets/sections/page_frame.h"
+#include "widgets/state/error/error_state_widget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedLayout>
@@ -94,19 +95,14 @@ SearchResultsListScreen::SearchResultsListScreen(QWidget *parent, SearchResultsC
   tradesCubit_->setParent(this);
   const AppTheme &theme = themeOf(parent);
 
-  QWidget *background = addScreenBackground(this);
-  auto *column = new QVBoxLayout(background);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
+  frame_ = new PageFrame(this, {.bar = PageFrame::Bar::fixed, .scrolls = false, .look = {.padding = {16, 8, 16, 8}, .spacing = 8}});
 
-  stop_ = glyphToolButton(kStopGlyph, QStringLiteral("search-results-stop"), QStringLiteral("Stop"));
-  refresh_ = glyphToolButton(kRefreshGlyph, QStringLiteral("search-results-refresh"), QStringLiteral("Refresh"));
+  stop_ = PageFrame::glyphAction(kStopGlyph, QStringLiteral("search-results-stop"), QStringLiteral("Stop"));
+  refresh_ = PageFrame::glyphAction(kRefreshGlyph, QStringLiteral("search-results-refresh"), QStringLiteral("Refresh"));
   connect(stop_, &QToolButton::clicked, this, [this] { cubit_->stopSearch(); });
   connect(refresh_, &QToolButton::clicked, this, [this] { cubit_->retry(); });
-  auto *bar = new CustomSliverAppBarWidget(QStringLiteral("Search Results"), {stop_, refresh_}, true, background);
-  bar->setOnBack([this] { requestExit(); });
-  column->addWidget(bar);
-  tabs_ = new QTabBar(background);
+  frame_->setAppBar(QStringLiteral("Search Results"), {stop_, refresh_}, true, [this] { requestExit(); });
+  tabs_ = new QTabBar;
   tabs_->setObjectName(QStringLiteral("search-results-tabs"));
   tabs_->addTab(QStringLiteral("Companies"));
   tabs_->addTab(QStringLiteral("Strategies"));
@@ -115,36 +111,14 @@ SearchResultsListScreen::SearchResultsListScreen(QWidget *parent, SearchResultsC
   connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
     if (index != cubit_->state().currentTab) cubit_->setCurrentTab(index);
   });
-  column->addWidget(tabs_);
+  frame_->header()->addWidget(tabs_);
 
-  auto *pageHost = new QWidget(background);
-  pages_ = new QStackedLayout(pageHost);
-  column->addWidget(pageHost, 1);
+  ErrorStateWidget *failure = frame_->failureView();
+  failure->setObjectName(QStringLiteral("search-results-error-view"));
+  failure->messageLabel()->setObjectName(QStringLiteral("search-results-error"));
+  failure->retryButton()->setObjectName(QStringLiteral("search-results-retry"));
 
-  loadingPage_ = addLoadingPage(pages_, pageHost);
-
-  errorPage_ = new QWidget(pageHost);
-  {
-    auto *c = new QVBoxLayout(errorPage_);
-    c->addStretch(1);
-    auto *title = new QLabel(QStringLiteral("Error"), errorPage_);
-    title->setAlignment(Qt::AlignCenter);
-    applyTextStyle(title, theme.text(style::TextRole::headlineSmall), theme);
-    c->addWidget(title);
-    errorText_ = new QLabel(errorPage_);
-    errorText_->setObjectName(QStringLiteral("search-results-error"));
-    errorText_->setAlignment(Qt::AlignCenter);
-    errorText_->setWordWrap(true);
-    applyTextStyle(errorText_, theme.text(style::TextRole::bodyMedium).withColor(theme.scheme.error), theme);
-    c->addWidget(errorText_);
-    auto *retry = new MainButton(QStringLiteral("Retry"), [this] { cubit_->retry(); }, GradientType::primary, errorPage_);
-    retry->setObjectName(QStringLiteral("search-results-retry"));
-    c->addWidget(retry, 0, Qt::AlignCenter);
-    c->addStretch(1);
-  }
-  pages_->addWidget(errorPage_);
-
-  emptyPage_ = new QWidget(pageHost);
+  emptyPage_ = new QWidget;
   {
     auto *c = new QVBoxLayout(emptyPage_);
     c->addStretch(1);
@@ -167,12 +141,10 @@ SearchResultsListScreen::SearchResultsListScreen(QWidget *parent, SearchResultsC
     c->addWidget(emptyCompaniesButton_, 0, Qt::AlignCenter);
     c->addStretch(1);
   }
-  pages_->addWidget(emptyPage_);
+  frame_->addPage(emptyPage_);
 
-  body_ = new QWidget(pageHost);
-  auto *bodyColumn = new QVBoxLayout(body_);
-  bodyColumn->setContentsMargins(16, 8, 16, 8);
-  bodyColumn->setSpacing(8);
+  body_ = frame_->columnWidget();
+  QVBoxLayout *bodyColumn = frame_->column();
   progress_ = new QProgressBar(body_);
   progress_->setObjectName(QStringLiteral("search-results-progress"));
   progress_->setTextVisible(false);
@@ -187,6 +159,9 @@ SearchResultsListScreen::SearchResultsListScreen(QWidget *parent, SearchResultsC
   summary_->setObjectName(QStringLiteral("search-results-summary"));
   summary_->setAlignment(Qt::AlignCenter);
   bodyColumn->addWidget(summary_);
+  failures_ = new ScanFailuresView([this](const QString &ticker) { cubit_->retryCompany(ticker); },
+                                   [this] { cubit_->retryFailedCompanies(cubit_->state().failedTickers); }, body_);
+  bodyColumn->addWidget(failures_);
 
   tabPages_ = new QStackedWidget(body_);
   tabCompanies_ = new ScanCompaniesList([this](const Company &company) {
@@ -262,7 +237,7 @@ SearchResultsListScreen::SearchResultsListScreen(QWidget *parent, SearchResultsC
   wideRow_->addWidget(strategiesColumn_, 3);
   wideRow_->addWidget(tradesColumn_, 3);
   bodyColumn->addWidget(wide_, 1);
-  pages_->addWidget(body_);
+  frame_->finish(false);
 
   tooltip_ = new ResultsTooltip(QString(), QString(), this);
   tooltip_->hide();
@@ -277,6 +252,10 @@ SearchResultsListScreen::~SearchResultsListScreen() {
   tradesCubit_->closeNow();
   fireAndForget(cubit_->close());
 }
+
+QLabel *SearchResultsListScreen::errorText() const { return errorView()->messageLabel(); }
+
+ErrorStateWidget *SearchResultsListScreen::errorView() const { return frame_->failureView(); }
 
 void SearchResultsListScreen::requestExit() {
   if (exitDialogOpen_) return;
@@ -330,12 +309,11 @@ void SearchResultsListScreen::render() {
   }
   stop_->setVisible(s.isSearchActive);
   refresh_->setVisible(!s.isSearchActive);
-  QWidget *page = body_;
+  bool results = false;
   if (s.isLoadingStrategies || s.isLoadingCompanies) {
-    page = loadingPage_;
+    frame_->showLoading();
   } else if (s.errorMessage && !s.errorMessage->isEmpty()) {
-    errorText_->setText(*s.errorMessage);
-    page = errorPage_;
+    frame_->showFailure(*s.errorMessage, [this] { cubit_->retry(); });
   } else if (s.userStrategies.isEmpty() || s.companies.isEmpty()) {
     const bool noStrategies = s.userStrategies.isEmpty();
     emptyTitle_->setText(noStrategies ? QStringLiteral("No Strategies Selected") : QStringLiteral("No Companies Selected"));
@@ -343,15 +321,17 @@ void SearchResultsListScreen::render() {
                                      : QStringLiteral("Please select companies to search for trades"));
     emptyStrategiesButton_->setVisible(noStrategies);
     emptyCompaniesButton_->setVisible(!noStrategies);
-    page = emptyPage_;
+    frame_->showPage(emptyPage_);
+  } else {
+    frame_->showContent();
+    results = true;
   }
-  pages_->setCurrentWidget(page);
   tabs_->setVisible(small);
   if (tabs_->currentIndex() != s.currentTab) {
     const QSignalBlocker block(tabs_);
     tabs_->setCurrentIndex(s.currentTab);
   }
-  if (page == body_) renderResults(s);
+  if (results) renderResults(s);
   updateTooltip(s);
 }
 
@@ -382,6 +362,7 @@ void SearchResultsListScreen::renderResults(const SearchResultsState &s) {
   summary_->setVisible(!s.proposedTrades.isEmpty());
   summary_->setText(QString::number(s.companiesWithTrades.size()) + QStringLiteral(" companies with trades") + QStringLiteral("   ") +
                     QString::number(filtered.size()) + QStringLiteral(" total trades found"));
+  failures_->setFailures(s.failedTickers, s.isSearching || s.isSearchActive);
   const bool small = s.isSmallScreen;
   tabPages_->setVisible(small);
   wide_->setVisible(!small);
@@ -396,7 +377,7 @@ void SearchResultsListScreen::renderTabs(const SearchResultsState &s) {
   const QList<Trade> filtered = s.filteredTrades();
   tabPages_->setCurrentIndex(std::clamp(s.currentTab, 0, 2));
   tabCompanies_->setData({s.companies, filtered, s.searchFinishedForTickers, s.currentTickerIndex, s.isSearching || s.isSearchActive,
-                          std::nullopt});
+                          std::nullopt, s.failedTickers});
   const QList<StrategyRef> found = strategiesWithTrades(s.userStrategies, filtered);
   if (!tabStrategiesMade_ || !sameStrategies(found, tabStrategiesBuilt_) || filtered != tabStrategiesTrades_) {
     if (tabStrategies_) tabStrategies_->deleteLater();
@@ -431,7 +412,8 @@ void SearchResultsListScreen::renderWide(const SearchResultsState &s) {
   const QList<Trade> filtered = s.filteredTrades();
   const bool scanning = s.isSearching || s.isSearchActive;
   wideCompanies_->setData({scanning ? s.companies : s.companiesWithTrades, filtered, s.searchFinishedForTickers, s.currentTickerIndex,
-                           scanning, company ? std::optional<QString>(s.selectedCompany->ticker) : std::nullopt});
+                           scanning, company ? std::optional<QString>(s.selectedCompany->ticker) : std::nullopt,
+                           s.failedTickers});
   if (!company) return;
   const QString ticker = s.selectedCompany->ticker;
   strategiesTitle_->setText(QStringLiteral("Strategies for ") + ticker);
@@ -471,7 +453,7 @@ void SearchResultsListScreen::renderWide(const SearchResultsState &s) {
 void SearchResultsListScreen::updateTooltip(const SearchResultsState &s) {
   const int tab = std::clamp(s.currentTab, 0, 2);
   const QString key = QString::fromLatin1(kTabTooltips[tab].key);
-  const bool wanted = pages_->currentWidget() == body_ && s.hasResultsForTab(tab);
+  const bool wanted = frame_->currentPage() == frame_->contentPage() && s.hasResultsForTab(tab);
   if (!wanted) return;
   if (!tooltip_->isHidden() && tooltipKey_ == key) return;
   if (!tutorial_) tutorial_ = std::make_unique<TutorialService>();

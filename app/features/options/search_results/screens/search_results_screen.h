@@ -9,7 +9,6 @@
 
 class QLabel;
 class QProgressBar;
-class QStackedLayout;
 class QStackedWidget;
 class QTabBar;
 class QToolButton;
@@ -19,6 +18,9 @@ class QVBoxLayout;
 namespace tarvolo {
 
 class DesktopViewSettingsWidgetBloc;
+class ErrorStateWidget;
+class PageFrame;
+class ScanFailuresView;
 class ResultsTooltip;
 class ScanCompaniesList;
 class SearchResultsCubit;
@@ -62,7 +64,10 @@ class SearchResultsListScreen : public QWidget {
   TradesListWidget *tabTradesList() const { return tabTrades_; }
   ResultsTooltip *tooltip() const { return tooltip_; }
   QLabel *emptyTitle() const { return emptyTitle_; }
-  QLabel *errorText() const { return errorText_; }
+  PageFrame *frame() const { return frame_; }
+  QLabel *errorText() const;
+  ErrorStateWidget *errorView() const;
+  ScanFailuresView *failuresView() const { return failures_; }
 
   // The back action: asks "Are you sure?"; "Yes, exit" leaves, "Cancel" stays.
   void requestExit();
@@ -86,10 +91,8 @@ class SearchResultsListScreen : public QWidget {
   QToolButton *stop_ = nullptr;
   QToolButton *refresh_ = nullptr;
   QTabBar *tabs_ = nullptr;
-  QStackedLayout *pages_ = nullptr;
-  QWidget *loadingPage_ = nullptr;
-  QWidget *errorPage_ = nullptr;
-  QLabel *errorText_ = nullptr;
+  PageFrame *frame_ = nullptr;
+  ScanFailuresView *failures_ = nullptr;
   QWidget *emptyPage_ = nullptr;
   QLabel *emptyTitle_ = nullptr;
   QLabel *emptyLine_ = nullptr;

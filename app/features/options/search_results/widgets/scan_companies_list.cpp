@@ -48,6 +48,7 @@ QString ScanCompaniesList::statusOf(const Data &d, int row) {
   const Company &c = d.companies[row];
   const auto count = std::count_if(d.trades.begin(), d.trades.end(), [&](const Trade &t) { return t.ticker == c.ticker; });
   if (count > 0) return QString::number(count) + (count == 1 ? QStringLiteral(" trade") : QStringLiteral(" trades"));
+  if (d.failedTickers.contains(c.ticker)) return QStringLiteral("Option chain not loaded");
   if (d.finishedTickers.contains(c.ticker)) return QStringLiteral("No trades");
   if (d.scanning && row == d.currentTickerIndex) return QStringLiteral("Scanning...");
   return d.scanning ? QStringLiteral("Waiting") : QStringLiteral("No trades");

@@ -12,7 +12,8 @@
 namespace tarvolo {
 
 // The companies of a scan, each with where its scan stands: "Waiting",
-// "Scanning...", "N trades" or "No trades". A tap calls the callback, and so
+// "Scanning...", "N trades", "No trades" or, for a company whose data could
+// not be loaded, "Option chain not loaded". A tap calls the callback, and so
 // do Return, Enter and Space on the company the keyboard is on (highlighted
 // as soon as Tab reaches the list).
 class ScanCompaniesList : public QListWidget {
@@ -25,6 +26,7 @@ class ScanCompaniesList : public QListWidget {
     int currentTickerIndex = 0;
     bool scanning = false;
     std::optional<QString> selectedTicker;
+    QStringList failedTickers;  // scanned without result: their data could not be loaded
     bool operator==(const Data &) const = default;
   };
 

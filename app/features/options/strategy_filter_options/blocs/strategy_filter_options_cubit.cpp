@@ -108,21 +108,18 @@ QCoro::Task<> StrategyFilterOptionsCubit::loadFilterOptions() {
   }
   const StrategyDefinition strategy = *strategy_;
   emit(StrategyFilterOptionsLoadingV2{QStringLiteral("Loading filter options for ") + strategy.name + QStringLiteral("...")});
-  RequestTicket ticket = startRequest();
   std::shared_ptr<StrategyFilterOptionsService> service = service_;
   std::optional<StrategyFilterOption> record;
-  std::exception_ptr failure;
-  try {
-    record = co_await service->getFilterOptions(strategy.id);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (!ticket.isCurrent()) co_return;
-  if (failure) {
-    // The service logged and reported it.
-    emit(StrategyFilterOptionsErrorV2{QStringLiteral("Failed to load filter options"), std::nullopt, failure});
-    co_return;
-  }
+  const auto start = [service, id = strategy.id] { return service->getFilterOptions(id); };
+  const auto keep = [&record](std::optional<StrategyFilterOption> loaded) { record = std::move(loaded); };
+  const auto failed = [this](const LoadError &error) {
+    emit(StrategyFilterOptionsErrorV2{QStringLiteral("Failed to load filter options"), std::nullopt, error.error});
+  };
+  LoadFailure how;
+  how.log = false;  // the service logged and reported it
+  how.report = false;
+  const bool loadedRecord = co_await loadOn(kLoadLane, start, keep, failed, how);
+  if (!loadedRecord) co_return;
   if (!record) {
     const DateTime now = DateTime::now();
     record = StrategyFilterOption::create(strategy.id, strategy.id, now, now);

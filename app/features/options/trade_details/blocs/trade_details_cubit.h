@@ -45,6 +45,10 @@ class TradeDetailsCubit : public SafeCubit<TradeDetailsState> {
   void shareFinished(const QString &outcome, bool withLink);
 
  private:
+  static constexpr int kDetailsLane = 0;
+  static QCoro::Task<std::optional<TradeDetailsLoadedV2>> fetchDetails(std::shared_ptr<TradeDetailsService> service,
+                                                                       std::optional<QString> sharedTradeId,
+                                                                       std::optional<Trade> trade, std::stop_token stop);
   QCoro::Task<> pause(std::chrono::milliseconds wait);
 
   std::shared_ptr<TradeDetailsService> service_;

@@ -1,5 +1,6 @@
 #include "features/options/trade_details/services/trade_details_service.h"
 
+#include "services/trading/strategy_filter_options_cache.h"
 #include "config/api_config.h"
 #include "environment/environment.h"
 #include "features/options/options_failures.h"
@@ -80,7 +81,7 @@ TradeDetailsService::TradeDetailsService() : TradeDetailsService(Dependencies{})
 
 TradeDetailsService::TradeDetailsService(Dependencies dependencies)
     : trading_(dependencies.trading ? std::move(dependencies.trading) : std::make_shared<TradingService>()),
-      strategies_(dependencies.strategies ? std::move(dependencies.strategies) : std::make_shared<StrategyService>()),
+      strategies_(dependencies.strategies ? std::move(dependencies.strategies) : std::make_shared<StrategyFilterOptionsCache>()),
       companies_(dependencies.companies ? dependencies.companies : &CompanyService::instance()) {}
 
 TradeDetailsService::~TradeDetailsService() = default;
@@ -191,7 +192,7 @@ std::optional<Trade> TradeDetailsService::tradeFromSharedTrade(const SharedTrade
 }
 
 QCoro::Task<StrategyFilterOptionsMap> TradeDetailsService::getStrategyFilterOptions() {
-  std::shared_ptr<StrategyService> strategies = strategies_;
+  std::shared_ptr<StrategyFilterOptionsCache> strategies = strategies_;
   std::exception_ptr failure;
   try {
     StrategyFilterOptionsMap map = co_await strategies->getAllFilterOptions();
@@ -295,51 +296,39 @@ QString TradeDetailsService::tradeShareLink(const QString &sharedTradeId) {
   return AppConfig::webBase() + QStringLiteral("/trade/") + ApiClient::pathSegment(sharedTradeId);
 }
 
-Json TradeDetailsService::calculateTradeMetrics(const Trade &trade) {
-  Json m = Json::object();
-  m["entryPrice"] = trade.entryPrice;
-  m["entryDate"] = trade.entryDate.toIso8601();
-  m["daysInTrade"] = trade.daysInTrade.value_or(0);
-  m["legs"] = trade.legs.size();
-  m["type"] = enumName(trade.type).toStdString();
-  m["status"] = enumName(trade.status).toStdString();
+TradeMetrics TradeDetailsService::calculateTradeMetrics(const Trade &trade) {
+  TradeMetrics m;
+  m.entryPrice = trade.entryPrice;
+  m.entryDate = trade.entryDate;
+  m.daysInTrade = trade.daysInTrade.value_or(0);
+  m.legs = int(trade.legs.size());
+  m.type = enumName(trade.type);
+  m.status = enumName(trade.status);
   if (trade.status == TradeStatus::CLOSED) {
-    m["realizedPnl"] = trade.realizedPnl.value_or(0.0);
-    m["realizedPnlPercent"] = trade.realizedPnlPercent.value_or(0.0);
-    m["exitPrice"] = trade.exitPrice.value_or(0.0);
-    if (trade.exitDate) m["exitDate"] = trade.exitDate->toIso8601();
+    m.realizedPnl = trade.realizedPnl.value_or(0.0);
+    m.realizedPnlPercent = trade.realizedPnlPercent.value_or(0.0);
+    m.exitPrice = trade.exitPrice.value_or(0.0);
+    m.exitDate = trade.exitDate;
   } else {
-    m["unrealizedPnl"] = trade.unrealizedPnl.value_or(0.0);
-    m["unrealizedPnlPercent"] = trade.unrealizedPnlPercent.value_or(0.0);
-    if (const auto days = trade.daysToNearestExpiration()) m["daysToExpiration"] = *days;
+    m.unrealizedPnl = trade.unrealizedPnl.value_or(0.0);
+    m.unrealizedPnlPercent = trade.unrealizedPnlPercent.value_or(0.0);
+    m.daysToExpiration = trade.daysToNearestExpiration();
   }
-  m["maxProfit"] = trade.maxProfit.value_or(0.0);
-  m["maxLoss"] = trade.maxLoss.value_or(0.0);
-  if (trade.breakEvenPrice) m["breakEvenPrice"] = *trade.breakEvenPrice;
-  if (trade.breakEvenPrices) m["breakEvenPrices"] = *trade.breakEvenPrices;
-  m["probabilityOfProfit"] = trade.probabilityOfProfit.value_or(0.0);
-  if (trade.delta) m["delta"] = *trade.delta;
-  if (trade.gamma) m["gamma"] = *trade.gamma;
-  if (trade.theta) m["theta"] = *trade.theta;
-  if (trade.vega) m["vega"] = *trade.vega;
+  m.maxProfit = trade.maxProfit.value_or(0.0);
+  m.maxLoss = trade.maxLoss.value_or(0.0);
+  m.breakEvenPrice = trade.breakEvenPrice;
+  m.breakEvenPrices = trade.breakEvenPrices;
+  m.probabilityOfProfit = trade.probabilityOfProfit.value_or(0.0);
+  m.delta = trade.delta;
+  m.gamma = trade.gamma;
+  m.theta = trade.theta;
+  m.vega = trade.vega;
   return m;
 }
 
-Json TradeDetailsService::getStrategyInfo(const std::optional<QString> &strategyType) {
-  if (!strategyType) return Json::object();
-  const auto d = StrategyDefinition::findById(*strategyType);
-  if (!d) return Json::object();
-  return Json{{"id", d->id.toStdString()},
-              {"name", d->name.toStdString()},
-              {"description", d->description.toStdString()},
-              {"category", d->category.toStdString()},
-              {"riskLevel", d->riskLevel.toStdString()},
-              {"isBullish", d->isBullish},
-              {"isBearish", d->isBearish},
-              {"isNeutral", d->isNeutral},
-              {"hasUnlimitedRisk", d->hasUnlimitedRisk},
-              {"hasUnlimitedProfit", d->hasUnlimitedProfit},
-              {"legsCount", d->legsCount}};
+std::optional<StrategyDefinition> TradeDetailsService::getStrategyInfo(const std::optional<QString> &strategyType) {
+  if (!strategyType) return std::nullopt;
+  return StrategyDefinition::findById(*strategyType);
 }
 
 bool TradeDetailsService::isRiskyTrade(const Trade &trade) {

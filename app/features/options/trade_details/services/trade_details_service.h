@@ -1,7 +1,9 @@
 #pragma once
 
 #include "models/common/json.h"
+#include "services/trading/strategy_filter_options_cache.h"
 #include "models/company/company_model.h"
+#include "models/options/strategy_definition_model.h"
 #include "models/trade/shared_trade_model.h"
 #include "models/trade/trade_model.h"
 #include "strategies/search/strategy_service.h"
@@ -9,6 +11,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -17,6 +20,37 @@ namespace tarvolo {
 
 class CompanyService;
 class TradingService;
+
+// The figures the trade details derive from a trade. An absent figure of the
+// trade counts as 0 where a figure is always given; the closed trade's and
+// the open trade's own figures are there only for that kind of trade.
+struct TradeMetrics {
+  double entryPrice = 0;
+  DateTime entryDate;
+  std::int64_t daysInTrade = 0;
+  int legs = 0;
+  QString type;    // the enum's name, "CALL" ...
+  QString status;  // "OPEN", "CLOSED" ...
+  // A closed trade's:
+  std::optional<double> realizedPnl;
+  std::optional<double> realizedPnlPercent;
+  std::optional<double> exitPrice;
+  std::optional<DateTime> exitDate;
+  // An open trade's:
+  std::optional<double> unrealizedPnl;
+  std::optional<double> unrealizedPnlPercent;
+  std::optional<std::int64_t> daysToExpiration;
+  double maxProfit = 0;
+  double maxLoss = 0;
+  std::optional<double> breakEvenPrice;
+  std::optional<std::vector<double>> breakEvenPrices;
+  double probabilityOfProfit = 0;
+  std::optional<double> delta;
+  std::optional<double> gamma;
+  std::optional<double> theta;
+  std::optional<double> vega;
+  bool operator==(const TradeMetrics &) const = default;
+};
 
 // The data side of the trade details screen: the shared trade of a link and
 // its conversion into a trade, what the screen shows around a trade, three
@@ -27,7 +61,7 @@ class TradeDetailsService {
  public:
   struct Dependencies {
     std::shared_ptr<TradingService> trading;      // empty: a new one over the shared client
-    std::shared_ptr<StrategyService> strategies;  // empty: a new one over the environment's preferences
+    std::shared_ptr<StrategyFilterOptionsCache> strategies;  // empty: a new one over the environment's preferences
     CompanyService *companies = nullptr;          // empty: the process-wide one
   };
 
@@ -68,8 +102,10 @@ class TradeDetailsService {
   // The web app's link of a shared record: "<web base>/trade/<id>", the id as
   // one encoded path segment.
   static QString tradeShareLink(const QString &sharedTradeId);
-  static Json calculateTradeMetrics(const Trade &trade);
-  static Json getStrategyInfo(const std::optional<QString> &strategyType);
+  static TradeMetrics calculateTradeMetrics(const Trade &trade);
+  // The definition of the trade's strategy; none without a type or for one
+  // that no definition has.
+  static std::optional<StrategyDefinition> getStrategyInfo(const std::optional<QString> &strategyType);
   static bool isRiskyTrade(const Trade &trade);
 
   static void trackScreenOpen(const std::optional<Trade> &trade, const std::optional<QString> &sharedTradeId);
@@ -77,7 +113,7 @@ class TradeDetailsService {
 
  private:
   std::shared_ptr<TradingService> trading_;
-  std::shared_ptr<StrategyService> strategies_;
+  std::shared_ptr<StrategyFilterOptionsCache> strategies_;
   CompanyService *companies_;
 };
 

@@ -74,32 +74,22 @@ void TradesListCubit::seed(TradesListLoadedV2 loaded) {
 }
 
 QCoro::Task<> TradesListCubit::loadTrades(std::optional<Company> company) {
-  CubitGuard<TradesListCubit> guard(this);
-  RequestTicket ticket = startRequest();
   emit(TradesListLoadingV2{});
   const std::shared_ptr<TradingService> trading = trading_;
-  try {
-    std::vector<Trade> trades;
-    if (company) {
-      trades = co_await trading->getTradesForTicker(company->ticker);
-    } else {
-      trades = co_await trading->getTrades();
-    }
-    if (!guard.alive() || !ticket.isCurrent()) co_return;
+  const std::optional<QString> ticker = company ? std::optional<QString>(company->ticker) : std::nullopt;
+  const auto start = [trading, ticker] { return ticker ? trading->getTradesForTicker(*ticker) : trading->getTrades(); };
+  const auto apply = [this, company](std::vector<Trade> trades) {
     TradesListLoadedV2 loaded;
     loaded.trades = QList<Trade>(trades.begin(), trades.end());
     loaded.allTrades = loaded.trades;
-    loaded.company = std::move(company);
+    loaded.company = company;
     loaded.tradeCount = int(loaded.trades.size());
     loaded.sortAscending = true;
     emit(std::move(loaded));
-  } catch (...) {
-    const std::exception_ptr error = std::current_exception();
-    Environment &env = Environment::instance();
-    env.logger().error(QStringLiteral("Failed to load trades: ") + exceptionMessage(error));
-    env.captureException(error, currentStackTrace());
-    if (guard.alive() && ticket.isCurrent()) emit(TradesListErrorV2{exceptionMessage(error)});
-  }
+  };
+  const auto failed = [this](const LoadError &failure) { emit(TradesListErrorV2{failure.userText}); };
+  const LoadFailure how(QStringLiteral("Failed to load trades: "));
+  co_await loadOn(0, start, apply, failed, how);
 }
 
 void TradesListCubit::sortTrades(TradeSortCriteria criteria, bool ascending) {

@@ -2,20 +2,18 @@
 
 #include "environment/environment.h"
 #include "features/trading/trades_list/models/trades_route_extra.h"
-#include "features/trading/trades_list/widgets/page_parts.h"
 #include "features/trading/trades_list/widgets/results_tooltip.h"
 #include "features/trading/trades_list/widgets/trades_list_widget.h"
-#include "features/tutorial/services/tutorial_service.h"
-#include "features/trading/trades_list/models/push_route.h"
+#include "services/tutorial/tutorial_service.h"
+#include "navigation/push_route.h"
 #include "navigation/navigation.h"
 #include "style/metrics.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
 #include "utils/async/async.h"
-#include "widgets/backgrounds/screen_background.h"
 #include "widgets/icons/font_awesome_icon.h"
 #include "widgets/navigation/custom_sliver_app_bar_widget.h"
-#include "widgets/state/progress/circular_progress_indicator.h"
+#include "widgets/sections/page_frame.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -34,6 +32,7 @@ namespace tarvolo {
 namespace {
 
 constexpr FontAwesomeGlyph kFilterGlyph{FontAwesomeGlyph::Style::solid, 0xf0b0};
+constexpr double kBarGap = 6;  // the gap the list has always had under its bar (the layout's default spacing)
 
 QLabel *boldLabel(const QString &text, QWidget *parent) {
   auto *label = new QLabel(text, parent);
@@ -172,43 +171,35 @@ TradesListScreen::TradesListScreen(const QVariant &extra, bool canGoBack, QWidge
   cubit_->seed(std::move(seeded));
 
   Environment &env = Environment::instance();
-  env.trackEvent(QStringLiteral("Screen Open"), Json{{"screen", "Trades List"}, {"matomoName", "Trades List"}, {"matomoAction", ""}});
-  env.trackEvent(QStringLiteral("Screen Open"),
-                 Json{{"screen", "Trades List"},
-                      {"trades_count", trades.size()},
-                      {"company", company ? Json(company->ticker.toStdString()) : Json(nullptr)},
-                      {"strategy", strategy && strategy->name ? Json(strategy->name->toStdString()) : Json(nullptr)}});
+  env.trackScreenOpen(QStringLiteral("Trades List"));
+  env.trackScreenOpen(QStringLiteral("Trades List"),
+                      Json{{"trades_count", trades.size()},
+                           {"company", company ? Json(company->ticker.toStdString()) : Json(nullptr)},
+                           {"strategy", strategy && strategy->name ? Json(strategy->name->toStdString()) : Json(nullptr)}});
 
-  QWidget *background = addScreenBackground(this);
-  auto *column = new QVBoxLayout(background);
-  column->setContentsMargins(0, 0, 0, 0);
-  QToolButton *filter = glyphToolButton(kFilterGlyph, QStringLiteral("trades-filter-button"), QStringLiteral("Filter & Sort Trades"));
+  frame_ = new PageFrame(this, {.bar = PageFrame::Bar::fixed, .scrolls = false, .look = {.padding = {}, .spacing = 0, .barGap = kBarGap}});
+  QToolButton *filter = PageFrame::glyphAction(kFilterGlyph, QStringLiteral("trades-filter-button"), QStringLiteral("Filter & Sort Trades"));
   connect(filter, &QToolButton::clicked, this, [this] { openFilterDialog()->open(); });
-  auto *bar = new CustomSliverAppBarWidget(title_, {filter}, canGoBack, background);
-  bar->setOnBack([] { Navigation::current().pop(); });
-  column->addWidget(bar);
-  activeFilter_ = new QLabel(background);
+  frame_->setAppBar(title_, {filter}, canGoBack);
+  activeFilter_ = new QLabel;
   activeFilter_->setObjectName(QStringLiteral("trades-list-active-filter"));
   activeFilter_->setWordWrap(true);
   activeFilter_->setContentsMargins(int(style::metrics::space16), 0, int(style::metrics::space16), int(style::metrics::space8));
   applyTextStyle(activeFilter_, themeOf(this).text(style::TextRole::bodySmall), themeOf(this));
   activeFilter_->hide();
-  column->addWidget(activeFilter_);
-  auto *host = new QWidget(background);
-  pages_ = new QStackedLayout(host);
-  column->addWidget(host, 1);
-  loading_ = addLoadingPage(pages_, host);
-  error_ = new QLabel(host);
+  frame_->header()->addWidget(activeFilter_);
+  error_ = new QLabel;
   error_->setObjectName(QStringLiteral("trades-list-error"));
   error_->setAlignment(Qt::AlignCenter);
   error_->setWordWrap(true);
-  pages_->addWidget(error_);
-  empty_ = new QWidget(host);
-  pages_->addWidget(empty_);
+  frame_->addPage(error_);
+  empty_ = new QWidget;
+  frame_->addPage(empty_);
   list_ = new TradesListWidget(trades, TradeCellType::desktopRow, cubit_, [](const Trade &t) {
     pushRoute(QStringLiteral("/trade-details"), QVariant::fromValue(t));
-  }, host);
-  pages_->addWidget(list_);
+  }, frame_->columnWidget());
+  frame_->column()->addWidget(list_);
+  frame_->finish(false);
 
   tooltip_ = new ResultsTooltip(QStringLiteral("Opportunities"), QStringLiteral("Every opportunity we found \u2014 tap any for full details"), this);
   tooltip_->hide();
@@ -233,15 +224,15 @@ TradesFilterDialog *TradesListScreen::openFilterDialog() {
 void TradesListScreen::render() {
   const TradesListState &state = cubit_->state();
   if (std::holds_alternative<TradesListLoadingV2>(state)) {
-    pages_->setCurrentWidget(loading_);
+    frame_->showLoading();
   } else if (const auto *e = std::get_if<TradesListErrorV2>(&state)) {
     error_->setText(QStringLiteral("Error: ") + e->message);
-    pages_->setCurrentWidget(error_);
+    frame_->showPage(error_);
   } else if (const auto *loaded = std::get_if<TradesListLoadedV2>(&state)) {
     list_->setTrades(loaded->trades);
-    pages_->setCurrentWidget(list_);
+    frame_->showContent();
   } else {
-    pages_->setCurrentWidget(empty_);
+    frame_->showPage(empty_);
   }
   const auto *loaded = std::get_if<TradesListLoadedV2>(&state);
   const QString active = loaded ? activeFilterText(*loaded) : QString();

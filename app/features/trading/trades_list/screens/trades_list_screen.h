@@ -13,9 +13,10 @@
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
-class QStackedLayout;
 
 namespace tarvolo {
+
+class PageFrame;
 
 class ResultsTooltip;
 class TradesListWidget;
@@ -85,8 +86,7 @@ class TradesListScreen : public QWidget {
   TradesListCubit *cubit_ = nullptr;
   QString title_;
   std::unique_ptr<TutorialService> tutorial_;
-  QStackedLayout *pages_ = nullptr;
-  QWidget *loading_ = nullptr;
+  PageFrame *frame_ = nullptr;
   QLabel *error_ = nullptr;
   QLabel *activeFilter_ = nullptr;
   QWidget *empty_ = nullptr;

@@ -12,7 +12,6 @@ struct TradeCells {
   // Money received is green and money paid red, as in the trade details.
   Argb credit = palette::kGain;  // a short strategy's premium
   Argb debit = palette::kLoss;
-  Argb badBand = palette::kSand;
   double emptyPadding = 15;
   // Mobile cell.
   double mobileHeight = 100;

@@ -2,6 +2,7 @@
 
 #include "features/trading/trades_list/widgets/trades_list_style.h"
 #include "models/trade/trade_model.h"
+#include "widgets/lists/record_list_model.h"
 #include "widgets/trading/trade_strikes_style.h"
 
 #include <QAbstractListModel>
@@ -21,18 +22,16 @@ class TradesListCubit;
 
 enum class TradeCellType { mobileCell, desktopRow, desktopCard };
 
-// The trades of a list as rows of a model.
-class TradesListModel : public QAbstractListModel {
+// The trades of a list as rows of a model (shared, never copied per row).
+class TradesListModel : public RecordListModel<Trade> {
   Q_OBJECT
  public:
-  using QAbstractListModel::QAbstractListModel;
-  void setTrades(QList<Trade> trades);
-  const QList<Trade> &trades() const { return trades_; }
-  int rowCount(const QModelIndex &parent = {}) const override;
-  QVariant data(const QModelIndex &index, int role) const override;
+  using RecordListModel<Trade>::RecordListModel;
+  void setTrades(QList<Trade> trades) { setRecords(std::move(trades)); }
+  const QList<Trade> &trades() const { return records(); }
 
- private:
-  QList<Trade> trades_;
+ protected:
+  QString accessibleText(const Trade &t) const override;
 };
 
 // Paints one trade as a mobile cell, a desktop row or a desktop card.

@@ -10,6 +10,8 @@
 #include "themes/theme_painter.h"
 #include "utils/async/async.h"
 #include "widgets/feedback/snack_bar.h"
+#include "widgets/inputs/money_field.h"
+#include "widgets/inputs/styled_inputs.h"
 #include "widgets/loaders/loader_styles.h"
 #include "widgets/loaders/progress_spinner.h"
 
@@ -18,15 +20,25 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <utility>
 
 namespace tarvolo {
+
+namespace {
+
+// The largest amount the fields hold.
+double largestAmount() { return std::pow(10.0, OpenOptionsTradeDialog::kMaxWholeDigits) - 0.01; }
+
+}  // namespace
+
+QString OpenOptionsTradeDialog::refusedInputText() {
+  return QStringLiteral("Amounts have at most %1 digits before the point and 2 after it").arg(kMaxWholeDigits);
+}
 
 OpenOptionsTradeDialog *OpenOptionsTradeDialog::open(const Trade &trade, QWidget *context) {
   TradingCubit *trading = lookupHolder<TradingCubit>(context);
@@ -62,19 +74,16 @@ OpenOptionsTradeDialog::OpenOptionsTradeDialog(std::unique_ptr<OpenOptionsTradeC
 
   auto *fields = new QFormLayout;
   fields->setSpacing(int(st.gap));
-  static const QRegularExpression money(QStringLiteral("^\\d*\\.?\\d{0,2}$"));
-  price_ = new QLineEdit(card());
+  price_ = new MoneyField(kMaxWholeDigits, card());
   price_->setObjectName(QStringLiteral("open-trade-entry-price"));
   price_->setPlaceholderText(QStringLiteral("Price per contract"));
-  price_->setValidator(new QRegularExpressionValidator(money, price_));
-  quantity_ = new QSpinBox(card());
+  quantity_ = new StyledSpinBox(card());
   quantity_->setObjectName(QStringLiteral("open-trade-quantity"));
   quantity_->setRange(1, 10000);
-  commission_ = new QLineEdit(card());
+  commission_ = new MoneyField(kMaxWholeDigits, card());
   commission_->setObjectName(QStringLiteral("open-trade-commission"));
   commission_->setPlaceholderText(QStringLiteral("Total commission"));
-  commission_->setValidator(new QRegularExpressionValidator(money, commission_));
-  notes_ = new QPlainTextEdit(card());
+  notes_ = new TextBox(card());
   notes_->setObjectName(QStringLiteral("open-trade-notes"));
   notes_->setPlaceholderText(QStringLiteral("Add any notes about this trade"));
   notes_->setMaximumHeight(int(st.notesLines * st.lineHeight));
@@ -89,6 +98,12 @@ OpenOptionsTradeDialog::OpenOptionsTradeDialog(std::unique_ptr<OpenOptionsTradeC
   fields->addRow(label(QStringLiteral("Commission ($)")), commission_);
   fields->addRow(label(QStringLiteral("Notes (Optional)")), notes_);
   cardLayout()->addLayout(fields);
+  refused_ = new QLabel(refusedInputText(), card());
+  refused_->setObjectName(QStringLiteral("open-trade-input-refused"));
+  refused_->setWordWrap(true);
+  applyTextStyle(refused_, body.withColor(theme.scheme.error), theme);
+  refused_->hide();
+  cardLayout()->addWidget(refused_);
 
   auto *actions = new QHBoxLayout;
   actions->addStretch(1);
@@ -106,8 +121,18 @@ OpenOptionsTradeDialog::OpenOptionsTradeDialog(std::unique_ptr<OpenOptionsTradeC
 
   connect(cancel_, &QAbstractButton::clicked, this, &QDialog::reject);
   connect(open_, &QAbstractButton::clicked, this, [this] { fireAndForget(cubit_->openTrade()); });
-  connect(price_, &QLineEdit::textEdited, this, [this](const QString &t) { cubit_->updateEntryPrice(parseMoneyText(t)); });
-  connect(commission_, &QLineEdit::textEdited, this, [this](const QString &t) { cubit_->updateCommission(parseMoneyText(t)); });
+  connect(price_, &QLineEdit::textEdited, this, [this](const QString &t) {
+    refused_->hide();
+    cubit_->updateEntryPrice(parseMoneyText(t));
+  });
+  connect(commission_, &QLineEdit::textEdited, this, [this](const QString &t) {
+    refused_->hide();
+    cubit_->updateCommission(parseMoneyText(t));
+  });
+  // A keystroke or a paste the field refused (too long, not a number): the
+  // field keeps what it had and the line under the fields tells why.
+  for (QLineEdit *field : {price_, commission_})
+    connect(field, &QLineEdit::inputRejected, refused_, &QWidget::show);
   connect(quantity_, &QSpinBox::valueChanged, this, [this](int q) { cubit_->updateQuantity(q); });
   connect(notes_, &QPlainTextEdit::textChanged, this, [this] { cubit_->updateNotes(notes_->toPlainText()); });
   connect(cubit_.get(), &CubitBase::stateChanged, this, &OpenOptionsTradeDialog::render);
@@ -141,8 +166,12 @@ void OpenOptionsTradeDialog::render() {
   spinner_->setVisible(loading);
   const auto *form = std::get_if<OpenOptionsTradeEditing>(&state);
   if (!form) return;
-  const auto showMoney = [kindChanged](QLineEdit *field, double value) {
-    const QString text = value > 0 ? fixedText(value, 2) : QString();
+  const auto showMoney = [this, kindChanged](QLineEdit *field, double value) {
+    // A value the field cannot hold (a found trade's price out of all
+    // measure) is not shown as a number the field would then refuse to edit.
+    const bool tooLarge = !(value <= largestAmount());
+    if (tooLarge) refused_->show();
+    const QString text = value > 0 && !tooLarge ? fixedText(value, 2) : QString();
     if (kindChanged || parseMoneyText(field->text()) != parseMoneyText(text)) field->setText(text);
   };
   showMoney(price_, form->entryPrice);

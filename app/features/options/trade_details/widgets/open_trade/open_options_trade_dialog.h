@@ -31,9 +31,16 @@ class OpenOptionsTradeDialog : public DialogLayer {
   // trading holder provided above `context` (or one of the dialog's own).
   static OpenOptionsTradeDialog *open(const Trade &trade, QWidget *context);
 
+  // The amount fields take at most this many digits before the point.
+  static constexpr int kMaxWholeDigits = 7;
+  // The line shown when a field refuses what was typed or pasted.
+  static QString refusedInputText();
+
   OpenOptionsTradeCubit &cubit() const { return *cubit_; }
   QLabel *titleLabel() const { return title_; }
   QLineEdit *entryPriceField() const { return price_; }
+  QLineEdit *commissionField() const { return commission_; }
+  QLabel *refusedInputLabel() const { return refused_; }
   QAbstractButton *openButton() const { return open_; }
 
  private:
@@ -46,6 +53,7 @@ class OpenOptionsTradeDialog : public DialogLayer {
   QSpinBox *quantity_ = nullptr;
   QLineEdit *commission_ = nullptr;
   QPlainTextEdit *notes_ = nullptr;
+  QLabel *refused_ = nullptr;
   DialogTextButton *cancel_ = nullptr;
   DialogTextButton *open_ = nullptr;
   ProgressSpinner *spinner_ = nullptr;
