@@ -245,7 +245,7 @@ TEST_F(CompanyPageLifecycle, UnreadableAnswersShowTheTabsErrorsAndRetryLoadsAgai
       if (b->text() == QStringLiteral("Retry") && b->isVisibleTo(screen->view()->tabBody())) retry = b;
     ASSERT_NE(retry, nullptr);
     retry->click();
-    EXPECT_TRUE(spinUntil([&] { return visibleTexts(*screen).contains(QString::fromLatin1(section)); }, 15000))
+    EXPECT_TRUE(spinUntil([&, text = QString::fromLatin1(section)] { return visibleTexts(*screen).contains(text); }, 15000))
         << visibleTexts(*screen).join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(visibleTexts(*screen).filter(QRegularExpression(QStringLiteral("^Error: "))).isEmpty());
   }
