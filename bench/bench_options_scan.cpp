@@ -12,6 +12,7 @@
 // Both must stay under a frame, 16 ms; on a machine shared with other work
 // the wall-clock stall also counts the time the thread waited to be run.
 #include "features/options/search_results/blocs/search_results_cubit.h"
+#include "services/trading/strategy_filter_options_cache.h"
 #include "generators/market_generators.h"
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
@@ -168,7 +169,7 @@ struct ScanBenchSetup {
       company->updatedAt = DateTime::now();  // as the backend stamps what it sends
       co_return company;
     };
-    service = std::make_unique<SearchResultsService>(std::move(sources), std::make_shared<StrategyService>());
+    service = std::make_unique<SearchResultsService>(std::move(sources), std::make_shared<StrategyFilterOptionsCache>());
     ready = true;
   }
 };

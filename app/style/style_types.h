@@ -19,12 +19,14 @@ struct TextStyle {
   std::optional<Argb> color{};
   std::optional<double> height{};         // line height as a multiple of the size
   std::optional<double> letterSpacing{};  // logical pixels
+  bool tabularFigures = false;            // digits of equal width (typography.h)
 
   constexpr TextStyle withSize(double s) const { TextStyle t = *this; t.size = s; return t; }
   constexpr TextStyle withWeight(int w) const { TextStyle t = *this; t.weight = w; return t; }
   constexpr TextStyle withColor(Argb c) const { TextStyle t = *this; t.color = c; return t; }
   constexpr TextStyle withHeight(double h) const { TextStyle t = *this; t.height = h; return t; }
   constexpr TextStyle withLetterSpacing(double l) const { TextStyle t = *this; t.letterSpacing = l; return t; }
+  constexpr TextStyle withTabularFigures(bool on = true) const { TextStyle t = *this; t.tabularFigures = on; return t; }
 
   friend constexpr bool operator==(const TextStyle &, const TextStyle &) = default;
 };

@@ -10,6 +10,15 @@ namespace tarvolo::style {
 // The font family of every text of the app.
 inline constexpr std::string_view kFontFamily = "Poppins";
 
+// The tabular-figures role: every figure in a table, a list cell or a chart's
+// axis is set with digits of equal width, so that columns of numbers line up
+// and a changing figure does not shift what follows it. The family is the
+// house font with its ten digits on one advance (assets/fonts/PoppinsTabular-*,
+// made by scripts/make-tabular-fonts); letters are the house font's own.
+// Apply it to any text style: `tabularFigures(theme.text(TextRole::bodyMedium))`.
+inline constexpr std::string_view kTabularFontFamily = "Poppins Tabular";
+constexpr TextStyle tabularFigures(const TextStyle &st) { return st.withTabularFigures(); }
+
 // The fifteen text styles of a theme. None sets a line height, letter spacing
 // or decoration.
 enum class TextRole {

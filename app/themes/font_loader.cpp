@@ -40,6 +40,10 @@ QStringList bundledFontFiles() {
   for (const char *face : {"Light", "Regular", "Medium", "SemiBold", "Bold", "ExtraBold"}) {
     files << QStringLiteral(":/assets/fonts/Poppins-%1.ttf").arg(QLatin1String(face));
   }
+  // The tabular-figures role (style/typography.h).
+  for (const char *face : {"Light", "Regular", "Medium", "SemiBold", "Bold", "ExtraBold"}) {
+    files << QStringLiteral(":/assets/fonts/PoppinsTabular-%1.ttf").arg(QLatin1String(face));
+  }
   files << kIconsSolid << kIconsRegular;
   return files;
 }

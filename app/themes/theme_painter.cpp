@@ -1,5 +1,7 @@
 #include "themes/theme_painter.h"
 
+#include "style/typography.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -13,7 +15,12 @@ namespace tarvolo {
 
 QFont toQFont(const style::TextStyle &st, const QString &family) {
   QFont f(family);
-  f.setFamilies({family});
+  if (st.tabularFigures) {
+    const QString tabular = QString::fromUtf8(style::kTabularFontFamily.data(), int(style::kTabularFontFamily.size()));
+    f.setFamilies({tabular, family});
+  } else {
+    f.setFamilies({family});
+  }
   f.setPixelSize(std::max(1, int(std::lround(st.size))));
   f.setWeight(QFont::Weight(std::clamp(st.weight, 100, 900)));
   f.setStyleStrategy(QFont::PreferAntialias);

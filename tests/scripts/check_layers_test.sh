@@ -2,7 +2,9 @@
 # The layer check on small trees made here: a record that includes a feature
 # header fails, naming the file and the include; the same tree without it
 # passes; a folder the table does not place and a broken table fail; an
-# allowed include stands.
+# allowed include stands; a feature including another feature fails unless its
+# pair is allowed; a strategy including the client or Qt network/file headers
+# fails.
 set -uo pipefail
 
 check="${1:?usage: check_layers_test.sh path/to/check-layers}"
@@ -50,8 +52,9 @@ cat >"$table" <<'MD'
 | 2 | records | `models` |
 | 3 | client | `services/api` |
 | 4 | services | `services` |
-| 5 | features | `features` |
-| 6 | app | `.` |
+| 5 | strategies | `strategies` |
+| 6 | features | `features` |
+| 7 | app | `.` |
 
 ## Next section
 
@@ -98,12 +101,34 @@ expect "a tree whose includes point downwards passes" 0 -- "$check" --table "$ta
 
 printf '#include "features/profile/profile_screen.h"\n' >>"$tree/models/user/user_record.h"
 expect "a record including a feature header fails, naming both" 1 \
-  'models/user/user_record.h: includes "features/profile/profile_screen.h"' 'layer 2 (records)' 'layer 5 (features)' \
+  'models/user/user_record.h: includes "features/profile/profile_screen.h"' 'layer 2 (records)' 'layer 6 (features)' \
   -- "$check" --table "$table" "$tree"
 
 printf -- '- allowed: `models/user/user_record.h` includes `features/profile/profile_screen.h`\n' >"$work/allow"
-sed -i '/^| 6 |/r '"$work/allow" "$table"
+sed -i '/^| 7 |/r '"$work/allow" "$table"
 expect "an allowed include stands" 0 -- "$check" --table "$table" "$tree"
+
+# One feature including another's header fails, though both are one layer.
+mkdir -p "$tree/features/orders"
+printf '#pragma once\n#include "features/profile/profile_screen.h"\n#include "features/orders/order_row.h"\n' >"$tree/features/orders/orders_screen.h"
+echo '#pragma once' >"$tree/features/orders/order_row.h"
+expect "a feature including another feature's header fails" 1 \
+  'features/orders/orders_screen.h: includes "features/profile/profile_screen.h"' 'a feature includes only its own files' \
+  -- "$check" --table "$table" "$tree"
+printf -- '- allowed: `features/orders/` includes `features/profile/`\n' >"$work/allow"
+sed -i '/^| 7 |/r '"$work/allow" "$table"
+expect "a folder allowance lets the feature pair stand" 0 -- "$check" --table "$table" "$tree"
+
+# The strategies make no network or storage call, whatever their layer allows.
+mkdir -p "$tree/strategies"
+printf '#pragma once\n#include "services/api/client.h"\n' >"$tree/strategies/search.h"
+printf '#include "strategies/search.h"\n#include <QNetworkAccessManager>\n#include <QFile>\n#include <QString>\n' >"$tree/strategies/search.cpp"
+expect "a strategy reaching the client or Qt's network and file headers fails" 1 \
+  'strategies/search.h: includes "services/api/client.h": the strategies make no network or storage call' \
+  'strategies/search.cpp: includes "<QNetworkAccessManager>"' 'strategies/search.cpp: includes "<QFile>"' \
+  -- "$check" --table "$table" "$tree"
+if "$check" --table "$table" "$tree" 2>&1 | grep -qF '<QString>'; then fail "a plain Qt header of a strategy was refused"; fi
+rm -r "$tree/strategies"
 
 mkdir -p "$tree/widgets"
 echo '#pragma once' >"$tree/widgets/button.h"

@@ -32,7 +32,7 @@ TEST(TradeStats, TheBaseRowsOfACreditAndADebitTrade) {
   const std::vector<TradeRow> rows = strategyThatIs(true).tradeStats(credit);
   ASSERT_EQ(rows.size(), 7u);
   EXPECT_EQ(rows[0].title, "Credit");
-  EXPECT_EQ(rows[0].color, RowTone::negative);
+  EXPECT_EQ(rows[0].color, RowTone::positive);
   EXPECT_EQ(valuesOf(rows), (std::vector<std::string>{"$120.00", "$120.00", "$340.00", "$95.00", "$105.00", "$110.46", "$89.50"}));
   const char *titles[] = {"Credit", "💰 Potential Profit", "📉 Potential Loss", "💰 Lower Breakeven", "💰 Upper Breakeven",
                           "💰 Upper threshold", "💰 Lower price threshold"};
@@ -49,7 +49,7 @@ TEST(TradeStats, TheBaseRowsOfACreditAndADebitTrade) {
   const std::vector<TradeRow> debitRows = strategyThatIs(false).tradeStats(debit);
   EXPECT_EQ(debitRows[0].title, "Debit");
   EXPECT_EQ(debitRows[0].value, "$250.00");
-  EXPECT_EQ(debitRows[0].color, RowTone::positive);
+  EXPECT_EQ(debitRows[0].color, RowTone::negative);
   // Without a list the lower breakeven is 0 and the upper the single one;
   // missing numbers count as 0.
   EXPECT_EQ(valuesOf(debitRows), (std::vector<std::string>{"$250.00", "$0.00", "$0.00", "$0.00", "$97.00", "$0.00", "$0.00"}));
@@ -107,7 +107,7 @@ TEST(TradeRows, CheckRowsAndTexts) {
     int decimals;
     const char *text;
   } cases[] = {{1.005, 2, "1.00"}, {2.675, 2, "2.67"}, {123.4, 2, "123.40"}, {1498.5, 0, "1499"}, {0.125, 2, "0.13"}, {1e7, 2, "10000000.00"},
-               {NAN, 2, "NaN"},    {-INFINITY, 0, "-Infinity"}};
+               {NAN, 2, "N/A"},    {-INFINITY, 0, "N/A"},       {-0.001, 2, "0.00"}};
   for (const auto &c : cases) EXPECT_EQ(fixedText(c.value, c.decimals), c.text) << c.value;
   EXPECT_EQ(dollarText(0.13 * 100, 2), "$13.00");
   EXPECT_EQ(shortestNumberText(80), "80.0");

@@ -4,6 +4,7 @@
 #include "models/common/record_table_impl.h"
 #include "models/company/company_volatility_data_model.h"
 #include "utils/finance/currency_format.h"
+#include "utils/formatting/number_format.h"
 
 #include <algorithm>
 #include <cmath>
@@ -220,12 +221,10 @@ namespace {
 // A big amount with the currency symbol and T, B or M from a million up,
 // else its decimal digits.
 QString formattedAmount(const BigInt &amount, const std::optional<QString> &currency) {
-  const double x = amount.toDouble();
-  const QString symbol = currencySymbol(normalizeCurrencyCode(currency));
-  if (x >= 1e12) return symbol + QString::number(x / 1e12, 'f', 2) + u'T';
-  if (x >= 1e9) return symbol + QString::number(x / 1e9, 'f', 2) + u'B';
-  if (x >= 1e6) return symbol + QString::number(x / 1e6, 'f', 2) + u'M';
-  return symbol + QString::fromStdString(amount.toString());
+  return formatCompactMoney(amount.toDouble(), {.symbol = currencySymbol(normalizeCurrencyCode(currency)),
+                                                .smallDecimals = 0,
+                                                .smallest = 1e6,
+                                                .negative = CompactNegative::unscaled});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "models/company/share_metrics_model.h"
 
 #include "models/common/record_table_impl.h"
+#include "utils/formatting/number_format.h"
 
 namespace tarvolo {
 
@@ -32,11 +33,7 @@ Json ShareMetrics::toJson() const { return table().write(*this); }
 
 QString ShareMetrics::formatShareCount(const std::optional<BigInt> &count) {
   if (!count) return {};
-  const double x = count->toDouble();
-  if (x >= 1e9) return QString::number(x / 1e9, 'f', 2) + u'B';
-  if (x >= 1e6) return QString::number(x / 1e6, 'f', 2) + u'M';
-  if (x >= 1e3) return QString::number(x / 1e3, 'f', 2) + u'K';
-  return QString::number(x, 'f', 0);
+  return formatCompactCount(count->toDouble());
 }
 
 QString ShareMetrics::formattedOutstanding() const { return formatShareCount(outstanding); }

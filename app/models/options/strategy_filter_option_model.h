@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -133,5 +134,8 @@ struct StrategyFilterOption : BaseModel {
 
   bool operator==(const StrategyFilterOption &) const = default;
 };
+
+// The user's filter options by strategy type id.
+using StrategyFilterOptionsMap = std::map<QString, StrategyFilterOption>;
 
 }  // namespace tarvolo

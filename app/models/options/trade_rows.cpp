@@ -1,6 +1,7 @@
 #include "models/options/trade_rows.h"
 
 #include "models/common/number_text.h"
+#include "utils/formatting/number_format.h"
 
 #include <cmath>
 
@@ -36,13 +37,11 @@ Json TradeRow::toJson() const {
   return out;
 }
 
-QString fixedText(double value, int decimals) {
-  if (std::isnan(value)) return QStringLiteral("NaN");
-  if (std::isinf(value)) return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
-  return QString::number(value, 'f', decimals);
-}
+QString fixedText(double value, int decimals) { return formatFixed(value, decimals); }
 
-QString dollarText(double value, int decimals) { return QLatin1Char('$') + fixedText(value, decimals); }
+QString dollarText(double value, int decimals) {
+  return isShowable(value) ? QLatin1Char('$') + formatFixed(value, decimals) : QString::fromLatin1(kNotAvailable);
+}
 
 QString shortestNumberText(double value) { return QString::fromStdString(shortestDoubleText(value)); }
 

@@ -47,7 +47,7 @@ inline const QString &checkFailedMark() {
 }
 
 // Number texts of the rows: a fixed count of decimals without digit grouping
-// ("NaN", "Infinity" and "-Infinity" for the special values).
+// ("N/A" for a value that cannot be shown: see utils/formatting).
 QString fixedText(double value, int decimals);
 // "$" followed by fixedText.
 QString dollarText(double value, int decimals);

@@ -704,8 +704,8 @@ QCoro::Task<> ApiClient::execute(Request request, Consumer consume) {
 
 QCoro::Task<Json> ApiClient::postData(QString endpoint, Json body) {
   Json result;
-  co_await execute(mainRequest(Method::post, std::move(endpoint), std::move(body)),
-                   [&](Json &data) { result = std::move(data); });
+  auto consume = [&](Json &data) { result = std::move(data); };
+  co_await execute(mainRequest(Method::post, std::move(endpoint), std::move(body)), consume);
   co_return result;
 }
 
@@ -714,7 +714,8 @@ QCoro::Task<Json> ApiClient::getWithMetadata(QString endpoint, Json queryParams)
   request.query = std::move(queryParams);
   request.wholeEnvelope = true;
   Json result;
-  co_await execute(std::move(request), [&](Json &envelope) { result = std::move(envelope); });
+  auto consume = [&](Json &envelope) { result = std::move(envelope); };
+  co_await execute(std::move(request), consume);
   co_return result;
 }
 
@@ -750,10 +751,11 @@ QCoro::Task<std::optional<QString>> ApiClient::getRealtimeToken() {
   std::optional<QDateTime> expiry;
   QString failure;
   try {
-    const Json data = co_await post(QStringLiteral("/auth/realtime-token"), [](const Json &d) {
+    auto readToken = [](const Json &d) {
       if (!d.is_object()) throw std::invalid_argument("data is not an object");
       return d;
-    });
+    };
+    const Json data = co_await post(QStringLiteral("/auth/realtime-token"), readToken);
     token = optionalText(data, "token");
     if (token && token->trimmed().isEmpty()) token.reset();  // an empty token is none
     if (auto expiresAt = optionalText(data, "expiresAt")) {

@@ -226,7 +226,8 @@ class ApiClient : public QObject {
   template <typename Parse>
   auto send(Request request, Parse parse) -> QCoro::Task<std::invoke_result_t<Parse &, const Json &>> {
     std::optional<std::invoke_result_t<Parse &, const Json &>> result;
-    co_await execute(std::move(request), [&](Json &data) { result.emplace(parse(std::as_const(data))); });
+    auto consume = [&](Json &data) { result.emplace(parse(std::as_const(data))); };
+    co_await execute(std::move(request), consume);
     co_return std::move(*result);
   }
   static Request mainRequest(Method method, QString endpoint, std::optional<Json> body);

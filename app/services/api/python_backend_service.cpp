@@ -56,14 +56,16 @@ QString PythonBackendException::toString() const {
 void PythonBackendService::setTimeout(std::chrono::milliseconds timeout) { answerTimeout() = timeout; }
 
 QCoro::Task<QString> PythonBackendService::apiKey() {
-  auto &prefs = Environment::instance().prefs();  // fails before init, as the key read always did
+  // Fails before init, as the key read always did; shared, since the store
+  // is written again after the secure store's answer.
+  const std::shared_ptr<platform::PreferencesStore> prefs = Environment::instance().sharedPrefs();
   const QString keyName = QString::fromLatin1(kApiKeyName);
   auto store = platform::PlatformRegistry::instance().get<platform::SecureStore>();
 
   // A key placed in the preferences file is moved to the secure store once;
   // it leaves the file only after a secure store that outlives the run has
   // taken it (without a secret service it would be gone at the next start).
-  if (auto legacy = prefs.getString(keyName)) {
+  if (auto legacy = prefs->getString(keyName)) {
     bool moved = false;
     if (store) {
       try {
@@ -75,7 +77,7 @@ QCoro::Task<QString> PythonBackendService::apiKey() {
     }
     static bool warned = false;  // once a run, not on every request
     if (moved) {
-      prefs.remove(keyName);
+      prefs->remove(keyName);
     } else if (!warned) {
       warned = true;
       Environment::instance().logger().warning(

@@ -2,6 +2,7 @@
 
 #include "services/company/company_service.h"
 #include "services/company/response_readers.h"
+#include "utils/formatting/number_format.h"
 
 namespace tarvolo {
 
@@ -61,7 +62,7 @@ QCoro::Task<std::vector<CompetitorData>> CompetitorSelectionServiceV2Simplified:
               QStringLiteral(" valid competitors ==="));
     for (std::size_t i = 0; i < kept.size(); ++i) {
       const Company &c = kept[i].company;
-      const QString cap = c.marketCap ? QString::number(c.marketCap->toDouble() / 1e9, 'f', 4) : QStringLiteral("N/A");
+      const QString cap = formatFixed(c.marketCap ? std::optional(c.marketCap->toDouble() / 1e9) : std::nullopt, 4);
       log.debug(QString::number(i + 1) + QStringLiteral(". ") + c.ticker + QStringLiteral(" - ") + c.name +
                 QStringLiteral(" - Market Cap: $") + cap + QStringLiteral(" B"));
     }

@@ -18,7 +18,8 @@ QCoro::Task<Json> OptionsService::getOptionChain(QString ticker) {
   ApiGetOptions options;
   options.queryParams = Json{{"includeGreeks", "true"}};
   const QString path = QStringLiteral("/options/chains/") + ApiClient::pathSegment(ticker);
-  Json data = co_await client_->get(path, [](const Json &d) { return d; }, std::move(options));
+  auto readData = [](const Json &d) { return d; };
+  Json data = co_await client_->get(path, readData, std::move(options));
   co_return data;
 }
 

@@ -106,7 +106,8 @@ QCoro::Task<User> UserService::updateProfile(Json fields) {
 QCoro::Task<bool> UserService::deleteAccount() {
   std::exception_ptr failure;
   try {
-    co_return co_await client_.del(QStringLiteral("/users/profile"), [](const Json &) { return true; });
+    auto readDone = [](const Json &) { return true; };
+    co_return co_await client_.del(QStringLiteral("/users/profile"), readDone);
   } catch (...) {
     failure = std::current_exception();
   }

@@ -18,11 +18,6 @@
 
 namespace tarvolo {
 
-class ApiClient;
-namespace platform {
-class PreferencesStore;
-}
-
 // One strategy's search as the company scan hands it to a worker. Plain
 // values only: the chain is shared read-only, everything else is copied.
 struct StrategySearchParams {
@@ -44,52 +39,30 @@ class StrategySearchParamsError : public std::invalid_argument {
   using std::invalid_argument::invalid_argument;
 };
 
-using StrategyFilterOptionsMap = std::map<QString, StrategyFilterOption>;
-
-// The trade-search worker's entry point and the user's per-strategy filter
-// options, loaded from the main backend and kept in the preferences for 24
-// hours (a stale copy is the fallback when the backend fails).
+// The trade search as the company scan runs it in a worker: the strategy of
+// an id with its search window, searched over a chain. Makes no request and
+// touches no storage (the user's filter options come from
+// services/trading/strategy_filter_options_cache).
 class StrategyService {
  public:
-  using Clock = std::function<std::int64_t()>;  // milliseconds since the epoch
-
-  static constexpr std::int64_t kFreshMilliseconds = 86'400'000;
-  static constexpr const char kAllKey[] = "strategy_filter_options_v2_all";
-  static constexpr const char kAllTimeKey[] = "strategy_filter_options_v2_all_time";
-  static constexpr const char kOneKeyPrefix[] = "strategy_filter_options_v2_";
-
-  // Over the shared client and the environment's preferences (fails with the
-  // environment's error before it is initialised).
-  StrategyService();
-  StrategyService(ApiClient &client, platform::PreferencesStore &prefs, Clock clock = {});
-
-  // ---- the worker ----
   // The strategy class of the id with its search window (fixed 30..55 for
   // the premium sellers and the short multi-leg ones; the long ones take the
   // params' window or their defaults) and maxDelta 0.5, searched over the
   // chain: at most five trades, best first. Ids without a search (the
   // covered options, stock trades, unknown ids) give no trades at once.
   // Runs synchronously: call it from a worker. Missing params throw
-  // StrategySearchParamsError; errors of the search pass through.
+  // StrategySearchParamsError; errors of the search pass through. A trade
+  // that is not offerable (below) is dropped.
   static std::vector<Trade> findTrades(const StrategySearchParams &params);
   // The strategy findTrades searches with; null for ids without a search.
   static std::unique_ptr<Strategy> searchStrategyFor(const StrategySearchParams &params);
+  // Whether a found trade may be offered: each of its break-even prices
+  // (the single one and the lower/upper pair) is finite and not below zero.
+  // A chain with negated or garbage prices gives e.g. "$-172.82"; no price
+  // can reach it, so the trade means nothing.
+  static bool isOfferable(const Trade &trade);
   // findTrades in a one-shot worker; the caller's thread never blocks.
   static QCoro::Task<std::vector<Trade>> findTradesInWorker(StrategySearchParams params);
-
-  // ---- the filter-option cache ----
-  QCoro::Task<StrategyFilterOptionsMap> getAllFilterOptions();
-  QCoro::Task<StrategyFilterOption> getFilterOptions(QString strategyId);
-  QCoro::Task<StrategyFilterOption> updateFilterOptions(QString strategyId, Json body);
-  QCoro::Task<> clearAllFilterOptionsCache();
-
- private:
-  bool isFresh(const QString &timeKey) const;
-  std::int64_t now() const;
-
-  ApiClient *client_;
-  platform::PreferencesStore *prefs_;
-  Clock clock_;
 };
 
 }  // namespace tarvolo

@@ -44,7 +44,10 @@ class SharedRequest : public std::enable_shared_from_this<SharedRequest<T>> {
   QCoro::Task<T> wait() {
     std::shared_ptr<SharedRequest> self = this->shared_from_this();
     self->addWaiter(currentStopToken());
-    co_await Awaiter{self.get()};
+    // Named first: GCC 12 destroys a braced temporary made inside a co_await
+    // operand twice.
+    Awaiter finished{self.get()};
+    co_await finished;
     if (self->error_) std::rethrow_exception(self->error_);
     // A copy for each waiter: QCoro's co_return moves from a non-const lvalue.
     co_return T(*self->value_);

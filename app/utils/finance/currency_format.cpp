@@ -103,6 +103,8 @@ CurrencyNumberFormat currencyNumberFormat(const std::optional<QString> &code, bo
 }
 
 QString formatCurrency(double value, const CurrencyFormatOptions &options) {
+  // Not a number, an infinity or beyond 1e15: no amount of ours.
+  if (!std::isfinite(value) || std::fabs(value) > 1e15) return QStringLiteral("N/A");
   const QString code = normalizeCurrencyCode(options.currencyCode);
   int digits = 0;
   if (options.decimalDigits) digits = *options.decimalDigits;

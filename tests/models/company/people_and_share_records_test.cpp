@@ -101,7 +101,7 @@ TEST(EmployeeCount, StrictMembersAndOmittedEmpties) {
 TEST(ShareMetrics, CountsFormatAndRoundTrip) {
   const std::vector<std::pair<std::optional<const char *>, const char *>> counts = {
       {"15204137000", "15.20B"}, {"2500000", "2.50M"}, {"1500", "1.50K"}, {"999", "999"},
-      {"999999999", "1000.00M"}, {"-5000", "-5000"},   {std::nullopt, ""},
+      {"999999999", "1000.00M"}, {"-5000", "N/A"},     {std::nullopt, ""},
   };
   for (const auto &[count, text] : counts) {
     EXPECT_EQ(ShareMetrics::formatShareCount(count ? BigInt::parse(*count) : std::nullopt), text) << text;

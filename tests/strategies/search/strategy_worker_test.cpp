@@ -5,6 +5,9 @@
 
 #include <QThread>
 
+#include <limits>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace tarvolo {
@@ -118,6 +121,69 @@ TEST(StrategyWorker, RunsOffTheCallersThreadAndPassesErrorsOn) {
   }));
   EXPECT_NE(ran, nullptr);
   EXPECT_NE(ran, caller);
+}
+
+// A trade is offered only when each break-even is a price: finite, not below
+// zero.
+TEST(StrategyWorker, OffersOnlyTradesWithSensibleBreakEvens) {
+  struct OfferCase {
+    const char *name;
+    std::optional<double> single;
+    std::optional<std::vector<double>> pair;
+    bool offered;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const OfferCase cases[] = {
+      {"none", std::nullopt, std::nullopt, true},
+      {"positive", 172.82, std::nullopt, true},
+      {"zero", 0.0, std::nullopt, true},
+      {"negative", -172.82, std::nullopt, false},
+      {"nan", nan, std::nullopt, false},
+      {"inf", inf, std::nullopt, false},
+      {"pair", 100.0, std::vector<double>{90, 110}, true},
+      {"pair lower negative", 5.0, std::vector<double>{-0.01, 10}, false},
+      {"pair upper inf", 100.0, std::vector<double>{90, inf}, false},
+  };
+  for (const OfferCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    Trade t;
+    t.breakEvenPrice = c.single;
+    t.breakEvenPrices = c.pair;
+    EXPECT_EQ(StrategyService::isOfferable(t), c.offered);
+  }
+}
+
+// A chain with its strikes negated (a garbage answer) gives the searches
+// trades with negative break-evens; the worker offers none of them.
+TEST(StrategyWorker, NegatedChainOffersNoNegativeBreakEven) {
+  Json doc = testing::scanChainDocument(QStringLiteral("NEG"), 100, 0.5);
+  for (auto &[expiration, sides] : doc.items()) {
+    for (auto &[side, strikes] : sides.items()) {
+      for (auto &[key, options] : strikes.items()) {
+        for (Json &option : options) option["strike"] = -option["strike"].get<double>();
+      }
+    }
+  }
+  const auto good = scanChain(QStringLiteral("NEG"), 100, 0.5);
+  auto negated = std::make_shared<OptionChain>(OptionChain::fromJson(doc));
+  negated->company = good->company;
+  negated->volatilityData = good->volatilityData;
+  int rejected = 0;
+  for (const char *id : {"SHORT_PUT", "SHORT_CALL", "LONG_CALL", "LONG_PUT", "CREDIT_PUT_SPREAD", "DEBIT_CALL_SPREAD", "SHORT_STRANGLE",
+                         "LONG_STRADDLE", "SHORT_IRON_CONDOR", "LONG_BUTTERFLY"}) {
+    SCOPED_TRACE(id);
+    const StrategySearchParams params = workerParams(QString::fromLatin1(id), std::nullopt, std::nullopt, negated);
+    std::vector<Trade> found;
+    try {
+      found = StrategyService::searchStrategyFor(params)->findTrades(params.filterOptions, params.search);
+    } catch (const std::exception &) {
+      continue;  // a search may refuse such a chain outright
+    }
+    for (const Trade &t : found) rejected += StrategyService::isOfferable(t) ? 0 : 1;
+    for (const Trade &t : StrategyService::findTrades(params)) EXPECT_TRUE(StrategyService::isOfferable(t));
+  }
+  EXPECT_GT(rejected, 0) << "the fixture no longer gives a negative break-even";
 }
 
 }  // namespace

@@ -187,7 +187,8 @@ QCoro::Task<std::optional<Json>> BackendHeatmapConnector::fetchRealtime(QString 
   options.authToken = token;
   options.baseUrl = realtimeRestBase();
   options.queryParams = commonQuery();
-  Json data = co_await client_->get(path, [](const Json &d) { return d; }, std::move(options));
+  auto readData = [](const Json &d) { return d; };
+  Json data = co_await client_->get(path, readData, std::move(options));
   if (!self || generation != connectGeneration_) co_return std::nullopt;
   if (!data.is_object()) throw HeatmapParseError("type error: the " + path.toStdString() + " answer is not an object");
   co_return std::optional<Json>(std::move(data));

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <exception>
 
 namespace tarvolo::activity {
@@ -144,7 +145,7 @@ void clearLayout(QLayout *layout) {
 }
 
 QString fixedOr(std::optional<double> value, int decimals, const QString &suffix) {
-  if (!value) return QStringLiteral("N/A");
+  if (!value || !std::isfinite(*value)) return QStringLiteral("N/A");
   return QString::number(*value, 'f', decimals) + suffix;
 }
 

@@ -18,12 +18,12 @@ TradingCubit::~TradingCubit() = default;
 
 QCoro::Task<> TradingCubit::addTradeLogEntry(QString ticker, QString action, std::int64_t quantity, double price,
                                              double totalValue, std::optional<double> commission,
-                                             std::optional<QString> notes, DateTime executedAt) {
+                                             std::optional<QString> notes, DateTime executedAt, Json legs) {
   std::shared_ptr<TradingService> service = service_;  // the request may outlive the holder
   emit(TradingLoadingV2{});
   // A write the user asked for goes through when the screen closes meanwhile.
   const auto start = runsToTheEnd([=] {
-    return service->addTradeLogEntry(ticker, action, quantity, price, totalValue, commission, notes, executedAt);
+    return service->addTradeLogEntry(ticker, action, quantity, price, totalValue, commission, notes, executedAt, legs);
   });
   const auto apply = [this](TradeLog created) { emit(TradeLogEntryCreatedV2{std::move(created)}); };
   const auto failed = [this](const LoadError &error) { emit(TradingErrorV2{error.userText}); };

@@ -1,5 +1,7 @@
 #include "widgets/charts/core/compact_number_format.h"
 
+#include "utils/formatting/number_format.h"
+
 #include <unicode/locid.h>
 #include <unicode/numberformatter.h>
 #include <unicode/unistr.h>
@@ -22,8 +24,8 @@ CompactNumberFormat::CompactNumberFormat(const CompactNumberFormat &other) = def
 CompactNumberFormat &CompactNumberFormat::operator=(const CompactNumberFormat &other) = default;
 
 QString CompactNumberFormat::format(double value) const {
-  if (std::isnan(value)) return QStringLiteral("NaN");
-  if (std::isinf(value)) return value > 0 ? QStringLiteral("∞") : QStringLiteral("-∞");
+  if (!isShowable(value)) return QString::fromLatin1(kNotAvailable);
+  if (std::fabs(value) < 0.05) value = 0.0;
   UErrorCode status = U_ZERO_ERROR;
   const icu::UnicodeString text = impl_->formatter.formatDouble(value, status).toString(status);
   if (U_FAILURE(status)) return QString::number(value);

@@ -11,8 +11,9 @@ namespace tarvolo {
 using NumberFormat = std::function<QString(double)>;
 
 // The compact decimal format, short form, of the locale en_US as the Unicode
-// CLDR data defines it: 950, 1.2K, 12K, 1.5M, 2.3B, 1T. Not-a-number and the
-// infinities read "NaN", "∞" and "-∞".
+// CLDR data defines it: 950, 1.2K, 12K, 1.5M, 2.3B, 1T. Not-a-number, the
+// infinities and values beyond the shown range read "N/A" (the rule of
+// utils/formatting, whose formatCompactNumber writes the same text).
 class CompactNumberFormat {
  public:
   CompactNumberFormat();

@@ -1,5 +1,6 @@
 #include "widgets/charts/treemap/treemap_format.h"
 
+#include "utils/formatting/number_format.h"
 #include "widgets/charts/chart_style.h"
 
 #include <cmath>
@@ -7,20 +8,10 @@
 namespace tarvolo {
 
 QString formatCompactDollars(double x) {
-  struct Step {
-    double at;
-    const char *suffix;
-  };
-  static constexpr Step steps[] = {{1e12, "T"}, {1e9, "B"}, {1e6, "M"}, {1e3, "K"}};
-  for (const Step &s : steps) {
-    if (x >= s.at) return QStringLiteral("$") + QString::number(x / s.at, 'f', 1) + QLatin1String(s.suffix);
-  }
-  return QStringLiteral("$") + QString::number(x, 'f', 0);
+  return formatCompactMoney(x, {.decimals = 1, .smallDecimals = 0, .negative = CompactNegative::unscaled});
 }
 
-QString formatSignedPercent(double fraction) {
-  return (fraction > 0 ? QStringLiteral("+") : QString()) + QString::number(fraction * 100, 'f', 2) + QStringLiteral("%");
-}
+QString formatSignedPercent(double fraction) { return formatPercent(fraction, {.fraction = true, .sign = Sign::exceptZero}); }
 
 style::Argb changeColor(double x) {
   const style::Treemap &st = style::kTreemap;

@@ -1,4 +1,5 @@
 #include "support/backend_fixture.h"
+#include "services/trading/strategy_filter_options_cache.h"
 #include "support/scan_fixtures.h"
 #include "services/options/options_service.h"
 #include "features/options/search_results/services/search_results_service.h"
@@ -30,7 +31,7 @@ class CompanyScanTest : public BackendTest {
       co_return data;
     };
     service = std::make_unique<SearchResultsService>(std::move(sources),
-                                                     std::make_shared<StrategyService>(ApiClient::instance(), *prefs));
+                                                     std::make_shared<StrategyFilterOptionsCache>(ApiClient::instance(), *prefs));
     service->setSearchNowForTesting(scanNow());
   }
   void TearDown() override {

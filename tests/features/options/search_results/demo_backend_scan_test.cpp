@@ -1,4 +1,5 @@
 #include "support/backend_fixture.h"
+#include "services/trading/strategy_filter_options_cache.h"
 #include "generators/market_generators.h"
 #include "support/scan_fixtures.h"
 #include "services/options/options_service.h"
@@ -39,7 +40,7 @@ class DemoBackendScanTest : public BackendTest {
       company->updatedAt = DateTime::now();  // as the backend stamps what it sends
       co_return company;
     };
-    return SearchResultsService(std::move(sources), std::make_shared<StrategyService>(ApiClient::instance(), *prefs));
+    return SearchResultsService(std::move(sources), std::make_shared<StrategyFilterOptionsCache>(ApiClient::instance(), *prefs));
   }
 
   std::unique_ptr<DemoBackendFixture> demoServer;
@@ -113,7 +114,7 @@ TEST_F(DemoBackendScanTest, SavedStrategyFiltersReadAsBothRecords) {
   EXPECT_EQ(filters.size(), Strategy::all().size());
   for (const StrategyFilter &f : filters) EXPECT_TRUE(f.enabled);
 
-  StrategyService strategies(ApiClient::instance(), *prefs);
+  StrategyFilterOptionsCache strategies(ApiClient::instance(), *prefs);
   const StrategyFilterOptionsMap options = runTask(strategies.getAllFilterOptions());
   ASSERT_EQ(options.count(QStringLiteral("SHORT_PUT")), 1u);
   EXPECT_EQ(options.at(QStringLiteral("SHORT_PUT")).minNetCredit,

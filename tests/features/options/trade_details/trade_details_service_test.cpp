@@ -1,5 +1,6 @@
 #include "support/trade_screens_fixture.h"
 
+#include "services/trading/strategy_filter_options_cache.h"
 #include "config/api_config.h"
 #include "features/options/trade_details/services/trade_details_service.h"
 #include "features/social/services/social_service.h"
@@ -40,7 +41,7 @@ class TradeDetailsServiceTest : public TradeScreensTest {
  protected:
   void SetUp() override {
     TradeScreensTest::SetUp();
-    auto strategies = std::make_shared<StrategyService>(ApiClient::instance(), *prefs);
+    auto strategies = std::make_shared<StrategyFilterOptionsCache>(ApiClient::instance(), *prefs);
     service = std::make_unique<TradeDetailsService>(
         TradeDetailsService::Dependencies{std::make_shared<TradingService>(ApiClient::instance()), strategies, nullptr});
   }
@@ -126,7 +127,7 @@ TEST_F(TradeDetailsServiceTest, TickerOfARecordMustBeATicker) {
 TEST_F(TradeDetailsServiceTest, ShareText) {
   Trade open = tradeWithLegs(QStringLiteral("MSFT"), {{LegAction::SELL, "PUT", 300, 2.5}});
   open.maxProfit = 0;
-  open.maxLoss = -350;
+  open.maxLoss = -3.5;
   const QString text = TradeDetailsService::generateShareText(open);
   EXPECT_TRUE(text.startsWith(QStringLiteral("Check out this trade on Tarvolo!\n\nTicker: MSFT\n")));
   EXPECT_FALSE(text.contains(QStringLiteral("Max Profit")));

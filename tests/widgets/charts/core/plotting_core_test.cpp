@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 
 namespace tarvolo::charts {
@@ -81,7 +83,9 @@ TEST(CompactNumberFormatTest, EnUsShortForms) {
   EXPECT_EQ(f.format(1500000), "1.5M");
   EXPECT_EQ(f.format(2.3e9), "2.3B");
   EXPECT_EQ(f.format(-4200), "-4.2K");
-  EXPECT_EQ(f.format(std::nan("")), "NaN");
+  EXPECT_EQ(f.format(std::nan("")), "N/A");
+  EXPECT_EQ(f.format(-std::numeric_limits<double>::infinity()), "N/A");
+  EXPECT_EQ(f.format(-0.0), "0");
 }
 
 TEST(CurvesTest, MonotoneCurveNeverOvershootsItsPoints) {

@@ -2,7 +2,7 @@
 
 #include "features/auth/login/services/login_service.h"
 #include "features/auth/shared/sign_in_steps.h"
-#include "features/tutorial/services/tutorial_service.h"
+#include "services/tutorial/tutorial_service.h"
 #include "models/user/user_model.h"
 #include "services/auth/auth_service.h"
 #include "services/session/session_store.h"

@@ -41,13 +41,4 @@ class PhoneVerificationFailedDialog : public DialogLayer {
 // runs `onAcknowledge`. Completes when the dialog is closed.
 QCoro::Task<> showPhoneVerificationFailedDialog(QWidget *context, std::function<void()> onAcknowledge = {});
 
-// The legal notice an options screen shows: "Legal Notice" over the text.
-class LegalText : public QWidget {
-  Q_OBJECT
- public:
-  static constexpr const char kTitle[] = "Legal Notice";
-  static const char *const kText;
-  explicit LegalText(QWidget *parent = nullptr);
-};
-
 }  // namespace tarvolo

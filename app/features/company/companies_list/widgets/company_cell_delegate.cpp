@@ -1,11 +1,14 @@
 #include "features/company/companies_list/widgets/company_cell_delegate.h"
 
+#include "widgets/charts/sparkline.h"
+
 #include "features/company/companies_list/blocs/companies_list_data_cubit.h"
 #include "features/company/companies_list/widgets/companies_list_model.h"
 #include "features/company/companies_list/widgets/company_cell_values.h"
 #include "themes/app_theme.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
+#include "widgets/focus/focus_style.h"
 #include "widgets/icons/glyph_icon.h"
 #include "widgets/images/company_logo.h"
 #include "widgets/images/image_loader.h"
@@ -114,6 +117,19 @@ void CompanyCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
   const bool hovered = option.state & QStyle::State_MouseOver;
   const bool pressed = hovered && (option.state & QStyle::State_Sunken);
   paintCompany(*painter, option.rect, *company, model->isSelected(company->ticker), hovered, pressed, theme);
+  if (option.state & QStyle::State_HasFocus) {
+    // The row the keyboard is on (Up and Down move it, Return opens it).
+    const style::FocusRing &ring = style::kFocusRing;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    QPen pen(resolveColor(ring.color, theme).toQColor());
+    pen.setWidthF(ring.width);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    const double inset = ring.width / 2;
+    painter->drawRoundedRect(buttonRect(option.rect).adjusted(inset, inset, -inset, -inset), st_.radius, st_.radius);
+    painter->restore();
+  }
 }
 
 void CompanyCellDelegate::paintHeader(QPainter &p, const QRect &row, const QString &text, const AppTheme &theme) const {
@@ -256,38 +272,11 @@ void CompanyCellDelegate::paintDataColumn(QPainter &p, const QRectF &area, const
   const Fonts &fonts = fontsFor(theme);
   const std::vector<Candle> *candles = candlesOf(enrichment_, company.ticker);
   const QRectF spark(area.left(), area.center().y() - st_.sparkHeight / 2, st_.sparkWidth, st_.sparkHeight);
-  switch (sparklineLook(candles)) {
-    case SparklineLook::loading:
-      p.setPen(Qt::NoPen);
-      p.setBrush(theme.scheme.onSurface.withAlpha(0.08).toQColor());
-      p.drawRoundedRect(spark.adjusted(0, 4, 0, -4), 4, 4);
-      break;
-    case SparklineLook::empty:
-      p.setPen(QPen(theme.scheme.onSurface.withAlpha(0.2).toQColor(), 1));
-      p.drawLine(QPointF(spark.left(), spark.center().y()), QPointF(spark.right(), spark.center().y()));
-      break;
-    case SparklineLook::line: {
-      double lo = candles->front().close, hi = lo;
-      for (const Candle &c : *candles) {
-        lo = std::min(lo, c.close);
-        hi = std::max(hi, c.close);
-      }
-      const double span = hi > lo ? hi - lo : 1;
-      const int n = int(candles->size());
-      QPainterPath path;
-      for (int i = 0; i < n; ++i) {
-        const double px = spark.left() + (n == 1 ? spark.width() : spark.width() * i / (n - 1));
-        const double py = spark.bottom() - (hi > lo ? ((*candles)[std::size_t(i)].close - lo) / span : 0.5) * spark.height();
-        if (i == 0) path.moveTo(px, py);
-        else path.lineTo(px, py);
-      }
-      const bool up = candles->back().close >= candles->front().close;
-      p.setPen(QPen((up ? st_.sparkUp : st_.sparkDown).toQColor(), st_.sparkStroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-      p.setBrush(Qt::NoBrush);
-      p.drawPath(path);
-      break;
-    }
-  }
+  style::Sparkline look = style::kSparkline;
+  look.stroke = st_.sparkStroke;
+  look.up = st_.sparkUp;
+  look.down = st_.sparkDown;
+  paintSparkline(p, spark, candles, theme, look);
   if (area.width() <= st_.sparkWidth) return;
 
   const double left = spark.right() + st_.sparkToText;

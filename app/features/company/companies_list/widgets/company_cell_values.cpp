@@ -1,6 +1,7 @@
 #include "features/company/companies_list/widgets/company_cell_values.h"
 
 #include "utils/finance/currency_format.h"
+#include "utils/formatting/number_format.h"
 
 #include <cmath>
 
@@ -48,7 +49,9 @@ ValuationLine companyValuationLine(const Company &company, const Json *valuation
 
   ValuationLine line;
   line.price = p.value_or(0);
-  line.priceText = formatCurrency(line.price, {.currencyCode = company.currency});
+  // A price below zero or beyond any price reads "N/A", never as it came.
+  line.priceText = isShowable(line.price, Range::nonNegative) ? formatCurrency(line.price, {.currencyCode = company.currency})
+                                                              : QString::fromLatin1(kNotAvailable);
   std::optional<double> r;
   if (p && d && *d > 0) {
     r = *p / *d;
@@ -59,7 +62,8 @@ ValuationLine companyValuationLine(const Company &company, const Json *valuation
   if (r && *r > 0 && std::isfinite(*r)) {
     line.overvalued = *r >= 1;
     const double factor = line.overvalued ? *r : 1 / *r;
-    line.verdict = QString::number(factor, 'f', 1) + (line.overvalued ? QStringLiteral("x overvalued") : QStringLiteral("x undervalued"));
+    if (isShowable(factor))
+      line.verdict = formatFixed(factor, 1) + (line.overvalued ? QStringLiteral("x overvalued") : QStringLiteral("x undervalued"));
   }
   return line;
 }
@@ -79,11 +83,6 @@ std::optional<QString> companyMarketCapText(const Company &company) {
   const std::optional<QString> cap = company.formattedMarketCap();
   if (!cap) return std::nullopt;
   return QStringLiteral("Mkt cap ") + *cap;
-}
-
-SparklineLook sparklineLook(const std::vector<Candle> *candles) {
-  if (!candles) return SparklineLook::loading;
-  return candles->empty() ? SparklineLook::empty : SparklineLook::line;
 }
 
 }  // namespace tarvolo

@@ -3,6 +3,7 @@
 #include "models/common/json.h"
 #include "models/company/company_model.h"
 #include "models/market/candle_model.h"
+#include "widgets/charts/sparkline.h"  // SparklineLook, sparklineLook
 
 #include <QString>
 
@@ -38,10 +39,5 @@ QString companyTradesLine(bool isWaiting, std::optional<int> tradesCount);
 
 // "Mkt cap $2.50T"; none without a market cap.
 std::optional<QString> companyMarketCapText(const Company &company);
-
-// The sparkline's look: loading while the candles are not there; an empty
-// chart for a loaded empty list; the line otherwise.
-enum class SparklineLook { loading, empty, line };
-SparklineLook sparklineLook(const std::vector<Candle> *candles);
 
 }  // namespace tarvolo

@@ -1,20 +1,18 @@
 #include "features/options/options_finder/screens/options_screen.h"
 
-#include "features/auth/login/widgets/phone_verification_failed_dialog.h"
 #include "features/options/options_finder/blocs/options_cubit.h"
-#include "features/trading/trades_list/widgets/page_parts.h"
-#include "features/trading/trades_list/models/push_route.h"
+#include "navigation/push_route.h"
 #include "navigation/navigation.h"
 #include "navigation/tutorial_keys.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
 #include "utils/async/async.h"
-#include "widgets/backgrounds/screen_background.h"
 #include "widgets/buttons/main_button.h"
 #include "widgets/buttons/secondary_button.h"
 #include "widgets/icons/font_awesome_icon.h"
 #include "widgets/navigation/custom_sliver_app_bar_widget.h"
-#include "widgets/state/progress/circular_progress_indicator.h"
+#include "widgets/sections/page_frame.h"
+#include "widgets/text/legal_text.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -85,25 +83,16 @@ OptionsScreen::OptionsScreen(bool canGoBack, QWidget *parent, OptionsCubit *cubi
   cubit_ = cubit ? cubit : new OptionsCubit;
   cubit_->setParent(this);
   const AppTheme &theme = themeOf(parent);
-  QWidget *background = addScreenBackground(this);
-  pages_ = new QStackedLayout(background);
-
-  loadingPage_ = addLoadingPage(pages_, background);
-  messagePage_ = new QWidget(background);
+  frame_ = new PageFrame(this, {.scrollName = QStringLiteral("options-scroll")});
+  messagePage_ = new QWidget;
   message_ = centred(QString(), theme.text(style::TextRole::bodyLarge), messagePage_);
   message_->setObjectName(QStringLiteral("options-message"));
   (new QVBoxLayout(messagePage_))->addWidget(message_);
-  pages_->addWidget(messagePage_);
+  frame_->addPage(messagePage_);
 
-  loadedPage_ = new QWidget(background);
-  auto *loadedColumn = new QVBoxLayout(loadedPage_);
-  loadedColumn->setContentsMargins(0, 0, 0, 0);
-  const ScrollPage scroll = ScrollPage::make(loadedPage_, 24);
-  QWidget *content = scroll.content;
-  QVBoxLayout *column = scroll.column;
-  auto *bar = new CustomSliverAppBarWidget(QStringLiteral("Options Trades Finder"), {}, canGoBack, content);
-  bar->setOnBack([] { Navigation::current().pop(); });
-  column->addWidget(bar);
+  QWidget *content = frame_->columnWidget();
+  QVBoxLayout *column = frame_->column();
+  frame_->setAppBar(QStringLiteral("Options Trades Finder"), {}, canGoBack);
   column->addWidget(centred(QStringLiteral("Find best option trades on the market"), theme.text(style::TextRole::headlineSmall), content));
   column->addWidget(centred(QStringLiteral("We check your favourite companies, and based on the current market conditions suggest "
                                            "you most suitable option strategies"),
@@ -148,9 +137,7 @@ OptionsScreen::OptionsScreen(bool canGoBack, QWidget *parent, OptionsCubit *cubi
   browse->addWidget(strategies, 43);
   column->addWidget(browseRow_);
   column->addWidget(new LegalText(content));
-  scroll.finish();
-  loadedColumn->addWidget(scroll.scroll);
-  pages_->addWidget(loadedPage_);
+  frame_->finish();
 
   connect(cubit_, &CubitBase::stateChanged, this, &OptionsScreen::render);
   render();
@@ -166,10 +153,10 @@ OptionsScreen::~OptionsScreen() {
 void OptionsScreen::render() {
   const OptionsState &state = cubit_->state();
   if (std::holds_alternative<OptionsLoadingV2>(state)) {
-    pages_->setCurrentWidget(loadingPage_);
+    frame_->showLoading();
   } else if (const auto *e = std::get_if<OptionsErrorV2>(&state)) {
     message_->setText(QStringLiteral("Error: ") + e->message);
-    pages_->setCurrentWidget(messagePage_);
+    frame_->showPage(messagePage_);
   } else if (const auto *s = std::get_if<OptionsLoadedV2>(&state)) {
     companiesCount_->setText(QString::number(s->user.watchlist.size()));
     strategiesCount_->setText(QString::number(User::extractStrategies(s->user.strategyFilters).size()));
@@ -177,10 +164,10 @@ void OptionsScreen::render() {
     static_cast<QGraphicsOpacityEffect *>(start_->graphicsEffect())->setOpacity(startEnabled_ ? 1.0 : 0.5);
     closed_->setVisible(!startEnabled_);
     browseRow_->setVisible(!startEnabled_);
-    pages_->setCurrentWidget(loadedPage_);
+    frame_->showContent();
   } else {
     message_->setText(QStringLiteral("Something went wrong"));
-    pages_->setCurrentWidget(messagePage_);
+    frame_->showPage(messagePage_);
   }
 }
 

@@ -4,11 +4,11 @@
 
 class QAbstractButton;
 class QLabel;
-class QStackedLayout;
 
 namespace tarvolo {
 
 class MainButton;
+class PageFrame;
 class OptionsCubit;
 
 // The options finder ("/options-tab"): how many companies (the watchlist)
@@ -43,10 +43,8 @@ class OptionsScreen : public QWidget {
   void render();
 
   OptionsCubit *cubit_ = nullptr;
-  QStackedLayout *pages_ = nullptr;
-  QWidget *loadingPage_ = nullptr;
+  PageFrame *frame_ = nullptr;
   QWidget *messagePage_ = nullptr;
-  QWidget *loadedPage_ = nullptr;
   QLabel *message_ = nullptr;
   QLabel *companiesCount_ = nullptr;
   QLabel *strategiesCount_ = nullptr;

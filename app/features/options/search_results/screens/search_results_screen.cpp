@@ -7,22 +7,20 @@
 #include "features/options/strategies_list/widgets/strategies_list_widget.h"
 #include "features/settings/widgets/desktop_view_settings_widget_bloc.h"
 #include "features/trading/trades_list/blocs/trades_list_cubit.h"
-#include "features/trading/trades_list/widgets/page_parts.h"
 #include "features/trading/trades_list/widgets/results_tooltip.h"
 #include "features/trading/trades_list/widgets/trades_list_widget.h"
-#include "features/tutorial/services/tutorial_service.h"
-#include "features/trading/trades_list/models/push_route.h"
+#include "services/tutorial/tutorial_service.h"
+#include "navigation/push_route.h"
 #include "navigation/navigation.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
 #include "utils/async/async.h"
-#include "widgets/backgrounds/screen_background.h"
 #include "widgets/buttons/main_button.h"
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/icons/font_awesome_icon.h"
 #include "widgets/navigation/custom_sliver_app_bar_widget.h"
+#include "widgets/sections/page_frame.h"
 #include "widgets/state/error/error_state_widget.h"
-#include "widgets/state/progress/circular_progress_indicator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -97,19 +95,14 @@ SearchResultsListScreen::SearchResultsListScreen(QWidget *parent, SearchResultsC
   tradesCubit_->setParent(this);
   const AppTheme &theme = themeOf(parent);
 
-  QWidget *background = addScreenBackground(this);
-  auto *column = new QVBoxLayout(background);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
+  frame_ = new PageFrame(this, {.bar = PageFrame::Bar::fixed, .scrolls = false, .look = {.padding = {16, 8, 16, 8}, .spacing = 8}});
 
-  stop_ = glyphToolButton(kStopGlyph, QStringLiteral("search-results-stop"), QStringLiteral("Stop"));
-  refresh_ = glyphToolButton(kRefreshGlyph, QStringLiteral("search-results-refresh"), QStringLiteral("Refresh"));
+  stop_ = PageFrame::glyphAction(kStopGlyph, QStringLiteral("search-results-stop"), QStringLiteral("Stop"));
+  refresh_ = PageFrame::glyphAction(kRefreshGlyph, QStringLiteral("search-results-refresh"), QStringLiteral("Refresh"));
   connect(stop_, &QToolButton::clicked, this, [this] { cubit_->stopSearch(); });
   connect(refresh_, &QToolButton::clicked, this, [this] { cubit_->retry(); });
-  auto *bar = new CustomSliverAppBarWidget(QStringLiteral("Search Results"), {stop_, refresh_}, true, background);
-  bar->setOnBack([this] { requestExit(); });
-  column->addWidget(bar);
-  tabs_ = new QTabBar(background);
+  frame_->setAppBar(QStringLiteral("Search Results"), {stop_, refresh_}, true, [this] { requestExit(); });
+  tabs_ = new QTabBar;
   tabs_->setObjectName(QStringLiteral("search-results-tabs"));
   tabs_->addTab(QStringLiteral("Companies"));
   tabs_->addTab(QStringLiteral("Strategies"));
@@ -118,21 +111,14 @@ SearchResultsListScreen::SearchResultsListScreen(QWidget *parent, SearchResultsC
   connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
     if (index != cubit_->state().currentTab) cubit_->setCurrentTab(index);
   });
-  column->addWidget(tabs_);
+  frame_->header()->addWidget(tabs_);
 
-  auto *pageHost = new QWidget(background);
-  pages_ = new QStackedLayout(pageHost);
-  column->addWidget(pageHost, 1);
+  ErrorStateWidget *failure = frame_->failureView();
+  failure->setObjectName(QStringLiteral("search-results-error-view"));
+  failure->messageLabel()->setObjectName(QStringLiteral("search-results-error"));
+  failure->retryButton()->setObjectName(QStringLiteral("search-results-retry"));
 
-  loadingPage_ = addLoadingPage(pages_, pageHost);
-
-  errorPage_ = new ErrorStateWidget(QString(), [this] { cubit_->retry(); }, pageHost);
-  errorPage_->setObjectName(QStringLiteral("search-results-error-view"));
-  errorPage_->messageLabel()->setObjectName(QStringLiteral("search-results-error"));
-  errorPage_->retryButton()->setObjectName(QStringLiteral("search-results-retry"));
-  pages_->addWidget(errorPage_);
-
-  emptyPage_ = new QWidget(pageHost);
+  emptyPage_ = new QWidget;
   {
     auto *c = new QVBoxLayout(emptyPage_);
     c->addStretch(1);
@@ -155,12 +141,10 @@ SearchResultsListScreen::SearchResultsListScreen(QWidget *parent, SearchResultsC
     c->addWidget(emptyCompaniesButton_, 0, Qt::AlignCenter);
     c->addStretch(1);
   }
-  pages_->addWidget(emptyPage_);
+  frame_->addPage(emptyPage_);
 
-  body_ = new QWidget(pageHost);
-  auto *bodyColumn = new QVBoxLayout(body_);
-  bodyColumn->setContentsMargins(16, 8, 16, 8);
-  bodyColumn->setSpacing(8);
+  body_ = frame_->columnWidget();
+  QVBoxLayout *bodyColumn = frame_->column();
   progress_ = new QProgressBar(body_);
   progress_->setObjectName(QStringLiteral("search-results-progress"));
   progress_->setTextVisible(false);
@@ -253,7 +237,7 @@ SearchResultsListScreen::SearchResultsListScreen(QWidget *parent, SearchResultsC
   wideRow_->addWidget(strategiesColumn_, 3);
   wideRow_->addWidget(tradesColumn_, 3);
   bodyColumn->addWidget(wide_, 1);
-  pages_->addWidget(body_);
+  frame_->finish(false);
 
   tooltip_ = new ResultsTooltip(QString(), QString(), this);
   tooltip_->hide();
@@ -269,7 +253,9 @@ SearchResultsListScreen::~SearchResultsListScreen() {
   fireAndForget(cubit_->close());
 }
 
-QLabel *SearchResultsListScreen::errorText() const { return errorPage_->messageLabel(); }
+QLabel *SearchResultsListScreen::errorText() const { return errorView()->messageLabel(); }
+
+ErrorStateWidget *SearchResultsListScreen::errorView() const { return frame_->failureView(); }
 
 void SearchResultsListScreen::requestExit() {
   if (exitDialogOpen_) return;
@@ -283,6 +269,8 @@ void SearchResultsListScreen::requestExit() {
     question.cancelLabel = QStringLiteral("Cancel");
     question.confirmLabel = QStringLiteral("Yes, exit");
     question.destructive = true;
+    // Leaving loses the scan's results: Return keeps them.
+    question.cancelIsDefault = true;
     const bool leave = co_await showConfirmDialog(self, question);
     if (!self) co_return;
     self->exitDialogOpen_ = false;
@@ -321,12 +309,11 @@ void SearchResultsListScreen::render() {
   }
   stop_->setVisible(s.isSearchActive);
   refresh_->setVisible(!s.isSearchActive);
-  QWidget *page = body_;
+  bool results = false;
   if (s.isLoadingStrategies || s.isLoadingCompanies) {
-    page = loadingPage_;
+    frame_->showLoading();
   } else if (s.errorMessage && !s.errorMessage->isEmpty()) {
-    errorPage_->setMessage(*s.errorMessage);
-    page = errorPage_;
+    frame_->showFailure(*s.errorMessage, [this] { cubit_->retry(); });
   } else if (s.userStrategies.isEmpty() || s.companies.isEmpty()) {
     const bool noStrategies = s.userStrategies.isEmpty();
     emptyTitle_->setText(noStrategies ? QStringLiteral("No Strategies Selected") : QStringLiteral("No Companies Selected"));
@@ -334,15 +321,17 @@ void SearchResultsListScreen::render() {
                                      : QStringLiteral("Please select companies to search for trades"));
     emptyStrategiesButton_->setVisible(noStrategies);
     emptyCompaniesButton_->setVisible(!noStrategies);
-    page = emptyPage_;
+    frame_->showPage(emptyPage_);
+  } else {
+    frame_->showContent();
+    results = true;
   }
-  pages_->setCurrentWidget(page);
   tabs_->setVisible(small);
   if (tabs_->currentIndex() != s.currentTab) {
     const QSignalBlocker block(tabs_);
     tabs_->setCurrentIndex(s.currentTab);
   }
-  if (page == body_) renderResults(s);
+  if (results) renderResults(s);
   updateTooltip(s);
 }
 
@@ -464,7 +453,7 @@ void SearchResultsListScreen::renderWide(const SearchResultsState &s) {
 void SearchResultsListScreen::updateTooltip(const SearchResultsState &s) {
   const int tab = std::clamp(s.currentTab, 0, 2);
   const QString key = QString::fromLatin1(kTabTooltips[tab].key);
-  const bool wanted = pages_->currentWidget() == body_ && s.hasResultsForTab(tab);
+  const bool wanted = frame_->currentPage() == frame_->contentPage() && s.hasResultsForTab(tab);
   if (!wanted) return;
   if (!tooltip_->isHidden() && tooltipKey_ == key) return;
   if (!tutorial_) tutorial_ = std::make_unique<TutorialService>();

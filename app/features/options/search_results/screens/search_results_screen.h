@@ -9,7 +9,6 @@
 
 class QLabel;
 class QProgressBar;
-class QStackedLayout;
 class QStackedWidget;
 class QTabBar;
 class QToolButton;
@@ -20,6 +19,7 @@ namespace tarvolo {
 
 class DesktopViewSettingsWidgetBloc;
 class ErrorStateWidget;
+class PageFrame;
 class ScanFailuresView;
 class ResultsTooltip;
 class ScanCompaniesList;
@@ -64,8 +64,9 @@ class SearchResultsListScreen : public QWidget {
   TradesListWidget *tabTradesList() const { return tabTrades_; }
   ResultsTooltip *tooltip() const { return tooltip_; }
   QLabel *emptyTitle() const { return emptyTitle_; }
+  PageFrame *frame() const { return frame_; }
   QLabel *errorText() const;
-  ErrorStateWidget *errorView() const { return errorPage_; }
+  ErrorStateWidget *errorView() const;
   ScanFailuresView *failuresView() const { return failures_; }
 
   // The back action: asks "Are you sure?"; "Yes, exit" leaves, "Cancel" stays.
@@ -90,9 +91,7 @@ class SearchResultsListScreen : public QWidget {
   QToolButton *stop_ = nullptr;
   QToolButton *refresh_ = nullptr;
   QTabBar *tabs_ = nullptr;
-  QStackedLayout *pages_ = nullptr;
-  QWidget *loadingPage_ = nullptr;
-  ErrorStateWidget *errorPage_ = nullptr;
+  PageFrame *frame_ = nullptr;
   ScanFailuresView *failures_ = nullptr;
   QWidget *emptyPage_ = nullptr;
   QLabel *emptyTitle_ = nullptr;

@@ -1,5 +1,6 @@
 #include "features/options/search_results/services/search_results_service.h"
 
+#include "services/trading/strategy_filter_options_cache.h"
 #include "services/company/company_service.h"
 #include "services/market/market_data_service.h"
 #include "services/api/python_backend_service.h"
@@ -77,12 +78,12 @@ std::span<const SearchResultsService::ScanStep> SearchResultsService::scanSteps(
 SearchResultsService &SearchResultsService::instance() {
   static SearchResultsService *service = [] {
     UserService::instance();
-    return new SearchResultsService(CompanyScanSources::defaults(), std::make_shared<StrategyService>());
+    return new SearchResultsService(CompanyScanSources::defaults(), std::make_shared<StrategyFilterOptionsCache>());
   }();
   return *service;
 }
 
-SearchResultsService::SearchResultsService(CompanyScanSources sources, std::shared_ptr<StrategyService> strategyService)
+SearchResultsService::SearchResultsService(CompanyScanSources sources, std::shared_ptr<StrategyFilterOptionsCache> strategyService)
     : sources_(std::move(sources)), strategyService_(std::move(strategyService)) {}
 
 QCoro::Task<std::optional<StrategyFilterOptionsMap>> SearchResultsService::getUserFilterOptions() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/company/company_model.h"
+#include "services/trading/strategy_filter_options_cache.h"
 #include "models/company/company_volatility_data_model.h"
 #include "models/market/candle_model.h"
 #include "models/options/option_chain_model.h"
@@ -67,7 +68,7 @@ class SearchResultsService : public CompanyScanner {
   // The process-wide instance over the backends (needs the environment).
   static SearchResultsService &instance();
 
-  SearchResultsService(CompanyScanSources sources, std::shared_ptr<StrategyService> strategyService);
+  SearchResultsService(CompanyScanSources sources, std::shared_ptr<StrategyFilterOptionsCache> strategyService);
 
   QCoro::Task<SearchResult> searchTicker(Company company, ScanProgress onProgress, QStringList strategyIds,
                                          std::optional<StrategyFilterOptionsMap> filterOptions,
@@ -108,7 +109,7 @@ class SearchResultsService : public CompanyScanner {
 
  private:
   CompanyScanSources sources_;
-  std::shared_ptr<StrategyService> strategyService_;
+  std::shared_ptr<StrategyFilterOptionsCache> strategyService_;
   std::optional<DateTime> searchNow_;
   StrategyRunner runner_;
 };

@@ -3,19 +3,17 @@
 #include "environment/environment.h"
 #include "features/options/strategies_list/widgets/strategies_list_widget.h"
 #include "features/trading/trades_list/models/trades_route_extra.h"
-#include "features/trading/trades_list/widgets/page_parts.h"
 #include "features/trading/trades_list/widgets/results_tooltip.h"
-#include "features/tutorial/services/tutorial_service.h"
+#include "services/tutorial/tutorial_service.h"
 #include "features/user/blocs/my_user_cubit.h"
 #include "models/user/user_model.h"
-#include "features/trading/trades_list/models/push_route.h"
+#include "navigation/push_route.h"
 #include "navigation/navigation.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
 #include "utils/async/async.h"
-#include "widgets/backgrounds/screen_background.h"
 #include "widgets/navigation/custom_sliver_app_bar_widget.h"
-#include "widgets/state/progress/circular_progress_indicator.h"
+#include "widgets/sections/page_frame.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -53,35 +51,10 @@ StrategiesListScreenV2::StrategiesListScreenV2(const QVariant &extra, MyUserCubi
   cubit_ = cubit ? cubit : new StrategiesListCubit;
   cubit_->setParent(this);
 
-  QWidget *background = addScreenBackground(this);
-  pages_ = new QStackedLayout(background);
-
-  loadingPage_ = addLoadingPage(pages_, background);
-
-  errorPage_ = new QWidget(background);
-  auto *errorColumn = new QVBoxLayout(errorPage_);
-  errorColumn->addStretch(1);
-  error_ = new QLabel(errorPage_);
-  error_->setObjectName(QStringLiteral("strategies-list-error"));
-  error_->setAlignment(Qt::AlignCenter);
-  error_->setWordWrap(true);
-  errorColumn->addWidget(error_);
-  retry_ = new QPushButton(QStringLiteral("Retry"), errorPage_);
-  retry_->setObjectName(QStringLiteral("strategies-list-retry"));
-  connect(retry_, &QPushButton::clicked, this, [this] { fireAndForget(cubit_->retry()); });
-  errorColumn->addWidget(retry_, 0, Qt::AlignCenter);
-  errorColumn->addStretch(1);
-  pages_->addWidget(errorPage_);
-
-  loadedPage_ = new QWidget(background);
-  auto *loadedColumn = new QVBoxLayout(loadedPage_);
-  loadedColumn->setContentsMargins(0, 0, 0, 0);
-  const ScrollPage scroll = ScrollPage::make(loadedPage_, 16);
-  QWidget *content = scroll.content;
-  QVBoxLayout *column = scroll.column;
-  auto *bar = new CustomSliverAppBarWidget(titleFor(args.company), {}, canGoBack_, content);
-  bar->setOnBack([] { Navigation::current().pop(); });
-  column->addWidget(bar);
+  frame_ = new PageFrame(this, {.scrollName = QStringLiteral("strategies-list-scroll"), .look = {.padding = {16, 0, 16, 16}}});
+  QWidget *content = frame_->columnWidget();
+  QVBoxLayout *column = frame_->column();
+  frame_->setAppBar(titleFor(args.company), {}, canGoBack_);
   search_ = new QLineEdit(content);
   search_->setObjectName(QStringLiteral("strategies-search"));
   search_->setPlaceholderText(QStringLiteral("Search strategies"));
@@ -90,9 +63,7 @@ StrategiesListScreenV2::StrategiesListScreenV2(const QVariant &extra, MyUserCubi
   column->addWidget(search_);
   listSlot_ = new QVBoxLayout;
   column->addLayout(listSlot_);
-  scroll.finish();
-  loadedColumn->addWidget(scroll.scroll);
-  pages_->addWidget(loadedPage_);
+  frame_->finish();
 
   tooltip_ = new ResultsTooltip(QStringLiteral("Strategies Found"),
                                 QStringLiteral("All trades grouped by type \u2014 tap any to see the list"), this);
@@ -118,18 +89,17 @@ QString StrategiesListScreenV2::title() const {
 void StrategiesListScreenV2::render() {
   const StrategiesListState &state = cubit_->state();
   if (std::holds_alternative<StrategiesListInitialV2>(state)) {
-    pages_->setCurrentWidget(loadedPage_);
-    loadedPage_->setVisible(false);
+    frame_->showContent();
+    frame_->contentPage()->setVisible(false);
     return;
   }
-  loadedPage_->setVisible(true);
+  frame_->contentPage()->setVisible(true);
   if (std::holds_alternative<StrategiesListLoadingV2>(state)) {
-    pages_->setCurrentWidget(loadingPage_);
+    frame_->showLoading();
   } else if (const auto *e = std::get_if<StrategiesListErrorV2>(&state)) {
-    error_->setText(QStringLiteral("Error: ") + e->message);
-    pages_->setCurrentWidget(errorPage_);
+    frame_->showFailure(e->message, [this] { fireAndForget(cubit_->retry()); });
   } else if (const auto *s = std::get_if<StrategiesListLoadedV2>(&state)) {
-    pages_->setCurrentWidget(loadedPage_);
+    frame_->showContent();
     rebuildList(*s);
   }
   updateTooltip();
@@ -156,7 +126,7 @@ void StrategiesListScreenV2::rebuildList(const StrategiesListLoadedV2 &s) {
   config.onSelectionChanged = [this, myUser](const StrategyPtr &strategy) {
     fireAndForget(cubit_->toggleStrategy(strategy, myUser.data()));
   };
-  list_ = new StrategiesListWidget(std::move(config), loadedPage_);
+  list_ = new StrategiesListWidget(std::move(config), frame_->columnWidget());
   listSlot_->addWidget(list_);
   builtStrategies_ = s.filteredStrategiesV1;
   builtSelectedCount_ = s.currentSelectedStrategies.size();

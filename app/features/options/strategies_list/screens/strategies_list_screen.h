@@ -10,12 +10,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
-class QStackedLayout;
 class QVBoxLayout;
 
 namespace tarvolo {
 
 class MyUserCubit;
+class PageFrame;
 class ResultsTooltip;
 class StrategiesListWidget;
 class TutorialService;
@@ -35,8 +35,7 @@ class StrategiesListScreenV2 : public QWidget {
   StrategiesListCubit *cubit() const { return cubit_; }
   StrategiesListWidget *list() const { return list_; }
   QLineEdit *searchField() const { return search_; }
-  QLabel *errorLabel() const { return error_; }
-  QPushButton *retryButton() const { return retry_; }
+  PageFrame *frame() const { return frame_; }
   ResultsTooltip *tooltip() const { return tooltip_; }
   QString title() const;
 
@@ -56,12 +55,7 @@ class StrategiesListScreenV2 : public QWidget {
   QPointer<MyUserCubit> myUser_;
   bool canGoBack_;
   std::unique_ptr<TutorialService> tutorial_;
-  QStackedLayout *pages_ = nullptr;
-  QWidget *loadingPage_ = nullptr;
-  QWidget *errorPage_ = nullptr;
-  QWidget *loadedPage_ = nullptr;
-  QLabel *error_ = nullptr;
-  QPushButton *retry_ = nullptr;
+  PageFrame *frame_ = nullptr;
   QLineEdit *search_ = nullptr;
   QVBoxLayout *listSlot_ = nullptr;
   StrategiesListWidget *list_ = nullptr;

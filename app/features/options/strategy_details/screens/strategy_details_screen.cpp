@@ -3,13 +3,12 @@
 #include "environment/environment.h"
 #include "features/options/strategy_details/blocs/strategy_details_cubit.h"
 #include "features/trading/trades_list/models/trades_route_extra.h"
-#include "features/trading/trades_list/widgets/page_parts.h"
 #include "features/trading/widgets/strategy_cell.h"
 #include "navigation/navigation.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
 #include "utils/async/async.h"
-#include "widgets/backgrounds/screen_background.h"
+#include "widgets/sections/page_frame.h"
 #include "widgets/navigation/custom_sliver_app_bar_widget.h"
 
 #include <QHBoxLayout>
@@ -52,28 +51,23 @@ StrategyDetailsScreen::StrategyDetailsScreen(QString strategyId, const QVariant 
   setObjectName(QStringLiteral("strategy-details-screen"));
   strategy_ = route_extra::strategy(extra);
   if (!strategy_ && !strategyId.isEmpty()) strategy_ = Strategy::fromId(strategyId);
-  QWidget *background = addScreenBackground(this);
-  auto *page = new QVBoxLayout(background);
-  page->setContentsMargins(0, 0, 0, 0);
+  auto *frame = new PageFrame(this, {.scrollName = QStringLiteral("strategy-details-scroll")});
   const AppTheme &theme = themeOf(parent);
   if (!strategy_) {
     delete cubit;
-    auto *none = new QLabel(QString::fromLatin1(kNoStrategy), background);
+    auto *none = new QLabel(QString::fromLatin1(kNoStrategy));
     none->setObjectName(QStringLiteral("strategy-details-none"));
     none->setAlignment(Qt::AlignCenter);
-    page->addWidget(none);
+    frame->showPage(none);
     return;
   }
   cubit_ = cubit ? cubit : new StrategyDetailsCubit;
   cubit_->setParent(this);
   Environment::instance().trackScreenOpen(QStringLiteral("Strategy Details"));
 
-  const ScrollPage scroll = ScrollPage::make(background, 24);
-  QWidget *content = scroll.content;
-  QVBoxLayout *column = scroll.column;
-  auto *bar = new CustomSliverAppBarWidget(QStringLiteral("Strategy Details"), {}, canGoBack, content);
-  bar->setOnBack([] { Navigation::current().pop(); });
-  column->addWidget(bar);
+  QWidget *content = frame->columnWidget();
+  QVBoxLayout *column = frame->column();
+  frame->setAppBar(QStringLiteral("Strategy Details"), {}, canGoBack);
 
   auto *header = new QHBoxLayout;
   header->setSpacing(16);
@@ -113,8 +107,7 @@ StrategyDetailsScreen::StrategyDetailsScreen(QString strategyId, const QVariant 
     column->addWidget(section);
     sectionLabels_.append(label);
   }
-  scroll.finish();
-  page->addWidget(scroll.scroll);
+  frame->finish();
 
   fireAndForget(cubit_->loadStrategyDetails(strategy_->id.value_or(QString())));
 }

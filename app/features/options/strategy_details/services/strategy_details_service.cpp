@@ -1,5 +1,6 @@
 #include "features/options/strategy_details/services/strategy_details_service.h"
 
+#include "services/trading/strategy_filter_options_cache.h"
 #include "environment/environment.h"
 #include "services/api/api_client.h"
 #include "services/trading/trading_service.h"
@@ -27,9 +28,9 @@ QList<Trade> listOf(const std::vector<Trade> &trades) { return QList<Trade>(trad
 
 StrategyDetailsService::StrategyDetailsService()
     : StrategyDetailsService(std::make_shared<TradingService>(),
-                             std::make_shared<StrategyService>(ApiClient::instance(), Environment::instance().prefs())) {}
+                             std::make_shared<StrategyFilterOptionsCache>(ApiClient::instance(), Environment::instance().prefs())) {}
 
-StrategyDetailsService::StrategyDetailsService(std::shared_ptr<TradingService> trading, std::shared_ptr<StrategyService> strategies)
+StrategyDetailsService::StrategyDetailsService(std::shared_ptr<TradingService> trading, std::shared_ptr<StrategyFilterOptionsCache> strategies)
     : trading_(std::move(trading)), strategies_(std::move(strategies)) {}
 
 void StrategyDetailsService::trackScreenOpen(const QString &strategyId) {
@@ -41,7 +42,7 @@ void StrategyDetailsService::trackScreenOpen(const QString &strategyId) {
 }
 
 QCoro::Task<std::optional<StrategyFilterOption>> StrategyDetailsService::getFilterOptions(QString strategyId) {
-  const std::shared_ptr<StrategyService> strategies = strategies_;
+  const std::shared_ptr<StrategyFilterOptionsCache> strategies = strategies_;
   try {
     StrategyFilterOption option = co_await strategies->getFilterOptions(strategyId);
     co_return option;

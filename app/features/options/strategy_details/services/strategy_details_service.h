@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/company/company_model.h"
+#include "services/trading/strategy_filter_options_cache.h"
 #include "models/options/strategy_filter_option_model.h"
 #include "models/trade/trade_model.h"
 
@@ -13,7 +14,7 @@
 
 namespace tarvolo {
 
-class StrategyService;
+class StrategyFilterOptionsCache;
 class TradingService;
 
 // Statistics of a strategy's closed trades (P&L: realized, else unrealized, else 0).
@@ -35,7 +36,7 @@ struct StrategyDetailsStatistics {
 class StrategyDetailsService {
  public:
   StrategyDetailsService();
-  StrategyDetailsService(std::shared_ptr<TradingService> trading, std::shared_ptr<StrategyService> strategies);
+  StrategyDetailsService(std::shared_ptr<TradingService> trading, std::shared_ptr<StrategyFilterOptionsCache> strategies);
 
   void trackScreenOpen(const QString &strategyId);
   QCoro::Task<std::optional<StrategyFilterOption>> getFilterOptions(QString strategyId);
@@ -50,7 +51,7 @@ class StrategyDetailsService {
 
  private:
   std::shared_ptr<TradingService> trading_;
-  std::shared_ptr<StrategyService> strategies_;
+  std::shared_ptr<StrategyFilterOptionsCache> strategies_;
 };
 
 }  // namespace tarvolo

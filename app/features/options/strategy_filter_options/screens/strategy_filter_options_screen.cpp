@@ -1,7 +1,7 @@
 #include "features/options/strategy_filter_options/screens/strategy_filter_options_screen.h"
 
 #include "environment/environment.h"
-#include "features/options/options_page.h"
+#include "widgets/sections/page_frame.h"
 #include "features/options/strategy_filter_options/blocs/strategy_filter_options_cubit.h"
 #include "features/options/strategy_filter_options/strategy_filter_options_style.h"
 #include "features/options/strategy_filter_options/widgets/filter_option_row.h"
@@ -73,14 +73,17 @@ StrategyFilterOptionsScreen::StrategyFilterOptionsScreen(const QVariant &extra,
     if (const auto definition = StrategyDefinition::findById(target_.id)) name = definition->name;
   title_ = name.value_or(QStringLiteral("Strategy")) + QStringLiteral(" Filter Options");
 
-  options_page::Page frame = options_page::make(this, QStringLiteral("strategy-filter-options-scroll"));
-  reset_ = options_page::barAction(frame.page, QStringLiteral("strategy-filter-options-reset"), QStringLiteral("Reset to defaults"),
-                                   style()->standardIcon(QStyle::SP_BrowserReload));
+  auto *frame = new PageFrame(this, {.scrollName = QStringLiteral("strategy-filter-options-scroll"),
+                                     .bar = PageFrame::Bar::scrollingFullWidth,
+                                     .background = false,
+                                     .look = {.padding = {st.pagePadding.left, st.pagePadding.top, st.pagePadding.right, 0},
+                                              .spacing = 0,
+                                              .maxWidth = st.contentMaxWidth}});
+  reset_ = PageFrame::action(QStringLiteral("strategy-filter-options-reset"), QStringLiteral("Reset to defaults"),
+                             style()->standardIcon(QStyle::SP_BrowserReload));
   connect(reset_, &QToolButton::clicked, this, [this] { cubit_->resetToDefaults(); });
-  auto *bar = new CustomSliverAppBarWidget(title_, {reset_}, Navigation::current().canPop(), frame.page);
-  bar->setOnBack([] { Navigation::current().pop(); });
-  frame.column->addWidget(bar);
-  QVBoxLayout *contentLayout = options_page::addBody(frame, st.contentMaxWidth, st.pagePadding);
+  frame->setAppBar(title_, {reset_}, Navigation::current().canPop());
+  QVBoxLayout *contentLayout = frame->column();
   stack_ = new QStackedWidget;
   contentLayout->addWidget(stack_);
 
@@ -102,6 +105,14 @@ StrategyFilterOptionsScreen::StrategyFilterOptionsScreen(const QVariant &extra,
   rowsLayout_->setSpacing(int(st.rowGap));
   formLayout->addWidget(rowsHost);
   formLayout->addSpacing(int(st.saveGap));
+  // What keeps the record from being saved, as soon as an edit causes it.
+  errors_ = new QLabel(form_);
+  errors_->setObjectName(QStringLiteral("strategy-filter-options-errors"));
+  errors_->setWordWrap(true);
+  applyTextStyle(errors_, theme.text(style::TextRole::bodyMedium).withColor(theme.scheme.error), theme);
+  errors_->hide();
+  formLayout->addWidget(errors_);
+  formLayout->addSpacing(int(st.rowGap));
   save_ = new MainButton(QStringLiteral("Save Filter Options"), [this] { fireAndForget(cubit_->saveFilterOptions()); },
                          GradientType::primary, form_);
   save_->setObjectName(QStringLiteral("strategy-filter-options-save"));
@@ -119,7 +130,7 @@ StrategyFilterOptionsScreen::StrategyFilterOptionsScreen(const QVariant &extra,
   applyTextStyle(empty_, theme.text(style::TextRole::bodyLarge), theme);
   stack_->addWidget(empty_);
 
-  options_page::finish(frame);
+  frame->finish(false);
 
   connect(cubit_.get(), &CubitBase::stateChanged, this, [this] {
     onStateMessage();
@@ -173,6 +184,10 @@ void StrategyFilterOptionsScreen::render() {
   // The rows take no edits while a save runs: the save's outcome is built
   // from the record as it stood when Save was pressed.
   for (FilterOptionRow *row : rows_) row->setEnabled(!form->isSaving);
+  QStringList problems;
+  for (const auto &[key, message] : form->validationErrors) problems << message;
+  errors_->setText(problems.join(QLatin1Char('\n')));
+  errors_->setVisible(!problems.isEmpty());
   save_->setEnabled(form->hasUnsavedChanges && !form->isSaving);
   save_->setVisible(!form->isSaving);
   saveSpinner_->setVisible(form->isSaving);

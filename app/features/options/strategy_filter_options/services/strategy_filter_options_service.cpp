@@ -1,5 +1,6 @@
 #include "features/options/strategy_filter_options/services/strategy_filter_options_service.h"
 
+#include "services/trading/strategy_filter_options_cache.h"
 #include "environment/environment.h"
 #include "features/options/options_failures.h"
 #include "strategies/search/strategy_service.h"
@@ -10,15 +11,15 @@
 namespace tarvolo {
 
 StrategyFilterOptionsService::StrategyFilterOptionsService()
-    : StrategyFilterOptionsService(std::make_shared<StrategyService>()) {}
+    : StrategyFilterOptionsService(std::make_shared<StrategyFilterOptionsCache>()) {}
 
-StrategyFilterOptionsService::StrategyFilterOptionsService(std::shared_ptr<StrategyService> strategies)
+StrategyFilterOptionsService::StrategyFilterOptionsService(std::shared_ptr<StrategyFilterOptionsCache> strategies)
     : strategies_(std::move(strategies)) {}
 
 StrategyFilterOptionsService::~StrategyFilterOptionsService() = default;
 
 QCoro::Task<std::optional<StrategyFilterOption>> StrategyFilterOptionsService::getFilterOptions(QString strategyId) {
-  std::shared_ptr<StrategyService> strategies = strategies_;  // the task may outlive the service
+  std::shared_ptr<StrategyFilterOptionsCache> strategies = strategies_;  // the task may outlive the service
   std::exception_ptr failure;
   try {
     StrategyFilterOption record = co_await strategies->getFilterOptions(strategyId);
@@ -32,7 +33,7 @@ QCoro::Task<std::optional<StrategyFilterOption>> StrategyFilterOptionsService::g
 }
 
 QCoro::Task<> StrategyFilterOptionsService::saveFilterOptions(StrategyFilterOption record) {
-  std::shared_ptr<StrategyService> strategies = strategies_;
+  std::shared_ptr<StrategyFilterOptionsCache> strategies = strategies_;
   std::exception_ptr failure;
   try {
     const Json body = record.toStrategyFilterJson();

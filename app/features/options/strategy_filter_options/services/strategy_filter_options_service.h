@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/trading/strategy_filter_options_cache.h"
 #include "models/options/strategy_filter_option_model.h"
 
 #include <QCoro/QCoroTask>
@@ -10,7 +11,7 @@
 
 namespace tarvolo {
 
-class StrategyService;
+class StrategyFilterOptionsCache;
 
 // The data side of the filter-options screen: one strategy's saved filter
 // thresholds, read and saved through the strategy service's cache.
@@ -19,7 +20,7 @@ class StrategyFilterOptionsService {
   // Over the shared client and the environment's preferences; fails with the
   // environment's error before it is initialised.
   StrategyFilterOptionsService();
-  explicit StrategyFilterOptionsService(std::shared_ptr<StrategyService> strategies);
+  explicit StrategyFilterOptionsService(std::shared_ptr<StrategyFilterOptionsCache> strategies);
   ~StrategyFilterOptionsService();
 
   // The strategy's saved record. A failure is logged, reported and raised.
@@ -29,7 +30,7 @@ class StrategyFilterOptionsService {
   QCoro::Task<> saveFilterOptions(StrategyFilterOption record);
 
  private:
-  std::shared_ptr<StrategyService> strategies_;
+  std::shared_ptr<StrategyFilterOptionsCache> strategies_;
 };
 
 }  // namespace tarvolo

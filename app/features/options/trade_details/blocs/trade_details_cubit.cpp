@@ -117,10 +117,12 @@ QCoro::Task<> TradeDetailsCubit::shareTrade() {
     const bool hasUrl = shared.has_value();
     if (shared) text += QStringLiteral("\n\n") + TradeDetailsService::tradeShareLink(shared->id);
     if (!sheet) throw std::runtime_error("No share sheet is available");
-    co_await sheet->share(text);  // its outcome is not used
+    const QString outcome = co_await sheet->share(text);
     if (!guard.alive()) co_return;
     TradeDetailsService::trackTradeShared(start.trade, Json{{"hasUrl", hasUrl}, {"source", "trade_details"}});
     emit(start.copyWith(shared));
+    // The screen says where the text went (the clipboard has no sheet of its own to show).
+    Q_EMIT shareFinished(outcome, hasUrl);
     co_return;
   } catch (...) {
     failure = std::current_exception();

@@ -39,6 +39,11 @@ class TradeDetailsCubit : public SafeCubit<TradeDetailsState> {
   // Shares the shown trade. A share already running is not started again.
   QCoro::Task<> shareTrade();
 
+ Q_SIGNALS:
+  // A share went through: the share sheet's outcome ("copied" when the text
+  // went to the clipboard) and whether the text carries the trade's link.
+  void shareFinished(const QString &outcome, bool withLink);
+
  private:
   static constexpr int kDetailsLane = 0;
   static QCoro::Task<std::optional<TradeDetailsLoadedV2>> fetchDetails(std::shared_ptr<TradeDetailsService> service,

@@ -1,7 +1,7 @@
 #include "features/options/trade_details/screens/trade_details_screen.h"
 
 #include "environment/environment.h"
-#include "features/options/options_page.h"
+#include "widgets/sections/page_frame.h"
 #include "features/options/trade_details/blocs/trade_details_cubit.h"
 #include "features/options/trade_details/trade_details_style.h"
 #include "features/options/trade_details/widgets/open_trade/open_options_trade_dialog.h"
@@ -117,21 +117,28 @@ TradeDetailsScreen::TradeDetailsScreen(std::optional<QString> tradeId, const QVa
   if (!cubit_) cubit_ = std::make_unique<TradeDetailsCubit>();
   Environment::instance().trackScreenOpen(QStringLiteral("Trade Details"));
 
-  options_page::Page frame = options_page::make(this, QStringLiteral("trade-details-scroll"));
-  open_ = options_page::barAction(frame.page, QStringLiteral("trade-details-open"), QStringLiteral("Open this trade"), QIcon(),
-                                  QStringLiteral("+"));
-  share_ = options_page::barAction(frame.page, QStringLiteral("trade-details-share"), QStringLiteral("Share"), QIcon(),
-                                   QString(QChar(char16_t(Glyph::share))));
+  auto *frame = new PageFrame(this, {.scrollName = QStringLiteral("trade-details-scroll"),
+                                     .bar = PageFrame::Bar::scrollingFullWidth,
+                                     .background = false,
+                                     .look = {.padding = {st.pagePadding.left, st.pagePadding.top, st.pagePadding.right, 0},
+                                              .spacing = 0,
+                                              .maxWidth = st.contentMaxWidth}});
+  open_ = PageFrame::action(QStringLiteral("trade-details-open"), QStringLiteral("Open this trade"), QIcon(), QStringLiteral("+"));
+  share_ = PageFrame::action(QStringLiteral("trade-details-share"), QStringLiteral("Share"), QIcon(),
+                             QString(QChar(char16_t(Glyph::share))));
   share_->setFont(glyphFont(st.shareGlyphSize));
   connect(open_, &QToolButton::clicked, this, [this] {
     if (const TradeDetailsLoadedV2 *loaded = tradeDetailsContent(cubit_->state()))
       OpenOptionsTradeDialog::open(loaded->trade, this);
   });
   connect(share_, &QToolButton::clicked, this, [this] { fireAndForget(cubit_->shareTrade()); });
-  auto *bar = new CustomSliverAppBarWidget(QStringLiteral("Trade Details"), {open_, share_}, Navigation::current().canPop(), frame.page);
-  bar->setOnBack([] { Navigation::current().pop(); });
-  frame.column->addWidget(bar);
-  QVBoxLayout *bodyLayout = options_page::addBody(frame, st.contentMaxWidth, st.pagePadding);
+  connect(cubit_.get(), &TradeDetailsCubit::shareFinished, this, [this](const QString &outcome, bool withLink) {
+    if (outcome != QLatin1String("copied")) return;
+    SnackBar::showMessage(window(), withLink ? QString::fromUtf8(kCopiedWithLink) : QString::fromUtf8(kCopied), {},
+                          style::kTradeSuccessSnackBar);
+  });
+  frame->setAppBar(QStringLiteral("Trade Details"), {open_, share_}, Navigation::current().canPop());
+  QVBoxLayout *bodyLayout = frame->column();
   stack_ = new QStackedWidget;
   bodyLayout->addWidget(stack_);
 
@@ -158,7 +165,7 @@ TradeDetailsScreen::TradeDetailsScreen(std::optional<QString> tradeId, const QVa
   applyTextStyle(empty_, theme.text(style::TextRole::bodyLarge), theme);
   stack_->addWidget(empty_);
 
-  options_page::finish(frame);
+  frame->finish(false);
 
   connect(cubit_.get(), &CubitBase::stateChanged, this, [this] {
     onState();

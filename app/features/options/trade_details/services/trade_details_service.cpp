@@ -1,8 +1,10 @@
 #include "features/options/trade_details/services/trade_details_service.h"
 
+#include "services/trading/strategy_filter_options_cache.h"
 #include "config/api_config.h"
 #include "environment/environment.h"
 #include "features/options/options_failures.h"
+#include "features/options/trade_details/widgets/trade_detail_rows.h"
 #include "models/company/ticker_search_option.h"
 #include "models/options/strategy_definition_model.h"
 #include "models/options/trade_rows.h"
@@ -79,7 +81,7 @@ TradeDetailsService::TradeDetailsService() : TradeDetailsService(Dependencies{})
 
 TradeDetailsService::TradeDetailsService(Dependencies dependencies)
     : trading_(dependencies.trading ? std::move(dependencies.trading) : std::make_shared<TradingService>()),
-      strategies_(dependencies.strategies ? std::move(dependencies.strategies) : std::make_shared<StrategyService>()),
+      strategies_(dependencies.strategies ? std::move(dependencies.strategies) : std::make_shared<StrategyFilterOptionsCache>()),
       companies_(dependencies.companies ? dependencies.companies : &CompanyService::instance()) {}
 
 TradeDetailsService::~TradeDetailsService() = default;
@@ -190,7 +192,7 @@ std::optional<Trade> TradeDetailsService::tradeFromSharedTrade(const SharedTrade
 }
 
 QCoro::Task<StrategyFilterOptionsMap> TradeDetailsService::getStrategyFilterOptions() {
-  std::shared_ptr<StrategyService> strategies = strategies_;
+  std::shared_ptr<StrategyFilterOptionsCache> strategies = strategies_;
   std::exception_ptr failure;
   try {
     StrategyFilterOptionsMap map = co_await strategies->getAllFilterOptions();
@@ -252,6 +254,21 @@ QCoro::Task<std::optional<SharedTrade>> TradeDetailsService::createSharedTrade(T
   co_return std::nullopt;
 }
 
+TradeDetailsService::ShareFigures TradeDetailsService::shareFigures(const Trade &trade) {
+  ShareFigures figures;
+  const auto shown = [](const QString &value) -> std::optional<QString> {
+    if (value.isEmpty() || value == QStringLiteral("$0.00")) return std::nullopt;
+    return value;
+  };
+  for (const DetailRow &row : tradeStatsRows(trade)) {
+    if (!figures.maxProfit && (row.title.endsWith(QLatin1String("Potential Profit")) || row.title == QLatin1String("Max Profit")))
+      figures.maxProfit = shown(row.value);
+    if (!figures.maxLoss && (row.title.endsWith(QLatin1String("Potential Loss")) || row.title == QLatin1String("Max Loss")))
+      figures.maxLoss = shown(row.value);
+  }
+  return figures;
+}
+
 QString TradeDetailsService::generateShareText(const Trade &trade) {
   QString text = QStringLiteral("Check out this trade on Tarvolo!\n\n");
   text += QStringLiteral("Ticker: ") + trade.ticker + QLatin1Char('\n');
@@ -265,9 +282,11 @@ QString TradeDetailsService::generateShareText(const Trade &trade) {
     text += QStringLiteral("Realized P&L: $") + money(trade.realizedPnl.value_or(0.0)) + QLatin1Char('\n');
     text += QStringLiteral("Return: ") + money(trade.realizedPnlPercent.value_or(0.0)) + QStringLiteral("%\n");
   } else {
-    if (trade.maxProfit && *trade.maxProfit > 0) text += QStringLiteral("Max Profit: $") + money(*trade.maxProfit) + QLatin1Char('\n');
-    if (trade.maxLoss && *trade.maxLoss != 0)
-      text += QStringLiteral("Max Loss: $") + money(std::abs(*trade.maxLoss)) + QLatin1Char('\n');
+    // The figures the Trade Stats card shows (per contract), not the stored
+    // per-share amounts, which a strategy may keep in another unit.
+    const ShareFigures figures = shareFigures(trade);
+    if (figures.maxProfit) text += QStringLiteral("Max Profit: ") + *figures.maxProfit + QLatin1Char('\n');
+    if (figures.maxLoss) text += QStringLiteral("Max Loss: ") + *figures.maxLoss + QLatin1Char('\n');
   }
   text += QStringLiteral("\nDownload the app: ") + AppConfig::webBase();
   return text;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/common/json.h"
+#include "services/trading/strategy_filter_options_cache.h"
 #include "models/company/company_model.h"
 #include "models/options/strategy_definition_model.h"
 #include "models/trade/shared_trade_model.h"
@@ -60,7 +61,7 @@ class TradeDetailsService {
  public:
   struct Dependencies {
     std::shared_ptr<TradingService> trading;      // empty: a new one over the shared client
-    std::shared_ptr<StrategyService> strategies;  // empty: a new one over the environment's preferences
+    std::shared_ptr<StrategyFilterOptionsCache> strategies;  // empty: a new one over the environment's preferences
     CompanyService *companies = nullptr;          // empty: the process-wide one
   };
 
@@ -89,6 +90,14 @@ class TradeDetailsService {
   // `existing` when there is one, else a new public record of the trade.
   QCoro::Task<std::optional<SharedTrade>> createSharedTrade(Trade trade, std::optional<SharedTrade> existing);
 
+  // The maximum profit and loss as the trade's Trade Stats card shows them
+  // ("$169.76", "$∞", "Unlimited"); none where the card shows no such row or
+  // a zero.
+  struct ShareFigures {
+    std::optional<QString> maxProfit;
+    std::optional<QString> maxLoss;
+  };
+  static ShareFigures shareFigures(const Trade &trade);
   static QString generateShareText(const Trade &trade);
   // The web app's link of a shared record: "<web base>/trade/<id>", the id as
   // one encoded path segment.
@@ -104,7 +113,7 @@ class TradeDetailsService {
 
  private:
   std::shared_ptr<TradingService> trading_;
-  std::shared_ptr<StrategyService> strategies_;
+  std::shared_ptr<StrategyFilterOptionsCache> strategies_;
   CompanyService *companies_;
 };
 

@@ -1,6 +1,7 @@
 #include "features/options/trade_details/widgets/trade_detail_rows.h"
 
 #include "strategies/strategy.h"
+#include "utils/formatting/number_format.h"
 
 #include <QLocale>
 
@@ -65,14 +66,7 @@ QString strategyImagePath(const Trade &trade) {
 }
 
 QString formatLargeAmount(double amount) {
-  struct Scale {
-    double size;
-    const char *suffix;
-  };
-  static constexpr Scale scales[] = {{1e12, "T"}, {1e9, "B"}, {1e6, "M"}, {1e3, "K"}};
-  for (const Scale &s : scales)
-    if (amount >= s.size) return dollarText(amount / s.size, 2) + QLatin1String(s.suffix);
-  return dollarText(amount, 2);
+  return formatCompactMoney(amount, {.negative = CompactNegative::unscaled});
 }
 
 std::vector<DetailRow> companyDetailRows(const Company &c) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/tutorial/services/tutorial_analytics_tracker.h"
-#include "features/tutorial/services/tutorial_service.h"
+#include "services/tutorial/tutorial_analytics_tracker.h"
+#include "services/tutorial/tutorial_service.h"
 #include "features/tutorial/widgets/coach_mark_overlay.h"
 
 #include <QCoro/QCoroTask>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "state/safe_cubit.h"
-#include "features/tutorial/services/tutorial_service.h"
+#include "services/tutorial/tutorial_service.h"
 #include "features/shell/container/blocs/container_host.h"
 #include "features/shell/container/blocs/container_state.h"
 #include "models/common/json.h"

@@ -5,14 +5,17 @@
 #include "features/trading/trades_list/widgets/trade_cell_texts.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
+#include "widgets/badges/bad_trade_tag.h"
 #include "widgets/icons/font_awesome_icon.h"
 #include "widgets/trading/trade_strikes_ladder.h"
 
+#include <QAbstractItemView>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -22,7 +25,6 @@ namespace tarvolo {
 namespace {
 
 constexpr FontAwesomeGlyph kCellChevron{FontAwesomeGlyph::Style::solid, 0xf054};
-const QString kBadEmoji = QStringLiteral("\U0001F4A9");
 
 QFont cellFont(const AppTheme &theme, double size, int weight) {
   return toQFont(theme.text(style::TextRole::bodyMedium).withSize(size).withWeight(weight), theme);
@@ -56,20 +58,8 @@ void drawChevron(QPainter &p, const QRectF &r, const AppTheme &theme, double siz
 
 // --- model -------------------------------------------------------------------
 
-void TradesListModel::setTrades(QList<Trade> trades) {
-  beginResetModel();
-  trades_ = std::move(trades);
-  endResetModel();
-}
-
-int TradesListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(trades_.size()); }
-
-QVariant TradesListModel::data(const QModelIndex &index, int role) const {
-  if (!index.isValid() || index.row() >= trades_.size()) return {};
-  const Trade &t = trades_[index.row()];
-  if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-    return t.ticker + QStringLiteral(" ") + t.strategyName.value_or(QString());
-  return {};
+QString TradesListModel::accessibleText(const Trade &t) const {
+  return t.ticker + QStringLiteral(" ") + t.strategyName.value_or(QString());
 }
 
 // --- delegate ----------------------------------------------------------------
@@ -87,17 +77,23 @@ int TradeCellDelegate::cellHeight(const Trade &trade) const {
 
 QSize TradeCellDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
   const auto *model = qobject_cast<const TradesListModel *>(index.model());
-  if (!model || index.row() >= model->trades().size()) return {};
-  const Trade &trade = model->trades()[index.row()];
+  const Trade *found = model ? model->recordAt(index.row()) : nullptr;
+  if (!found) return {};
+  const Trade &trade = *found;
   const int gap = int(st_.cellSpacing);
   if (type_ == TradeCellType::desktopCard) return {int(st_.cardWidth + st_.gridGap), int(st_.cardHeight + st_.gridGap)};
-  return {option.rect.width(), cellHeight(trade) + (type_ == TradeCellType::mobileCell ? gap : 0)};
+  // A row is as wide as the list's viewport, whatever width the view last
+  // laid it out with (the vertical scroll bar appearing narrows the viewport).
+  int width = option.rect.width();
+  if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget)) width = view->viewport()->width();
+  return {width, cellHeight(trade) + (type_ == TradeCellType::mobileCell ? gap : 0)};
 }
 
 void TradeCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const {
   const auto *model = qobject_cast<const TradesListModel *>(index.model());
-  if (!model || index.row() >= model->trades().size()) return;
-  const Trade &trade = model->trades()[index.row()];
+  const Trade *found = model ? model->recordAt(index.row()) : nullptr;
+  if (!found) return;
+  const Trade &trade = *found;
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing);
   QRectF r(option.rect);
@@ -135,7 +131,7 @@ void TradeCellDelegate::paintMobile(QPainter &p, const QRectF &r, const Trade &t
   const double nameWidth = std::min(middleWidth, QFontMetricsF(name).horizontalAdvance(cell.strategyName));
   drawText(p, QRectF(left, y, middleWidth, nameHeight), cell.strategyName, name, textColor(theme));
   if (cell.isBad)
-    drawText(p, QRectF(left + nameWidth + st_.badTagGap, y, 30, nameHeight), kBadEmoji, cellFont(theme, st_.pointsSize, 400), textColor(theme));
+    paintBadTradeMark(p, QRectF(left + nameWidth + st_.badTagGap, y, 30, nameHeight), cellFont(theme, st_.pointsSize, 400), textColor(theme));
   y += nameHeight;
   const QFont under = cellFont(theme, st_.underlyingSize, st_.lightWeight);
   drawText(p, QRectF(left, y, middleWidth, QFontMetricsF(under).height()), cell.underlying, under, textColor(theme, 0.8));
@@ -236,15 +232,7 @@ void TradeCellDelegate::paintCard(QPainter &p, const QRectF &r, const Trade &tra
   drawText(p, QRectF(bottom.right() - third, bottom.center().y() - ph, third, ph), cell.premium, premium, side, Qt::AlignRight | Qt::AlignVCenter);
   drawText(p, QRectF(bottom.right() - third, bottom.center().y(), third, lh), cell.premiumWord,
            cellFont(theme, st_.premiumWordSize, st_.lightWeight), side, Qt::AlignRight | Qt::AlignVCenter);
-  if (cell.isBad) {
-    // A band across the top-right corner, turned 45 degrees clockwise.
-    p.translate(r.right() - 28, r.top() + 28);
-    p.rotate(45);
-    const QRectF band(-60, -11, 120, 22);
-    p.fillRect(band, st_.badBand.toQColor());
-    p.rotate(-45);
-    drawText(p, QRectF(-11, -11, 22, 22), kBadEmoji, cellFont(theme, 12, 400), textColor(theme), Qt::AlignCenter);
-  }
+  if (cell.isBad) paintBadTradeBand(p, r, cellFont(theme, 12, 400), textColor(theme));
   p.restore();
 }
 
@@ -282,7 +270,7 @@ void TradesListHeader::paintEvent(QPaintEvent *) {
 
 TradesListWidget::TradesListWidget(QList<Trade> trades, TradeCellType cellType, TradesListCubit *cubit,
                                    std::function<void(const Trade &)> onTap, QWidget *parent)
-    : QWidget(parent), trades_(std::move(trades)), cellType_(cellType), cubit_(cubit), onTap_(std::move(onTap)) {
+    : QWidget(parent), trades_(std::move(trades)), cellType_(cellType), shownType_(cellType), cubit_(cubit), onTap_(std::move(onTap)) {
   setObjectName(QStringLiteral("trades-list"));
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -320,8 +308,30 @@ void TradesListWidget::setTrades(QList<Trade> trades) {
   render();
 }
 
+int TradesListWidget::desktopRowWidth() {
+  const auto &st = style::kTradeCells;
+  const double columns = st.pointsWidth + st.premiumWidth + st.strategyWidth + st.underlyingWidth + st.strikesWidth + st.expirationWidth;
+  return int(std::ceil(st.rowLead + st.rowPicture + st.rowPicturePad + columns + 6 * st.columnGap + st.chevronWidth));
+}
+
 void TradesListWidget::setCellType(TradeCellType type) {
   cellType_ = type;
+  layoutApplied_ = false;
+  applyLayout();
+}
+
+void TradesListWidget::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  applyLayout();
+}
+
+void TradesListWidget::applyLayout() {
+  // Before the first layout the width is not known yet: rows until then.
+  const bool narrow = testAttribute(Qt::WA_Resized) && width() < desktopRowWidth();
+  const TradeCellType type = cellType_ == TradeCellType::desktopRow && narrow ? TradeCellType::mobileCell : cellType_;
+  if (layoutApplied_ && type == shownType_) return;
+  layoutApplied_ = true;
+  shownType_ = type;
   QAbstractItemDelegate *old = view_->itemDelegate();
   view_->setItemDelegate(new TradeCellDelegate(type, view_));
   if (old && old->parent() == view_) old->deleteLater();
@@ -329,6 +339,8 @@ void TradesListWidget::setCellType(TradeCellType type) {
   view_->setViewMode(grid ? QListView::IconMode : QListView::ListMode);
   view_->setFlow(grid ? QListView::LeftToRight : QListView::TopToBottom);
   view_->setWrapping(grid);
+  // Rows and cells take the viewport's width: there is nothing to scroll to sideways.
+  view_->setHorizontalScrollBarPolicy(grid ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   view_->setResizeMode(QListView::Adjust);
   view_->setMovement(QListView::Static);
   view_->setSpacing(grid ? int(style::kTradeCells.gridGap / 2) : 0);
@@ -338,8 +350,9 @@ void TradesListWidget::setCellType(TradeCellType type) {
 bool TradesListWidget::showsEmptyMessage() const { return !empty_->isHidden(); }
 
 void TradesListWidget::activate(int row) {
-  if (row < 0 || row >= model_->trades().size() || !onTap_) return;
-  const Trade trade = model_->trades()[row];
+  const Trade *tapped = model_->recordAt(row);
+  if (!tapped || !onTap_) return;
+  const Trade trade = *tapped;
   onTap_(trade);
 }
 
@@ -349,7 +362,7 @@ void TradesListWidget::render() {
   const QList<Trade> &shown = none ? trades_ : (loaded ? loaded->trades : trades_);
   if (shown != model_->trades()) model_->setTrades(shown);
   empty_->setVisible(none);
-  header_->setVisible(!none && cellType_ != TradeCellType::mobileCell);
+  header_->setVisible(!none && shownType_ != TradeCellType::mobileCell);
   view_->setVisible(!none);
 }
 

@@ -2,6 +2,7 @@
 
 #include "features/trading/trades_list/widgets/trades_list_style.h"
 #include "models/trade/trade_model.h"
+#include "widgets/lists/record_list_model.h"
 #include "widgets/trading/trade_strikes_style.h"
 
 #include <QAbstractListModel>
@@ -21,18 +22,16 @@ class TradesListCubit;
 
 enum class TradeCellType { mobileCell, desktopRow, desktopCard };
 
-// The trades of a list as rows of a model.
-class TradesListModel : public QAbstractListModel {
+// The trades of a list as rows of a model (shared, never copied per row).
+class TradesListModel : public RecordListModel<Trade> {
   Q_OBJECT
  public:
-  using QAbstractListModel::QAbstractListModel;
-  void setTrades(QList<Trade> trades);
-  const QList<Trade> &trades() const { return trades_; }
-  int rowCount(const QModelIndex &parent = {}) const override;
-  QVariant data(const QModelIndex &index, int role) const override;
+  using RecordListModel<Trade>::RecordListModel;
+  void setTrades(QList<Trade> trades) { setRecords(std::move(trades)); }
+  const QList<Trade> &trades() const { return records(); }
 
- private:
-  QList<Trade> trades_;
+ protected:
+  QString accessibleText(const Trade &t) const override;
 };
 
 // Paints one trade as a mobile cell, a desktop row or a desktop card.
@@ -73,7 +72,9 @@ class TradesListHeader : public QWidget {
 
 // A list of trades in one of three layouts. Shows the holder's trades while
 // it holds a loaded list, else the trades it was given; "No trades found"
-// when it was given none. A tap on a cell calls the tap callback.
+// when it was given none. A tap on a cell calls the tap callback. Desktop
+// rows need their columns' whole width: a narrower list shows its trades as
+// mobile cells instead, so nothing is cut off.
 class TradesListWidget : public QWidget {
   Q_OBJECT
  public:
@@ -83,6 +84,10 @@ class TradesListWidget : public QWidget {
   void setTrades(QList<Trade> trades);
   void setCellType(TradeCellType type);
   TradeCellType cellType() const { return cellType_; }
+  // The layout drawn at the list's present width.
+  TradeCellType shownCellType() const { return shownType_; }
+  // The width desktop rows need for all their columns.
+  static int desktopRowWidth();
   // What is shown now.
   const QList<Trade> &shownTrades() const { return model_->trades(); }
   bool showsEmptyMessage() const;
@@ -93,11 +98,17 @@ class TradesListWidget : public QWidget {
 
   static constexpr const char kEmptyText[] = "No trades found";
 
+ protected:
+  void resizeEvent(QResizeEvent *event) override;
+
  private:
   void render();
+  void applyLayout();
 
   QList<Trade> trades_;
   TradeCellType cellType_;
+  TradeCellType shownType_;
+  bool layoutApplied_ = false;
   QPointer<TradesListCubit> cubit_;
   std::function<void(const Trade &)> onTap_;
   TradesListModel *model_ = nullptr;

@@ -9,10 +9,11 @@
 #include "themes/theme_painter.h"
 #include "utils/async/async.h"
 #include "widgets/feedback/snack_bar.h"
+#include "widgets/inputs/date_picker.h"
+#include "widgets/inputs/styled_inputs.h"
 #include "widgets/loaders/loader_styles.h"
 #include "widgets/loaders/progress_spinner.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QFrame>
@@ -22,8 +23,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -34,11 +33,6 @@
 namespace tarvolo {
 
 namespace {
-
-const QRegularExpression &moneyPattern() {
-  static const QRegularExpression pattern(QStringLiteral("^\\d*\\.?\\d{0,2}$"));
-  return pattern;
-}
 
 constexpr TradeCloseReason kReasons[] = {TradeCloseReason::MANUAL,     TradeCloseReason::STOP_LOSS, TradeCloseReason::PROFIT_TARGET,
                                          TradeCloseReason::EXPIRATION, TradeCloseReason::ASSIGNMENT, TradeCloseReason::ROLLED,
@@ -63,14 +57,6 @@ QString boxSheet(const char *name, style::Argb tint, std::optional<style::Argb> 
 QString dateText(const DateTime &date) { return date.toQDateTime().date().toString(QStringLiteral("yyyy-MM-dd")); }
 
 }  // namespace
-
-double parseMoneyText(const QString &text) {
-  bool ok = false;
-  const double value = text.trimmed().toDouble(&ok);
-  return ok && std::isfinite(value) ? value : 0.0;
-}
-
-bool isMoneyText(const QString &text) { return moneyPattern().match(text).hasMatch(); }
 
 QString CloseOptionsTradeDialog::netPnlText(double netPnl, double netPnlPercent) {
   return (netPnl > 0 ? QStringLiteral("+") : QString()) + dollarText(netPnl, 2) + QStringLiteral(" (") +
@@ -137,11 +123,9 @@ CloseOptionsTradeDialog::CloseOptionsTradeDialog(std::unique_ptr<CloseOptionsTra
   auto *fields = new QFormLayout;
   fields->setSpacing(int(st.gap));
   const auto moneyField = [&](const char *name, const QString &hint) {
-    auto *field = new QLineEdit(content);
+    auto *field = new MoneyField(content);
     field->setObjectName(QString::fromLatin1(name));
     field->setPlaceholderText(hint);
-    field->setValidator(new QRegularExpressionValidator(moneyPattern(), field));
-    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     return field;
   };
   exitPrice_ = moneyField("close-trade-exit-price", QStringLiteral("Price per contract"));
@@ -162,7 +146,7 @@ CloseOptionsTradeDialog::CloseOptionsTradeDialog(std::unique_ptr<CloseOptionsTra
   exitDate_->setObjectName(QStringLiteral("close-trade-exit-date"));
   exitDate_->setIcon(QIcon::fromTheme(QStringLiteral("x-office-calendar")));
   fields->addRow(rowLabel(QStringLiteral("Exit Date"), content, body, theme), exitDate_);
-  notes_ = new QPlainTextEdit(content);
+  notes_ = new TextBox(content);
   notes_->setObjectName(QStringLiteral("close-trade-notes"));
   notes_->setPlaceholderText(QStringLiteral("Add any notes about this trade closure"));
   notes_->setMaximumHeight(int(st.notesLines * st.lineHeight));
@@ -313,19 +297,16 @@ void CloseOptionsTradeDialog::onTradingState() {
 void CloseOptionsTradeDialog::pickExitDate() {
   const auto *form = std::get_if<CloseOptionsTradeV2Updated>(&cubit_->state());
   if (!form) return;
-  auto *picker = new DialogLayer(this, true);
-  picker->setObjectName(QStringLiteral("close-trade-date-picker"));
-  auto *calendar = new QCalendarWidget(picker->card());
-  calendar->setObjectName(QStringLiteral("close-trade-calendar"));
-  calendar->setDateRange(firstPickableDay(), lastPickableDay());
-  calendar->setSelectedDate(form->exitDate.toQDateTime().date());
-  picker->cardLayout()->addWidget(calendar);
   QPointer<CloseOptionsTradeDialog> self(this);
-  connect(calendar, &QCalendarWidget::activated, picker, [self, picker](QDate day) {
-    if (self) self->cubit_->updateExitDate(DateTime::fromQDateTime(day.startOfDay()));
-    picker->accept();
-  });
-  picker->open();
+  openDatePicker(this,
+                 {.selected = form->exitDate.toQDateTime().date(),
+                  .first = firstPickableDay(),
+                  .last = lastPickableDay(),
+                  .objectName = QStringLiteral("close-trade-date-picker"),
+                  .calendarName = QStringLiteral("close-trade-calendar")},
+                 [self](QDate day) {
+                   if (self) self->cubit_->updateExitDate(DateTime::fromQDateTime(day.startOfDay()));
+                 });
 }
 
 }  // namespace tarvolo

@@ -2,6 +2,7 @@
 
 #include "models/trade/trade_model.h"
 #include "widgets/dialogs/dialog_layer.h"
+#include "widgets/inputs/money_field.h"  // isMoneyText, parseMoneyText: the fields' rule
 
 #include <QDate>
 
@@ -19,11 +20,6 @@ namespace tarvolo {
 class CloseOptionsTradeCubit;
 class DialogTextButton;
 class ProgressSpinner;
-
-// The text of a money field turned into a number: text that does not parse counts as 0.
-double parseMoneyText(const QString &text);
-// The entry rule of the money fields: digits, at most one point, at most two decimals.
-bool isMoneyText(const QString &text);
 
 // Closes an open trade of the user's trade log: exit price, commission,
 // reason, date and notes, the estimated P&L and the close itself, which goes

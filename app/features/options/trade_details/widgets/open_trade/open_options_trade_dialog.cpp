@@ -10,6 +10,8 @@
 #include "themes/theme_painter.h"
 #include "utils/async/async.h"
 #include "widgets/feedback/snack_bar.h"
+#include "widgets/inputs/money_field.h"
+#include "widgets/inputs/styled_inputs.h"
 #include "widgets/loaders/loader_styles.h"
 #include "widgets/loaders/progress_spinner.h"
 
@@ -18,8 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -30,14 +30,6 @@
 namespace tarvolo {
 
 namespace {
-
-// An amount of the form: at most kMaxWholeDigits digits before the point and
-// two after it. Longer input is refused as it is typed or pasted, and the
-// dialog says so.
-const QRegularExpression &amountPattern() {
-  static const QRegularExpression pattern(QStringLiteral("^\\d{0,%1}(?:\\.\\d{0,2})?$").arg(OpenOptionsTradeDialog::kMaxWholeDigits));
-  return pattern;
-}
 
 // The largest amount the fields hold.
 double largestAmount() { return std::pow(10.0, OpenOptionsTradeDialog::kMaxWholeDigits) - 0.01; }
@@ -82,19 +74,16 @@ OpenOptionsTradeDialog::OpenOptionsTradeDialog(std::unique_ptr<OpenOptionsTradeC
 
   auto *fields = new QFormLayout;
   fields->setSpacing(int(st.gap));
-  const QRegularExpression &money = amountPattern();
-  price_ = new QLineEdit(card());
+  price_ = new MoneyField(kMaxWholeDigits, card());
   price_->setObjectName(QStringLiteral("open-trade-entry-price"));
   price_->setPlaceholderText(QStringLiteral("Price per contract"));
-  price_->setValidator(new QRegularExpressionValidator(money, price_));
-  quantity_ = new QSpinBox(card());
+  quantity_ = new StyledSpinBox(card());
   quantity_->setObjectName(QStringLiteral("open-trade-quantity"));
   quantity_->setRange(1, 10000);
-  commission_ = new QLineEdit(card());
+  commission_ = new MoneyField(kMaxWholeDigits, card());
   commission_->setObjectName(QStringLiteral("open-trade-commission"));
   commission_->setPlaceholderText(QStringLiteral("Total commission"));
-  commission_->setValidator(new QRegularExpressionValidator(money, commission_));
-  notes_ = new QPlainTextEdit(card());
+  notes_ = new TextBox(card());
   notes_->setObjectName(QStringLiteral("open-trade-notes"));
   notes_->setPlaceholderText(QStringLiteral("Add any notes about this trade"));
   notes_->setMaximumHeight(int(st.notesLines * st.lineHeight));

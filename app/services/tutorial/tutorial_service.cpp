@@ -1,4 +1,4 @@
-#include "features/tutorial/services/tutorial_service.h"
+#include "services/tutorial/tutorial_service.h"
 
 #include "platform/preferences_store.h"
 #include "utils/diagnostics/stack_trace.h"
@@ -12,10 +12,10 @@ namespace {
 QString tutorialFlagKey(const QString &key) { return QString::fromLatin1(TutorialService::kFlagPrefix) + key; }
 }  // namespace
 
-TutorialService::TutorialService() : prefs_(&Environment::instance().prefs()) {}
+TutorialService::TutorialService() : prefs_(Environment::instance().sharedPrefs()) {}
 
-TutorialService::TutorialService(platform::PreferencesStore &prefs, TutorialProgressRemoteService remote)
-    : prefs_(&prefs), remote_(std::move(remote)) {}
+TutorialService::TutorialService(std::shared_ptr<platform::PreferencesStore> prefs, TutorialProgressRemoteService remote)
+    : prefs_(std::move(prefs)), remote_(std::move(remote)) {}
 
 bool TutorialService::isCompleted(const QString &key) const {
   return prefs_->getBool(tutorialFlagKey(key)).value_or(false);

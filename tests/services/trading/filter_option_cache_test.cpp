@@ -1,4 +1,5 @@
 #include "support/backend_fixture.h"
+#include "services/trading/strategy_filter_options_cache.h"
 #include "strategies/search/strategy_service.h"
 #include "services/trading/trading_service.h"
 
@@ -27,12 +28,12 @@ class FilterOptionCacheTest : public BackendTest {
   void SetUp() override {
     BackendTest::SetUp();
     storeSessionToken(QStringLiteral("session-1"));
-    service = std::make_unique<StrategyService>(ApiClient::instance(), *prefs, [this] { return now; });
+    service = std::make_unique<StrategyFilterOptionsCache>(ApiClient::instance(), *prefs, [this] { return now; });
   }
 
   void storeAll(const Json &map, std::optional<std::int64_t> writtenAt) {
-    prefs->setString(StrategyService::kAllKey, QString::fromStdString(map.dump()));
-    if (writtenAt) prefs->setInt(StrategyService::kAllTimeKey, *writtenAt);
+    prefs->setString(StrategyFilterOptionsCache::kAllKey, QString::fromStdString(map.dump()));
+    if (writtenAt) prefs->setInt(StrategyFilterOptionsCache::kAllTimeKey, *writtenAt);
   }
 
   static Json storedMap(double shortPutCredit) {
@@ -42,7 +43,7 @@ class FilterOptionCacheTest : public BackendTest {
   }
 
   std::int64_t now = kCacheNow;
-  std::unique_ptr<StrategyService> service;
+  std::unique_ptr<StrategyFilterOptionsCache> service;
   const QString allPath = api(QStringLiteral("/trading/strategy-filters"));
 };
 
@@ -62,14 +63,14 @@ TEST_F(FilterOptionCacheTest, AllEntryIsFreshForLessThanADay) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     server.clearRequests();
-    prefs->remove(StrategyService::kAllTimeKey);
+    prefs->remove(StrategyFilterOptionsCache::kAllTimeKey);
     storeAll(storedMap(7), c.age ? std::optional<std::int64_t>(now - *c.age) : std::nullopt);
     const StrategyFilterOptionsMap map = runTask(service->getAllFilterOptions());
     EXPECT_EQ(server.count("GET", allPath), c.requests ? 1 : 0);
     ASSERT_EQ(map.count(QStringLiteral("SHORT_PUT")), 1u);
     EXPECT_EQ(map.at(QStringLiteral("SHORT_PUT")).minNetCredit, c.requests ? 42 : 7);
     if (c.requests) {
-      EXPECT_EQ(prefs->getInt(StrategyService::kAllTimeKey), now);
+      EXPECT_EQ(prefs->getInt(StrategyFilterOptionsCache::kAllTimeKey), now);
       EXPECT_EQ(runTask(service->getAllFilterOptions()).at(QStringLiteral("SHORT_PUT")).minNetCredit, 42);  // stored again
       EXPECT_EQ(server.count("GET", allPath), 1);
     }
@@ -95,8 +96,8 @@ TEST_F(FilterOptionCacheTest, BackendFailureFallsBackToAStaleEntry) {
   EXPECT_EQ(map.at(QStringLiteral("SHORT_PUT")).minNetCredit, 9);
   EXPECT_TRUE(logsContain(QStringLiteral("Error loading all strategy filter options: ")));
 
-  prefs->remove(StrategyService::kAllKey);
-  prefs->remove(StrategyService::kAllTimeKey);
+  prefs->remove(StrategyFilterOptionsCache::kAllKey);
+  prefs->remove(StrategyFilterOptionsCache::kAllTimeKey);
   EXPECT_EQ(expectApiFailure(service->getAllFilterOptions()).code(), QStringLiteral("SERVER_ERROR"));
 }
 
@@ -105,7 +106,7 @@ TEST_F(FilterOptionCacheTest, ElementWithoutAStrategyTypeFailsTheLoad) {
   element.erase("strategyType");
   server.on("GET", allPath, CannedResponse::envelope(Json::array({element})));
   EXPECT_EQ(expectApiFailure(service->getAllFilterOptions()).code(), QStringLiteral("PARSE_ERROR"));
-  EXPECT_FALSE(prefs->getString(StrategyService::kAllKey).has_value());
+  EXPECT_FALSE(prefs->getString(StrategyFilterOptionsCache::kAllKey).has_value());
 }
 
 // One strategy's entry: the same freshness, and a save refreshes it and drops
@@ -125,8 +126,8 @@ TEST_F(FilterOptionCacheTest, OneStrategyEntryAndSaving) {
   const Json body = StrategyFilterOption::searchDefaults(QStringLiteral("SHORT_PUT")).toStrategyFilterJson();
   EXPECT_EQ(runTask(service->updateFilterOptions(QStringLiteral("SHORT_PUT"), body)).minNetCredit, 12);
   EXPECT_EQ(server.requestsTo("PUT", onePath).at(0).json(), body);
-  EXPECT_FALSE(prefs->getString(StrategyService::kAllKey).has_value());
-  EXPECT_FALSE(prefs->getInt(StrategyService::kAllTimeKey).has_value());
+  EXPECT_FALSE(prefs->getString(StrategyFilterOptionsCache::kAllKey).has_value());
+  EXPECT_FALSE(prefs->getInt(StrategyFilterOptionsCache::kAllTimeKey).has_value());
   EXPECT_EQ(runTask(service->getFilterOptions(QStringLiteral("SHORT_PUT"))).minNetCredit, 12);  // the saved copy
   EXPECT_EQ(server.count("GET", onePath), 1);
   EXPECT_EQ(runTask(service->getAllFilterOptions()).at(QStringLiteral("SHORT_PUT")).minNetCredit, 13);
@@ -139,7 +140,7 @@ TEST_F(FilterOptionCacheTest, FailedSaveStoresNothingAndFails) {
   storeAll(storedMap(5), now);
   EXPECT_EQ(expectApiFailure(service->updateFilterOptions(QStringLiteral("SHORT_PUT"), Json::object())).code(),
             QStringLiteral("PARSE_ERROR"));
-  EXPECT_TRUE(prefs->getString(StrategyService::kAllKey).has_value());
+  EXPECT_TRUE(prefs->getString(StrategyFilterOptionsCache::kAllKey).has_value());
   EXPECT_FALSE(prefs->getString(QStringLiteral("strategy_filter_options_v2_SHORT_PUT")).has_value());
   EXPECT_TRUE(logsContain(QStringLiteral("Error updating strategy filter option SHORT_PUT: ")));
 }

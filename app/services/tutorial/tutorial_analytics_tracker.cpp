@@ -1,4 +1,4 @@
-#include "features/tutorial/services/tutorial_analytics_tracker.h"
+#include "services/tutorial/tutorial_analytics_tracker.h"
 
 #include "models/common/json.h"
 #include "environment/environment.h"
