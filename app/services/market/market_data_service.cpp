@@ -72,8 +72,8 @@ QCoro::Task<std::map<QString, std::vector<Candle>>> MarketDataService::getCandle
 
 QCoro::Task<std::vector<Earnings>> MarketDataService::getEarnings(QString ticker) {
   const QString path = QStringLiteral("/market/") + ApiClient::pathSegment(ticker) + QStringLiteral("/earnings");
-  auto read = cachedTickerRead(client_, path, &responses::records<Earnings>, ApiGetOptions(), answerFreshness_);
-  auto rows = co_await std::move(read);
+  ApiGetOptions options;
+  auto rows = co_await cachedTickerRead(client_, path, &responses::records<Earnings>, std::move(options), answerFreshness_);
   co_return rows;
 }
 
