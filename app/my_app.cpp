@@ -10,6 +10,7 @@
 #include "app_services/user/my_user_cubit.h"
 #include "router/app_router.h"
 #include "routes/app_routes.h"
+#include "services/session/secure_storage_token_storage.h"
 #include "themes/font_loader.h"
 #include "utils/async/async.h"
 
@@ -109,10 +110,16 @@ void MyApp::createAppWideHolders() {
   holders_ = std::make_unique<AppWideHolders>();
   holders_->myUser = std::make_unique<MyUserCubit>();
   provideHolder<MyUserCubit>(this, holders_->myUser.get());
-  // The company cache's creation starts its one preload; the container asks again after its first frame.
+  // The company cache preloads once a session is held: the list is the
+  // backend's to a signed-in user only, so before sign-in nothing is asked
+  // (the container asks again after its first frame, signed in).
   holders_->companiesCache = std::make_unique<CompaniesCacheCubit>();
   provideHolder<CompaniesCacheCubit>(this, holders_->companiesCache.get());
-  fireAndForget(holders_->companiesCache->preload());
+  QPointer<CompaniesCacheCubit> cache = holders_->companiesCache.get();
+  fireAndForget([cache]() -> QCoro::Task<> {
+    const bool signedIn = co_await SecureStorageTokenStorage::instance().hasToken();
+    if (signedIn && cache && !cache->isClosed()) co_await cache->preload();
+  });
   holders_->trading = std::make_unique<TradingCubit>();
   provideHolder<TradingCubit>(this, holders_->trading.get());
 }

@@ -3,3 +3,16 @@
 # NAME is what `ctest -R NAME` finds, PROGRAM_FOLDER the program's folder below
 # tests/ (e.g. features/company), GTEST_FILTER the tests it runs (GoogleTest's
 # positive patterns, joined by ':'). The program's own entry skips them.
+
+# The figures the options screens and the trades list show, and the controls
+# the keyboard reaches there (`ctest -R 'screen_figures|keyboard_reach'`).
+tarvolo_named_test(screen_figures_options features/options "ScreenFigures*")
+tarvolo_named_test(screen_figures_trading features/trading "ScreenFigures*")
+tarvolo_named_test(keyboard_reach_options features/options "KeyboardReach*")
+tarvolo_named_test(keyboard_reach_companies_list features/company "KeyboardReachCompaniesList*")
+tarvolo_named_test(keyboard_reach_shell features/shell "KeyboardReach*")
+tarvolo_named_test(keyboard_reach_widgets widgets "KeyboardReach*")
+
+# The company page opened, walked through every tab and closed, with loads
+# answered, failing or still held (`ctest -R company_page_lifecycle`).
+tarvolo_named_test(company_page_lifecycle features/company "CompanyPageLifecycle.*")

@@ -63,6 +63,11 @@ platform::PreferencesStore &Environment::prefs() const {
   return *prefs_;
 }
 
+std::shared_ptr<platform::PreferencesStore> Environment::sharedPrefs() const {
+  requireInitialized();
+  return prefs_;
+}
+
 platform::PackageInfo Environment::packageInfo() const {
   requireInitialized();
   return *packageInfo_;

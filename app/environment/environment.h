@@ -46,6 +46,9 @@ class Environment {
   bool isInitialized() const { return initialized_; }
 
   platform::PreferencesStore &prefs() const;
+  // The same store, shared: for work that may outlive this environment's hold
+  // on it (a coroutine waiting on the network while the store is replaced).
+  std::shared_ptr<platform::PreferencesStore> sharedPrefs() const;
   platform::PackageInfo packageInfo() const;
   Logger &logger() { return tarvolo::logger(); }
   EnvironmentEvents &events() { return *events_; }

@@ -125,7 +125,10 @@ QCoro::Task<QVariant> AppRouter::pushAndWait(PendingNavigation navigation) {
   auto result = std::make_shared<PageResult>();
   navigation.result = result;
   enqueue(std::move(navigation));
-  const QVariant value = co_await PageResult::Awaiter{result.get()};
+  // The awaiter is named first: GCC 12 destroys a braced temporary made
+  // inside a co_await operand twice.
+  PageResult::Awaiter closed{result.get()};
+  const QVariant value = co_await closed;
   co_return value;
 }
 

@@ -1,7 +1,13 @@
 #include "router/route_page.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
+#include <vector>
 
 namespace tarvolo {
 
@@ -63,10 +69,30 @@ void PageStackView::addPage(RoutePage *page) {
 
 void PageStackView::removePage(RoutePage *page) {
   if (!page) return;
+  QWidget *focused = QApplication::focusWidget();
+  const bool hadFocus = focused && (focused == page || page->isAncestorOf(focused));
+  // Each page below remembers the control that had the keyboard when it was
+  // left (the row that opened the page that goes). Taken now: hiding the
+  // focused page (which removing it does) moves the focus on by itself.
+  std::vector<std::pair<QPointer<QWidget>, QPointer<QWidget>>> remembered;
+  if (hadFocus)
+    for (int i = 0; i < stack_->count(); ++i)
+      if (QWidget *other = stack_->widget(i); other && other != page) remembered.emplace_back(other, other->focusWidget());
   page->unmount();
   stack_->removeWidget(page);
   page->hide();
   page->deleteLater();
+  if (!hadFocus) return;
+  QPointer<PageStackView> self(this);
+  QTimer::singleShot(0, this, [self, remembered = std::move(remembered)] {
+    if (!self || !self->currentPage()) return;
+    QWidget *shown = self->currentPage();
+    QWidget *to = nullptr;
+    for (const auto &[other, control] : remembered)
+      if (other == shown) to = control;
+    if (!to || !shown->isAncestorOf(to)) return;
+    if (to->isVisible() && to->isEnabled() && !to->hasFocus()) to->setFocus(Qt::OtherFocusReason);
+  });
 }
 
 void PageStackView::showPage(QWidget *page) {

@@ -255,7 +255,7 @@ std::vector<TradeRow> Strategy::tradeStats(const Trade &trade) const {
   }
   return {
       TradeRow::stat(isShort ? QStringLiteral("Credit") : QStringLiteral("Debit"), money(trade.entryPrice * 100),
-                     isShort ? RowTone::negative : RowTone::positive),
+                     isShort ? RowTone::positive : RowTone::negative),
       TradeRow::stat(QStringLiteral("💰 Potential Profit"), money(trade.maxProfit.value_or(0.0) * 100)),
       TradeRow::stat(QStringLiteral("📉 Potential Loss"), money(std::fabs(trade.maxLoss.value_or(0.0)) * 100)),
       TradeRow::stat(QStringLiteral("💰 Lower Breakeven"), money(lowerBreakEven)),

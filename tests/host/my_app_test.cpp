@@ -2,12 +2,19 @@
 #include "features/auth/splash/screens/splash_screen.h"
 #include "my_app.h"
 #include "router/app_router.h"
+#include "platform/memory_secure_store.h"
+#include "platform/platform_registry.h"
+#include "services/company/company_service.h"
+#include "services/session/secure_storage_token_storage.h"
+#include "support/demo_backend_fixture.h"
 #include "support/startup_fixture.h"
 
 #include <QCoro/QCoroTimer>
 #include <QPointer>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <stdexcept>
 
 using namespace tarvolo;
@@ -80,6 +87,55 @@ TEST_F(MyAppTest, TheStepsStartAfterTheSplashsFirstFrame) {
     EXPECT_EQ(paintedFirst, shown);
     ASSERT_TRUE(spinUntil([&] { return app.routerApp() != nullptr; }));
   }
+}
+
+// Without a session the start asks the main backend for nothing; when the
+// backend refuses a session's request, the refusal is logged, not sent to the
+// crash reporter.
+TEST_F(MyAppTest, NoSessionNoRequestsAndARefusedSessionIsNoCrash) {
+  DemoBackendFixture demo;
+  demo.useForApp();
+  const QString companies = QStringLiteral("/api/v2/companies/summary");
+  // Runs the app until `until` holds and `linger` ms more.
+  const auto start = [&](std::optional<QString> token, const std::function<bool(MyApp &)> &until, int linger) {
+    auto store = std::make_shared<platform::MemorySecureStore>();
+    if (token) store->setValue(QString::fromLatin1(SecureStorageTokenStorage::kTokenKey), *token);
+    platform::PlatformRegistry::instance().provide<platform::SecureStore>(store);
+    SecureStorageTokenStorage::instance().forgetCachedToken();
+    CompanyService::instance().resetForTesting();  // no list kept from an earlier start
+    MyApp app;
+    app.resize(800, 700);
+    app.show();
+    EXPECT_TRUE(spinUntil([&] { return until(app); }));
+    spinFor(linger);
+  };
+  {
+    SCOPED_TRACE("signed out");
+    start(std::nullopt, [](MyApp &app) { return app.router() && app.router()->currentLocation() == QStringLiteral("/login"); }, 500);
+    QStringList asked;
+    for (const demo::RecordedRequest &r : demo->requests())
+      if (r.path.startsWith(QLatin1String("/api/v2/"))) asked << r.path;
+    EXPECT_EQ(asked, QStringList()) << "nothing of the main backend before a session";
+  }
+  {
+    SCOPED_TRACE("the company list refused");
+    demo->clearRequests();
+    log.clear();
+    // The list and its fallback both refuse the session.
+    for (const QString &path : {companies, QStringLiteral("/api/v2/companies")}) {
+      demo::ScriptedAnswer refused;
+      refused.method = "GET";
+      refused.path = path;
+      refused.status = 401;
+      refused.body = R"({"success":false,"error":{"code":"UNAUTHORIZED","message":"Session expired"}})";
+      demo->script(refused);
+    }
+    start(demo->issueToken(QStringLiteral("user-1")),
+          [&](MyApp &) { return !log.filter(QStringLiteral("Not reported: the backend refused the session")).isEmpty(); }, 20);
+    EXPECT_FALSE(demo->requestsTo(companies).empty());
+  }
+  spinFor(20);
+  for (const CapturedReport &r : crashReporter->reports) ADD_FAILURE() << "reported: " << r.message.toStdString();
 }
 
 TEST_F(MyAppTest, ClosingTheRootViewMidStartUpIsSafe) {

@@ -134,7 +134,8 @@ TEST(StrategyCatalogue, FromIdGivesAPlainStrategyForAnyOtherText) {
     SCOPED_TRACE(id);
     const auto s = Strategy::fromId(QString::fromLatin1(id));
     ASSERT_TRUE(s);
-    EXPECT_EQ(std::type_index(typeid(*s)), std::type_index(typeid(Strategy)));
+    const Strategy &made = *s;  // typeid of a plain reference: no expression evaluated for it
+    EXPECT_EQ(std::type_index(typeid(made)), std::type_index(typeid(Strategy)));
     EXPECT_FALSE(s->id.has_value());
     EXPECT_FALSE(s->name.has_value());
     EXPECT_EQ(s->displayName(), QStringLiteral("Strategy"));
@@ -174,7 +175,8 @@ TEST(StrategyCatalogue, FromTradeUsesTheTypeThenTheName) {
       continue;
     }
     ASSERT_TRUE(s);
-    EXPECT_EQ(std::type_index(typeid(*s)), *c.type);
+    const Strategy &made = *s;
+    EXPECT_EQ(std::type_index(typeid(made)), *c.type);
     EXPECT_EQ(s->id.value_or(QStringLiteral("<none>")).toStdString(), c.id ? c.id : "<none>");
     EXPECT_EQ(s->sideToCheck.toStdString(), c.side);
   }

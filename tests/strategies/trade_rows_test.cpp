@@ -32,7 +32,7 @@ TEST(TradeStats, TheBaseRowsOfACreditAndADebitTrade) {
   const std::vector<TradeRow> rows = strategyThatIs(true).tradeStats(credit);
   ASSERT_EQ(rows.size(), 7u);
   EXPECT_EQ(rows[0].title, "Credit");
-  EXPECT_EQ(rows[0].color, RowTone::negative);
+  EXPECT_EQ(rows[0].color, RowTone::positive);
   EXPECT_EQ(valuesOf(rows), (std::vector<std::string>{"$120.00", "$120.00", "$340.00", "$95.00", "$105.00", "$110.46", "$89.50"}));
   const char *titles[] = {"Credit", "💰 Potential Profit", "📉 Potential Loss", "💰 Lower Breakeven", "💰 Upper Breakeven",
                           "💰 Upper threshold", "💰 Lower price threshold"};
@@ -49,7 +49,7 @@ TEST(TradeStats, TheBaseRowsOfACreditAndADebitTrade) {
   const std::vector<TradeRow> debitRows = strategyThatIs(false).tradeStats(debit);
   EXPECT_EQ(debitRows[0].title, "Debit");
   EXPECT_EQ(debitRows[0].value, "$250.00");
-  EXPECT_EQ(debitRows[0].color, RowTone::positive);
+  EXPECT_EQ(debitRows[0].color, RowTone::negative);
   // Without a list the lower breakeven is 0 and the upper the single one;
   // missing numbers count as 0.
   EXPECT_EQ(valuesOf(debitRows), (std::vector<std::string>{"$250.00", "$0.00", "$0.00", "$0.00", "$97.00", "$0.00", "$0.00"}));

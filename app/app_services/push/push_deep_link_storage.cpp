@@ -7,7 +7,7 @@
 
 namespace tarvolo {
 
-PushDeepLinkStorage::PushDeepLinkStorage() : prefs_(&Environment::instance().prefs()) {}
+PushDeepLinkStorage::PushDeepLinkStorage() : prefs_(Environment::instance().sharedPrefs()) {}
 
 std::optional<QString> PushDeepLinkStorage::read() const {
   const std::optional<QString> stored = prefs_->getString(QString::fromLatin1(kPendingTickerKey));

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace tarvolo {
@@ -20,7 +21,7 @@ class PushDeepLinkStorage {
   // Over the environment's preferences store; fails with the environment's
   // error before it is initialised.
   PushDeepLinkStorage();
-  explicit PushDeepLinkStorage(platform::PreferencesStore &prefs) : prefs_(&prefs) {}
+  explicit PushDeepLinkStorage(std::shared_ptr<platform::PreferencesStore> prefs) : prefs_(std::move(prefs)) {}
 
   // The parked ticker, trimmed and upper-cased; none when absent or empty.
   std::optional<QString> read() const;
@@ -28,7 +29,8 @@ class PushDeepLinkStorage {
   void clear() const;
 
  private:
-  platform::PreferencesStore *prefs_;
+  // Shared: a handler's coroutine keeps its copy of the storage across waits.
+  std::shared_ptr<platform::PreferencesStore> prefs_;
 };
 
 }  // namespace tarvolo

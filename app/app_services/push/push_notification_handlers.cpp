@@ -25,8 +25,8 @@ void notificationTapBackground(const platform::NotificationResponse &response) {
   fireAndForget([payload]() -> QCoro::Task<> {
     std::shared_ptr<platform::PreferencesStore> prefs =
         platform::PlatformRegistry::instance().get<platform::PreferencesStore>();
-    platform::PreferencesStore &store = prefs ? *prefs : Environment::instance().prefs();
-    const PushDeepLinkHandler handler(std::make_shared<AppNavigationRouter>(), PushDeepLinkStorage(store));
+    if (!prefs) prefs = Environment::instance().sharedPrefs();
+    const PushDeepLinkHandler handler(std::make_shared<AppNavigationRouter>(), PushDeepLinkStorage(std::move(prefs)));
     co_await handler.handleNotificationPayload(payload);
   });
 }

@@ -24,8 +24,9 @@ qint64 epochMilliseconds(std::chrono::system_clock::time_point moment) {
 
 }  // namespace
 
-PushOptInPolicy::PushOptInPolicy(platform::PreferencesStore &prefs, StatusProvider authorizationStatus, Clock clock)
-    : prefs_(&prefs),
+PushOptInPolicy::PushOptInPolicy(std::shared_ptr<platform::PreferencesStore> prefs, StatusProvider authorizationStatus,
+                                 Clock clock)
+    : prefs_(std::move(prefs)),
       authorizationStatus_(std::move(authorizationStatus)),
       clock_(clock ? std::move(clock) : Clock([] { return std::chrono::system_clock::now(); })) {}
 
@@ -39,13 +40,13 @@ PushOptInPolicy::StatusProvider PushOptInPolicy::messagingAuthorizationStatus() 
 }
 
 PushOptInPolicy PushOptInPolicy::forMessaging() {
-  return PushOptInPolicy(Environment::instance().prefs(), messagingAuthorizationStatus());
+  return PushOptInPolicy(Environment::instance().sharedPrefs(), messagingAuthorizationStatus());
 }
 
 std::chrono::system_clock::time_point PushOptInPolicy::now() const { return clock_(); }
 
 QCoro::Task<PushOptInEligibility> PushOptInPolicy::evaluate() const {
-  const PushOptInPolicy self = *this;  // outlives a caller that drops the policy
+  const PushOptInPolicy self = *this;  // outlives a caller that drops the policy, the store included
   platform::PreferencesStore &prefs = *self.prefs_;
   if (prefs.getBool(optInKey(kAcceptedKey)).value_or(false)) co_return PushOptInEligibility::alreadyAccepted;
 

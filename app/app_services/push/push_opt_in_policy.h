@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace tarvolo {
 
@@ -28,7 +29,7 @@ class PushOptInPolicy {
   static constexpr const char kDeclinedAtKey[] = "push_opt_in_declined_at";
   static constexpr std::chrono::hours kCooldown{7 * 24};
 
-  PushOptInPolicy(platform::PreferencesStore &prefs, StatusProvider authorizationStatus, Clock clock = {});
+  PushOptInPolicy(std::shared_ptr<platform::PreferencesStore> prefs, StatusProvider authorizationStatus, Clock clock = {});
 
   // Over the environment's preferences, the registered messaging client's
   // authorisation status and the system clock.
@@ -43,7 +44,8 @@ class PushOptInPolicy {
  private:
   std::chrono::system_clock::time_point now() const;
 
-  platform::PreferencesStore *prefs_;
+  // Shared: evaluate() keeps it across the wait for the system's status.
+  std::shared_ptr<platform::PreferencesStore> prefs_;
   StatusProvider authorizationStatus_;
   Clock clock_;
 };

@@ -1,7 +1,6 @@
 #include "app_services/user/my_user_cubit.h"
 
 #include "services/user/user_service.h"
-#include "state/guarded_call.h"
 
 namespace tarvolo {
 
@@ -11,9 +10,14 @@ MyUserCubit::MyUserCubit(UserService &service, QObject *parent)
     : SafeCubit<std::optional<User>>(std::nullopt, parent), userService_(service) {}
 
 QCoro::Task<> MyUserCubit::loadUser() {
-  const auto noUser = [this](const std::exception_ptr &) { clear(); };
-  const std::optional<User> user = co_await guardedCall(this, userService_.getProfile(), noUser);
-  if (user) setUser(*user);
+  // Every failure is swallowed: no user, nothing logged.
+  const auto start = [this] { return userService_.getProfile(); };
+  const auto apply = [this](User user) { setUser(std::move(user)); };
+  const auto noUser = [this](const LoadError &) { clear(); };
+  LoadFailure silent;
+  silent.log = false;
+  silent.report = false;
+  co_await loadOn(0, start, apply, noUser, silent);
 }
 
 void MyUserCubit::setUser(User user) { emit(std::move(user)); }

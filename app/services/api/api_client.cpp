@@ -3,10 +3,13 @@
 #include "config/api_config.h"
 #include "constants/platform_values.h"
 #include "models/common/date_time.h"
+#include "services/api/envelope_reader.h"
 #include "services/api/json_depth.h"
 #include "services/api/transport_errors.h"
+#include "models/common/json_view.h"
 #include "services/session/secure_storage_token_storage.h"
 #include "environment/environment.h"
+#include "utils/async/stop_scope.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroTimer>
@@ -14,6 +17,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTimer>
@@ -29,6 +33,7 @@ namespace tarvolo {
 namespace {
 
 constexpr int kMaxRetries = 3;  // four attempts in all
+constexpr qint64 kReadChunkBytes = 512 * 1024;
 constexpr std::chrono::milliseconds kDefaultAttemptTimeout{30'000};
 constexpr qint64 kRealtimeDefaultLifetimeSecs = 540;
 constexpr qint64 kRealtimeMarginSecs = 30;
@@ -141,22 +146,6 @@ std::optional<QString> optionalText(const Json &object, const char *key) {
   return QString::fromStdString(it->get<std::string>());
 }
 
-// Code and message of a failure envelope answered with a 2xx status.
-ApiException envelopeFailure(const Json &envelope, int status) {
-  Json error = Json::object();
-  if (auto it = envelope.find("error"); it != envelope.end() && !it->is_null()) {
-    if (!it->is_object()) throw std::invalid_argument("\"error\" is not an object");
-    error = *it;
-  }
-  return ApiException(optionalText(error, "code").value_or(QStringLiteral("API_ERROR")),
-                      optionalText(error, "message").value_or(QStringLiteral("Request failed")), status);
-}
-
-bool isSuccess(const Json &envelope) {
-  auto it = envelope.find("success");
-  return it != envelope.end() && it->is_boolean() && it->get<bool>();
-}
-
 QByteArray tokenHash(const std::optional<QString> &token) {
   if (!token) return {};
   return QCryptographicHash::hash(token->toUtf8(), QCryptographicHash::Sha256);
@@ -214,6 +203,7 @@ void ApiClient::resetForTesting() {
   attemptTimeout_ = kDefaultAttemptTimeout;
   maxBodyBytes_ = kDefaultMaxBodyBytes;
   clearRealtimeToken();
+  ++answerGeneration_;
 }
 
 // --- session token and headers -----------------------------------------------
@@ -294,16 +284,7 @@ Json readDecodedAnswer(int status, std::optional<Json> decoded, BodyRefusal refu
   };
   if (!decoded) throw unreadable(refusal);
   Json &envelope = *decoded;
-  if (!envelope.is_object()) throw unreadable(BodyRefusal::unreadable);
-  if (!isSuccess(envelope)) {
-    std::optional<ApiException> failure;
-    try {
-      failure.emplace(envelopeFailure(envelope, status));
-    } catch (const std::exception &) {
-      throw unreadable(BodyRefusal::unreadable);  // an error code or message that is no text
-    }
-    throw *failure;
-  }
+  envelopeData(JsonView::of(envelope), status);  // throws the envelope's failure
   if (wholeEnvelope) return std::move(envelope);
   auto it = envelope.find("data");
   if (it == envelope.end()) return Json(nullptr);
@@ -349,6 +330,7 @@ struct ApiTransfer {
   QByteArray body;
   bool tooLarge = false;  // refused while it arrived; `body` is empty
   bool timedOut = false;
+  bool cancelled = false;  // its stop token fired; nothing of the answer is read
 };
 
 // One request and its answer, without following redirects. `singleUse` sends
@@ -356,7 +338,7 @@ struct ApiTransfer {
 // through the client's shared `network`.
 QCoro::Task<ApiTransfer> transferOnce(QNetworkAccessManager &network, QNetworkRequest networkRequest,
                                       QByteArray method, QByteArray payload, bool hasBody, bool singleUse,
-                                      qint64 maxBodyBytes, std::chrono::milliseconds timeout) {
+                                      qint64 maxBodyBytes, std::chrono::milliseconds timeout, std::stop_token stop) {
   const auto later = [](QObject *object) { object->deleteLater(); };
   std::unique_ptr<QNetworkAccessManager, decltype(later)> ownNetwork(nullptr, later);
   QNetworkReply *reply = nullptr;
@@ -378,19 +360,42 @@ QCoro::Task<ApiTransfer> transferOnce(QNetworkAccessManager &network, QNetworkRe
   }
   std::unique_ptr<QNetworkReply, decltype(later)> owned(reply, later);
 
+  // At most this much waits in the reply between two reads, so no single
+  // read copies more.
+  reply->setReadBufferSize(kReadChunkBytes);
+
   // Connections to this transfer's locals live as long as this object.
   QObject watch;
   ApiTransfer result;
   const auto refuseWhenTooLarge = [&result, reply, maxBodyBytes] {
-    if (result.tooLarge) return;
+    if (result.tooLarge) return true;
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    if ((length.isValid() && length.toLongLong() > maxBodyBytes) || reply->bytesAvailable() > maxBodyBytes) {
+    if ((length.isValid() && length.toLongLong() > maxBodyBytes) ||
+        qint64(result.body.size()) + reply->bytesAvailable() > maxBodyBytes) {
       result.tooLarge = true;
+      result.body = QByteArray();
       reply->abort();  // may resume this coroutine: nothing is touched after it
+      return true;
     }
+    return false;
+  };
+  // The body is taken as it arrives, into room reserved from its length:
+  // one read of the whole answer at the end would copy megabytes at once.
+  const auto takeChunk = [&result, reply, refuseWhenTooLarge] {
+    if (refuseWhenTooLarge()) return;
+    if (result.body.isEmpty()) {
+      const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+      if (length > 0) result.body.reserve(length);
+    }
+    const qint64 available = reply->bytesAvailable();
+    if (available <= 0) return;
+    const qsizetype at = result.body.size();
+    result.body.resize(at + available);
+    const qint64 read = reply->read(result.body.data() + at, available);
+    result.body.resize(at + std::max<qint64>(read, 0));
   };
   QObject::connect(reply, &QNetworkReply::metaDataChanged, &watch, refuseWhenTooLarge);
-  QObject::connect(reply, &QNetworkReply::readyRead, &watch, refuseWhenTooLarge);
+  QObject::connect(reply, &QNetworkReply::readyRead, &watch, takeChunk);
   QTimer deadline;
   deadline.setSingleShot(true);
   QObject::connect(&deadline, &QTimer::timeout, &watch, [&result, reply] {
@@ -398,7 +403,21 @@ QCoro::Task<ApiTransfer> transferOnce(QNetworkAccessManager &network, QNetworkRe
     reply->abort();
   });
   deadline.start(std::max(timeout, std::chrono::milliseconds(1)));
-  co_await reply;
+  // A stop aborts the reply on the next turn of the event loop, never inside
+  // the code that asked for the stop (a holder starting its next request).
+  QPointer<QNetworkReply> aborted(reply);
+  bool *cancelled = &result.cancelled;
+  std::stop_callback onStop(stop, [aborted, cancelled] {
+    QMetaObject::invokeMethod(
+        aborted.data(),
+        [aborted, cancelled] {
+          if (!aborted || aborted->isFinished() || aborted->error() != QNetworkReply::NoError) return;
+          *cancelled = true;
+          aborted->abort();
+        },
+        Qt::QueuedConnection);
+  });
+  if (!reply->isFinished()) co_await reply;
   deadline.stop();
 
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -407,7 +426,11 @@ QCoro::Task<ApiTransfer> transferOnce(QNetworkAccessManager &network, QNetworkRe
   result.errorString = reply->errorString();
   result.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
   result.location = reply->rawHeader("Location");
-  if (!result.tooLarge && !result.timedOut) result.body = reply->readAll();
+  if (!result.tooLarge && !result.timedOut && !result.cancelled) {
+    takeChunk();
+  } else {
+    result.body = QByteArray();
+  }
   co_return result;
 }
 
@@ -450,6 +473,7 @@ ApiClient::Request ApiClient::mainRequest(Method method, QString endpoint, std::
   request.endpoint = std::move(endpoint);
   request.baseUrl = mainBaseUrl();
   request.body = std::move(body);
+  request.stop = currentStopToken();
   return request;
 }
 
@@ -485,40 +509,50 @@ QUrl ApiClient::buildUrl(const Request &request) const {
   return url;
 }
 
-QCoro::Task<> ApiClient::attempt(const Request &request, const Consumer &consume, bool &sent) {
-  sent = false;
-  // No co_await inside a conditional expression: GCC 12 destroys such a
-  // temporary twice.
-  Headers headers;
-  if (request.skipAuth) {
-    headers = publicHeaders();
-  } else {
-    headers = co_await buildHeaders(request.explicitToken, request.useSessionToken);
-  }
-  QUrl url = buildUrl(request);
-  QByteArray method = methodName(request.method);
-  QByteArray payload = request.body ? QByteArray::fromStdString(request.body->dump()) : QByteArray();
-  bool hasBody = request.body.has_value();
-  const auto deadline = std::chrono::steady_clock::now() + attemptTimeout_;
+namespace {
 
-  // Redirects are followed here, not by the network layer: a redirect keeps
-  // the request's headers, bearer token included, so only one within the same
-  // scheme, host and port is followed, and only kMaxRedirects of them.
+// What came back once the redirects were followed.
+struct FinalAnswer {
+  int status = 0;
+  QByteArray body;
+  QByteArray contentType;
+  bool tooLarge = false;
+  QUrl url;
+};
+
+// Sends one request and follows its redirects. Redirects are followed here,
+// not by the network layer: a redirect keeps the request's headers (a bearer
+// token, an API key), so only one within the same scheme, host and port is
+// followed, and only ApiClient::kMaxRedirects of them. A POST goes on a
+// connection of its own with a body that cannot be sent twice and carries
+// `idempotencyKey`. Throws RequestTimeout, NetworkFailure, OperationCancelled
+// and, for a refused redirect, UnreadableAnswerException.
+QCoro::Task<FinalAnswer> sendFollowingRedirects(QNetworkAccessManager &network, QUrl url, QByteArray method,
+                                                QByteArray payload, bool hasBody, ApiClient::Headers headers,
+                                                QByteArray idempotencyKey, qint64 maxBodyBytes,
+                                                std::chrono::steady_clock::time_point deadline, std::stop_token stop,
+                                                bool *sent, bool logged = true) {
   for (int hop = 0;; ++hop) {
     // The address only: bodies carry ID tokens and codes and are never logged.
-    log().debug(QString::fromLatin1(method) + QLatin1Char(' ') + url.toString(QUrl::FullyEncoded));
+    if (logged) log().debug(QString::fromLatin1(method) + QLatin1Char(' ') + url.toString(QUrl::FullyEncoded));
     QNetworkRequest networkRequest(url);
     for (const auto &[name, value] : headers) networkRequest.setRawHeader(name, value);
     // The attempt's deadline is ours; Qt's inactivity timeout stays off.
     networkRequest.setTransferTimeout(0);
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     const bool post = method == "POST";
-    if (post) networkRequest.setRawHeader("Idempotency-Key", request.idempotencyKey);
+    if (post) networkRequest.setRawHeader("Idempotency-Key", idempotencyKey);
 
-    sent = true;
+    throwIfStopped(stop);
+    *sent = true;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    const ApiTransfer answer =
-        co_await transferOnce(network(), networkRequest, method, payload, hasBody, post, request.maxBodyBytes, left);
+    ApiTransfer answer =
+        co_await transferOnce(network, networkRequest, method, payload, hasBody, post, maxBodyBytes, left, stop);
+    if (answer.cancelled || stop.stop_requested()) {
+      if (logged) log().debug(QString::fromLatin1(method) + QLatin1Char(' ') + url.toString(QUrl::FullyEncoded) +
+                  QStringLiteral(": cancelled"));
+      throw OperationCancelled();
+    }
     if (answer.timedOut) throw RequestTimeout("Request timed out");
     if (!answer.status) throw NetworkFailure(answer.errorString.toStdString(), isNeverDelivered(answer.error));
     const int status = *answer.status;
@@ -530,11 +564,11 @@ QCoro::Task<> ApiClient::attempt(const Request &request, const Consumer &consume
       if (next.scheme() != url.scheme() || next.host() != url.host() ||
           next.port(defaultPortOf(url.scheme())) != url.port(defaultPortOf(url.scheme()))) {
         refusal = QStringLiteral("Redirect to another address refused");
-      } else if (hop >= kMaxRedirects) {
+      } else if (hop >= ApiClient::kMaxRedirects) {
         refusal = QStringLiteral("Too many redirects");
       }
       if (!refusal.isEmpty()) {
-        log().warning(QString::fromLatin1(method) + QLatin1Char(' ') + url.toString(QUrl::FullyEncoded) +
+        if (logged) log().warning(QString::fromLatin1(method) + QLatin1Char(' ') + url.toString(QUrl::FullyEncoded) +
                       QStringLiteral(": ") + refusal);
         throw UnreadableAnswerException(QStringLiteral("HTTP_ERROR"), refusal, status);
       }
@@ -548,19 +582,74 @@ QCoro::Task<> ApiClient::attempt(const Request &request, const Consumer &consume
       url = next;
       continue;
     }
-
-    if (request.rawBody && !answer.tooLarge && status >= 200 && status <= 299) {
-      // Handed over undecoded: the caller decodes it off the UI thread.
-      Json text(answer.body.toStdString());
-      consume(text);
-    } else if (answer.tooLarge) {
-      // Refused while it arrived: what came is not read.
-      handleResponse(status, nullptr, answer.contentType, url, request, consume);
-    } else {
-      handleResponse(status, &answer.body, answer.contentType, url, request, consume);
-    }
-    co_return;
+    FinalAnswer final;
+    final.status = status;
+    final.body = std::move(answer.body);
+    final.contentType = answer.contentType;
+    final.tooLarge = answer.tooLarge;
+    final.url = url;
+    co_return final;
   }
+}
+
+}  // namespace
+
+QCoro::Task<> ApiClient::attempt(const Request &request, const Consumer &consume, bool &sent) {
+  sent = false;
+  // No co_await inside a conditional expression: GCC 12 destroys such a
+  // temporary twice.
+  Headers headers;
+  if (request.skipAuth) {
+    headers = publicHeaders();
+  } else {
+    headers = co_await buildHeaders(request.explicitToken, request.useSessionToken);
+  }
+  QUrl url = buildUrl(request);
+  QByteArray method = methodName(request.method);
+  QByteArray payload = request.body ? QByteArray::fromStdString(request.body->dump()) : QByteArray();
+  const bool hasBody = request.body.has_value();
+  const auto deadline = std::chrono::steady_clock::now() + attemptTimeout_;
+  FinalAnswer answer = co_await sendFollowingRedirects(network(), url, method, payload, hasBody, headers,
+                                                       request.idempotencyKey, request.maxBodyBytes, deadline,
+                                                       request.stop, &sent);
+  const int status = answer.status;
+  if (request.rawBody && !answer.tooLarge && status >= 200 && status <= 299) {
+    // Handed over undecoded (and uncopied): the caller decodes it off the UI thread.
+    request.rawBody(answer.body);
+  } else if (answer.tooLarge) {
+    // Refused while it arrived: what came is not read.
+    handleResponse(status, nullptr, answer.contentType, answer.url, request, consume);
+  } else {
+    handleResponse(status, &answer.body, answer.contentType, answer.url, request, consume);
+  }
+}
+
+QCoro::Task<ApiClient::PlainAnswer> ApiClient::exchange(PlainRequest plain) {
+  const std::stop_token stop = currentStopToken();
+  QByteArray method = methodName(plain.method);
+  const QByteArray key = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+  const qint64 limit = plain.maxBodyBytes > 0 ? plain.maxBodyBytes : maxBodyBytes_;
+  const auto deadline = std::chrono::steady_clock::now() + plain.timeout;
+  const bool hasBody = plain.body.has_value();
+  QByteArray payload = plain.body.value_or(QByteArray());
+  bool sent = false;
+  FinalAnswer answer = co_await sendFollowingRedirects(network(), plain.url, method, payload, hasBody, plain.headers,
+                                                       key, limit, deadline, stop, &sent, plain.logged);
+  if (answer.tooLarge) {
+    if (plain.logged) log().warning(QStringLiteral("Refused the answer to ") + QString::fromLatin1(method) + QLatin1Char(' ') +
+                      answer.url.toString(QUrl::FullyEncoded) + QStringLiteral(": "),
+                  bodyRefusalMessage(BodyRefusal::tooLarge));
+    throw UnreadableAnswerException(QStringLiteral("PARSE_ERROR"), bodyRefusalMessage(BodyRefusal::tooLarge), answer.status);
+  }
+  if (plain.logged) {
+    log().debug(QStringLiteral("API Response [") + QString::number(answer.status) + QStringLiteral("]: ") +
+                answer.url.toString(QUrl::FullyEncoded));
+  }
+  PlainAnswer result;
+  result.status = answer.status;
+  result.body = std::move(answer.body);
+  result.contentType = std::move(answer.contentType);
+  co_return result;
 }
 
 // --- retry rule --------------------------------------------------------------
@@ -577,8 +666,11 @@ QCoro::Task<> ApiClient::execute(Request request, Consumer consume) {
     bool neverDelivered = false;
     std::exception_ptr failure;
     try {
+      throwIfStopped(request.stop);
       co_await attempt(request, consume, sent);
       co_return;
+    } catch (const OperationCancelled &) {
+      throw;  // nobody waits for the answer any more
     } catch (const UnreadableAnswerException &) {
       throw;  // it would read the same way again
     } catch (const ApiException &e) {
@@ -604,6 +696,7 @@ QCoro::Task<> ApiClient::execute(Request request, Consumer consume) {
       std::rethrow_exception(failure);
     }
     co_await sleeper_(std::chrono::seconds(retry + 1));
+    throwIfStopped(request.stop);
   }
 }
 
@@ -611,8 +704,8 @@ QCoro::Task<> ApiClient::execute(Request request, Consumer consume) {
 
 QCoro::Task<Json> ApiClient::postData(QString endpoint, Json body) {
   Json result;
-  co_await execute(mainRequest(Method::post, std::move(endpoint), std::move(body)),
-                   [&](Json &data) { result = std::move(data); });
+  auto consume = [&](Json &data) { result = std::move(data); };
+  co_await execute(mainRequest(Method::post, std::move(endpoint), std::move(body)), consume);
   co_return result;
 }
 
@@ -621,15 +714,17 @@ QCoro::Task<Json> ApiClient::getWithMetadata(QString endpoint, Json queryParams)
   request.query = std::move(queryParams);
   request.wholeEnvelope = true;
   Json result;
-  co_await execute(std::move(request), [&](Json &envelope) { result = std::move(envelope); });
+  auto consume = [&](Json &envelope) { result = std::move(envelope); };
+  co_await execute(std::move(request), consume);
   co_return result;
 }
 
 QCoro::Task<QByteArray> ApiClient::getBody(QString endpoint, ApiGetOptions options) {
   Request request = getRequest(std::move(endpoint), std::move(options));
-  request.rawBody = true;
   QByteArray result;
-  co_await execute(std::move(request), [&](const Json &text) { result = QByteArray::fromStdString(text.get_ref<const std::string &>()); });
+  request.rawBody = [&result](QByteArray &body) { result = std::move(body); };
+  const Consumer unused = [](Json &) {};
+  co_await execute(std::move(request), unused);
   co_return result;
 }
 
@@ -656,10 +751,11 @@ QCoro::Task<std::optional<QString>> ApiClient::getRealtimeToken() {
   std::optional<QDateTime> expiry;
   QString failure;
   try {
-    const Json data = co_await post(QStringLiteral("/auth/realtime-token"), [](const Json &d) {
+    auto readToken = [](const Json &d) {
       if (!d.is_object()) throw std::invalid_argument("data is not an object");
       return d;
-    });
+    };
+    const Json data = co_await post(QStringLiteral("/auth/realtime-token"), readToken);
     token = optionalText(data, "token");
     if (token && token->trimmed().isEmpty()) token.reset();  // an empty token is none
     if (auto expiresAt = optionalText(data, "expiresAt")) {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <type_traits>
 #include <utility>
 
@@ -60,6 +61,11 @@ struct ApiGetOptions {
 // origin. A POST travels on a connection of its own with a body that cannot
 // be sent twice, so a dropped connection is never answered by the network
 // layer sending it again, and carries an "Idempotency-Key" header.
+//
+// Cancellation: a request takes the stop token of the StopScope in force
+// when the call is made (a holder's load lane opens one). When it fires, the
+// reply in flight is aborted (the server sees the connection close), no
+// further attempt is made, and the call fails with OperationCancelled.
 class ApiClient : public QObject {
   Q_OBJECT
  public:
@@ -156,6 +162,9 @@ class ApiClient : public QObject {
   // The body limit of calls that set none.
   void setMaxBodyBytes(qint64 bytes);
   void resetForTesting();
+  // Bumped by every test reset: the services' answer caches key on it, so a
+  // test never reads an answer another test was given.
+  quint64 answerGeneration() const { return answerGeneration_; }
 
   struct Request {
     Method method = Method::get;
@@ -170,13 +179,43 @@ class ApiClient : public QObject {
     qint64 maxBodyBytes = 0;  // 0: the client's limit
     // Sent with a POST; made once per call when empty.
     QByteArray idempotencyKey;
-    // A 2xx body reaches the consumer as one JSON text holding its bytes.
-    bool rawBody = false;
+    // When set, a 2xx body is handed here as it came, undecoded (the
+    // envelope is the caller's to read); other answers fail as usual.
+    std::function<void(QByteArray &)> rawBody;
+    // Aborts the request (and its retries) when triggered; the call then
+    // fails with OperationCancelled. Taken from the current StopScope when
+    // the request is built.
+    std::stop_token stop;
   };
 
   // Runs one request under the retry rule; `consume` gets "data" (or the whole
   // envelope) of the successful answer and may throw to reject it.
   QCoro::Task<> execute(Request request, Consumer consume);
+
+  // A request to a backend without the main backend's envelope and session
+  // (the analysis backend): the caller's address and headers, and the
+  // client's transport rules: the deadline, the body limit (refused while it
+  // arrives), redirects followed by the client within the same origin only, a
+  // POST sent once on a connection of its own with an "Idempotency-Key", and
+  // the caller's stop. No retry. Any HTTP answer is handed back; a network
+  // failure throws NetworkFailure, a time-out RequestTimeout, a refused
+  // redirect or body UnreadableAnswerException, a stop OperationCancelled.
+  struct PlainRequest {
+    Method method = Method::get;
+    QUrl url;
+    Headers headers;
+    std::optional<QByteArray> body;
+    std::chrono::milliseconds timeout{30'000};
+    qint64 maxBodyBytes = 0;  // 0: the client's limit
+    // Whether the client's request and answer lines are written.
+    bool logged = true;
+  };
+  struct PlainAnswer {
+    int status = 0;
+    QByteArray body;
+    QByteArray contentType;
+  };
+  QCoro::Task<PlainAnswer> exchange(PlainRequest request);
 
  private:
   ApiClient();
@@ -187,7 +226,8 @@ class ApiClient : public QObject {
   template <typename Parse>
   auto send(Request request, Parse parse) -> QCoro::Task<std::invoke_result_t<Parse &, const Json &>> {
     std::optional<std::invoke_result_t<Parse &, const Json &>> result;
-    co_await execute(std::move(request), [&](Json &data) { result.emplace(parse(std::as_const(data))); });
+    auto consume = [&](Json &data) { result.emplace(parse(std::as_const(data))); };
+    co_await execute(std::move(request), consume);
     co_return std::move(*result);
   }
   static Request mainRequest(Method method, QString endpoint, std::optional<Json> body);
@@ -213,6 +253,7 @@ class ApiClient : public QObject {
   std::optional<QDateTime> realtimeExpiry_;
   QByteArray realtimeSessionHash_;  // hash of the session token the realtime token was fetched under
   quint64 realtimeGeneration_ = 0;
+  quint64 answerGeneration_ = 0;
 };
 
 }  // namespace tarvolo

@@ -2,17 +2,14 @@
 
 #include "platform/platform_registry.h"
 #include "platform/secure_store.h"
+#include "services/api/api_client.h"
 #include "services/api/json_depth.h"
 #include "services/api/transport_errors.h"
 #include "environment/environment.h"
 
-#include <QCoro/QCoroNetworkReply>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <QTimer>
+#include <QUrl>
 
 #include <stdexcept>
 
@@ -59,14 +56,16 @@ QString PythonBackendException::toString() const {
 void PythonBackendService::setTimeout(std::chrono::milliseconds timeout) { answerTimeout() = timeout; }
 
 QCoro::Task<QString> PythonBackendService::apiKey() {
-  auto &prefs = Environment::instance().prefs();  // fails before init, as the key read always did
+  // Fails before init, as the key read always did; shared, since the store
+  // is written again after the secure store's answer.
+  const std::shared_ptr<platform::PreferencesStore> prefs = Environment::instance().sharedPrefs();
   const QString keyName = QString::fromLatin1(kApiKeyName);
   auto store = platform::PlatformRegistry::instance().get<platform::SecureStore>();
 
   // A key placed in the preferences file is moved to the secure store once;
   // it leaves the file only after a secure store that outlives the run has
   // taken it (without a secret service it would be gone at the next start).
-  if (auto legacy = prefs.getString(keyName)) {
+  if (auto legacy = prefs->getString(keyName)) {
     bool moved = false;
     if (store) {
       try {
@@ -78,7 +77,7 @@ QCoro::Task<QString> PythonBackendService::apiKey() {
     }
     static bool warned = false;  // once a run, not on every request
     if (moved) {
-      prefs.remove(keyName);
+      prefs->remove(keyName);
     } else if (!warned) {
       warned = true;
       Environment::instance().logger().warning(
@@ -99,49 +98,36 @@ QCoro::Task<QString> PythonBackendService::apiKey() {
 QCoro::Task<Json> PythonBackendService::getCompanyData(QString ticker) {
   const QString key = co_await apiKey();
 
-  QNetworkRequest request(QUrl(AppConfig::analysisBase() + QStringLiteral("/api/get_company_data")));
-  request.setRawHeader("Content-Type", "application/json");
-  request.setRawHeader("Accept", "application/json");
+  // Through the backend client's transport: its deadline and body limit,
+  // same-origin redirects followed by the client (the key header goes along),
+  // the POST sent once with an "Idempotency-Key"; no envelope, no session
+  // token, no retry.
+  ApiClient::PlainRequest request;
+  request.method = ApiClient::Method::post;
+  request.url = QUrl(AppConfig::analysisBase() + QStringLiteral("/api/get_company_data"));
   // Sent also when empty: Qt drops a header whose value is a null array.
   QByteArray keyValue = key.toUtf8();
   if (keyValue.isNull()) keyValue = QByteArray("", 0);
-  request.setRawHeader("X-API-Key", keyValue);
-  request.setTransferTimeout(0);
-  // The key header goes along on a redirect: stay on the same origin.
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+  request.headers = {{"Content-Type", "application/json"}, {"Accept", "application/json"}, {"X-API-Key", keyValue}};
   Json body = Json::object();
   body["ticker"] = ticker.toStdString();
-
-  // A connection of its own for this one request, closed afterwards.
-  // Both go with deleteLater: the coroutine resumes inside the reply's
-  // finished signal.
-  auto laterDelete = [](QObject *object) { object->deleteLater(); };
-  std::unique_ptr<QNetworkAccessManager, decltype(laterDelete)> network(new QNetworkAccessManager, laterDelete);
-  QNetworkReply *reply = network->post(request, QByteArray::fromStdString(body.dump()));
-  std::unique_ptr<QNetworkReply, decltype(laterDelete)> owned(reply, laterDelete);
-
-  bool timedOut = false;
-  QTimer deadline;
-  deadline.setSingleShot(true);
-  QObject::connect(&deadline, &QTimer::timeout, reply, [&timedOut, reply] {
-    timedOut = true;
-    reply->abort();
-  });
-  deadline.start(answerTimeout());
-  co_await reply;
-  deadline.stop();
-
-  if (timedOut) throw RequestTimeout("Request to the analysis backend timed out");
-  const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  if (!statusAttribute.isValid()) {
-    const auto error = reply->error();
-    throw NetworkFailure(reply->errorString().toStdString(),
-                         error == QNetworkReply::ConnectionRefusedError || error == QNetworkReply::HostNotFoundError);
+  request.body = QByteArray::fromStdString(body.dump());
+  request.timeout = answerTimeout();
+  request.logged = false;  // the volatility lookup writes nothing to the log
+  std::optional<ApiClient::PlainAnswer> answer;
+  try {
+    answer.emplace(co_await ApiClient::instance().exchange(std::move(request)));
+  } catch (const RequestTimeout &) {
+    throw RequestTimeout("Request to the analysis backend timed out");
+  } catch (const UnreadableAnswerException &e) {
+    // A redirect the client did not follow (another origin, a loop) is an
+    // answer other than 200, like any other.
+    const int status = e.statusCode().value_or(0);
+    if (status >= 300 && status <= 399) throw PythonBackendException(status, e.message());
+    throw;
   }
-  const int status = statusAttribute.toInt();
-  const QByteArray raw = reply->readAll();
-  const QString text = decodeText(raw, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
-  if (status != 200) throw PythonBackendException(status, text);
+  const QString text = decodeText(answer->body, answer->contentType);
+  if (answer->status != 200) throw PythonBackendException(answer->status, text);
 
   const std::string utf8 = text.toStdString();
   if (jsonNestsDeeperThan(utf8)) throw std::invalid_argument("the analysis answer is nested too deeply");

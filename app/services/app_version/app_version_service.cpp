@@ -11,10 +11,11 @@ namespace tarvolo {
 QCoro::Task<std::optional<Json>> requestAppVersion() {
   std::optional<Json> record;
   try {
-    record = co_await ApiClient::instance().get(QStringLiteral("/app/version"), [](const Json &data) {
+    auto readRecord = [](const Json &data) {
       if (!data.is_object()) throw std::runtime_error("the version record is not an object");
       return data;
-    });
+    };
+    record = co_await ApiClient::instance().get(QStringLiteral("/app/version"), readRecord);
   } catch (...) {
     debugConsole(QStringLiteral("Error getting app version: ") + exceptionMessage(std::current_exception()));
     record.reset();

@@ -297,7 +297,8 @@ QCoro::Task<bool> AuthService::logout() {
   bool complete = true;
   // The backend is told first; whatever it answers, the local session goes.
   try {
-    co_await client_.post(QStringLiteral("/auth/logout"), [](const Json &data) { return authDataObject(data); });
+    auto readData = [](const Json &data) { return authDataObject(data); };
+    co_await client_.post(QStringLiteral("/auth/logout"), readData);
   } catch (...) {
     const auto error = std::current_exception();
     complete = false;

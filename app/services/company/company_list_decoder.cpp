@@ -4,34 +4,27 @@
 #include "models/common/json_errors.h"
 #include "models/common/record_table.h"
 #include "services/api/api_exception.h"
+#include "services/api/envelope_reader.h"
 
 #include <optional>
 
 namespace tarvolo {
 
-namespace {
-
-QString companyListEnvelopeText(const JsonView &object, std::string_view key, const QString &fallback) {
-  const JsonView value = object.member(key);
-  return value.isText() ? value.qtext() : fallback;
-}
-
-}  // namespace
 
 DecodedCompanyList decodeCompanyListBody(std::string_view body, int status) {
   DecodedCompanyList out;
   std::optional<ApiException> failure;
   try {
     withJsonDocument(body, [&](const JsonView &root) {
-      if (!root.isObject()) throw JsonTypeError("body", "an object");
-      const JsonView success = root.member("success");
-      if (!success.isBool() || !success.boolean()) {
-        const JsonView error = root.member("error");
-        failure.emplace(companyListEnvelopeText(error, "code", QStringLiteral("API_ERROR")),
-                        companyListEnvelopeText(error, "message", QStringLiteral("Request failed")), status);
+      JsonView data;
+      try {
+        data = envelopeData(root, status);
+      } catch (const UnreadableAnswerException &) {
+        throw;
+      } catch (const ApiException &e) {
+        failure.emplace(e);
         return;
       }
-      const JsonView data = root.member("data");
       if (!data.isList()) throw JsonTypeError("data", "a list");
       out.companies.reserve(static_cast<qsizetype>(data.size()));
       out.skipped = Company::table().readObjects(data, out.companies);

@@ -1,5 +1,7 @@
 #include "services/company/company_service.h"
 
+#include "services/company/ticker_request_cache.h"
+
 #include "services/api/api_client.h"
 #include "services/company/response_readers.h"
 #include "utils/async/shared_request.h"
@@ -74,6 +76,7 @@ void CompanyService::setListDecoder(ListDecoder decoder) {
 
 void CompanyService::resetForTesting() {
   clock_ = {};
+  answerFreshness_ = std::chrono::seconds::zero();
   decoder_ = &decodeCompanyListOnWorker;
   cached_.reset();
   cachedAt_.reset();
@@ -249,7 +252,9 @@ template <class R>
 QCoro::Task<std::vector<R>> CompanyService::companyRecordsOrNone(QString ticker, QString rest) {
   std::exception_ptr failure;
   try {
-    auto rows = co_await client_.get(companyPath(ticker, rest), &responses::records<R>);
+    // Executives and compensation read the same answer: one request per
+    // address for the page and its tabs (ticker_request_cache.h).
+    auto rows = co_await cachedTickerRead(client_, companyPath(ticker, rest), &responses::records<R>, {}, answerFreshness_);
     co_return rows;
   } catch (...) {
     failure = std::current_exception();

@@ -55,6 +55,10 @@ class CompanyService {
   ~CompanyService();
   CompanyService(const CompanyService &) = delete;
   CompanyService &operator=(const CompanyService &) = delete;
+  // Keep the answers of the company endpoints this service shares per
+  // address for `freshness` (ticker_request_cache.h); zero, the default,
+  // only shares the requests in flight.
+  void keepAnswersFor(std::chrono::seconds freshness) { answerFreshness_ = freshness; }
 
   // The full list: the cached one while fresh, else the load in flight, else a
   // new load. A forced refresh always starts its own load. Never fails: a
@@ -117,6 +121,7 @@ class CompanyService {
   QCoro::Task<std::vector<R>> companyRecordsOrNone(QString ticker, QString rest);
 
   ApiClient &client_;
+  std::chrono::seconds answerFreshness_{0};
   Clock clock_;
   ListDecoder decoder_;
 

@@ -1,5 +1,7 @@
 #include "services/company/financial_service.h"
 
+#include "services/company/ticker_request_cache.h"
+
 #include "services/api/api_client.h"
 #include "services/company/response_readers.h"
 #include "services/session/secure_storage_token_storage.h"
@@ -95,11 +97,12 @@ struct AveragesRequest {
 // any failure the error line and all three empty.
 template <class T>
 QCoro::Task<PeerAverages<T>> peerAverages(ApiClient &client, QString ticker, AveragesRequest request,
-                                          T (*member)(const Json &, const char *)) {
+                                          T (*member)(const Json &, const char *), std::chrono::seconds freshness) {
   std::exception_ptr failure;
   try {
     const QString path = responses::tickerPath(request.prefix, ticker, request.rest);
-    const Json data = co_await client.get(path, request.reader, std::move(request.options));
+    // Shared with the page's other holders asking the same averages.
+    const Json data = co_await cachedTickerRead(client, path, request.reader, std::move(request.options), freshness);
     if (request.responseLabel) {
       const QString tag = QStringLiteral("[FinancialServiceV2] ");
       const QString word = QLatin1String(request.memberWord) + QStringLiteral(": ");
@@ -141,7 +144,8 @@ QCoro::Task<std::vector<FinancialMetrics>> FinancialService::getKeyMetrics(QStri
   // The client adds the session token itself; the wait only orders the read
   // after the store, as the other screens expect.
   co_await tokenStorage_.getToken();
-  auto rows = co_await client_.get(path, &responses::records<FinancialMetrics>, std::move(options));
+  // One request per address for the page and its tabs (ticker_request_cache.h).
+  auto rows = co_await cachedTickerRead(client_, path, &responses::records<FinancialMetrics>, std::move(options), answerFreshness_);
   co_return rows;
 }
 
@@ -150,7 +154,7 @@ QCoro::Task<std::vector<FinancialRatios>> FinancialService::getFinancialRatios(Q
   const QString path = financialPath(ticker, "/ratios");
   ApiGetOptions options = FinancialQuery().add("limit", limit).add("period", period).options();
   co_await tokenStorage_.getToken();
-  auto rows = co_await client_.get(path, &responses::records<FinancialRatios>, std::move(options));
+  auto rows = co_await cachedTickerRead(client_, path, &responses::records<FinancialRatios>, std::move(options), answerFreshness_);
   co_return rows;
 }
 
@@ -227,7 +231,7 @@ QCoro::Task<CompanyAverageMetrics> FinancialService::getAverageMetrics(QString t
                                             &financial_detail::averageMetricsObject, "Average metrics response: ", "data",
                                             "Error loading company average metrics for "};
   co_return co_await financial_detail::peerAverages(client_, std::move(ticker), std::move(request),
-                                                    &averagesMember<FinancialMetrics, &FinancialMetrics::fromAverages>);
+                                                    &averagesMember<FinancialMetrics, &FinancialMetrics::fromAverages>, answerFreshness_);
 }
 
 QCoro::Task<CompanyAverageRatios> FinancialService::getAverageRatios(QString ticker, std::optional<QString> period) {
@@ -237,7 +241,7 @@ QCoro::Task<CompanyAverageRatios> FinancialService::getAverageRatios(QString tic
                                             &financial_detail::averageRatiosObject, "Average ratios response: ", "ratios",
                                             "Error loading company average ratios for "};
   co_return co_await financial_detail::peerAverages(client_, std::move(ticker), std::move(request),
-                                                    &averagesMember<FinancialRatios, &FinancialRatios::fromAverages>);
+                                                    &averagesMember<FinancialRatios, &FinancialRatios::fromAverages>, answerFreshness_);
 }
 
 QCoro::Task<std::vector<OwnerEarnings>> FinancialService::getOwnerEarnings(QString ticker) {
@@ -270,7 +274,7 @@ QCoro::Task<BalanceSheetAverages> FinancialService::getBalanceSheetAverages(QStr
                                             FinancialQuery().add("periodType", "ANNUAL").options(), &responses::object,
                                             nullptr, nullptr, "Error loading balance sheet averages for "};
   co_return co_await financial_detail::peerAverages(client_, std::move(ticker), std::move(request),
-                                                    &averagesMember<BalanceSheet, &BalanceSheet::fromJson>);
+                                                    &averagesMember<BalanceSheet, &BalanceSheet::fromJson>, answerFreshness_);
 }
 
 QCoro::Task<AnalystEstimateAverages> FinancialService::getAnalystEstimateAverages(QString ticker, QString periodType) {
@@ -278,7 +282,7 @@ QCoro::Task<AnalystEstimateAverages> FinancialService::getAnalystEstimateAverage
       "/financial/", "/analyst-estimates/averages",
       FinancialQuery().add("periodType", std::optional<QString>(periodType)).add("limit", "12").options(), &responses::object,
       nullptr, nullptr, "Error loading analyst estimate averages for "};
-  co_return co_await financial_detail::peerAverages(client_, std::move(ticker), std::move(request), &estimateAveragesMember);
+  co_return co_await financial_detail::peerAverages(client_, std::move(ticker), std::move(request), &estimateAveragesMember, answerFreshness_);
 }
 
 QCoro::Task<std::vector<GrowthEstimate>> FinancialService::getGrowthEstimates(QString ticker) {

@@ -16,6 +16,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -56,6 +57,10 @@ class FinancialService {
  public:
   FinancialService();  // the shared client and token store
   FinancialService(ApiClient &client, SecureStorageTokenStorage &tokenStorage);
+  // Keep the answers of the company endpoints this service shares per
+  // address for `freshness` (ticker_request_cache.h); zero, the default,
+  // only shares the requests in flight.
+  void keepAnswersFor(std::chrono::seconds freshness) { answerFreshness_ = freshness; }
 
   QCoro::Task<std::vector<FinancialMetrics>> getKeyMetrics(QString ticker, std::optional<int> limit = std::nullopt,
                                                            std::optional<QString> period = std::nullopt);
@@ -85,6 +90,7 @@ class FinancialService {
  private:
   ApiClient &client_;
   SecureStorageTokenStorage &tokenStorage_;
+  std::chrono::seconds answerFreshness_{0};
 };
 
 // The Balance Sheet tab's five annual balance sheets; failures reach the caller.

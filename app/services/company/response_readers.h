@@ -99,9 +99,29 @@ inline QString failureTypeName(const std::exception_ptr &error) {
   return colon < 0 ? name : name.mid(colon + 2);
 }
 
-// Hands a caught failure with the current stack to the crash reporter.
-inline void report(const std::exception_ptr &error) { Environment::instance().captureException(error, currentStackTrace(2)); }
-
 inline Logger &log() { return Environment::instance().logger(); }
+
+// Whether the failure is the backend refusing the session (HTTP 401).
+inline bool isUnauthorized(const std::exception_ptr &error) {
+  if (!error) return false;
+  try {
+    std::rethrow_exception(error);
+  } catch (const ApiException &e) {
+    return e.statusCode() == 401 || e.code() == QLatin1String("UNAUTHORIZED");
+  } catch (...) {
+  }
+  return false;
+}
+
+// Hands a caught failure with the current stack to the crash reporter. A
+// refused session is no fault of the program (signing in again mends it): it
+// goes to the log only.
+inline void report(const std::exception_ptr &error) {
+  if (isUnauthorized(error)) {
+    log().info(QStringLiteral("Not reported: the backend refused the session: ") + failureText(error));
+    return;
+  }
+  Environment::instance().captureException(error, currentStackTrace(2));
+}
 
 }  // namespace tarvolo::responses

@@ -101,10 +101,11 @@ QCoro::Task<EtfSearchResponse> EtfService::fetchSearchResponse(EtfSearchFilters 
 }
 
 QCoro::Task<EtfFilterOptions> EtfService::fetchFilterOptions() {
-  EtfFilterOptions options = co_await client_.get(QStringLiteral("/etfs/filters"), [](const Json &data) {
+  auto readOptions = [](const Json &data) {
     if (!data.is_object()) throw JsonTypeError("data", "an object");
     return EtfFilterOptions::fromJson(data);
-  });
+  };
+  EtfFilterOptions options = co_await client_.get(QStringLiteral("/etfs/filters"), readOptions);
   co_return options;
 }
 

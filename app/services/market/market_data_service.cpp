@@ -1,5 +1,7 @@
 #include "services/market/market_data_service.h"
 
+#include "services/company/ticker_request_cache.h"
+
 #include "services/api/api_client.h"
 #include "services/company/response_readers.h"
 
@@ -70,7 +72,7 @@ QCoro::Task<std::map<QString, std::vector<Candle>>> MarketDataService::getCandle
 
 QCoro::Task<std::vector<Earnings>> MarketDataService::getEarnings(QString ticker) {
   const QString path = QStringLiteral("/market/") + ApiClient::pathSegment(ticker) + QStringLiteral("/earnings");
-  auto rows = co_await client_.get(path, &responses::records<Earnings>);
+  auto rows = co_await cachedTickerRead(client_, path, &responses::records<Earnings>, {}, answerFreshness_);
   co_return rows;
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <map>
 #include <optional>
 #include <vector>
@@ -24,6 +25,10 @@ class MarketDataService {
  public:
   MarketDataService();  // the shared client
   explicit MarketDataService(ApiClient &client);
+  // Keep the answers of the company endpoints this service shares per
+  // address for `freshness` (ticker_request_cache.h); zero, the default,
+  // only shares the requests in flight.
+  void keepAnswersFor(std::chrono::seconds freshness) { answerFreshness_ = freshness; }
 
   // "startDate" and "endDate" as local calendar dates (2024-03-07), "limit",
   // each only when given; the candles as the backend ordered them.
@@ -42,6 +47,7 @@ class MarketDataService {
 
  private:
   ApiClient &client_;
+  std::chrono::seconds answerFreshness_{0};
 };
 
 }  // namespace tarvolo

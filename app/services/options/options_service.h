@@ -26,7 +26,10 @@ class OptionChainShapeError : public std::runtime_error {
 class OptionsService {
  public:
   OptionsService();
-  explicit OptionsService(ApiClient &client) : client_(&client) {}
+  // `maxChainBytes`: the largest chain answer taken (kMaxChainBytes unless a
+  // test asks for less).
+  explicit OptionsService(ApiClient &client, qint64 maxChainBytes = static_cast<qint64>(kMaxChainBytes))
+      : client_(&client), maxChainBytes_(maxChainBytes) {}
 
   // GET "/options/chains/<ticker>?includeGreeks=true" through the backend
   // client: the envelope's "data" unchanged.
@@ -50,16 +53,11 @@ class OptionsService {
   // Largest chain answer accepted (the stress profile is about 17 MB).
   static constexpr std::size_t kMaxChainBytes = std::size_t{96} * 1024 * 1024;
 
-  // Test hooks: the wait between attempts and one attempt's deadline (30 s).
-  using Sleeper = std::function<QCoro::Task<>(std::chrono::milliseconds)>;
-  static void setSleeperForTesting(Sleeper sleeper);
-  static void setAttemptTimeoutForTesting(std::chrono::milliseconds timeout);
-
  private:
-  struct AttemptFailure;
   QCoro::Task<QByteArray> downloadChain(QString ticker);
 
   ApiClient *client_;
+  qint64 maxChainBytes_;
 };
 
 }  // namespace tarvolo

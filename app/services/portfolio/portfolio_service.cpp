@@ -42,9 +42,8 @@ QCoro::Task<PortfolioDashboard> PortfolioService::getDashboard(bool createIfMiss
 QCoro::Task<PortfolioDashboard> PortfolioService::fetchDashboard(bool createIfMissing) {
   ApiGetOptions options;
   if (!createIfMissing) options.queryParams = Json{{"createIfMissing", false}};
-  PortfolioDashboard dashboard =
-      co_await client_.get(QStringLiteral("/portfolio"), [](const Json &data) { return PortfolioDashboard::fromJson(data); },
-                           std::move(options));
+  auto readDashboard = [](const Json &data) { return PortfolioDashboard::fromJson(data); };
+  PortfolioDashboard dashboard = co_await client_.get(QStringLiteral("/portfolio"), readDashboard, std::move(options));
   co_return dashboard;
 }
 

@@ -46,8 +46,8 @@ QString describe(const std::exception &e) { return QString::fromUtf8(e.what()); 
 TradingService::TradingService() : TradingService(ApiClient::instance()) {}
 
 QCoro::Task<std::vector<StrategyFilter>> TradingService::getStrategyFilters() {
-  std::vector<StrategyFilter> filters = co_await client_->get(
-      QStringLiteral("/trading/strategy-filters"), [](const Json &data) { return recordList<StrategyFilter>(data, "data"); });
+  auto readData = [](const Json &data) { return recordList<StrategyFilter>(data, "data"); };
+  std::vector<StrategyFilter> filters = co_await client_->get(QStringLiteral("/trading/strategy-filters"), readData);
   co_return filters;
 }
 
@@ -85,9 +85,8 @@ QCoro::Task<std::vector<Trade>> TradingService::getTrades(std::optional<int> lim
   if (limit) query["limit"] = std::to_string(*limit);
   ApiGetOptions options;
   if (!query.empty()) options.queryParams = std::move(query);
-  std::vector<Trade> trades = co_await client_->get(
-      QStringLiteral("/trades"), [](const Json &data) { return recordList<Trade>(payload(data), "data.data"); },
-      std::move(options));
+  auto readData = [](const Json &data) { return recordList<Trade>(payload(data), "data.data"); };
+  std::vector<Trade> trades = co_await client_->get(QStringLiteral("/trades"), readData, std::move(options));
   co_return trades;
 }
 
@@ -98,10 +97,11 @@ QCoro::Task<std::vector<Trade>> TradingService::getTradesForTicker(QString ticke
 
 QCoro::Task<> TradingService::deleteTrade(QString id) {
   const QString endpoint = QStringLiteral("/trades/") + ApiClient::pathSegment(id);
-  co_await client_->del(endpoint, [](const Json &data) {
+  auto readData = [](const Json &data) {
     if (!data.is_object()) throw JsonTypeError("data", "an object");
     return true;
-  });
+  };
+  co_await client_->del(endpoint, readData);
 }
 
 QCoro::Task<Trade> TradingService::closeTrade(QString tradeId, TradeCloseReason reason, std::optional<QString> notes,
@@ -122,7 +122,7 @@ QCoro::Task<Trade> TradingService::closeTrade(QString tradeId, TradeCloseReason 
 QCoro::Task<TradeLog> TradingService::addTradeLogEntry(QString ticker, QString action, std::int64_t quantity,
                                                        double price, double totalValue,
                                                        std::optional<double> commission,
-                                                       std::optional<QString> notes, DateTime executedAt) {
+                                                       std::optional<QString> notes, DateTime executedAt, Json legs) {
   Json body = Json::object();
   body["ticker"] = ticker.toStdString();
   body["action"] = action.toStdString();
@@ -132,6 +132,7 @@ QCoro::Task<TradeLog> TradingService::addTradeLogEntry(QString ticker, QString a
   if (commission) body["commission"] = *commission;
   if (notes) body["notes"] = notes->toStdString();
   body["executedAt"] = executedAt.toIso8601();
+  if (legs.is_array()) body["legs"] = std::move(legs);
   TradeLog entry = co_await client_->post(QStringLiteral("/trading/trade-log"), &payloadRecord<TradeLog>, std::move(body));
   co_return entry;
 }
@@ -140,15 +141,13 @@ QCoro::Task<std::vector<TradeLog>> TradingService::getTradeLog() {
   ApiGetOptions options;
   options.queryParams = Json::object();
   try {
-    std::vector<TradeLog> entries = co_await client_->get(
-        QStringLiteral("/trading/trade-log"),
-        [](const Json &data) {
-          if (!data.is_object()) throw JsonTypeError("data", "an object");
-          auto found = data.find("data");
-          if (found == data.end() || !found->is_array()) return std::vector<TradeLog>{};
-          return recordList<TradeLog>(*found, "data.data");
-        },
-        std::move(options));
+    auto readData = [](const Json &data) {
+      if (!data.is_object()) throw JsonTypeError("data", "an object");
+      auto found = data.find("data");
+      if (found == data.end() || !found->is_array()) return std::vector<TradeLog>{};
+      return recordList<TradeLog>(*found, "data.data");
+    };
+    std::vector<TradeLog> entries = co_await client_->get(QStringLiteral("/trading/trade-log"), readData, std::move(options));
     co_return entries;
   } catch (const std::exception &e) {
     Environment::instance().logger().debug(QStringLiteral("Trade log API error: ") + describe(e));
@@ -160,16 +159,14 @@ QCoro::Task<Json> TradingService::getTradeLogStats() {
   ApiGetOptions options;
   options.queryParams = Json::object();
   try {
-    Json stats = co_await client_->get(
-        QStringLiteral("/trading/trade-log/stats"),
-        [](const Json &data) {
-          if (!data.is_object()) throw JsonTypeError("data", "an object");
-          auto found = data.find("data");
-          if (found == data.end()) return Json::object();
-          if (!found->is_object()) throw JsonTypeError("data.data", "an object");
-          return *found;
-        },
-        std::move(options));
+    auto readData = [](const Json &data) {
+      if (!data.is_object()) throw JsonTypeError("data", "an object");
+      auto found = data.find("data");
+      if (found == data.end()) return Json::object();
+      if (!found->is_object()) throw JsonTypeError("data.data", "an object");
+      return *found;
+    };
+    Json stats = co_await client_->get(QStringLiteral("/trading/trade-log/stats"), readData, std::move(options));
     co_return stats;
   } catch (const std::exception &e) {
     Environment::instance().logger().debug(QStringLiteral("Trade log stats API error: ") + describe(e));

@@ -66,10 +66,12 @@ class TradingService {
                                 std::optional<DateTime> exitDate = std::nullopt);
 
   // POST "/trading/trade-log"; "commission" and "notes" only when given;
-  // "executedAt" as ISO-8601 text of the date-time as held.
+  // "executedAt" as ISO-8601 text of the date-time as held; "legs" (an
+  // option position's legs, each with its own action) last, only when `legs`
+  // is an array (a null Json for none).
   QCoro::Task<TradeLog> addTradeLogEntry(QString ticker, QString action, std::int64_t quantity, double price,
                                          double totalValue, std::optional<double> commission,
-                                         std::optional<QString> notes, DateTime executedAt);
+                                         std::optional<QString> notes, DateTime executedAt, Json legs);
   // GET "/trading/trade-log". Never fails: an empty list on any failure or a
   // payload that is not an array (logged at debug level).
   QCoro::Task<std::vector<TradeLog>> getTradeLog();

@@ -36,7 +36,7 @@ TutorialProgressRemoteService::TutorialProgressRemoteService(ApiClient &apiClien
 QCoro::Task<QStringList> TutorialProgressRemoteService::fetchCompleted() const {
   ApiClient *client = apiClient_;
   try {
-    co_return co_await client->get(QString::fromLatin1(kEndpoint), [](const Json &data) {
+    auto readKeys = [](const Json &data) {
       requireObjectData(data);
       QStringList keys;
       auto it = data.find("tutorials");
@@ -50,7 +50,8 @@ QCoro::Task<QStringList> TutorialProgressRemoteService::fetchCompleted() const {
         if (!keys.contains(text)) keys.append(text);
       }
       return keys;
-    });
+    };
+    co_return co_await client->get(QString::fromLatin1(kEndpoint), readKeys);
   } catch (...) {
     logRemoteFailure("fetchCompleted", std::current_exception());
   }

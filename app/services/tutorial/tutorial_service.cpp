@@ -12,10 +12,10 @@ namespace {
 QString tutorialFlagKey(const QString &key) { return QString::fromLatin1(TutorialService::kFlagPrefix) + key; }
 }  // namespace
 
-TutorialService::TutorialService() : prefs_(&Environment::instance().prefs()) {}
+TutorialService::TutorialService() : prefs_(Environment::instance().sharedPrefs()) {}
 
-TutorialService::TutorialService(platform::PreferencesStore &prefs, TutorialProgressRemoteService remote)
-    : prefs_(&prefs), remote_(std::move(remote)) {}
+TutorialService::TutorialService(std::shared_ptr<platform::PreferencesStore> prefs, TutorialProgressRemoteService remote)
+    : prefs_(std::move(prefs)), remote_(std::move(remote)) {}
 
 bool TutorialService::isCompleted(const QString &key) const {
   return prefs_->getBool(tutorialFlagKey(key)).value_or(false);

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace tarvolo {
 
 namespace platform {
@@ -22,7 +24,7 @@ class TutorialService {
 
   // Over the environment's preferences store and the shared ApiClient.
   TutorialService();
-  TutorialService(platform::PreferencesStore &prefs, TutorialProgressRemoteService remote);
+  TutorialService(std::shared_ptr<platform::PreferencesStore> prefs, TutorialProgressRemoteService remote);
 
   bool isCompleted(const QString &key) const;
   // Stores the local flag (a failed write fails the call), then tells the
@@ -38,7 +40,9 @@ class TutorialService {
  private:
   void storeFlag(const QString &key) const;
 
-  platform::PreferencesStore *prefs_;
+  // Shared: a merge still waiting on the backend keeps the store it started
+  // with, whatever the environment holds by then.
+  std::shared_ptr<platform::PreferencesStore> prefs_;
   TutorialProgressRemoteService remote_;
 };
 

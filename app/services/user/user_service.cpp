@@ -106,7 +106,8 @@ QCoro::Task<User> UserService::updateProfile(Json fields) {
 QCoro::Task<bool> UserService::deleteAccount() {
   std::exception_ptr failure;
   try {
-    co_return co_await client_.del(QStringLiteral("/users/profile"), [](const Json &) { return true; });
+    auto readDone = [](const Json &) { return true; };
+    co_return co_await client_.del(QStringLiteral("/users/profile"), readDone);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -190,6 +191,16 @@ QCoro::Task<bool> UserService::updateDeviceInfo(std::optional<QString> pushToken
     failure = std::current_exception();
   }
   throw translate(failure, "Could not update device info");
+}
+
+QString userServiceMessage(const std::exception_ptr &error, const QString &otherwise) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const UserServiceException &e) {
+    return e.message();
+  } catch (...) {
+    return otherwise;
+  }
 }
 
 }  // namespace tarvolo

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <optional>
 #include <stdexcept>
 
@@ -37,6 +38,11 @@ class UserServiceException : public std::runtime_error {
   std::optional<QString> code_;
   std::optional<int> statusCode_;
 };
+
+// What a screen may say of a failed user-service call: the service's message
+// ("Could not get user data", the client's "No internet connection"), never
+// an exception's text form; `otherwise` for any other failure.
+QString userServiceMessage(const std::exception_ptr &error, const QString &otherwise);
 
 // The signed-in user's own account on the main backend: profile, another
 // user's public profile, edits, deletion, watchlist, chosen strategies and

@@ -82,9 +82,10 @@ void appendPremiumToUnderlyingRow(std::vector<TradeRow> &rows, const Trade &trad
   }
 }
 
+// A credit is money received (green), a debit money paid (red).
 TradeRow entryRow(const Strategy &strategy, const Trade &trade) {
   return TradeRow::stat(strategy.isShort ? QStringLiteral("Credit") : QStringLiteral("Debit"), dollarText(trade.entryPrice * 100, 2),
-                        strategy.isShort ? RowTone::negative : RowTone::positive);
+                        strategy.isShort ? RowTone::positive : RowTone::negative);
 }
 
 RatingProbe::RatingProbe(std::initializer_list<LegAction> actions) {

@@ -32,7 +32,7 @@ std::vector<TradeRow> wholeExpirationStatRows(const Trade &trade, bool isShort, 
   if (percentAfterBoth) percentiles += QLatin1Char('%');
   return {
       TradeRow::stat(isShort ? QStringLiteral("Credit") : QStringLiteral("Debit"), dollarText(trade.entryPrice * 100, 2),
-                     isShort ? RowTone::negative : RowTone::positive),
+                     isShort ? RowTone::positive : RowTone::negative),
       std::move(profit),
       std::move(loss),
       TradeRow::stat(QStringLiteral("💰 Breakevens (Lower - Upper)"),

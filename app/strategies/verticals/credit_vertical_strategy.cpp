@@ -190,7 +190,7 @@ std::vector<TradeRow> CreditVerticalStrategy::tradeChecks(const Trade &trade, co
 std::vector<TradeRow> CreditVerticalStrategy::tradeStats(const Trade &trade) const {
   using namespace strategy_support;
   std::vector<TradeRow> rows{
-      TradeRow::stat(QStringLiteral("Credit"), dollarText(trade.entryPrice * 100, 2), isShort ? RowTone::negative : RowTone::positive),
+      TradeRow::stat(QStringLiteral("Credit"), dollarText(trade.entryPrice * 100, 2), isShort ? RowTone::positive : RowTone::negative),
       TradeRow::stat(QStringLiteral("💰 Potential Profit"), dollarText(trade.maxProfitValue() * 100, 2)),
       TradeRow::stat(QStringLiteral("📉 Potential Loss"), dollarText(trade.maxLossValue() * 100, 2)),
   };

@@ -17,6 +17,9 @@ namespace tarvolo {
 // the future counts as fresh; no time stamp is not fresh.
 bool isCacheFresh(const std::optional<std::chrono::system_clock::time_point> &stamp,
                   std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
+// The same with another freshness (a time stamp in the future counts as fresh).
+bool isCacheFresh(const std::optional<std::chrono::system_clock::time_point> &stamp,
+                  std::chrono::system_clock::time_point now, std::chrono::microseconds freshness);
 
 // The in-memory cache of a service: per key the last value with the time it
 // arrived (fresh for 300 s, see isCacheFresh) and the request in flight.
@@ -30,22 +33,33 @@ class CachedRequests {
  public:
   using Clock = std::function<std::chrono::system_clock::time_point()>;
 
-  std::optional<T> cached(const QString &key) const {
-    const auto value = values_.find(key);
-    const auto stamp = fetchedAt_.find(key);
-    if (value == values_.end() || stamp == fetchedAt_.end() || !isCacheFresh(stamp->second, now())) return std::nullopt;
-    return value->second;
-  }
+  // `freshness`: how long a value is answered without asking again (300 s
+  // unless the cache says otherwise).
+  explicit CachedRequests(std::chrono::microseconds freshness = std::chrono::seconds(300)) : freshness_(freshness) {}
+
+  std::optional<T> cached(const QString &key) const { return cached(key, freshness_); }
 
   QCoro::Task<T> get(QString key, std::function<QCoro::Task<T>()> fetch) {
-    if (auto value = cached(key)) co_return *value;
+    QCoro::Task<T> task = get(std::move(key), std::move(fetch), freshness_);
+    T value = co_await std::move(task);
+    co_return value;
+  }
+
+  // The same with the caller's own freshness. A zero freshness only joins the
+  // request in flight: no value is answered from the cache, and the value of
+  // a request it starts is not kept.
+  QCoro::Task<T> get(QString key, std::function<QCoro::Task<T>()> fetch, std::chrono::microseconds freshness) {
+    const bool keep = freshness > std::chrono::microseconds::zero();
+    if (keep) {
+      if (auto value = cached(key, freshness)) co_return *value;
+    }
     std::shared_ptr<SharedRequest<T>> request;
-    if (const auto pending = requests_.find(key); pending != requests_.end()) {
+    if (const auto pending = requests_.find(key); pending != requests_.end() && !pending->second->isStopping()) {
       request = pending->second;
     } else {
       auto slot = std::make_shared<std::weak_ptr<SharedRequest<T>>>();
       CachedRequests *cache = this;
-      request = SharedRequest<T>::start([cache, key, fetch = std::move(fetch), slot]() -> QCoro::Task<T> {
+      request = SharedRequest<T>::start([cache, key, fetch = std::move(fetch), slot, keep]() -> QCoro::Task<T> {
         std::optional<T> value;
         std::exception_ptr failure;
         try {
@@ -53,7 +67,7 @@ class CachedRequests {
         } catch (...) {
           failure = std::current_exception();
         }
-        cache->finish(key, slot->lock(), value);
+        cache->finish(key, slot->lock(), keep ? value : std::nullopt);
         if (failure) std::rethrow_exception(failure);
         co_return std::move(*value);
       });
@@ -81,6 +95,13 @@ class CachedRequests {
   void setClock(Clock clock) { clock_ = std::move(clock); }
 
  private:
+  std::optional<T> cached(const QString &key, std::chrono::microseconds freshness) const {
+    const auto value = values_.find(key);
+    const auto stamp = fetchedAt_.find(key);
+    if (value == values_.end() || stamp == fetchedAt_.end() || !isCacheFresh(stamp->second, now(), freshness)) return std::nullopt;
+    return value->second;
+  }
+
   std::chrono::system_clock::time_point now() const { return clock_ ? clock_() : std::chrono::system_clock::now(); }
 
   void finish(const QString &key, const std::shared_ptr<SharedRequest<T>> &request, const std::optional<T> &value) {
@@ -96,6 +117,7 @@ class CachedRequests {
   std::map<QString, std::chrono::system_clock::time_point> fetchedAt_;
   std::map<QString, std::shared_ptr<SharedRequest<T>>> requests_;
   Clock clock_;
+  std::chrono::microseconds freshness_;
 };
 
 }  // namespace tarvolo

@@ -25,6 +25,16 @@ void setUnhandledErrorSink(UnhandledErrorSink sink) {
   slot.sink = std::move(sink);
 }
 
+void reportHandledError(const std::exception_ptr &error, const QString &stackTrace) {
+  UnhandledErrorSink sink;
+  {
+    auto &slot = unhandledErrorSinkSlot();
+    std::lock_guard lock(slot.mutex);
+    sink = slot.sink;
+  }
+  if (sink) sink(error, stackTrace.isEmpty() ? currentStackTrace(2) : stackTrace);
+}
+
 void reportUnhandledError(const QString &context, const std::exception_ptr &error, const QString &stackTrace) {
   logger().error(context, exceptionMessage(error));
   UnhandledErrorSink sink;

@@ -20,4 +20,7 @@ void setUnhandledErrorSink(UnhandledErrorSink sink);
 // the error with `stackTrace` (the caller's stack when empty) to the sink.
 void reportUnhandledError(const QString &context, const std::exception_ptr &error, const QString &stackTrace = {});
 
+// Hands a failure that a holder caught (and logged itself) to the same sink.
+void reportHandledError(const std::exception_ptr &error, const QString &stackTrace = {});
+
 }  // namespace tarvolo

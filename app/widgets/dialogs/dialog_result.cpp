@@ -43,7 +43,10 @@ QCoro::Task<int> dialogResult(QDialog *dialog) {
   if (!dialog) co_return QDialog::Rejected;
   QObject::connect(dialog, &QDialog::finished, dialog, [outcome](int code) { outcome->finish(code); });
   QObject::connect(dialog, &QObject::destroyed, dialog, [outcome] { outcome->finish(QDialog::Rejected); });
-  const int result = co_await DialogOutcomeAwaiter{outcome.get()};
+  // Named first: GCC 12 destroys a braced temporary made inside a co_await
+  // operand twice.
+  DialogOutcomeAwaiter finished{outcome.get()};
+  const int result = co_await finished;
   co_return result;
 }
 

@@ -12,12 +12,23 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <vector>
 
 namespace tarvolo {
 
 namespace {
 
 KeyboardNavigation *gKeyboardNavigation = nullptr;
+
+struct BackAction {
+  QPointer<QWidget> owner;
+  std::function<void()> action;
+};
+// In registration order: the newest shown owner wins.
+std::vector<BackAction> &backActions() {
+  static std::vector<BackAction> actions;
+  return actions;
+}
 
 bool takesKeyboardFocus(const QWidget *w) {
   return w && (w->focusPolicy() & Qt::TabFocus) && !qobject_cast<const QDialog *>(w) && !w->property("noFocusRing").toBool();
@@ -97,6 +108,19 @@ KeyboardNavigation &KeyboardNavigation::install() {
 
 KeyboardNavigation *KeyboardNavigation::installed() { return gKeyboardNavigation; }
 
+void KeyboardNavigation::setBackAction(QWidget *owner, std::function<void()> action) {
+  std::vector<BackAction> &actions = backActions();
+  std::erase_if(actions, [owner](const BackAction &a) { return !a.owner || a.owner == owner; });
+  if (owner && action) actions.push_back({owner, std::move(action)});
+}
+
+std::function<void()> KeyboardNavigation::backActionIn(const QWidget *window) {
+  const std::vector<BackAction> &actions = backActions();
+  for (auto it = actions.rbegin(); it != actions.rend(); ++it)
+    if (it->owner && it->owner->isVisible() && it->owner->window() == window) return it->action;
+  return {};
+}
+
 FocusRingOverlay *KeyboardNavigation::ringOf(QWidget *window) const {
   return window ? window->findChild<FocusRingOverlay *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
@@ -138,6 +162,10 @@ bool KeyboardNavigation::handleKey(QWidget *receiver, QKeyEvent *key) {
     for (QWidget *w = receiver; w; w = w->parentWidget())
       if (qobject_cast<QDialog *>(w)) return false;
     if (receiver->window()->findChild<QDialog *>() && receiver->window()->findChild<QDialog *>()->isVisible()) return false;
+    if (const std::function<void()> action = backActionIn(receiver->window())) {
+      action();
+      return true;
+    }
     if (!Navigation::isInstalled() || !Navigation::current().canPop()) return false;
     Navigation::current().pop();
     return true;

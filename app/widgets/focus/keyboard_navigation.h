@@ -42,12 +42,21 @@ class FocusRingOverlay : public QWidget {
 //   the control that had it (the button that opened the dialog);
 // - the focused control shows a ring (`FocusRingOverlay`) while the focus
 //   came from the keyboard;
-// - Alt+Left goes back on a pushed page, Ctrl+Q quits.
+// - Alt+Left goes back on a pushed page, Ctrl+Q quits. A page whose back
+//   control does more than go back (asks first, say) registers that control's
+//   action with `setBackAction`: Alt+Left then does what the control does.
 class KeyboardNavigation : public QObject {
   Q_OBJECT
  public:
   static KeyboardNavigation &install();
   static KeyboardNavigation *installed();
+
+  // What Alt+Left does while `owner` is shown (the newest shown owner of the
+  // window wins); an empty action removes the owner. Owners are forgotten
+  // when they are destroyed.
+  static void setBackAction(QWidget *owner, std::function<void()> action);
+  // The back action of the shown owner in `window`, empty when there is none.
+  static std::function<void()> backActionIn(const QWidget *window);
 
   // What Ctrl+Q does (quitting the application by default); tests replace it.
   void setOnQuit(std::function<void()> onQuit) { onQuit_ = std::move(onQuit); }

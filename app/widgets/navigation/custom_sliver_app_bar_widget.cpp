@@ -1,12 +1,15 @@
 #include "widgets/navigation/custom_sliver_app_bar_widget.h"
 
+#include "widgets/focus/keyboard_navigation.h"
 #include "widgets/navigation/app_bar_cubits.h"
 #include "widgets/navigation/app_bar_leading.h"
 #include "widgets/navigation/app_bar_row.h"
 #include "widgets/navigation/app_bar_title.h"
+#include "widgets/navigation/back_icon_button.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>
+#include <QPointer>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -40,7 +43,16 @@ CustomSliverAppBarWidget::~CustomSliverAppBarWidget() {
   if (row_ && row_->parent() != this) delete row_.data();
 }
 
-void CustomSliverAppBarWidget::setOnBack(std::function<void()> onBack) { leading()->setOnBack(std::move(onBack)); }
+void CustomSliverAppBarWidget::setOnBack(std::function<void()> onBack) {
+  leading()->setOnBack(std::move(onBack));
+  // Alt+Left does what the back arrow does while the arrow is shown.
+  if (BackIconButton *back = leading()->backButton()) {
+    QPointer<BackIconButton> button(back);
+    KeyboardNavigation::setBackAction(back, [button] {
+      if (button) button->click();
+    });
+  }
+}
 
 QWidget *CustomSliverAppBarWidget::bar() const { return row_; }
 

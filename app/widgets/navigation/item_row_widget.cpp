@@ -1,6 +1,11 @@
 #include "widgets/navigation/item_row_widget.h"
 
+#include "themes/theme_context.h"
+#include "widgets/focus/focus_style.h"
+
 #include <QEasingCurve>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -59,6 +64,17 @@ void ItemRowWidget::scrollTo(double offset) {
   }
 }
 
+void ItemRowWidget::ensureItemVisible(int index) {
+  if (index < 0 || index >= count() || width() <= 0) return;
+  const QRectF item = rects_[std::size_t(index)];
+  const double viewport = width();
+  if (item.left() < scroll_ || item.width() >= viewport) {
+    scrollTo(item.left());
+  } else if (item.right() > scroll_ + viewport) {
+    scrollTo(item.right() - viewport);
+  }
+}
+
 QSize ItemRowWidget::sizeHint() const {
   return QSize(int(std::ceil(contentWidth_)), int(std::ceil(rowHeight())));
 }
@@ -74,6 +90,7 @@ void ItemRowWidget::setSelection(int index, int durationMs, style::Easing easing
   previous_ = selected_;
   selected_ = next;
   relayout();
+  ensureItemVisible(selected_);
   if (durationMs <= 0 || !isVisible()) {
     finishAnimation();
     return;
@@ -125,14 +142,95 @@ void ItemRowWidget::paintEvent(QPaintEvent *) {
     if (!r.intersects(visible)) continue;
     paintItem(p, i, r, selectedness(i));
   }
+  if (keyboard_ && keyboardFocus_ && hasFocus() && focused_ >= 0 && focused_ < count()) {
+    // The ring marks the item the keyboard is on (the row itself carries
+    // none), while the focus came from the keyboard.
+    const style::FocusRing &st = style::kFocusRing;
+    QPen pen(resolveColor(st.color, themeOf(this)).toQColor());
+    pen.setWidthF(st.width);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    const double inset = st.width / 2;
+    const QRectF r = itemRect(focused_).adjusted(inset, inset, -inset, -inset);
+    const double radius = std::min(st.radius, r.height() / 2);
+    p.drawRoundedRect(r, radius, radius);
+  }
+}
+
+void ItemRowWidget::setKeyboardSelectable(bool on) {
+  keyboard_ = on;
+  setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus);
+  setProperty("noFocusRing", on);
+  update();
+}
+
+void ItemRowWidget::focusInEvent(QFocusEvent *event) {
+  QWidget::focusInEvent(event);
+  if (!keyboard_) return;
+  const Qt::FocusReason reason = event->reason();
+  keyboardFocus_ = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+  if (focused_ < 0 || focused_ >= count()) focused_ = selected_ >= 0 ? selected_ : (count() > 0 ? 0 : -1);
+  scrollIntoView(focused_);
+  update();
+}
+
+void ItemRowWidget::focusOutEvent(QFocusEvent *event) {
+  QWidget::focusOutEvent(event);
+  update();
+}
+
+void ItemRowWidget::keyPressEvent(QKeyEvent *event) {
+  if (!keyboard_ || count() == 0 || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  const int at = focused_ >= 0 && focused_ < count() ? focused_ : std::max(selected_, 0);
+  keyboardFocus_ = true;
+  switch (event->key()) {
+    case Qt::Key_Left: moveFocusTo(std::max(at - 1, 0), false); break;
+    case Qt::Key_Right: moveFocusTo(std::min(at + 1, count() - 1), false); break;
+    case Qt::Key_Home: moveFocusTo(0, false); break;
+    case Qt::Key_End: moveFocusTo(count() - 1, false); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: moveFocusTo(at, true); break;
+    default: QWidget::keyPressEvent(event); return;
+  }
+  event->accept();
+}
+
+void ItemRowWidget::moveFocusTo(int index, bool always) {
+  if (index < 0 || index >= count()) return;
+  const bool moved = index != focused_;
+  focused_ = index;
+  scrollIntoView(index);
+  update();
+  // An arrow taps the neighbour at once, as a tab bar switches tabs; at the
+  // end of the row it taps nothing again. Return, Enter and Space always tap.
+  if (always || moved) tapped(index);
+}
+
+void ItemRowWidget::scrollIntoView(int index) {
+  if (index < 0 || index >= count()) return;
+  const QRectF r = rects_[std::size_t(index)];
+  if (r.left() < scroll_) {
+    scrollTo(r.left());
+  } else if (r.right() > scroll_ + width()) {
+    scrollTo(r.right() - width());
+  }
 }
 
 void ItemRowWidget::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
   scrollTo(scroll_);
+  ensureItemVisible(selected_);
 }
 
 void ItemRowWidget::mousePressEvent(QMouseEvent *event) {
+  if (keyboardFocus_) {
+    keyboardFocus_ = false;
+    update();
+  }
   if (event->button() == Qt::LeftButton) {
     pressed_ = itemAt(event->position());
     event->accept();

@@ -16,6 +16,10 @@ namespace tarvolo {
 // scrolls them horizontally with the wheel when they overflow, reports taps
 // (press and release on the same item) and animates the selection. The row
 // never changes its selection on a tap: its owner does, by setting it.
+// A row made keyboard-selectable takes the focus with Tab; Left and Right (and
+// Home, End) move to the neighbouring item and tap it, Return, Enter and Space
+// tap the focused item, which carries a focus ring while the focus came
+// from the keyboard (not from a click or the window's activation).
 class ItemRowWidget : public QWidget {
   Q_OBJECT
  public:
@@ -32,9 +36,22 @@ class ItemRowWidget : public QWidget {
   bool isAnimating() const;
   void finishAnimation();
 
+  // The item the keyboard is on (-1 before the row had the focus).
+  int focusedIndex() const { return focused_; }
+  bool isKeyboardSelectable() const { return keyboard_; }
+
   double scrollOffset() const { return scroll_; }
   double contentWidth() const { return contentWidth_; }
   void scrollTo(double offset);
+  // Scrolls the least that shows item `index` whole (its start edge when it
+  // is wider than the row). The selected item is kept in view this way
+  // whenever the selection or the row's width changes.
+  void ensureItemVisible(int index);
+
+  // Lets the row take the keyboard focus: Left/Right (and Up/Down) tap the
+  // item before or after the selected one, Home and End the first and the
+  // last, Return, Enter and Space the selected one (the first when none is).
+  void setKeyboardSelectable(bool selectable);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -64,8 +81,14 @@ class ItemRowWidget : public QWidget {
   void mouseMoveEvent(QMouseEvent *event) override;
   void wheelEvent(QWheelEvent *event) override;
   void changeEvent(QEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void focusInEvent(QFocusEvent *event) override;
+  void focusOutEvent(QFocusEvent *event) override;
 
  private:
+  void moveFocusTo(int index, bool always);
+  void scrollIntoView(int index);
+
   std::vector<QRectF> rects_;  // content coordinates
   double contentWidth_ = 0;
   double scroll_ = 0;
@@ -73,6 +96,9 @@ class ItemRowWidget : public QWidget {
   int previous_ = -1;
   double progress_ = 1;
   int pressed_ = -1;
+  int focused_ = -1;
+  bool keyboard_ = false;
+  bool keyboardFocus_ = false;  // the focus came from the keyboard: the ring shows
   QVariantAnimation *animation_ = nullptr;
 };
 

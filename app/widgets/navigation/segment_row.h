@@ -44,7 +44,8 @@ struct SegmentLook {
 // value equals `selected` is highlighted. Stateless: a tap calls `onSelected`
 // with the entry's value, also for the selected one; the owner sets the new
 // selection. A `selected` value that is no key selects nothing. `Look` is a
-// SegmentLook.
+// SegmentLook. The keyboard reaches it: Tab focuses the row, the arrows pick
+// the neighbouring segment, Return, Enter or Space the focused one.
 template <typename Look, typename T>
 class SegmentRow : public ItemRowWidget {
  public:
@@ -59,6 +60,7 @@ class SegmentRow : public ItemRowWidget {
         selected_(std::move(selected)),
         onSelected_(std::move(onSelected)) {
     if constexpr (Look::fixedHeight) setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setKeyboardSelectable(true);
     showSegments();
   }
   SegmentRow(Segments segments, T selected, OnSelected onSelected, QWidget *parent = nullptr)

@@ -19,6 +19,15 @@ namespace {
 
 QString fixed(double value, int decimals) { return QString::number(value, 'f', decimals); }
 
+// A strike in a tag: whole strikes without decimals ("145"), others with the
+// cents they have ("177.5", "42.25"), never rounded to a whole dollar.
+QString tagStrike(double strike) {
+  QString text = fixed(strike, 2);
+  while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+  if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+  return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
+}
+
 QString twoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
 
 QString dateText(const DateTime &when) {
@@ -62,7 +71,7 @@ std::vector<Line> tagLines(const Trade &trade) {
   for (const TradeLegV2 &leg : trade.legs) {
     if (!leg.strike) continue;
     out.push_back({(leg.action == LegAction::BUY ? QStringLiteral("+") : QStringLiteral("-")) + QString::number(leg.quantity) +
-                       QStringLiteral("x $") + fixed(*leg.strike, 0) + (leg.isCall() ? QStringLiteral("C") : QStringLiteral("P")),
+                       QStringLiteral("x $") + tagStrike(*leg.strike) + (leg.isCall() ? QStringLiteral("C") : QStringLiteral("P")),
                    leg.isCall()});
   }
   return out;

@@ -68,7 +68,7 @@ struct Group {
 Layout layoutOf(const Trade &trade, const Options &options);
 // "Buy 1 x $150.00 Call", one per leg with a strike, in leg order.
 std::vector<Line> listLines(const Trade &trade);
-// "-2x $145P", one per leg with a strike, in leg order.
+// "-2x $145P" or "+1x $177.5C", one per leg with a strike, in leg order.
 std::vector<Line> tagLines(const Trade &trade);
 // One group per expiration date (order of first legs), rows by strike.
 std::vector<Group> ladderGroups(const Trade &trade);

@@ -12,12 +12,13 @@ namespace {
 class PushDeepLinkTest : public ::testing::Test {
  protected:
   PushDeepLinkHandler handler() {
-    return PushDeepLinkHandler(std::make_shared<AppNavigationRouter>(), PushDeepLinkStorage(prefs),
+    return PushDeepLinkHandler(std::make_shared<AppNavigationRouter>(), PushDeepLinkStorage(store),
                                [this]() -> QCoro::Task<bool> { co_return loggedIn; });
   }
   std::optional<QString> parked() const { return prefs.getString(QStringLiteral("zq_pending_push_ticker")); }
 
-  platform::MemoryPreferences prefs;
+  std::shared_ptr<platform::MemoryPreferences> store = std::make_shared<platform::MemoryPreferences>();
+  platform::MemoryPreferences &prefs = *store;
   RecordingNavigation navigation;
   bool loggedIn = true;
 };
@@ -152,9 +153,9 @@ TEST_F(PushDeepLinkTest, RouterNotReadyParksOnlyWhenAskedTo) {
 
 TEST_F(PushDeepLinkTest, ParkedEntryIsNormalisedAndAnInvalidOneDropped) {
   prefs.setString(QStringLiteral("zq_pending_push_ticker"), QStringLiteral(" msft "));
-  EXPECT_EQ(PushDeepLinkStorage(prefs).read(), QStringLiteral("MSFT"));
+  EXPECT_EQ(PushDeepLinkStorage(store).read(), QStringLiteral("MSFT"));
   prefs.setString(QStringLiteral("zq_pending_push_ticker"), QStringLiteral("  "));
-  EXPECT_FALSE(PushDeepLinkStorage(prefs).read().has_value());
+  EXPECT_FALSE(PushDeepLinkStorage(store).read().has_value());
 
   prefs.setString(QStringLiteral("zq_pending_push_ticker"), QStringLiteral("../settings"));
   runTask(handler().consumePendingTicker());

@@ -15,7 +15,7 @@ class PushOptInPolicyTest : public ::testing::Test {
  protected:
   PushOptInPolicy policy() {
     return PushOptInPolicy(
-        prefs,
+        store,
         [this]() -> QCoro::Task<platform::PushAuthorizationStatus> {
           ++statusAsked;
           co_return status;
@@ -26,7 +26,8 @@ class PushOptInPolicyTest : public ::testing::Test {
     return std::chrono::duration_cast<milliseconds>(t.time_since_epoch()).count();
   }
 
-  platform::MemoryPreferences prefs;
+  std::shared_ptr<platform::MemoryPreferences> store = std::make_shared<platform::MemoryPreferences>();
+  platform::MemoryPreferences &prefs = *store;
   platform::PushAuthorizationStatus status = platform::PushAuthorizationStatus::denied;
   int statusAsked = 0;
   // A moment with sub-millisecond digits, as the system clock gives.
@@ -104,12 +105,12 @@ TEST_F(PushOptInPolicyTest, StoreAndProviderFailuresReachTheCaller) {
    public:
     bool setBool(const QString &, bool) override { return false; }
   };
-  RefusingStore refusing;
+  auto refusing = std::make_shared<RefusingStore>();
   EXPECT_ANY_THROW(runTask(PushOptInPolicy(refusing, {}, [this] { return now; }).recordDecision(true)));
 
   prefs.setBool(QStringLiteral("push_opt_in_prompted"), true);
   PushOptInPolicy failing(
-      prefs,
+      store,
       []() -> QCoro::Task<platform::PushAuthorizationStatus> {
         const bool unavailable = true;
         if (unavailable) throw std::runtime_error("no messaging");

@@ -74,7 +74,7 @@ TEST_F(UserProfileCubitTest, AFailedFollowIsANoticeOnceTheUserIsKnown) {
   EXPECT_EQ(cubit->state().profileUser->isFollowing, false);
   EXPECT_EQ(cubit->state().headerLook(), ProfileHeaderLook::user);  // the header stays
   ASSERT_EQ(notices.size(), 1);
-  EXPECT_EQ(notices[0].first.toStdString(), "ApiException: [SERVER_ERROR] down (HTTP 500)");  // the failure's text
+  EXPECT_EQ(notices[0].first.toStdString(), "Something went wrong. Please try again.");  // never the failure's text
   EXPECT_TRUE(notices[0].second);
   EXPECT_FALSE(cubit->state().followLoading);
 }
@@ -131,7 +131,7 @@ TEST_F(UserProfileCubitTest, AFailedSaveKeepsEditModeAndTheTypedValues) {
   cubit->editUsername(QStringLiteral("benx"));
   runTask(cubit->save());
   ASSERT_EQ(notices.size(), 1);
-  EXPECT_EQ(notices[0], std::make_pair(QStringLiteral("Error updating profile: Exception: Username taken"), true));
+  EXPECT_EQ(notices[0], std::make_pair(QStringLiteral("Error updating profile: Username taken"), true));
   EXPECT_TRUE(cubit->state().editMode);
   EXPECT_EQ(cubit->state().editedUsername, QStringLiteral("benx"));
   EXPECT_EQ(myUser.state()->username, QStringLiteral("ben"));

@@ -130,7 +130,7 @@ TEST_F(UserProfileScreenTest, AFailedSaveKeepsTheEditsAndSaysWhy) {
   QTest::keyClicks(find<QLineEdit>(*screen, "profile-edit-username"), QStringLiteral("x"));
   QTest::mouseClick(find<QWidget>(*screen, "profile-edit-save"), Qt::LeftButton);
   spinUntil([&] { return SnackBar::current(screen->view()) != nullptr; });
-  EXPECT_EQ(SnackBar::current(screen->view())->message(), QStringLiteral("Error updating profile: Exception: Username taken"));
+  EXPECT_EQ(SnackBar::current(screen->view())->message(), QStringLiteral("Error updating profile: Username taken"));
   EXPECT_TRUE(shown(*screen, "profile-edit-username"));
   EXPECT_EQ(find<QLineEdit>(*screen, "profile-edit-username")->text(), QStringLiteral("benx"));
 }

@@ -86,7 +86,7 @@ TEST_F(SettingsTest, WithoutAStoredUserAnUnreachableBackendEndsInTheError) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   auto *error = screen->findChild<QLabel *>(QStringLiteral("settings-error"));
   ASSERT_NE(error, nullptr);
-  EXPECT_EQ(error->text(), QStringLiteral("Error: Exception: No internet connection"));
+  EXPECT_EQ(error->text(), QStringLiteral("Error: No internet connection"));
   EXPECT_EQ(waits.size(), 3u);  // the client's four attempts
 }
 
@@ -225,6 +225,39 @@ TEST_F(SettingsTest, TheDeletionDialogsDefaultToKeepingTheAccount) {
   spinFor(std::chrono::milliseconds(20));
   EXPECT_EQ(server.count("DELETE", api("/users/profile")), 0);
   EXPECT_TRUE(secure->value(QStringLiteral("user_access_token_nodejs")).has_value());
+}
+
+// The stored user's rows are up at once; the fresh profile arriving while a
+// row's dialog is open changes their values in place, so the answer returns
+// the focus to the row that opened the dialog.
+TEST_F(SettingsTest, AProfileArrivingWhileADialogIsOpenKeepsTheRows) {
+  KeyboardNavigation::install();
+  Json stored = settingsUser();
+  stored["watchlist"] = Json::array({"AAPL"});
+  runTask(Environment::instance().saveUser(User::fromJson(stored)));
+  SettingsScreen screen(myUser, std::make_unique<SettingsCubit>(*service, UserService::instance(), &myUser));
+  screen.resize(700, 900);
+  screen.show();
+  QApplication::setActiveWindow(&screen);
+  EXPECT_EQ(rows(screen).value(QString::fromUtf8(SettingsCubit::kCompanies)), QStringLiteral("1"));
+  const QPointer<SettingsCell> row = cell(screen, SettingsCubit::kDeleteAccount);
+  ASSERT_TRUE(row);
+  row->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(row, Qt::Key_Return);
+  ASSERT_EQ(openDialogs(QStringLiteral("delete-account-dialog")).size(), 1);
+
+  spinUntil([&] { return server.count("GET", api("/users/profile")) == 1 && myUser.state().has_value(); });
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(row) << "the row was built anew";
+  EXPECT_EQ(cell(screen, SettingsCubit::kDeleteAccount), row.data());
+  EXPECT_EQ(rows(screen).value(QString::fromUtf8(SettingsCubit::kCompanies)), QStringLiteral("12"));
+  EXPECT_EQ(screen.cells().size(), rows(screen).size());
+
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  spinUntil([&] { return openDialogs(QStringLiteral("delete-account-dialog")).isEmpty(); });
+  spinUntil([&] { return screen.focusWidget() == row.data(); });
+  EXPECT_EQ(screen.focusWidget(), row.data());
+  EXPECT_EQ(server.count("DELETE", api("/users/profile")), 0);
 }
 
 // The screen's part as a test plays it: the answer to the second question,

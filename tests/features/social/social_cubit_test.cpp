@@ -34,7 +34,7 @@ TEST_F(SocialCubitTest, PostsThatAreNotFoundAreNoPosts) {
 
   server.on("GET", api("/users/u-9"), CannedResponse::failure(500, QStringLiteral("SERVER_ERROR"), QStringLiteral("down")));
   runTask(cubit->loadUserProfile(QStringLiteral("u-9")));
-  EXPECT_EQ(cubit->state(), SocialState(SocialErrorV2{QStringLiteral("Exception: down")}));
+  EXPECT_EQ(cubit->state(), SocialState(SocialErrorV2{QStringLiteral("down")}));
 
   // A server error whose text holds "404" is still an error.
   server.on("GET", api("/social/users/u-3/posts"),

@@ -60,7 +60,7 @@ class SidebarTutorialTest : public BackendTest {
 
   void create(bool expanded) {
     tutorial = std::make_unique<SidebarTutorial>(
-        window.get(), TutorialService(*prefs, TutorialProgressRemoteService(ApiClient::instance())), expanded,
+        window.get(), TutorialService(prefs, TutorialProgressRemoteService(ApiClient::instance())), expanded,
         [this] { calls.append(QStringLiteral("hide")); }, [this] { calls.append(QStringLiteral("show")); },
         [this] { calls.append(QStringLiteral("done")); });
   }

@@ -5,6 +5,9 @@
 #include "support/backend_fixture.h"
 
 #include "services/api/api_client.h"
+#include "services/api/python_backend_service.h"
+#include "services/api/transport_errors.h"
+#include "services/options/options_service.h"
 #include "services/user/user_service.h"
 
 #include <gtest/gtest.h>
@@ -278,6 +281,91 @@ TEST_F(HostileAnswersTest, EveryPostCarriesAnIdempotencyKeyOfItsOwn) {
   EXPECT_EQ(first.size(), 36);  // a UUID
   EXPECT_NE(first, posts[1].header("Idempotency-Key"));
   EXPECT_FALSE(server.requestsTo("PUT", api("/items")).first().hasHeader("Idempotency-Key"));
+}
+
+// The option chain's download and the analysis backend go through the same
+// transport: the same faults fail them the same way, the analysis backend's
+// in the terms of its own Part (any status but 200 is its exception).
+TEST_F(HostileAnswersTest, TheChainDownloadAndTheAnalysisBackendMeetTheSameFaults) {
+  const QString chain = api(QStringLiteral("/options/chains/AAPL"));
+  const QString analysis = QStringLiteral("/api/get_company_data");
+  HttpTestServer elsewhere;
+  ASSERT_TRUE(elsewhere.start());
+  elsewhere.on("GET", QStringLiteral("*"), CannedResponse::envelope(Json::object()));
+  elsewhere.on("POST", QStringLiteral("*"), CannedResponse::json(200, Json::object()));
+
+  // What a call ended with: the error's kind and text, or "ok".
+  const auto outcome = [](auto task) -> std::string {
+    try {
+      runTask(std::move(task));
+    } catch (const PythonBackendException &e) {
+      return "analysis " + std::to_string(e.statusCode());
+    } catch (const ApiException &e) {
+      return (e.code() + QStringLiteral(" ") + e.message()).toStdString();
+    } catch (const NetworkFailure &) {
+      return "network failure";
+    } catch (const std::invalid_argument &e) {
+      return std::string("invalid: ") + e.what();
+    } catch (const std::exception &e) {
+      return std::string("other: ") + e.what();
+    }
+    return "ok";
+  };
+
+  struct Row {
+    const char *fault;
+    bool analysisBackend;  // else the chain
+    CannedResponse answer;
+    int requestsSeen;
+    std::string result;
+  };
+  const auto loop = [&](const QString &path, int status) {
+    CannedResponse again = redirectTo(server.baseUrl() + path);
+    again.status = status;  // 307: the POST itself again
+    return again;
+  };
+  const qint64 limit = 1024 * 1024;
+  const QByteArray huge(2 * limit, ' ');
+  const std::vector<Row> rows = {
+      {"chain: 100,000-deep body", false, CannedResponse::text(200, nestedEnvelope(100000), "application/json"), 1,
+       "PARSE_ERROR Response nested too deeply"},
+      {"chain: body over the limit", false, CannedResponse::text(200, huge, "application/json"), 1,
+       "PARSE_ERROR Response too large"},
+      // Four attempts, the first on the kept-alive connection once more (see above).
+      {"chain: dropped connection", false, CannedResponse::dropped(), 5, "NETWORK_ERROR No internet connection"},
+      {"chain: same-origin redirect loop", false, loop(chain, 302), 1 + ApiClient::kMaxRedirects, "HTTP_ERROR Too many redirects"},
+      {"chain: redirect to another port", false, redirectTo(elsewhere.baseUrl() + chain), 1,
+       "HTTP_ERROR Redirect to another address refused"},
+      {"analysis: 100,000-deep body", true, CannedResponse::text(200, QByteArray(100000, '['), "application/json"), 1,
+       "invalid: the analysis answer is nested too deeply"},
+      {"analysis: body over the limit", true, CannedResponse::text(200, huge, "application/json"), 1,
+       "PARSE_ERROR Response too large"},
+      {"analysis: dropped POST", true, CannedResponse::dropped(), 1, "network failure"},
+      {"analysis: same-origin redirect loop", true, loop(analysis, 307), 1 + ApiClient::kMaxRedirects, "analysis 307"},
+      {"analysis: redirect to another port", true, redirectTo(elsewhere.baseUrl() + analysis), 1, "analysis 302"},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.fault);
+    server.clearRoutes();
+    server.on("GET", api("/warm"), CannedResponse::envelope(Json::object()));
+    runTask(ApiClient::instance().get(QStringLiteral("/warm"), [](const Json &) { return 0; }));
+    server.clearRequests();
+    elsewhere.clearRequests();
+    ApiClient::instance().setMaxBodyBytes(limit);
+    std::string result;
+    if (row.analysisBackend) {
+      server.on("POST", analysis, row.answer);
+      result = outcome(PythonBackendService().getCompanyData(QStringLiteral("AAPL")));
+    } else {
+      server.on("GET", chain, row.answer);
+      result = outcome(OptionsService(ApiClient::instance(), limit).loadOptionChain(QStringLiteral("AAPL")));
+    }
+    spinFor(std::chrono::milliseconds(row.analysisBackend ? 100 : 0));  // a resent POST would arrive now
+    EXPECT_EQ(result, row.result);
+    EXPECT_EQ(int(server.requests().size()), row.requestsSeen);
+    EXPECT_EQ(elsewhere.requests().size(), 0);  // the token and the key never leave the origin
+  }
+  ApiClient::instance().setMaxBodyBytes(0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "support/company_data_fixture.h"
 
+#include "services/company/ticker_request_cache.h"
 #include "support/async_test.h"
 
 #include <QCoro/QCoroSignal>
@@ -265,6 +266,35 @@ TEST_F(CompanyServiceTest, AddingACompanyPostsTheTickerAsTyped) {
   server.on("POST", api("/companies"), CannedResponse::failure(409, QStringLiteral("EXISTS"), QStringLiteral("known")));
   EXPECT_FALSE(runTask(companies().addCompany(QStringLiteral("SHOP"))));
   EXPECT_TRUE(logsContain(QStringLiteral("Failed to add company: ")));
+}
+
+// The page and its tabs ask the same company endpoints: one request per
+// address while it runs, whoever asks; kept for a short time after only when
+// the service is told to; a failure is never kept.
+TEST_F(CompanyServiceTest, CompanyEndpointsAreAskedOncePerAddress) {
+  server.on("GET", api("/companies/AAPL/executives"),
+            CannedResponse::envelope(Json::array({Json{{"name", "Ann"}, {"title", "CEO"}}})));
+  server.on("GET", api("/companies/AAPL/employees"), CannedResponse::envelope(Json::array()));
+  auto executives = companies().getExecutives(QStringLiteral("AAPL"));
+  auto compensation = companies().getExecutiveCompensation(QStringLiteral("AAPL"));  // the same address
+  auto employees = companies().getEmployeeCounts(QStringLiteral("AAPL"));
+  EXPECT_EQ(runTask(std::move(executives)).size(), 1u);
+  runTask(std::move(compensation));
+  runTask(std::move(employees));
+  EXPECT_EQ(server.count("GET", api("/companies/AAPL/executives")), 1);
+  EXPECT_EQ(server.count("GET", api("/companies/AAPL/employees")), 1);
+  EXPECT_EQ(runTask(companies().getExecutives(QStringLiteral("AAPL"))).size(), 1u);  // nothing kept: asked again
+  EXPECT_EQ(server.count("GET", api("/companies/AAPL/executives")), 2);
+
+  companies().keepAnswersFor(kTickerDataFreshness);
+  runTask(companies().getExecutives(QStringLiteral("AAPL")));
+  EXPECT_EQ(runTask(companies().getExecutives(QStringLiteral("AAPL"))).size(), 1u);  // answered again
+  EXPECT_EQ(server.count("GET", api("/companies/AAPL/executives")), 3);
+
+  server.on("GET", api("/companies/MSFT/executives"), CannedResponse::failure(404, QStringLiteral("NOT_FOUND"), QStringLiteral("no")));
+  EXPECT_TRUE(runTask(companies().getExecutives(QStringLiteral("MSFT"))).empty());
+  EXPECT_TRUE(runTask(companies().getExecutives(QStringLiteral("MSFT"))).empty());
+  EXPECT_EQ(server.count("GET", api("/companies/MSFT/executives")), 2);  // a failure is asked again
 }
 
 }  // namespace

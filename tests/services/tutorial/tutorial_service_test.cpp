@@ -9,7 +9,7 @@ namespace {
 
 class TutorialRemoteTest : public BackendTest {
  protected:
-  TutorialService service() { return TutorialService(*prefs, TutorialProgressRemoteService(ApiClient::instance())); }
+  TutorialService service() { return TutorialService(prefs, TutorialProgressRemoteService(ApiClient::instance())); }
   static QString tutorialsPath() { return api(QStringLiteral("/users/me/tutorials")); }
 };
 
@@ -81,9 +81,9 @@ TEST_F(TutorialRemoteTest, AFailedLocalWriteFailsMarkCompletedAndTheMergeFallsBa
       return refuse ? false : MemoryPreferences::setBool(key, value);
     }
   };
-  ReadOnlyPreferences store;
-  store.setBool(QStringLiteral("tutorial_completed_sidebar"), true);
-  store.refuse = true;
+  auto store = std::make_shared<ReadOnlyPreferences>();
+  store->setBool(QStringLiteral("tutorial_completed_sidebar"), true);
+  store->refuse = true;
   TutorialService tutorials(store, TutorialProgressRemoteService(ApiClient::instance()));
   EXPECT_ANY_THROW(runTask(tutorials.markCompleted(QStringLiteral("home"))));
   EXPECT_EQ(server.count("PUT", tutorialsPath() + QStringLiteral("/home")), 0);
@@ -108,7 +108,7 @@ TEST_F(TutorialRemoteTest, TrackerReportsStartAndSlides) {
 // The merge against the demo backend's record of the user's tutorials.
 class TutorialMergeTest : public DemoSessionTest {
  protected:
-  TutorialService service() { return TutorialService(*prefs, TutorialProgressRemoteService(ApiClient::instance())); }
+  TutorialService service() { return TutorialService(prefs, TutorialProgressRemoteService(ApiClient::instance())); }
   std::vector<demo::RecordedRequest> uploads() {
     std::vector<demo::RecordedRequest> out;
     for (const auto &r : demo->requests())
@@ -139,8 +139,30 @@ TEST_F(TutorialMergeTest, ServerAndLocalKeysMeetOnBothSides) {
 
   // Another device of the same user sees both.
   auto other = std::make_shared<platform::MemoryPreferences>();
-  EXPECT_EQ(runTask(TutorialService(*other, TutorialProgressRemoteService(ApiClient::instance())).syncWithRemote()),
+  EXPECT_EQ(runTask(TutorialService(other, TutorialProgressRemoteService(ApiClient::instance())).syncWithRemote()),
             (QStringList{QStringLiteral("home"), QStringLiteral("sidebar")}));
+}
+
+// A merge waiting on the backend while the environment lets its store go (it
+// is reset and set up over another store) finishes over the store it began
+// with, and keeps it alive until then.
+TEST_F(TutorialMergeTest, AMergeKeepsItsStoreWhenTheEnvironmentMovesToAnother) {
+  signIn(QStringLiteral("user-t"));
+  runTask(TutorialProgressRemoteService(ApiClient::instance()).markCompleted(QStringLiteral("home")));
+  prefs->setBool(QStringLiteral("tutorial_completed_sidebar"), true);
+  const std::weak_ptr<platform::MemoryPreferences> first = prefs;
+
+  QCoro::Task<QStringList> merge = TutorialService().syncWithRemote();  // now waiting for the backend
+  auto second = std::make_shared<platform::MemoryPreferences>();
+  platform::PlatformRegistry::instance().provide<platform::PreferencesStore>(second);
+  Environment::instance().resetForTesting();
+  runTask(Environment::instance().init());
+  prefs.reset();
+  ASSERT_FALSE(first.expired());
+
+  EXPECT_EQ(runTask(std::move(merge)), (QStringList{QStringLiteral("home"), QStringLiteral("sidebar")}));
+  EXPECT_TRUE(first.expired());
+  EXPECT_TRUE(second->keys().isEmpty());
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ TEST(ShortOptionStrategyGeneration, BuildsARatedTradeWithPerShareFigures) {
                                                    "🎰 Probability of Profit vs Probability of Loss", "🏦 Margin requirement",
                                                    "🏦 Margin to Return ratio", "🦋 Option Premium to Underlying Price Ratio"}));
   EXPECT_EQ(valuesOf(stats), (std::vector<QString>{"$150.00", "$150.00", "$∞", "$42.50", "$47.90 - $52.10", "82% vs 18%", "$590", "25%", "3.000%"}));
-  EXPECT_EQ(stats[0].color, RowTone::negative);
+  EXPECT_EQ(stats[0].color, RowTone::positive);
   EXPECT_EQ(stats[2].subtitle, QStringLiteral("Technically unlimited, but expect around $-390.00"));
 
   const std::vector<TradeRow> checks = s.tradeChecks(t, filter);
@@ -200,7 +200,7 @@ TEST(LongNakedOptionStrategyGeneration, AlwaysBuildsOneUnratedTradeAndShowsItsRo
                                                    "🤞 Probability of price moving to breakeven", "🎰 Probability of Profit vs Probability of Loss",
                                                    "🦋 Option Premium to Underlying Price Ratio"}));
   EXPECT_EQ(stats[0].value, QStringLiteral("$150.00"));
-  EXPECT_EQ(stats[0].color, RowTone::positive);
+  EXPECT_EQ(stats[0].color, RowTone::negative);
   EXPECT_EQ(stats[1].value, QStringLiteral("$∞"));
   EXPECT_EQ(stats[1].subtitle, QStringLiteral("Technically unlimited, but expect up to $-820.00"));  // (101.8 - 110) x 100
   EXPECT_EQ(stats[2].value, QStringLiteral("$150.00"));

@@ -109,7 +109,7 @@ TEST(CondorGenerator, ChecksAndStatsOfBothVariants) {
                 "🏦 Margin requirement = $500 | The lower, the better",
                 "🏦 Margin to Return ratio = 26% | The higher, the better",
             }));
-  EXPECT_EQ(shortStats[0].color, RowTone::negative);
+  EXPECT_EQ(shortStats[0].color, RowTone::positive);
   const std::vector<TradeRow> longStats = longCondor.tradeStats(l);
   EXPECT_EQ(testing::rowSummary(longStats),
             (std::vector<std::string>{
@@ -125,7 +125,7 @@ TEST(CondorGenerator, ChecksAndStatsOfBothVariants) {
                 "🌈 Profit to Debit ratio = 2.85x | The higher, the better",
                 "🦋 Option Premium to Underlying Price Ratio = 1.300% | The lower, the better",
             }));
-  EXPECT_EQ(longStats[0].color, RowTone::positive);
+  EXPECT_EQ(longStats[0].color, RowTone::negative);
 
   // A strategy rebuilt from a stored trade has an empty chain: no check rows.
   const auto rebuilt = multiLegStrategy<IronCondorStrategy>("SHORT_IRON_CONDOR", true, nullptr);

@@ -84,7 +84,7 @@ TEST(CreditVerticalWorkedPair, FiguresTradeAndRows) {
                                                          "🏦 Margin requirement", "🏦 Margin to Return ratio"}));
   EXPECT_EQ(verticalValues(stats), (std::vector<QString>{"$115.00", "$115.00", "$385.00", "$98.85", "$98.85", "$114.96 - $125.04", "77% vs 23%", "$500",
                                                          "23%"}));
-  EXPECT_EQ(stats[0].color, RowTone::negative);
+  EXPECT_EQ(stats[0].color, RowTone::positive);
 
   const std::vector<TradeRow> checks = s.tradeChecks(t, filter);
   EXPECT_EQ(verticalTitles(checks), (std::vector<QString>{"Credit is high enough", "Margin is low enough", "Margin to Return is high enough"}));
@@ -219,7 +219,7 @@ TEST(DebitVerticalWorkedPair, FiguresTradeAndRows) {
                                                          "🤞 Probability of price moving to winning strike",
                                                          "🎰 Probability of Profit vs Probability of Loss", "🌈 Profit to Debit ratio"}));
   EXPECT_EQ(stats[0].value, QStringLiteral("$13.00"));
-  EXPECT_EQ(stats[0].color, RowTone::positive);
+  EXPECT_EQ(stats[0].color, RowTone::negative);
   EXPECT_EQ(stats[1].value, QStringLiteral("$487.00"));
   EXPECT_EQ(stats[2].value, QStringLiteral("$13.00"));
   EXPECT_EQ(stats[3].value, QStringLiteral("$101.13"));

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace tarvolo::testing {
 namespace {
 
@@ -62,6 +64,168 @@ TEST_F(DemoCompanyDataTest, TheListHasAFewHundredCompaniesAndItsEdgeCases) {
   };
   for (qsizetype i = 0; i < list.size(); ++i)
     ASSERT_EQ(withoutHost(again[i], other.baseUrl()), withoutHost(list[i], demo->baseUrl())) << i;
+}
+
+// What a new user checks first: the well-known companies read as they are
+// (where they are listed and based, their currency, sector and industry, a
+// description about them), lead the list by size, and their quotes and
+// charts agree.
+TEST_F(DemoCompanyDataTest, WellKnownCompaniesCarryTheirRealProfileAndLeadTheList) {
+  struct Case {
+    const char *ticker;
+    const char *name;
+    const char *exchange;
+    const char *sector;
+    const char *industry;
+    const char *described;  // a word the description must hold
+    bool dow30;
+  };
+  const Case cases[] = {
+      {"AAPL", "Apple Inc.", "NASDAQ", "Technology", "Consumer Electronics", "iPhone", true},
+      {"MSFT", "Microsoft Corporation", "NASDAQ", "Technology", "Software - Infrastructure", "Azure", true},
+      {"JPM", "JPMorgan Chase & Co.", "NYSE", "Financial Services", "Banks - Diversified", "banking", true},
+      {"XOM", "Exxon Mobil Corporation", "NYSE", "Energy", "Oil & Gas Integrated", "natural gas", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.ticker);
+    const Company company = runTask(companies().getCompanyDetails(QString::fromLatin1(c.ticker))).company;
+    EXPECT_EQ(company.name, QString::fromLatin1(c.name));
+    EXPECT_EQ(company.country, QStringLiteral("US"));
+    EXPECT_EQ(company.currency, QStringLiteral("USD"));
+    EXPECT_EQ(company.exchange, QString::fromLatin1(c.exchange));
+    EXPECT_EQ(company.sector, QString::fromLatin1(c.sector));
+    EXPECT_EQ(company.industry, QString::fromLatin1(c.industry));
+    ASSERT_TRUE(company.description.has_value());
+    EXPECT_TRUE(company.description->startsWith(company.name)) << company.description->toStdString();
+    EXPECT_TRUE(company.description->contains(QString::fromLatin1(c.described))) << company.description->toStdString();
+    EXPECT_FALSE(company.description->contains(QStringLiteral("Utilities")));
+    EXPECT_TRUE(company.isSP500);
+    EXPECT_EQ(company.isDow30, c.dow30);
+  }
+
+  // By size: the well-known companies first (the two made-up edge tickers
+  // aside), Apple, Microsoft and NVIDIA in front.
+  const CompanyList list = runTask(companies().getCompanies());
+  ASSERT_GE(list.size(), 40);
+  EXPECT_EQ(list[0].ticker, QStringLiteral("AAPL"));
+  EXPECT_EQ(list[1].ticker, QStringLiteral("MSFT"));
+  EXPECT_EQ(list[2].ticker, QStringLiteral("NVDA"));
+  const QStringList wellKnown = {QStringLiteral("GOOGL"), QStringLiteral("AMZN"), QStringLiteral("META"), QStringLiteral("BRK.B"),
+                                 QStringLiteral("TSLA"),  QStringLiteral("JPM"),  QStringLiteral("KO"),   QStringLiteral("PYPL")};
+  const auto rank = [&](const QString &ticker) {
+    for (qsizetype i = 0; i < list.size(); ++i)
+      if (list[i].ticker == ticker) return i;
+    return qsizetype(-1);
+  };
+  for (const QString &ticker : wellKnown) {
+    SCOPED_TRACE(ticker.toStdString());
+    const qsizetype at = rank(ticker);
+    ASSERT_GE(at, 0);
+    EXPECT_LT(at, 32) << "a generated company is larger than a well-known one";
+  }
+  EXPECT_GT(rank(QStringLiteral("NOPRC")), 32);
+
+  // Apple's officers: one chief executive, its own, and no name twice; the
+  // newest head count is the profile's.
+  const Company apple = list[0];
+  const std::vector<Executive> officers = runTask(companies().getExecutives(QStringLiteral("AAPL")));
+  ASSERT_GE(officers.size(), 5u);
+  std::set<QString> names, titles;
+  for (const Executive &e : officers) {
+    EXPECT_TRUE(names.insert(e.name).second) << e.name.toStdString();
+    EXPECT_TRUE(titles.insert(e.title).second) << e.title.toStdString();
+  }
+  EXPECT_EQ(officers.front().title, QStringLiteral("Chief Executive Officer"));
+  EXPECT_EQ(officers.front().name, QStringLiteral("Tim Cook"));
+  const std::vector<EmployeeCount> heads = runTask(companies().getEmployeeCounts(QStringLiteral("AAPL")));
+  ASSERT_FALSE(heads.empty());
+  const auto newest = std::max_element(heads.begin(), heads.end(), [](const EmployeeCount &a, const EmployeeCount &b) {
+    return a.periodEnd.isBefore(b.periodEnd);
+  });
+  EXPECT_EQ(newest->employeeCount, runTask(companies().getCompanyDetails(QStringLiteral("AAPL"))).company.employees.value_or(0));
+
+  // The earnings calendar stands around today: reported quarters before it,
+  // estimated ones after it.
+  const std::vector<Earnings> reports = runTask(MarketDataService().getEarnings(QStringLiteral("AAPL")));
+  const DateTime now = DateTime::nowUtc();
+  int upcoming = 0, reported = 0;
+  for (const Earnings &e : reports) {
+    if (e.date.isBefore(now)) {
+      ++reported;
+      EXPECT_TRUE(e.actualEPS.has_value());
+      EXPECT_TRUE(e.date.isAfter(now.addDays(-3 * 366)));
+    } else {
+      ++upcoming;
+      EXPECT_FALSE(e.actualEPS.has_value());
+      EXPECT_TRUE(e.date.isBefore(now.addDays(190)));
+    }
+  }
+  EXPECT_EQ(upcoming, 2);
+  EXPECT_EQ(reported, 12);
+
+  // The chart ends at the quote.
+  MarketService market;
+  const std::vector<Candle> candles = runTask(market.getTickerCandles(QStringLiteral("1y"), QStringLiteral("AAPL")));
+  ASSERT_FALSE(candles.empty());
+  ASSERT_TRUE(apple.currentPrice.has_value());
+  EXPECT_NEAR(candles.back().close, *apple.currentPrice, 0.01);
+  // The profile's year range is the chart's, whose trading days are weekdays;
+  // a longer chart shows the same recent days.
+  const Company profile = runTask(companies().getCompanyDetails(QStringLiteral("AAPL"))).company;
+  double low = candles.back().close, high = low;
+  for (const Candle &c : candles) {
+    low = std::min(low, c.low);
+    high = std::max(high, c.high);
+    EXPECT_LT(c.date.toQDateTime().toUTC().date().dayOfWeek(), int(Qt::Saturday));
+  }
+  ASSERT_TRUE(profile.fiftyTwoWeekLow && profile.fiftyTwoWeekHigh);
+  EXPECT_NEAR(*profile.fiftyTwoWeekLow, low, 0.01);
+  EXPECT_NEAR(*profile.fiftyTwoWeekHigh, high, 0.01);
+  const std::vector<Candle> longer = runTask(market.getTickerCandles(QStringLiteral("5y"), QStringLiteral("AAPL")));
+  ASSERT_GT(longer.size(), candles.size());
+  for (std::size_t i = 1; i <= candles.size(); ++i) {
+    ASSERT_EQ(longer[longer.size() - i].date, candles[candles.size() - i].date);
+    ASSERT_EQ(longer[longer.size() - i].close, candles[candles.size() - i].close);
+  }
+}
+
+// The congressional counts of the list's rows, the insider trades and the
+// analyses differ from one company to the next (each company's draw is its
+// own), and the same seed still gives the same figures.
+TEST_F(DemoCompanyDataTest, ActivityDiffersPerCompanyAndStaysNearItsPrice) {
+  const QStringList tickers = {QStringLiteral("AAPL"), QStringLiteral("MSFT"), QStringLiteral("NVDA"), QStringLiteral("JPM"),
+                               QStringLiteral("KO"),   QStringLiteral("XOM"),  QStringLiteral("PFE"),  QStringLiteral("BA")};
+  analysis::AnalysisService batch;
+  const std::vector<Json> rows = runTask(batch.getCongressionalTradingSummary(tickers));
+  std::set<std::pair<std::int64_t, std::int64_t>> counts;
+  for (const Json &row : rows) counts.emplace(row.value("buys", 0), row.value("sells", 0));
+  EXPECT_GE(counts.size(), 3u) << "every row reads the same counts";
+
+  AnalysisService analysis;
+  std::set<std::size_t> buys;
+  for (const QString &ticker : tickers) {
+    SCOPED_TRACE(ticker.toStdString());
+    const std::optional<Company> company = runTask(companies().getCompanyForOptions(ticker));
+    ASSERT_TRUE(company && company->currentPrice);
+    const double price = *company->currentPrice;
+    const std::vector<InsiderTrading> trades = runTask(analysis.getInsiderTrading(ticker));
+    ASSERT_FALSE(trades.empty());
+    std::size_t purchases = 0;
+    for (const InsiderTrading &t : trades) purchases += t.transactionCode == TransactionCode::purchase ? 1 : 0;
+    buys.insert(purchases);
+    // The latest trade is within a few percent of today's price.
+    ASSERT_TRUE(trades.front().pricePerShare.has_value());
+    if (*trades.front().pricePerShare > 0) {
+      EXPECT_NEAR(*trades.front().pricePerShare / price, 1.0, 0.1);
+    }
+    const std::vector<DCFAnalysis> dcf = runTask(analysis.getDcfAnalyses(ticker));
+    ASSERT_FALSE(dcf.empty());
+    EXPECT_NEAR(dcf.front().stockPrice, price, 0.01);
+  }
+  EXPECT_GE(buys.size(), 2u) << "every company had as many insider purchases";
+
+  // The same seed, the same figures.
+  EXPECT_EQ(runTask(batch.getCongressionalTradingSummary(tickers)), rows);
 }
 
 TEST_F(DemoCompanyDataTest, EdgeTickersReadAsTheyAre) {

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string_view>
 
 namespace tarvolo {
 namespace {
@@ -145,6 +146,44 @@ TEST(SelectionRows, OverflowingRowScrollsWithTheWheelAndTapsStillHit) {
   EXPECT_DOUBLE_EQ(bar.scrollOffset(), bar.contentWidth() - 300);  // clamped at the end
   tapItem(bar, 11);
   EXPECT_EQ(taps, std::vector<int>{11});
+}
+
+// A segment row (the range pills of a chart, the sections of a page) is
+// reached by Tab and driven by the arrows, Home, End, Return, Enter and Space.
+TEST(KeyboardReachSegmentRow, TheKeysMoveAndPickTheSegment) {
+  struct Step {
+    Qt::Key key;
+    int focused;            // the item the keyboard is on after the key
+    std::vector<int> taps;  // all taps so far
+  };
+  const std::vector<Step> steps = {
+      {Qt::Key_Right, 2, {2}},          {Qt::Key_Right, 3, {2, 3}},       {Qt::Key_Right, 3, {2, 3}},  // at the end: nothing
+      {Qt::Key_Home, 0, {2, 3, 0}},     {Qt::Key_Left, 0, {2, 3, 0}},     {Qt::Key_Return, 0, {2, 3, 0, 0}},
+      {Qt::Key_End, 3, {2, 3, 0, 0, 3}}, {Qt::Key_Space, 3, {2, 3, 0, 0, 3, 3}},
+  };
+  for (const auto &c : rowCases()) {
+    if (std::string_view(c.name) == "pill tabs") continue;  // a page's own tab bar, not a segment row
+    SCOPED_TRACE(c.name);
+    std::vector<int> taps;
+    auto row = c.make(1, &taps);
+    row->resize(900, row->sizeHint().height());
+    row->show();
+    QApplication::setActiveWindow(row.get());
+    EXPECT_EQ(row->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+    row->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(row->hasFocus());
+    EXPECT_EQ(row->focusedIndex(), 1) << "the keyboard starts on the selected segment";
+    for (const Step &step : steps) {
+      QTest::keyClick(row.get(), step.key);
+      EXPECT_EQ(row->focusedIndex(), step.focused) << step.key;
+      EXPECT_EQ(taps, step.taps) << step.key;
+    }
+    // The focused segment is marked: the row paints differently with the focus.
+    const QImage focusedLook = row->grab().toImage();
+    row->clearFocus();
+    EXPECT_NE(row->grab().toImage(), focusedLook);
+    QApplication::setActiveWindow(nullptr);
+  }
 }
 
 TEST(ErrorStateWidget, ShowsHeadingMessageAndRetryThatOnlyCallsOnRetry) {

@@ -64,9 +64,9 @@ TEST(TradeStrikesLayout, LinesAndTagsSkipLegsWithoutAStrike) {
   EXPECT_EQ(listLines(t), (std::vector<Line>{{QStringLiteral("Buy 1 x $150.00 Call"), true},
                                              {QStringLiteral("Sell 2 x $145.50 Put"), false},
                                              {QStringLiteral("Buy 100 x $148.00 Put"), false}}));
-  // Strikes without decimals; a stock leg reads as a put.
+  // Whole strikes without decimals, others with their cents; a stock leg reads as a put.
   EXPECT_EQ(tagLines(t), (std::vector<Line>{{QStringLiteral("+1x $150C"), true},
-                                            {QStringLiteral("-2x $146P"), false},
+                                            {QStringLiteral("-2x $145.5P"), false},
                                             {QStringLiteral("+100x $148P"), false}}));
 
   const Trade noStrikes = tradeWith({leg(LegAction::BUY, 1, kCall, std::nullopt)});

@@ -1,8 +1,8 @@
 #pragma once
 
-// The demo backend's listed companies: well-known names first, then
-// generated ones, each drawn by MarketGenerator::companyFor so every route
-// prices a ticker alike. A few tickers carry the edge cases the app must
+// The demo backend's listed companies: the well-known names (with their real
+// profile and, by capitalisation, on top), then generated ones, each drawn by
+// MarketGenerator::companyFor so every route prices a ticker alike. A few tickers carry the edge cases the app must
 // show: a company without any price, one without statements, and BRK.B (a
 // dot in the ticker). The same seed gives the same universe.
 

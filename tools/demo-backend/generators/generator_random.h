@@ -18,6 +18,18 @@ inline std::mt19937 seededRandom(std::uint64_t seed, std::uint32_t purpose) {
   std::seed_seq seq{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32), purpose};
   return std::mt19937(seq);
 }
+// The same for one key as well (a ticker): each key its own sequence; an
+// empty key gives the sequence of the seed and purpose alone.
+inline std::mt19937 seededRandom(std::uint64_t seed, std::uint32_t purpose, const QString &key) {
+  if (key.isEmpty()) return seededRandom(seed, purpose);
+  std::uint32_t hash = 2166136261u;  // FNV-1a over the UTF-16 units: the same on every run and platform
+  for (const QChar ch : key) {
+    hash ^= ch.unicode();
+    hash *= 16777619u;
+  }
+  std::seed_seq seq{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32), purpose, hash};
+  return std::mt19937(seq);
+}
 
 inline double uniform(std::mt19937 &random, double low, double high) {
   return std::uniform_real_distribution<double>(low, high)(random);

@@ -1,10 +1,15 @@
 #include "market_generators.h"
+#include "known_companies.h"
 #include "statement_details.h"
 
 #include <QCryptographicHash>
+#include <QDate>
+#include <QDateTime>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace tarvolo::demo {
 
@@ -16,17 +21,61 @@ double between(std::mt19937 &rng, double lo, double hi) { return lo + (hi - lo) 
 int pick(std::mt19937 &rng, int n) { return static_cast<int>(rng() % static_cast<std::uint32_t>(n)); }
 double round2(double v) { return std::round(v * 100) / 100; }
 
+// Each sector with an industry of it.
 const char *const kSectors[] = {"Technology", "Healthcare", "Financial Services", "Energy", "Industrials",
                                 "Consumer Cyclical", "Utilities", "Communication Services"};
-const char *const kIndustries[] = {"Software", "Semiconductors", "Biotechnology", "Banks", "Oil & Gas",
-                                   "Aerospace", "Retail", "Telecom"};
-const char *const kExchanges[] = {"NASDAQ", "NYSE", "LSE", "XETRA"};
+const char *const kIndustries[] = {"Software - Application", "Biotechnology", "Banks - Regional", "Oil & Gas E&P",
+                                   "Aerospace & Defense", "Specialty Retail", "Utilities - Regulated Electric",
+                                   "Telecom Services"};
+const char *const kSectorWork[] = {"develops business software", "develops and licenses medicines",
+                                   "offers banking and lending services", "explores for and produces oil and gas",
+                                   "makes aircraft components and defence systems", "runs specialty retail stores",
+                                   "generates and distributes electricity", "provides mobile and broadband services"};
+// Each country with its currency and its exchange (two for the United States).
 const char *const kCountries[] = {"US", "US", "US", "GB", "DE", "JP", "CA", "CH"};
 const char *const kCurrencies[] = {"USD", "USD", "USD", "GBp", "EUR", "JPY", "CAD", "CHF"};
+const char *const kExchanges[] = {"NASDAQ", "NYSE", "NASDAQ", "LSE", "XETRA", "TSE", "TSX", "SIX"};
+// Generated companies stay below the smallest well-known one.
+constexpr double kGeneratedCapLow = 3e8;
+constexpr double kGeneratedCapHigh = 6e10;
 const char *const kFirst[] = {"Ann", "Bo", "Carla", "Dev", "Elif", "Femi", "Gus", "Hana"};
 const char *const kLast[] = {"Lee", "Li", "Moreno", "Patel", "Yilmaz", "Okafor", "Berg", "Sato"};
-const char *const kTitles[] = {"Chief Executive Officer", "Chief Financial Officer", "Chief Operating Officer",
-                               "General Counsel", "Chief Technology Officer"};
+const char *const kTitles[] = {"Chief Executive Officer",  "Chief Financial Officer", "Chief Operating Officer",
+                               "General Counsel",          "Chief Technology Officer", "Chief Marketing Officer",
+                               "Chief Human Resources Officer", "Chief Accounting Officer"};
+constexpr int kTitleCount = int(std::size(kTitles));
+
+// One trading day of a price walk, before rounding.
+struct WalkStep {
+  double open, close, high, low, volume, ma20, ma50, bbUpper, bbLower, rsi;
+};
+
+// `count` trading days, oldest first, whose newest close is `price`. The walk
+// is drawn from the newest day back, so every count shows the same recent
+// days: a one-year and a five-year chart agree where they overlap, and the
+// profile's ranges are those of the chart.
+std::vector<WalkStep> priceWalk(std::mt19937 rng, int count, double price) {
+  std::vector<WalkStep> steps(static_cast<std::size_t>(std::max(0, count)));
+  double close = price;
+  for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+    WalkStep &st = *it;
+    st.close = close;
+    st.open = std::max(0.5, close / (1 + between(rng, -0.03, 0.03)));
+    st.high = std::max(st.open, close) * (1 + between(rng, 0, 0.01));
+    st.low = std::min(st.open, close) * (1 - between(rng, 0, 0.01));
+    st.volume = between(rng, 1e5, 5e7);
+    st.ma20 = close * between(rng, 0.95, 1.05);
+    st.ma50 = close * between(rng, 0.9, 1.1);
+    st.bbUpper = close * between(rng, 1.02, 1.08);
+    st.bbLower = close * between(rng, 0.92, 0.98);
+    st.rsi = between(rng, 20, 80);
+    close = st.open;
+  }
+  return steps;
+}
+
+// Trading days in a year of the walk.
+constexpr int kWalkYear = 252;
 
 }  // namespace
 
@@ -57,20 +106,25 @@ Company MarketGenerator::companyFor(const QString &ticker) const {
   std::mt19937 rng = rngFor(ticker, 1);
   const DateTime stamp = DateTime::utc(2024, 1, 1).addDays(pick(rng, 365));
   Company c = Company::create(ticker, ticker, ticker.left(1) + ticker.mid(1).toLower() + QStringLiteral(" Holdings"), stamp, stamp);
+  const KnownCompany *known = knownCompany(ticker);
   const int s = pick(rng, 8);
-  c.description = QStringLiteral("%1 makes and sells products in the %2 sector.").arg(c.name, QString::fromLatin1(kSectors[s]));
   c.sector = QString::fromLatin1(kSectors[s]);
   c.industry = QString::fromLatin1(kIndustries[s]);
-  c.exchange = QString::fromLatin1(kExchanges[pick(rng, 4)]);
+  const int usExchange = pick(rng, 4) % 2;
   c.website = QStringLiteral("https://www.%1.example").arg(ticker.toLower());
   c.image = c.logoUrl = QStringLiteral("https://images.example/%1.png").arg(ticker);
   const int country = pick(rng, 8);
   c.country = QString::fromLatin1(kCountries[country]);
   c.currency = QString::fromLatin1(kCurrencies[country]);
+  c.exchange = QString::fromLatin1(country < 3 ? kExchanges[usExchange] : kExchanges[country]);
+  c.description = QStringLiteral("%1 %2 in the %3 industry of the %4 sector.")
+                      .arg(c.name, QString::fromLatin1(kSectorWork[s]), *c.industry, *c.sector);
   c.ipoDate = DateTime::utc(1980 + pick(rng, 40), 1 + pick(rng, 12), 1 + pick(rng, 28));
   c.ipo = c.ipoDate->toIso8601String();
-  const double price = round2(between(rng, 5, 900));
-  const double shares = between(rng, 5e7, 1.6e10);
+  const double drawnPrice = round2(between(rng, 5, 900));
+  const double drawnCap = std::exp(between(rng, std::log(kGeneratedCapLow), std::log(kGeneratedCapHigh)));
+  const double price = known ? known->price : drawnPrice;
+  const double shares = (known ? known->marketCapBillions * 1e9 : drawnCap) / price;
   c.marketCap = BigInt::fromDoubleTruncated(price * shares);
   c.enterpriseValue = BigInt::fromDoubleTruncated(price * shares * between(rng, 0.8, 1.3));
   c.employees = c.currentEmployeeCount = 100 + pick(rng, 200000);
@@ -91,6 +145,7 @@ Company MarketGenerator::companyFor(const QString &ticker) const {
   c.beta = round2(between(rng, 0.4, 2.2));
   c.volume = std::round(between(rng, 1e5, 5e7));
   c.volAvg = BigInt::fromDoubleTruncated(between(rng, 1e5, 5e7));
+  // Drawn so the later draws stay as they were; the walk's range replaces them.
   c.fiftyTwoWeekLow = round2(price * between(rng, 0.6, 0.95));
   c.fiftyTwoWeekHigh = round2(price * between(rng, 1.02, 1.5));
   c.fiftyDayAverage = round2(price * between(rng, 0.9, 1.1));
@@ -100,6 +155,40 @@ Company MarketGenerator::companyFor(const QString &ticker) const {
   c.yearRange = QStringLiteral("%1-%2").arg(*c.fiftyTwoWeekLow).arg(*c.fiftyTwoWeekHigh);
   c.dcf = round2(price * between(rng, 0.6, 1.5));
   c.dcfDiff = round2(*c.dcf - price);
+  if (known) {
+    c.name = QString::fromUtf8(known->name);
+    c.exchange = QString::fromLatin1(known->exchange);
+    c.country = QString::fromLatin1(known->country);
+    c.currency = QString::fromLatin1(known->currency);
+    c.sector = QString::fromUtf8(known->sector);
+    c.industry = QString::fromUtf8(known->industry);
+    c.description = QString::fromUtf8(known->description);
+    c.website = QString::fromLatin1(known->website);
+    c.employees = c.currentEmployeeCount = known->employees;
+    c.ceo = QString::fromUtf8(known->ceo);
+    c.city = QString::fromUtf8(known->city);
+    c.zip = std::nullopt;  // a drawn postcode would not be the city's
+    c.state = QString::fromLatin1(known->state);
+    c.isSP500 = known->sp500;
+    c.isNasdaq100 = known->nasdaq100;
+    c.isDow30 = known->dow30;
+    c.isEtf = false;
+  }
+  // The year's range and the averages of the walk the charts draw.
+  const std::vector<WalkStep> year = priceWalk(rngFor(ticker, 2), kWalkYear, price);
+  double low = price, high = price, sum50 = 0, sum200 = 0;
+  for (std::size_t i = 0; i < year.size(); ++i) {
+    low = std::min({low, round2(year[i].low), round2(year[i].open), round2(year[i].close)});
+    high = std::max({high, round2(year[i].high), round2(year[i].open), round2(year[i].close)});
+    const std::size_t fromEnd = year.size() - i;
+    if (fromEnd <= 50) sum50 += year[i].close;
+    if (fromEnd <= 200) sum200 += year[i].close;
+  }
+  c.fiftyTwoWeekLow = round2(low);
+  c.fiftyTwoWeekHigh = round2(high);
+  c.fiftyDayAverage = round2(sum50 / std::min<double>(50, double(year.size())));
+  c.twoHundredDayAverage = round2(sum200 / std::min<double>(200, double(year.size())));
+  c.yearRange = QStringLiteral("%1-%2").arg(*c.fiftyTwoWeekLow).arg(*c.fiftyTwoWeekHigh);
   return c;
 }
 
@@ -110,34 +199,42 @@ std::vector<Company> MarketGenerator::companies(int count) const {
   return out;
 }
 
-std::vector<Candle> MarketGenerator::dailyCandles(const QString &ticker, int count, DateTime end, double startPrice) const {
-  std::mt19937 rng = rngFor(ticker, 2);
+std::vector<Candle> MarketGenerator::dailyCandles(const QString &ticker, int count, DateTime end, double price) const {
+  // The chart ends where the quote stands.
+  const std::vector<WalkStep> steps = priceWalk(rngFor(ticker, 2), count, price);
+  // Trading days only: weekdays, the newest on or before `end`.
+  std::vector<DateTime> days(steps.size());
+  DateTime day = end;
+  const auto weekend = [](const DateTime &d) { return d.toQDateTime().toUTC().date().dayOfWeek() >= Qt::Saturday; };
+  for (auto it = days.rbegin(); it != days.rend(); ++it) {
+    while (weekend(day)) day = day.addDays(-1);
+    *it = day;
+    day = day.addDays(-1);
+  }
   std::vector<Candle> out;
-  out.reserve(static_cast<std::size_t>(std::max(0, count)));
-  double close = startPrice;
+  out.reserve(steps.size());
   for (int i = 0; i < count; ++i) {
+    const WalkStep &st = steps[static_cast<std::size_t>(i)];
     Candle c;
-    c.date = end.addDays(i - count + 1);
+    c.date = days[static_cast<std::size_t>(i)];
     c.id = ticker + u'-' + QString::number(c.date.millisecondsSinceEpoch());
     c.createdAt = c.updatedAt = c.date;
     c.ticker = ticker;
-    const double open = close;
-    close = std::max(0.5, round2(open * (1 + between(rng, -0.03, 0.03))));
-    c.open = open;
-    c.close = close;
-    c.high = round2(std::max(open, close) * (1 + between(rng, 0, 0.01)));
-    c.low = round2(std::min(open, close) * (1 - between(rng, 0, 0.01)));
-    c.adjClose = close;
-    c.volume = BigInt::fromDoubleTruncated(between(rng, 1e5, 5e7)).value_or(BigInt(0));
-    c.change = round2(close - open);
-    c.changePercent = round2((close - open) / open * 100);
-    c.vwap = round2((c.high + c.low + close) / 3);
-    c.ma20 = round2(close * between(rng, 0.95, 1.05));
-    c.ma50 = round2(close * between(rng, 0.9, 1.1));
-    c.bbUpper = round2(close * between(rng, 1.02, 1.08));
-    c.bbMiddle = round2(close);
-    c.bbLower = round2(close * between(rng, 0.92, 0.98));
-    c.rsi = round2(between(rng, 20, 80));
+    c.open = round2(st.open);
+    c.close = round2(st.close);
+    c.high = std::max({round2(st.high), c.open, c.close});
+    c.low = std::min({round2(st.low), c.open, c.close});
+    c.adjClose = c.close;
+    c.volume = BigInt::fromDoubleTruncated(st.volume).value_or(BigInt(0));
+    c.change = round2(c.close - c.open);
+    c.changePercent = c.open > 0 ? round2((c.close - c.open) / c.open * 100) : 0.0;
+    c.vwap = round2((c.high + c.low + c.close) / 3);
+    c.ma20 = round2(st.ma20);
+    c.ma50 = round2(st.ma50);
+    c.bbUpper = round2(st.bbUpper);
+    c.bbMiddle = c.close;
+    c.bbLower = round2(st.bbLower);
+    c.rsi = round2(st.rsi);
     out.push_back(std::move(c));
   }
   return out;
@@ -319,14 +416,68 @@ std::vector<Earnings> MarketGenerator::earnings(const QString &ticker, int quart
   return out;
 }
 
-std::vector<Executive> MarketGenerator::executives(const QString &ticker, int count) const {
+std::vector<Earnings> MarketGenerator::earningsCalendar(const QString &ticker, int past, int upcoming,
+                                                        const DateTime &today) const {
+  // Reports on the 26th of each quarter's last month, as `earnings` dates them.
+  const int year = today.toQDateTime().toUTC().date().year();
+  std::vector<DateTime> before, after;
+  for (int y = year - (past + 3) / 4 - 1; y <= year + (upcoming + 3) / 4 + 1; ++y) {
+    for (int quarter = 1; quarter <= 4; ++quarter) {
+      const DateTime date = DateTime::utc(y, quarter * 3, 1).addDays(25);
+      (date.isBefore(today) ? before : after).push_back(date);
+    }
+  }
+  std::vector<DateTime> dates(after.begin(), after.begin() + std::min<std::ptrdiff_t>(upcoming, std::ssize(after)));
+  std::reverse(dates.begin(), dates.end());
+  for (auto it = before.rbegin(); it != before.rend() && int(dates.size()) < upcoming + past; ++it) dates.push_back(*it);
+
+  std::mt19937 rng = rngFor(ticker, 16);
+  std::vector<Earnings> out;
+  for (const DateTime &date : dates) {
+    const DateTimeFields f = date.fields();
+    const int quarter = f.month / 3;
+    Earnings e;
+    e.ticker = e.companyId = ticker;
+    e.date = e.reportDate = date;
+    e.createdAt = e.updatedAt = date.isBefore(today) ? date : today;
+    e.period = QStringLiteral("Q%1").arg(quarter);
+    e.fiscalYear = QString::number(f.year);
+    e.fiscalQuarter = QString::number(quarter);
+    e.estimatedEPS = round2(between(rng, -0.5, 5));
+    e.estimatedRevenue = std::round(between(rng, 1e8, 1e11));
+    const double epsMove = between(rng, -0.3, 0.5);
+    const double revenueMove = between(rng, 0.95, 1.08);
+    e.reportTime = unit(rng) < 0.5 ? QStringLiteral("bmo") : QStringLiteral("amc");
+    if (date.isBefore(today)) {
+      e.actualEPS = round2(*e.estimatedEPS + epsMove);
+      e.epsSurprise = *e.actualEPS - *e.estimatedEPS;
+      if (*e.estimatedEPS != 0) e.epsSurprisePercent = *e.epsSurprise / std::fabs(*e.estimatedEPS) * 100;
+      e.actualRevenue = std::round(*e.estimatedRevenue * revenueMove);
+      e.revenueSurprise = *e.actualRevenue - *e.estimatedRevenue;
+      e.revenueSurprisePercent = *e.revenueSurprise / *e.estimatedRevenue * 100;
+    }
+    e.id = e.ticker + u'-' + e.date.toIso8601String();
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
+std::vector<Executive> MarketGenerator::executives(const QString &ticker, int count, const std::optional<QString> &ceo) const {
   std::mt19937 rng = rngFor(ticker, 11);
   std::vector<Executive> out;
+  QSet<QString> names;
   for (int i = 0; i < count; ++i) {
     Executive e;
     e.ticker = e.companyId = ticker;
-    e.name = QStringLiteral("%1 %2").arg(QString::fromLatin1(kFirst[pick(rng, 8)]), QString::fromLatin1(kLast[pick(rng, 8)]));
-    e.title = QString::fromLatin1(kTitles[i % 5]);
+    // The draw always happens, so a given chief executive leaves the other
+    // officers as they are without one.
+    QString drawn = QStringLiteral("%1 %2").arg(QString::fromLatin1(kFirst[pick(rng, 8)]), QString::fromLatin1(kLast[pick(rng, 8)]));
+    for (int attempt = 0; names.contains(drawn) && attempt < 64; ++attempt)
+      drawn = QStringLiteral("%1 %2").arg(QString::fromLatin1(kFirst[pick(rng, 8)]), QString::fromLatin1(kLast[pick(rng, 8)]));
+    e.name = i == 0 && ceo && !ceo->isEmpty() ? *ceo : drawn;
+    names.insert(e.name);
+    // Titles beyond the list repeat its later ones, never the chief executive.
+    e.title = QString::fromLatin1(kTitles[i < kTitleCount ? i : 1 + (i - 1) % (kTitleCount - 1)]);
     e.id = ticker + u'_' + e.name;
     e.createdAt = e.updatedAt = DateTime::utc(2024, 1, 1);
     e.pay = static_cast<std::int64_t>(between(rng, 3e5, 3e7));
@@ -339,10 +490,12 @@ std::vector<Executive> MarketGenerator::executives(const QString &ticker, int co
   return out;
 }
 
-std::vector<EmployeeCount> MarketGenerator::employeeCounts(const QString &ticker, int years, int lastYear) const {
+std::vector<EmployeeCount> MarketGenerator::employeeCounts(const QString &ticker, int years, int lastYear,
+                                                           std::optional<std::int64_t> latest) const {
   std::mt19937 rng = rngFor(ticker, 12);
   std::vector<EmployeeCount> out;
   double count = between(rng, 500, 200000);
+  if (latest && *latest > 0) count = double(*latest);
   for (int y = 0; y < years; ++y) {
     EmployeeCount e;
     e.id = QStringLiteral("%1-employees-%2").arg(ticker).arg(lastYear - y);

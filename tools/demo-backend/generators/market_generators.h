@@ -42,8 +42,9 @@ class MarketGenerator {
   // Ticker of the index-th company ("AAPL"-like, unique per index).
   static QString tickerFor(int index);
 
-  // Daily candles ending at `end` (newest last), a random walk from `startPrice`.
-  std::vector<Candle> dailyCandles(const QString &ticker, int count, DateTime end, double startPrice) const;
+  // Daily candles ending at `end` (newest last): a random walk whose newest
+  // close is `price`.
+  std::vector<Candle> dailyCandles(const QString &ticker, int count, DateTime end, double price) const;
 
   // One statement / figures record per period, newest first (fiscal years
   // ending 31 December, `periods` years back from `lastYear`).
@@ -57,8 +58,16 @@ class MarketGenerator {
   Json metricAverages(const QString &scope) const;
 
   std::vector<Earnings> earnings(const QString &ticker, int quarters, int lastYear) const;
-  std::vector<Executive> executives(const QString &ticker, int count) const;
-  std::vector<EmployeeCount> employeeCounts(const QString &ticker, int years, int lastYear) const;
+  // The earnings calendar as of `today`: the `past` latest quarterly reports
+  // before it, reported, and the `upcoming` next ones, estimated only; newest
+  // first.
+  std::vector<Earnings> earningsCalendar(const QString &ticker, int past, int upcoming, const DateTime &today) const;
+  // Officers of distinct names and titles (one chief executive, `ceo` when
+  // given).
+  std::vector<Executive> executives(const QString &ticker, int count, const std::optional<QString> &ceo = std::nullopt) const;
+  // Yearly head counts, newest first, the newest `latest` when given.
+  std::vector<EmployeeCount> employeeCounts(const QString &ticker, int years, int lastYear,
+                                            std::optional<std::int64_t> latest = std::nullopt) const;
   // Annual consensus and growth estimates for the years after `lastYear`.
   std::vector<EarningsEstimate> earningsEstimates(const QString &ticker, int years, int lastYear) const;
   std::vector<GrowthEstimate> growthEstimates(const QString &ticker, int years, int lastYear) const;

@@ -1,6 +1,7 @@
 #include "generators/trade_generators.h"
 
 #include "generators/generator_random.h"
+#include "generators/known_companies.h"
 
 #include <QDateTime>
 
@@ -27,6 +28,16 @@ DateTime expiryWeeksAhead(const DateTime &now, int weeks) {
 }
 
 constexpr std::array<const char *, 8> kDefaultTickers{"AAPL", "MSFT", "NVDA", "AMZN", "TSLA", "META", "GOOGL", "AMD"};
+
+// The price a generator works from: the one given, else a well-known
+// company's, else one drawn in [low, high). The draw is made either way, so
+// the rest of the sequence does not depend on which one served.
+double pricedNear(std::mt19937 &random, const QString &ticker, std::optional<double> given, double low, double high) {
+  const double drawn = gen::uniform(random, low, high);
+  if (given && *given > 0) return *given;
+  if (const std::optional<double> known = knownCompanyPrice(ticker)) return *known;
+  return drawn;
+}
 
 // ---- trades ------------------------------------------------------------------
 
@@ -117,7 +128,8 @@ std::vector<Trade> generateTrades(std::uint64_t seed, const QString &userId, con
         tickers.isEmpty() ? QString::fromLatin1(kDefaultTickers[static_cast<std::size_t>(n) % kDefaultTickers.size()])
                           : tickers[n % tickers.size()];
     const ShapeInfo &info = pick(random, kShapes);
-    const double price = gen::cents(gen::uniform(random, 20.0, 600.0));
+    // Near the company's price when it is a well-known one.
+    const double price = gen::cents(pricedNear(random, ticker, std::nullopt, 20.0, 600.0));
     const int ageDays = gen::uniformInt(random, 1, 120);
     const DateTime entry = gen::utcMidnightBefore(now, ageDays).addSeconds(gen::uniformInt(random, 14 * 3600 + 1800, 20 * 3600));
     const DateTime expiry = expiryWeeksAhead(entry, gen::uniformInt(random, 2, 9));
@@ -162,7 +174,8 @@ std::vector<Trade> generateTrades(std::uint64_t seed, const QString &userId, con
         const TradeLegV2 &leg = t.legs.front();
         t.entryPrice = *leg.premium;
         t.breakEvenPrice = gen::cents(*leg.strike + *leg.premium);
-        t.maxLoss = gen::cents(*leg.premium * 100.0 * static_cast<double>(leg.quantity));
+        // Per share, as the record holds it (the app shows it times 100).
+        t.maxLoss = *leg.premium;
         t.profitToDebitRatio = gen::round4(gen::uniform(random, 0.5, 4.0));
         t.targetPriceMovePercentileUp = gen::round4(gen::uniform(random, 20, 90));
         break;
@@ -174,9 +187,10 @@ std::vector<Trade> generateTrades(std::uint64_t seed, const QString &userId, con
         const TradeLegV2 &leg = t.legs.front();
         t.entryPrice = *leg.premium;
         t.breakEvenPrice = gen::cents(*leg.strike - *leg.premium);
-        t.maxProfit = gen::cents(*leg.premium * 100.0 * static_cast<double>(leg.quantity));
+        t.maxProfit = *leg.premium;
+        // The margin is in dollars for the whole position.
         t.marginRequirement = gen::cents(*leg.strike * 100.0 * 0.2 * static_cast<double>(leg.quantity));
-        t.marginToPremiumRatio = gen::round4(*t.marginRequirement / *t.maxProfit);
+        t.marginToPremiumRatio = gen::round4(*t.marginRequirement / (*t.maxProfit * 100.0 * static_cast<double>(leg.quantity)));
         t.targetPriceMovePercentileDown = gen::round4(gen::uniform(random, 20, 90));
         break;
       }
@@ -192,10 +206,10 @@ std::vector<Trade> generateTrades(std::uint64_t seed, const QString &userId, con
         const double credit = std::max(0.05, gen::cents(*t.legs[0].premium - *t.legs[1].premium));
         t.entryPrice = credit;
         t.breakEvenPrice = gen::cents(shortStrike - credit);
-        t.maxProfit = gen::cents(credit * 100.0 * static_cast<double>(qty));
-        t.maxLoss = gen::cents(((shortStrike - longStrike) - credit) * 100.0 * static_cast<double>(qty));
+        t.maxProfit = credit;
+        t.maxLoss = gen::cents((shortStrike - longStrike) - credit);
         t.marginRequirement = gen::cents((shortStrike - longStrike) * 100.0 * static_cast<double>(qty));
-        t.marginToPremiumRatio = gen::round4(*t.marginRequirement / *t.maxProfit);
+        t.marginToPremiumRatio = gen::round4(*t.marginRequirement / (credit * 100.0 * static_cast<double>(qty)));
         t.targetPriceMovePercentileDown = gen::round4(gen::uniform(random, 20, 90));
         break;
       }
@@ -215,10 +229,10 @@ std::vector<Trade> generateTrades(std::uint64_t seed, const QString &userId, con
         const double width = strikes[1].first - strikes[0].first;
         t.entryPrice = credit;
         t.breakEvenPrices = std::vector<double>{gen::cents(strikes[1].first - credit), gen::cents(strikes[2].first + credit)};
-        t.maxProfit = gen::cents(credit * 100.0 * static_cast<double>(qty));
-        t.maxLoss = gen::cents(std::max(0.0, width - credit) * 100.0 * static_cast<double>(qty));
+        t.maxProfit = credit;
+        t.maxLoss = gen::cents(std::max(0.0, width - credit));
         t.marginRequirement = gen::cents(width * 100.0 * static_cast<double>(qty));
-        t.marginToPremiumRatio = gen::round4(*t.marginRequirement / *t.maxProfit);
+        t.marginToPremiumRatio = gen::round4(*t.marginRequirement / (credit * 100.0 * static_cast<double>(qty)));
         t.targetPriceMovePercentileDown = gen::round4(gen::uniform(random, 20, 90));
         break;
       }
@@ -227,8 +241,9 @@ std::vector<Trade> generateTrades(std::uint64_t seed, const QString &userId, con
     if (info.shape != Shape::Stock) {
       t.probabilityOfProfit = gen::round4(gen::uniform(random, 25, 85));
       t.premiumToUnderlyingRatio = gen::round4(t.entryPrice / price);
-      t.expectedMoveUp = gen::cents(price * gen::uniform(random, 0.03, 0.12));
-      t.expectedMoveDown = gen::cents(price * gen::uniform(random, 0.03, 0.12));
+      // The prices the expected move reaches either way by expiry.
+      t.expectedMoveUp = gen::cents(price * (1.0 + gen::uniform(random, 0.03, 0.12)));
+      t.expectedMoveDown = gen::cents(price * (1.0 - gen::uniform(random, 0.03, 0.12)));
       t.isOK = gen::chance(random, 0.6);
       t.delta = gen::round4(gen::uniform(random, -0.6, 0.6));
       t.theta = gen::round4(gen::uniform(random, -0.3, 0.3));
@@ -336,10 +351,12 @@ constexpr std::array<AmountBand, 5> kBands{{
 
 }  // namespace
 
-std::vector<InsiderTrading> generateInsiderTrades(std::uint64_t seed, const QString &ticker, int count, const DateTime &now) {
-  std::mt19937 random = gen::seededRandom(seed, 2);
+std::vector<InsiderTrading> generateInsiderTrades(std::uint64_t seed, const QString &ticker, int count, const DateTime &now,
+                                                  std::optional<double> currentPrice) {
+  std::mt19937 random = gen::seededRandom(seed, 2, ticker);
   std::vector<InsiderTrading> out;
-  double price = gen::cents(gen::uniform(random, 20.0, 500.0));
+  // Newest first, walking back from today's price.
+  double price = gen::cents(pricedNear(random, ticker, currentPrice, 20.0, 500.0));
   int daysAgo = 0;
   for (int n = 0; n < count; ++n) {
     daysAgo += gen::uniformInt(random, 1, 9);
@@ -378,7 +395,7 @@ std::vector<InsiderTrading> generateInsiderTrades(std::uint64_t seed, const QStr
 
 std::vector<CongressionalTrading> generateCongressionalTrades(std::uint64_t seed, const QString &ticker, int count,
                                                               const DateTime &now) {
-  std::mt19937 random = gen::seededRandom(seed, 3);
+  std::mt19937 random = gen::seededRandom(seed, 3, ticker);
   std::vector<CongressionalTrading> out;
   int daysAgo = 0;
   for (int n = 0; n < count; ++n) {
@@ -450,11 +467,11 @@ DateTime lastQuarterEnd(const DateTime &now) {
 }  // namespace
 
 std::vector<MajorShareholder> generateMajorShareholders(std::uint64_t seed, const QString &ticker, int count,
-                                                        const DateTime &now) {
-  std::mt19937 random = gen::seededRandom(seed, 4);
+                                                        const DateTime &now, std::optional<double> currentPrice) {
+  std::mt19937 random = gen::seededRandom(seed, 4, ticker);
   std::vector<MajorShareholder> out;
   const DateTime report = lastQuarterEnd(now);
-  const double price = gen::uniform(random, 20.0, 500.0);
+  const double price = pricedNear(random, ticker, currentPrice, 20.0, 500.0);
   double percent = gen::uniform(random, 6.0, 9.0);
   for (int n = 0; n < count; ++n) {
     MajorShareholder s;
@@ -485,11 +502,11 @@ std::vector<MajorShareholder> generateMajorShareholders(std::uint64_t seed, cons
 }
 
 std::vector<InstitutionalHoldingV2> generateInstitutionalHoldings(std::uint64_t seed, const QString &ticker, int count,
-                                                                  const DateTime &now) {
-  std::mt19937 random = gen::seededRandom(seed, 5);
+                                                                  const DateTime &now, std::optional<double> currentPrice) {
+  std::mt19937 random = gen::seededRandom(seed, 5, ticker);
   std::vector<InstitutionalHoldingV2> out;
   const DateTime report = lastQuarterEnd(now);
-  const double price = gen::uniform(random, 20.0, 500.0);
+  const double price = pricedNear(random, ticker, currentPrice, 20.0, 500.0);
   double percent = gen::uniform(random, 4.0, 8.0);
   for (int n = 0; n < count; ++n) {
     const Holder &who = kHolders[static_cast<std::size_t>(n) % kHolders.size()];
@@ -542,10 +559,11 @@ constexpr std::array<Analyst, 6> kAnalysts{{
 
 }  // namespace
 
-std::vector<AnalystCoverage> generateAnalystCoverage(std::uint64_t seed, const QString &ticker, int count, const DateTime &now) {
-  std::mt19937 random = gen::seededRandom(seed, 6);
+std::vector<AnalystCoverage> generateAnalystCoverage(std::uint64_t seed, const QString &ticker, int count, const DateTime &now,
+                                                     std::optional<double> currentPrice) {
+  std::mt19937 random = gen::seededRandom(seed, 6, ticker);
   std::vector<AnalystCoverage> out;
-  const double price = gen::uniform(random, 20.0, 500.0);
+  const double price = pricedNear(random, ticker, currentPrice, 20.0, 500.0);
   int daysAgo = 0;
   for (int n = 0; n < count; ++n) {
     daysAgo += gen::uniformInt(random, 2, 15);
@@ -572,7 +590,7 @@ std::vector<AnalystCoverage> generateAnalystCoverage(std::uint64_t seed, const Q
 }
 
 std::vector<AnalystEstimate> generateAnalystEstimates(std::uint64_t seed, const QString &ticker, int count, const DateTime &now) {
-  std::mt19937 random = gen::seededRandom(seed, 7);
+  std::mt19937 random = gen::seededRandom(seed, 7, ticker);
   std::vector<AnalystEstimate> out;
   const DateTimeFields today = now.toUtc().fields();
   // Quarters from the next one backwards.
@@ -622,7 +640,7 @@ std::vector<AnalystEstimate> generateAnalystEstimates(std::uint64_t seed, const 
 }
 
 Json generateAnalystRatingTrend(std::uint64_t seed, const QString &ticker, int months, const DateTime &now) {
-  std::mt19937 random = gen::seededRandom(seed, 8);
+  std::mt19937 random = gen::seededRandom(seed, 8, ticker);
   const DateTimeFields today = now.toUtc().fields();
   Json series = Json::array();
   for (int i = months - 1; i >= 0; --i) {
@@ -646,8 +664,9 @@ Json generateAnalystRatingTrend(std::uint64_t seed, const QString &ticker, int m
 
 // ---- DCF ---------------------------------------------------------------------------
 
-DCFAnalysis generateDcfAnalysis(std::uint64_t seed, const QString &ticker, const DateTime &now) {
-  std::mt19937 random = gen::seededRandom(seed, 9);
+DCFAnalysis generateDcfAnalysis(std::uint64_t seed, const QString &ticker, const DateTime &now,
+                                std::optional<double> currentPrice) {
+  std::mt19937 random = gen::seededRandom(seed, 9, ticker);
   DCFAnalysis d;
   d.id = gen::indexedId("dcf", seed, 0);
   d.date = gen::utcMidnightBefore(now, gen::uniformInt(random, 0, 6));
@@ -655,7 +674,7 @@ DCFAnalysis generateDcfAnalysis(std::uint64_t seed, const QString &ticker, const
   d.updatedAt = d.date;
   d.companyId = ticker;
   d.ticker = ticker;
-  d.stockPrice = gen::cents(gen::uniform(random, 20.0, 500.0));
+  d.stockPrice = gen::cents(pricedNear(random, ticker, currentPrice, 20.0, 500.0));
   d.dcfValue = gen::cents(d.stockPrice * gen::uniform(random, 0.7, 1.4));
   d.upside = gen::cents(d.dcfValue - d.stockPrice);
   d.upsidePercent = gen::round4((d.dcfValue / d.stockPrice - 1.0) * 100.0);

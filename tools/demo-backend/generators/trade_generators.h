@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tarvolo::demo {
@@ -29,23 +30,29 @@ std::vector<Trade> generateTrades(std::uint64_t seed, const QString &userId, con
                                   const DateTime &now);
 
 // Insider trades of one company, newest first, one every few days before `now`.
-std::vector<InsiderTrading> generateInsiderTrades(std::uint64_t seed, const QString &ticker, int count, const DateTime &now);
+// Each company's trades differ (the ticker takes part in the draw). Where a
+// generator takes a `price` (the company's current price), its prices stay
+// near it; without one, a well-known company's price serves, else a drawn one.
+std::vector<InsiderTrading> generateInsiderTrades(std::uint64_t seed, const QString &ticker, int count, const DateTime &now,
+                                                  std::optional<double> price = std::nullopt);
 // Congressional trades, newest first; `ticker` empty picks tickers from a small list.
 std::vector<CongressionalTrading> generateCongressionalTrades(std::uint64_t seed, const QString &ticker, int count,
                                                               const DateTime &now);
 
 std::vector<MajorShareholder> generateMajorShareholders(std::uint64_t seed, const QString &ticker, int count,
-                                                        const DateTime &now);
+                                                        const DateTime &now, std::optional<double> price = std::nullopt);
 std::vector<InstitutionalHoldingV2> generateInstitutionalHoldings(std::uint64_t seed, const QString &ticker, int count,
-                                                                  const DateTime &now);
+                                                                  const DateTime &now, std::optional<double> price = std::nullopt);
 
-std::vector<AnalystCoverage> generateAnalystCoverage(std::uint64_t seed, const QString &ticker, int count, const DateTime &now);
+std::vector<AnalystCoverage> generateAnalystCoverage(std::uint64_t seed, const QString &ticker, int count, const DateTime &now,
+                                                     std::optional<double> price = std::nullopt);
 // Quarterly estimates, newest first; past quarters carry actuals and surprises.
 std::vector<AnalystEstimate> generateAnalystEstimates(std::uint64_t seed, const QString &ticker, int count, const DateTime &now);
 // The rating-trend object ({"ticker", "interval": "month", "startDate", "endDate", "series"}).
 Json generateAnalystRatingTrend(std::uint64_t seed, const QString &ticker, int months, const DateTime &now);
 
-DCFAnalysis generateDcfAnalysis(std::uint64_t seed, const QString &ticker, const DateTime &now);
+DCFAnalysis generateDcfAnalysis(std::uint64_t seed, const QString &ticker, const DateTime &now,
+                                std::optional<double> price = std::nullopt);
 // The sensitivity object around `analysis`: (2 × steps + 1) rates each way and their grid.
 Json generateDcfSensitivity(const DCFAnalysis &analysis, int steps);
 

@@ -41,6 +41,12 @@ std::vector<R> analysisWithin(std::vector<R> records, int days, const DateTime &
   return records;
 }
 
+// A listed company's current price, for the generators that stay near it.
+std::optional<double> analysisPrice(DemoBackend &backend, const QString &ticker) {
+  const Company *listed = companyUniverse(backend).find(ticker);
+  return listed ? listed->currentPrice : std::nullopt;
+}
+
 // The congressional feed's trades by the member named in the "name" query.
 std::vector<CongressionalTrading> congressTradesNamed(DemoBackend &backend, const QHttpServerRequest &request) {
   const QString name = routeQuery(request, QStringLiteral("name"));
@@ -56,7 +62,7 @@ std::vector<InsiderTrading> insiderTradesNamed(DemoBackend &backend, const QHttp
   const QString name = routeQuery(request, QStringLiteral("name"));
   std::vector<InsiderTrading> trades;
   for (const Company &c : companyUniverse(backend).companies()) {
-    for (InsiderTrading &t : generateInsiderTrades(backend.seed(), c.ticker, 3, DateTime::nowUtc()))
+    for (InsiderTrading &t : generateInsiderTrades(backend.seed(), c.ticker, 3, DateTime::nowUtc(), c.currentPrice))
       if (t.insiderName.compare(name, Qt::CaseInsensitive) == 0) trades.push_back(std::move(t));
   }
   return trades;
@@ -73,7 +79,7 @@ TARVOLO_DEMO_ROUTES(company_analysis) {
     return generateCongressionalTrades(backend.seed(), ticker, 60, DateTime::nowUtc());
   };
   const auto insiders = [&backend](const QString &ticker) {
-    return generateInsiderTrades(backend.seed(), ticker, 60, DateTime::nowUtc());
+    return generateInsiderTrades(backend.seed(), ticker, 60, DateTime::nowUtc(), analysisPrice(backend, ticker));
   };
 
   backend.route(QStringLiteral("/analysis/:ticker/congressional-trading"), Method::Get,
@@ -95,14 +101,14 @@ TARVOLO_DEMO_ROUTES(company_analysis) {
     backend.requireUser(request);
     const Company &company = listedCompany(backend, args);
     if (CompanyUniverse::hasNoStatements(company.ticker)) return DemoBackend::ok(Json::array());
-    return DemoBackend::ok(Json::array({generateDcfAnalysis(backend.seed(), company.ticker, DateTime::nowUtc()).toJson()}));
+    return DemoBackend::ok(Json::array({generateDcfAnalysis(backend.seed(), company.ticker, DateTime::nowUtc(), company.currentPrice).toJson()}));
   });
   backend.route(QStringLiteral("/analysis/:ticker/dcf/latest"), Method::Get, [&backend](const QHttpServerRequest &request,
                                                                                        const RouteArgs &args) {
     backend.requireUser(request);
     const Company &company = listedCompany(backend, args);
     if (CompanyUniverse::hasNoStatements(company.ticker)) return DemoBackend::ok(nullptr);
-    return DemoBackend::ok(generateDcfAnalysis(backend.seed(), company.ticker, DateTime::nowUtc()).toJson());
+    return DemoBackend::ok(generateDcfAnalysis(backend.seed(), company.ticker, DateTime::nowUtc(), company.currentPrice).toJson());
   });
   backend.route(QStringLiteral("/analysis/:ticker/dcf/sensitivity"), Method::Get,
                 [&backend](const QHttpServerRequest &request, const RouteArgs &args) {
@@ -110,13 +116,15 @@ TARVOLO_DEMO_ROUTES(company_analysis) {
                   const Company &company = listedCompany(backend, args);
                   if (CompanyUniverse::hasNoStatements(company.ticker)) return DemoBackend::ok(Json::object());
                   const int steps = routeQueryInt(request, QStringLiteral("steps"), 3, 1, 5);
-                  return DemoBackend::ok(generateDcfSensitivity(generateDcfAnalysis(backend.seed(), company.ticker, DateTime::nowUtc()), steps));
+                  return DemoBackend::ok(generateDcfSensitivity(generateDcfAnalysis(backend.seed(), company.ticker, DateTime::nowUtc(), company.currentPrice), steps));
                 });
   backend.route(QStringLiteral("/analysis/:ticker/analyst-coverage"), Method::Get,
                 [&backend](const QHttpServerRequest &request, const RouteArgs &args) {
                   backend.requireUser(request);
                   const int limit = routeQueryInt(request, QStringLiteral("limit"), 20, 1, 100);
-                  return DemoBackend::ok(toJsonList(generateAnalystCoverage(backend.seed(), listedCompany(backend, args).ticker, limit, DateTime::nowUtc())));
+                  const Company &company = listedCompany(backend, args);
+                  return DemoBackend::ok(
+                      toJsonList(generateAnalystCoverage(backend.seed(), company.ticker, limit, DateTime::nowUtc(), company.currentPrice)));
                 });
   backend.route(QStringLiteral("/analysis/:ticker/analyst-rating-trend"), Method::Get,
                 [&backend](const QHttpServerRequest &request, const RouteArgs &args) {
@@ -127,12 +135,16 @@ TARVOLO_DEMO_ROUTES(company_analysis) {
   backend.route(QStringLiteral("/analysis/:ticker/major-shareholders"), Method::Get,
                 [&backend](const QHttpServerRequest &request, const RouteArgs &args) {
                   backend.requireUser(request);
-                  return DemoBackend::ok(toJsonList(generateMajorShareholders(backend.seed(), listedCompany(backend, args).ticker, 12, DateTime::nowUtc())));
+                  const Company &company = listedCompany(backend, args);
+                  return DemoBackend::ok(
+                      toJsonList(generateMajorShareholders(backend.seed(), company.ticker, 12, DateTime::nowUtc(), company.currentPrice)));
                 });
   backend.route(QStringLiteral("/analysis/:ticker/institutional-holdings"), Method::Get,
                 [&backend](const QHttpServerRequest &request, const RouteArgs &args) {
                   backend.requireUser(request);
-                  return DemoBackend::ok(toJsonList(generateInstitutionalHoldings(backend.seed(), listedCompany(backend, args).ticker, 15, DateTime::nowUtc())));
+                  const Company &company = listedCompany(backend, args);
+                  return DemoBackend::ok(toJsonList(
+                      generateInstitutionalHoldings(backend.seed(), company.ticker, 15, DateTime::nowUtc(), company.currentPrice)));
                 });
   for (const char *kind : {"congressional", "insider"}) {
     const QString side = QString::fromLatin1(kind);
@@ -225,7 +237,8 @@ TARVOLO_DEMO_ROUTES(company_analysis) {
     std::vector<InsiderTrading> trades;
     for (const Company &c : companyUniverse(backend).companies()) {
       if (trades.size() >= static_cast<std::size_t>(kAnalysisFeedSize)) break;
-      for (InsiderTrading &t : generateInsiderTrades(backend.seed(), c.ticker, 3, DateTime::nowUtc())) trades.push_back(std::move(t));
+      for (InsiderTrading &t : generateInsiderTrades(backend.seed(), c.ticker, 3, DateTime::nowUtc(), c.currentPrice))
+        trades.push_back(std::move(t));
     }
     std::stable_sort(trades.begin(), trades.end(), [](const InsiderTrading &a, const InsiderTrading &b) {
       return a.transactionDate.isAfter(b.transactionDate);
@@ -260,7 +273,7 @@ TARVOLO_DEMO_ROUTES(company_analysis) {
     Json rows = Json::array();
     for (const Company &c : companyUniverse(backend).companies()) {
       if (rows.size() >= 40) break;
-      for (const MajorShareholder &s : generateMajorShareholders(backend.seed(), c.ticker, 12, DateTime::nowUtc()))
+      for (const MajorShareholder &s : generateMajorShareholders(backend.seed(), c.ticker, 12, DateTime::nowUtc(), c.currentPrice))
         if (s.shareholderName.compare(name, Qt::CaseInsensitive) == 0) rows.push_back(s.toJson());
     }
     return DemoBackend::ok(rows);

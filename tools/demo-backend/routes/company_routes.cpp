@@ -143,7 +143,7 @@ TARVOLO_DEMO_ROUTES(companies) {
     backend.requireUser(request);
     const Company &company = listedCompany(backend, args);
     const MarketGenerator &market = companyUniverse(backend).market();
-    const std::vector<Executive> executives = market.executives(company.ticker, 6);
+    const std::vector<Executive> executives = market.executives(company.ticker, 6, company.ceo);
     const std::vector<ExecutiveCompensation> pay = market.executiveCompensation(executives, CompanyUniverse::kLastFiscalYear);
     Json rows = Json::array();
     for (std::size_t i = 0; i < executives.size(); ++i) {
@@ -164,7 +164,7 @@ TARVOLO_DEMO_ROUTES(companies) {
     backend.requireUser(request);
     const Company &company = listedCompany(backend, args);
     const MarketGenerator &market = companyUniverse(backend).market();
-    return DemoBackend::ok(MarketGenerator::toJsonList(market.employeeCounts(company.ticker, 8, CompanyUniverse::kLastFiscalYear)));
+    return DemoBackend::ok(MarketGenerator::toJsonList(market.employeeCounts(company.ticker, 8, CompanyUniverse::kLastFiscalYear, company.employees)));
   });
 }
 

@@ -124,7 +124,7 @@ TARVOLO_DEMO_ROUTES(market) {
     backend.requireUser(request);
     const Company &company = listedCompany(backend, args);
     if (CompanyUniverse::hasNoStatements(company.ticker)) return DemoBackend::ok(Json::array());
-    return DemoBackend::ok(MarketGenerator::toJsonList(companyUniverse(backend).market().earnings(company.ticker, 12, CompanyUniverse::kLastFiscalYear)));
+    return DemoBackend::ok(MarketGenerator::toJsonList(companyUniverse(backend).market().earningsCalendar(company.ticker, 12, 2, DateTime::nowUtc())));
   });
 
   backend.route(QStringLiteral("/market/:ticker/earnings-surprise-trend"), Method::Get,
@@ -133,7 +133,7 @@ TARVOLO_DEMO_ROUTES(market) {
                   const Company &company = listedCompany(backend, args);
                   if (CompanyUniverse::hasNoStatements(company.ticker)) return DemoBackend::ok(Json::object());
                   const int limit = routeQueryInt(request, QStringLiteral("limit"), 12, 1, 40);
-                  const auto earnings = companyUniverse(backend).market().earnings(company.ticker, limit, CompanyUniverse::kLastFiscalYear);
+                  const auto earnings = companyUniverse(backend).market().earningsCalendar(company.ticker, limit, 0, DateTime::nowUtc());
                   return DemoBackend::ok(MarketGenerator::earningsSurpriseTrend(company.ticker, earnings));
                 });
 

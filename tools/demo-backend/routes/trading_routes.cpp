@@ -175,8 +175,24 @@ TARVOLO_DEMO_ROUTES(trading) {
                                              {"notes", body.value("notes", Json(nullptr))},
                                              {"executedAt", text(body, "executedAt").toStdString()}});
     entry.createdAt = entry.updatedAt = DateTime::nowUtc();
+    // An option position's legs: each names its own action.
+    Json legs;
+    if (body.contains("legs")) {
+      legs = body["legs"];
+      if (!legs.is_array())
+        throw DemoError(StatusCode::BadRequest, QStringLiteral("VALIDATION_ERROR"), QStringLiteral("legs must be an array"));
+      for (const Json &leg : legs) {
+        const bool known = leg.is_object() && leg.contains("action") && leg["action"].is_string() &&
+                           (leg["action"] == "BUY" || leg["action"] == "SELL");
+        if (!known || !leg.value("quantity", Json()).is_number_integer())
+          throw DemoError(StatusCode::BadRequest, QStringLiteral("VALIDATION_ERROR"),
+                          QStringLiteral("every leg needs an action (BUY or SELL) and a whole quantity"));
+      }
+    }
     trading.logs[user].insert(trading.logs[user].begin(), entry);
-    return wrapped(entry.toJson());
+    Json answer = entry.toJson();
+    if (legs.is_array()) answer["legs"] = legs;
+    return wrapped(answer);
   });
   backend.route(QStringLiteral("/trading/trade-log"), Method::Get, [&backend](const QHttpServerRequest &request) {
     const QString user = backend.requireUser(request);

@@ -51,8 +51,7 @@ QWidget *tabStandIn(int index, QWidget *parent) {
   return box;
 }
 
-QWidget *buildTabContent(int index, [[maybe_unused]] const Company &company, [[maybe_unused]] const std::vector<Candle> &candles,
-                         QWidget *parent) {
+QWidget *buildTabContent(int index, const Company &company, const std::vector<Candle> &candles, QWidget *parent) {
   switch (index) {
     case 0: return new CompanyDetailTabInfo(company, candles, parent);
     case 1: return new CompanyDetailTabValuation(company, parent);
@@ -64,6 +63,29 @@ QWidget *buildTabContent(int index, [[maybe_unused]] const Company &company, [[m
     case 7: return new CompanyDetailTabDividends(company, parent);
     case 8: return new CompanyDetailTabTrades(company, parent);
     default: return new CompanyDetailTabInfo(company, {}, parent);
+  }
+}
+
+void updateTabContent(int index, QWidget *body, const Company &company, const std::vector<Candle> &candles) {
+  if (!body) return;
+  const auto follow = [&](auto *tab) {
+    if (tab) tab->setCompany(company);
+    return tab;
+  };
+  switch (index) {
+    case 1: follow(qobject_cast<CompanyDetailTabValuation *>(body)); return;
+    case 2:
+      if (auto *growth = follow(qobject_cast<CompanyDetailTabGrowth *>(body))) growth->setCandles(candles);
+      return;
+    case 3: follow(qobject_cast<CompanyDetailTabEarnings *>(body)); return;
+    case 4: follow(qobject_cast<CompanyDetailTabBalanceSheet *>(body)); return;
+    case 5: follow(qobject_cast<CompanyDetailTabCashFlow *>(body)); return;
+    case 6: follow(qobject_cast<CompanyDetailTabRiskQuality *>(body)); return;
+    case 7: follow(qobject_cast<CompanyDetailTabDividends *>(body)); return;
+    case 8: follow(qobject_cast<CompanyDetailTabTrades *>(body)); return;
+    default:
+      if (auto *info = follow(qobject_cast<CompanyDetailTabInfo *>(body))) info->setCandles(candles);
+      return;
   }
 }
 

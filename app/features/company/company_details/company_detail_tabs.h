@@ -22,6 +22,10 @@ QString companyDetailTabKey(int index);
 // the tabs that chart them; an index outside 0..8 gives the Info tab with no
 // candles. Each body creates its own state holder and loads its own data.
 QWidget *buildTabContent(int index, const Company &company, const std::vector<Candle> &candles, QWidget *parent);
+// Hands a newer company record and candles to a body that buildTabContent
+// made for `index`: the body shows them in place, its holder and its loads
+// stay. A body of another kind is left alone.
+void updateTabContent(int index, QWidget *body, const Company &company, const std::vector<Candle> &candles);
 
 // The plain body of a tab that is not built yet: "<Title> tab", centred.
 QWidget *tabStandIn(int index, QWidget *parent);

@@ -28,9 +28,6 @@ struct CompanyDetailsScreen {
   TextRole nameRole = TextRole::titleMedium;
   double tickerSize = 16;
   int tickerWeight = weight::regular;
-  ColorRef logoFallbackFill = ColorRef::ofRole(ColorRole::onPrimary, 0.12);
-  ColorRef logoFallbackText = ColorRef::ofRole(ColorRole::onPrimary);
-  double logoFallbackTextSize = 26;
   // Index chips.
   double chipGap = metrics::space8;
   double chipRadius = 20;

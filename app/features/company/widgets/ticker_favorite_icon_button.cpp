@@ -23,14 +23,16 @@ constexpr int kSpinStepMs = 16;
 }  // namespace
 
 TickerFavoriteIconButton::TickerFavoriteIconButton(QString ticker, UserService *users, QWidget *parent)
-    : QAbstractButton(parent), users_(users ? *users : UserService::instance()), ticker_(std::move(ticker)) {
+    : QAbstractButton(parent),
+      cubit_(new TickerFavoriteCubit(users ? *users : UserService::instance(), this)),
+      ticker_(std::move(ticker)) {
   setObjectName(QStringLiteral("ticker-favorite-button"));
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::TabFocus);
   const int side = int(std::lround(kBox));
   setFixedSize(side, side);
   connect(this, &QAbstractButton::clicked, this, [this] {
-    if (!loading_ && !toggling_) fireAndForget(toggleFavorite());
+    if (!isLoading() && !isToggling()) fireAndForget(cubit_->toggleFavorite(ticker_));
   });
   auto *spinner = new QTimer(this);
   spinner->setInterval(kSpinStepMs);
@@ -39,16 +41,17 @@ TickerFavoriteIconButton::TickerFavoriteIconButton(QString ticker, UserService *
     update();
   });
   connect(this, &TickerFavoriteIconButton::favoriteStateChanged, spinner, [this, spinner] {
-    if (toggling_) spinner->start();
+    if (isToggling()) spinner->start();
     else spinner->stop();
   });
+  connect(cubit_, &CubitBase::stateChanged, this, &TickerFavoriteIconButton::refreshLook);
   refreshLook();
-  fireAndForget(loadFavorite());
+  fireAndForget(cubit_->loadFavorite(ticker_));
 }
 
-TickerFavoriteIconButton::~TickerFavoriteIconButton() = default;
+TickerFavoriteIconButton::~TickerFavoriteIconButton() { cubit_->closeNow(); }
 
-QString TickerFavoriteIconButton::normalized(const QString &ticker) { return ticker.trimmed().toUpper(); }
+QString TickerFavoriteIconButton::normalized(const QString &ticker) { return TickerFavoriteCubit::normalized(ticker); }
 
 QSize TickerFavoriteIconButton::sizeHint() const {
   const int side = int(std::lround(kBox));
@@ -59,57 +62,15 @@ void TickerFavoriteIconButton::setTicker(QString ticker) {
   // Another ticker, not the same one written otherwise.
   const bool reload = normalized(ticker) != normalized(ticker_);
   ticker_ = std::move(ticker);
-  if (reload) fireAndForget(loadFavorite());
+  if (reload) fireAndForget(cubit_->loadFavorite(ticker_));
 }
 
 void TickerFavoriteIconButton::refreshLook() {
-  setEnabled(!loading_ && !toggling_);
-  setToolTip(favorite_ ? kRemoveTooltip : kAddTooltip);
-  setAccessibleName(favorite_ ? kRemoveTooltip : kAddTooltip);
+  setEnabled(!isLoading() && !isToggling());
+  setToolTip(isFavorite() ? kRemoveTooltip : kAddTooltip);
+  setAccessibleName(isFavorite() ? kRemoveTooltip : kAddTooltip);
   update();
   Q_EMIT favoriteStateChanged();
-}
-
-QCoro::Task<> TickerFavoriteIconButton::loadFavorite() {
-  const std::uint64_t request = ++request_;
-  const QString wanted = normalized(ticker_);
-  loading_ = true;
-  refreshLook();
-  QPointer<TickerFavoriteIconButton> self(this);
-  UserService &users = users_;
-  bool found = false;
-  bool failed = false;
-  try {
-    const User user = co_await users.getProfile();
-    for (const QString &entry : user.watchlist)
-      if (normalized(entry) == wanted) found = true;
-  } catch (...) {
-    failed = true;
-  }
-  if (!self || self->request_ != request) co_return;
-  self->favorite_ = failed ? false : found;
-  self->loading_ = false;
-  self->refreshLook();
-}
-
-QCoro::Task<> TickerFavoriteIconButton::toggleFavorite() {
-  toggling_ = true;
-  refreshLook();
-  QPointer<TickerFavoriteIconButton> self(this);
-  UserService &users = users_;
-  const QString ticker = normalized(ticker_);
-  const bool wasFavorite = favorite_;
-  bool ok = true;
-  try {
-    if (wasFavorite) co_await users.removeFromWatchlist(ticker);
-    else co_await users.addToWatchlist(ticker);
-  } catch (...) {
-    ok = false;  // nothing is shown: the star keeps its look
-  }
-  if (!self) co_return;
-  if (ok) self->favorite_ = !wasFavorite;
-  self->toggling_ = false;
-  self->refreshLook();
 }
 
 void TickerFavoriteIconButton::paintEvent(QPaintEvent *) {
@@ -117,16 +78,16 @@ void TickerFavoriteIconButton::paintEvent(QPaintEvent *) {
   p.setRenderHint(QPainter::Antialiasing, true);
   const AppTheme &theme = themeOf(this);
   const QRectF box(rect());
-  if (toggling_) {
+  if (isToggling()) {
     const QRectF spinner(box.center().x() - kSpinner / 2, box.center().y() - kSpinner / 2, kSpinner, kSpinner);
     p.setPen(QPen(theme.scheme.primary.toQColor(), 2, Qt::SolidLine, Qt::RoundCap));
     p.drawArc(spinner.adjusted(1, 1, -1, -1), -spin_ * 16, 270 * 16);
     return;
   }
   const QRectF star(box.center().x() - kStar / 2, box.center().y() - kStar / 2, kStar, kStar);
-  QColor color = favorite_ ? style::palette::kAmber500.toQColor() : theme.scheme.onPrimary.toQColor();
+  QColor color = isFavorite() ? style::palette::kAmber500.toQColor() : theme.scheme.onPrimary.toQColor();
   if (!isEnabled()) color.setAlphaF(color.alphaF() * 0.5);
-  p.setFont(glyphFont(kStar * 0.8, favorite_));
+  p.setFont(glyphFont(kStar * 0.8, isFavorite()));
   p.setPen(color);
   p.drawText(star, Qt::AlignCenter, QString(QChar(kStarGlyph)));
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractButton>
+#include "features/company/widgets/blocs/ticker_favorite_cubit.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 
@@ -30,9 +32,9 @@ class TickerFavoriteIconButton : public QAbstractButton {
 
   void setTicker(QString ticker);
   QString ticker() const { return ticker_; }
-  bool isFavorite() const { return favorite_; }
-  bool isLoading() const { return loading_; }
-  bool isToggling() const { return toggling_; }
+  bool isFavorite() const { return cubit_->state().favorite; }
+  bool isLoading() const { return cubit_->state().loading; }
+  bool isToggling() const { return cubit_->state().toggling; }
 
   // The ticker trimmed and upper-cased, the form watchlist entries are compared in.
   static QString normalized(const QString &ticker);
@@ -46,16 +48,10 @@ class TickerFavoriteIconButton : public QAbstractButton {
   void paintEvent(QPaintEvent *event) override;
 
  private:
-  QCoro::Task<> loadFavorite();
-  QCoro::Task<> toggleFavorite();
   void refreshLook();
 
-  UserService &users_;
+  TickerFavoriteCubit *cubit_;  // a child: closed and gone with the button
   QString ticker_;
-  bool favorite_ = false;
-  bool loading_ = true;
-  bool toggling_ = false;
-  std::uint64_t request_ = 0;
   int spin_ = 0;  // the spinner's turn while toggling
 };
 

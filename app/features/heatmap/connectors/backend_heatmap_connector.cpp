@@ -4,19 +4,15 @@
 #include "features/heatmap/models/heatmap_readers.h"
 #include "models/common/json_view_simd.h"
 #include "services/api/api_client.h"
+#include "services/realtime/realtime_socket.h"
 #include "utils/async/async.h"
 #include "utils/diagnostics/stack_trace.h"
 #include "environment/environment.h"
 
-#include <QCoro/QCoroTimer>
 #include <QDateTime>
-#include <QHostAddress>
-#include <QNetworkRequest>
 #include <QPointer>
-#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
-#include <QWebSocket>
 
 #include <algorithm>
 #include <cstring>
@@ -26,19 +22,6 @@ namespace tarvolo {
 using namespace heatmapread;
 
 namespace {
-
-QCoro::Task<> sleepFor(std::chrono::milliseconds wait) {
-  QTimer timer;
-  timer.setSingleShot(true);
-  timer.start(wait);
-  co_await timer;
-}
-
-bool isLoopbackHost(const QString &host) {
-  if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
-  const QHostAddress address(host);
-  return !address.isNull() && address.isLoopback();
-}
 
 // The REST base without trailing slashes, the websocket path after it.
 QString joinPath(const QString &base, const char *path) {
@@ -70,7 +53,7 @@ BackendHeatmapConnector::BackendHeatmapConnector(QString market, Options options
       market_(std::move(market)),
       options_(std::move(options)),
       client_(&ApiClient::instance()),
-      sleeper_(&sleepFor),
+      socket_(new RealtimeSocket(QStringLiteral("heatmap"), this)),
       localClock_(&localNowMs),
       parser_(std::make_unique<simdjson::dom::parser>()),
       stateStream_(this),
@@ -79,11 +62,26 @@ BackendHeatmapConnector::BackendHeatmapConnector(QString market, Options options
       deltaStream_(this),
       tradeStream_(this) {
   ApiConfig::instance();
+  QObject::connect(socket_, &RealtimeSocket::textMessage, this, &BackendHeatmapConnector::handleTextFrame);
+  QObject::connect(socket_, &RealtimeSocket::binaryMessage, this, &BackendHeatmapConnector::handleBinaryFrame);
+  QObject::connect(socket_, &RealtimeSocket::problem, this, [this](const QString &error) { lastError_ = error; });
+  QObject::connect(socket_, &RealtimeSocket::reconnectScheduled, this,
+                   [this] { updateState(ExchangeConnectionState::reconnecting); });
+  QPointer<BackendHeatmapConnector> self(this);
+  socket_->setReconnect([self]() -> QCoro::Task<bool> {
+    if (!self) co_return false;
+    const bool again = co_await self->reconnect();
+    co_return again;
+  });
 }
 
-BackendHeatmapConnector::~BackendHeatmapConnector() { closeWebSocket(); }
+BackendHeatmapConnector::~BackendHeatmapConnector() { socket_->stop(); }
 
-void BackendHeatmapConnector::setSleeper(Sleeper sleeper) { sleeper_ = sleeper ? std::move(sleeper) : Sleeper(&sleepFor); }
+void BackendHeatmapConnector::setSleeper(Sleeper sleeper) { socket_->setSleeper(std::move(sleeper)); }
+
+int BackendHeatmapConnector::reconnectAttempts() const { return socket_->reconnectAttempts(); }
+
+bool BackendHeatmapConnector::isReconnecting() const { return socket_->isReconnecting(); }
 
 // --- addresses --------------------------------------------------------------
 
@@ -91,15 +89,7 @@ QString BackendHeatmapConnector::realtimeRestBase() { return joinPath(AppConfig:
 
 QString BackendHeatmapConnector::realtimeWsBaseUrl() { return websocketBaseFor(realtimeRestBase()); }
 
-QString BackendHeatmapConnector::websocketBaseFor(const QString &restBase) {
-  const QUrl base(restBase);
-  const bool secure = base.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 || !isLoopbackHost(base.host());
-  const QString scheme = secure ? QStringLiteral("wss") : QStringLiteral("ws");
-  const int port = base.port(secure ? 443 : 80);
-  QString path = base.path(QUrl::FullyEncoded);
-  while (path.endsWith(QLatin1Char('/'))) path.chop(1);
-  return scheme + QStringLiteral("://") + base.host(QUrl::FullyEncoded) + QLatin1Char(':') + QString::number(port) + path;
-}
+QString BackendHeatmapConnector::websocketBaseFor(const QString &restBase) { return RealtimeSocket::websocketBaseFor(restBase); }
 
 Json BackendHeatmapConnector::commonQuery() const {
   Json query = Json::object();
@@ -118,23 +108,18 @@ Json BackendHeatmapConnector::commonQuery() const {
 void BackendHeatmapConnector::updateState(ExchangeConnectionState state) {
   state_ = state;
   stateStream_.add(state);
-  if (state == ExchangeConnectionState::connected) noteFrame();
+  // A connection counts as up once it is connected and a frame has come in.
+  socket_->setUp(state == ExchangeConnectionState::connected);
 }
 
 std::int64_t BackendHeatmapConnector::nowOnBackend() const { return saturatingSub(localClock_(), serverTimeOffsetMs_); }
-
-// A connection counts as up once it is connected and a frame has come in.
-void BackendHeatmapConnector::noteFrame() {
-  if (state_ == ExchangeConnectionState::connected && frameSinceConnected_) reconnectAttempts_ = 0;
-}
 
 // --- connect ----------------------------------------------------------------
 
 QCoro::Task<ExchangeSymbolInfo> BackendHeatmapConnector::connect(QString symbol) {
   // An owner's connect takes over from a reconnect that is still waiting.
   ++ownerGeneration_;
-  ++reconnectGeneration_;
-  isReconnecting_ = false;
+  socket_->cancelReconnect();
   return connectSequence(std::move(symbol));
 }
 
@@ -202,7 +187,8 @@ QCoro::Task<std::optional<Json>> BackendHeatmapConnector::fetchRealtime(QString 
   options.authToken = token;
   options.baseUrl = realtimeRestBase();
   options.queryParams = commonQuery();
-  Json data = co_await client_->get(path, [](const Json &d) { return d; }, std::move(options));
+  auto readData = [](const Json &d) { return d; };
+  Json data = co_await client_->get(path, readData, std::move(options));
   if (!self || generation != connectGeneration_) co_return std::nullopt;
   if (!data.is_object()) throw HeatmapParseError("type error: the " + path.toStdString() + " answer is not an object");
   co_return std::optional<Json>(std::move(data));
@@ -261,8 +247,7 @@ void BackendHeatmapConnector::requestSnapshot() {
 
 QCoro::Task<> BackendHeatmapConnector::disconnect() {
   ++ownerGeneration_;
-  ++reconnectGeneration_;
-  isReconnecting_ = false;
+  socket_->cancelReconnect();
   closeAndReport();
   co_return;
 }
@@ -275,10 +260,8 @@ void BackendHeatmapConnector::closeAndReport() {
 
 void BackendHeatmapConnector::dispose() {
   if (disposed_) return;
-  ++reconnectGeneration_;
   ++connectGeneration_;
-  isReconnecting_ = false;
-  closeWebSocket();
+  socket_->stop();
   updateState(ExchangeConnectionState::disconnected);
   disposed_ = true;
   snapshotStream_.close();
@@ -291,73 +274,20 @@ void BackendHeatmapConnector::dispose() {
 // --- websocket --------------------------------------------------------------
 
 void BackendHeatmapConnector::openWebSocket(const QString &token) {
-  closeWebSocket();
-  const std::uint64_t generation = ++socketGeneration_;
-  frameSinceConnected_ = false;
   QUrl url(realtimeWsBaseUrl() + QStringLiteral("/ws/heatmap"));
   QUrlQuery query;
   const Json common = commonQuery();
   for (auto it = common.begin(); it != common.end(); ++it)
     query.addQueryItem(QString::fromStdString(it.key()), QString::fromStdString(it.value().get<std::string>()));
   url.setQuery(query);
-  QNetworkRequest request(url);
-  request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-  socket_ = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
-  QObject::connect(socket_, &QWebSocket::textMessageReceived, this, [this, generation](const QString &message) {
-    if (generation == socketGeneration_) handleTextFrame(message);
-  });
-  QObject::connect(socket_, &QWebSocket::binaryMessageReceived, this, [this, generation](const QByteArray &message) {
-    if (generation == socketGeneration_) handleBinaryFrame(message);
-  });
-  QObject::connect(socket_, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this, generation](QAbstractSocket::SocketError) {
-    const QString text = socket_ ? socket_->errorString() : QString();
-    onSocketProblem(generation, text.isEmpty() ? QStringLiteral("The heatmap connection failed") : text);
-  });
-  QObject::connect(socket_, &QWebSocket::disconnected, this,
-                   [this, generation] { onSocketProblem(generation, QStringLiteral("The heatmap connection closed")); });
-  socket_->open(request);
+  socket_->open(url, token);
 }
 
-void BackendHeatmapConnector::closeWebSocket() {
-  ++socketGeneration_;
-  if (!socket_) return;
-  QWebSocket *socket = socket_;
-  socket_ = nullptr;
-  QObject::disconnect(socket, nullptr, this, nullptr);
-  socket->close();
-  socket->deleteLater();
-}
+void BackendHeatmapConnector::closeWebSocket() { socket_->close(); }
 
-void BackendHeatmapConnector::onSocketProblem(std::uint64_t generation, const QString &error) {
-  if (generation != socketGeneration_ || disposed_) return;
-  // One socket starts at most one reconnect: its later reports (an error is
-  // usually followed by the end) are ignored, also once the wait is over.
-  ++socketGeneration_;
-  lastError_ = error;
-  scheduleReconnect();
-}
-
-void BackendHeatmapConnector::scheduleReconnect() {
-  if (isReconnecting_ || reconnectAttempts_ >= kMaxReconnectAttempts || disposed_) return;
-  isReconnecting_ = true;
-  updateState(ExchangeConnectionState::reconnecting);
-  const std::uint64_t generation = ++reconnectGeneration_;
+QCoro::Task<bool> BackendHeatmapConnector::reconnect() {
   QPointer<BackendHeatmapConnector> self(this);
-  fireAndForget([self, generation]() -> QCoro::Task<> {
-    if (self) co_await self->reconnectAfterWait(generation);
-  });
-}
-
-QCoro::Task<> BackendHeatmapConnector::reconnectAfterWait(std::uint64_t generation) {
-  QPointer<BackendHeatmapConnector> self(this);
-  const auto wait = std::min<std::chrono::milliseconds>(std::chrono::milliseconds(1000LL << std::min(reconnectAttempts_, 20)),
-                                                        std::chrono::seconds(30));
-  Sleeper sleeper = sleeper_;
-  co_await sleeper(wait);
-  if (!self || generation != reconnectGeneration_ || disposed_) co_return;
-  ++reconnectAttempts_;
-  isReconnecting_ = false;
-  if (!symbol_) co_return;
+  if (!symbol_ || disposed_) co_return false;
   const QString symbol = *symbol_;
   const std::uint64_t owner = ownerGeneration_;
   bool failed = false;
@@ -366,11 +296,10 @@ QCoro::Task<> BackendHeatmapConnector::reconnectAfterWait(std::uint64_t generati
   } catch (...) {
     failed = true;
   }
-  if (!self) co_return;
   // The reconnect's own failure counts as the next socket failure: the
   // back-off goes on (within the limit) while the owner has not stepped in;
   // the state and lastError keep showing the failure.
-  if (failed && owner == ownerGeneration_ && state_ == ExchangeConnectionState::error) scheduleReconnect();
+  co_return self && failed && owner == ownerGeneration_ && state_ == ExchangeConnectionState::error;
 }
 
 // --- frames -----------------------------------------------------------------
@@ -392,8 +321,6 @@ void BackendHeatmapConnector::handleBinaryFrame(const QByteArray &message) {
 
 void BackendHeatmapConnector::handleFrame(const char *data, std::size_t length) {
   if (disposed_) return;
-  frameSinceConnected_ = true;
-  noteFrame();
   try {
     simdjson::dom::element root;
     // The parser validates UTF-8: malformed bytes fail the frame.

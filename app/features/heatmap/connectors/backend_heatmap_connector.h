@@ -20,8 +20,6 @@
 #include <stdexcept>
 #include <string>
 
-class QWebSocket;
-
 namespace simdjson::dom {
 class parser;
 }
@@ -30,6 +28,7 @@ namespace tarvolo {
 
 class ApiClient;
 class JsonView;
+class RealtimeSocket;
 
 enum class ExchangeConnectionState { disconnected, connecting, connected, reconnecting, error };
 QString connectionStateName(ExchangeConnectionState state);
@@ -52,13 +51,13 @@ inline constexpr char kRealtimeTokenMissing[] = "Realtime auth token missing";
 // Connects the heatmap to the realtime backend for one symbol at a time: the
 // symbol description and clock offset over REST, then the heatmap websocket,
 // then a REST snapshot; from then on every frame becomes a record on one of
-// five queued streams (states, status notes, snapshots, deltas, trades). A
-// socket that fails or ends is reconnected with a back-off of 1, 2, 4, 8, 16,
-// then 30 s, at most 10 attempts in a row; the count starts again once a
-// connection is up and a frame has arrived.
-//
-// The realtime token travels in the upgrade request's "Authorization" header,
-// never in the address, and appears in no log line or error text.
+// five queued streams (states, status notes, snapshots, deltas, trades). The
+// socket is the realtime backend's one (RealtimeSocket): a socket that fails
+// or ends is reconnected with a back-off of 1, 2, 4, 8, 16, then 30 s, at
+// most 10 attempts in a row; the count starts again once a connection is up
+// and a frame has arrived. The realtime token travels in the upgrade
+// request's "Authorization" header, never in the address, and appears in no
+// log line or error text.
 class BackendHeatmapConnector : public QObject {
   Q_OBJECT
  public:
@@ -66,7 +65,7 @@ class BackendHeatmapConnector : public QObject {
   // The wait between reconnect attempts (tests record it instead of sleeping).
   using Sleeper = std::function<QCoro::Task<>(std::chrono::milliseconds)>;
 
-  static constexpr int kMaxReconnectAttempts = 10;
+  static constexpr int kMaxReconnectAttempts = 10;  // RealtimeSocket's
 
   explicit BackendHeatmapConnector(QString market, Options options = {}, QObject *parent = nullptr);
   ~BackendHeatmapConnector() override;
@@ -99,8 +98,8 @@ class BackendHeatmapConnector : public QObject {
   const QString &market() const { return market_; }
   const QString &marketType() const { return options_.marketType; }
   const std::optional<QString> &venue() const { return options_.venue; }
-  int reconnectAttempts() const { return reconnectAttempts_; }
-  bool isReconnecting() const { return isReconnecting_; }
+  int reconnectAttempts() const;
+  bool isReconnecting() const;
   // The text of the last failure (of `connect`, a reconnect or the socket); empty when none.
   const QString &lastError() const { return lastError_; }
 
@@ -143,16 +142,13 @@ class BackendHeatmapConnector : public QObject {
   QCoro::Task<> fetchSnapshot(std::uint64_t generation);
   void openWebSocket(const QString &token);
   void closeWebSocket();
-  void onSocketProblem(std::uint64_t socketGeneration, const QString &error);
-  void scheduleReconnect();
-  QCoro::Task<> reconnectAfterWait(std::uint64_t reconnectGeneration);
+  QCoro::Task<bool> reconnect();
   void handleFrame(const char *data, std::size_t length);
   void dispatchFrame(const JsonView &root);
   bool matchesSymbol(const JsonView &payload, const JsonView &meta) const;
   void emitStatusFrom(const JsonView &object, const JsonView &meta);
   void applyInfo(const JsonView &data);
   std::int64_t nowOnBackend() const;
-  void noteFrame();
 
   QString market_;
   Options options_;
@@ -161,18 +157,12 @@ class BackendHeatmapConnector : public QObject {
   std::optional<QString> symbol_;
   std::optional<ExchangeSymbolInfo> symbolInfo_;
   std::int64_t serverTimeOffsetMs_ = 0;
-  int reconnectAttempts_ = 0;
-  bool isReconnecting_ = false;
   bool disposed_ = false;
-  bool frameSinceConnected_ = false;
   bool snapshotInFlight_ = false;
   QString lastError_;
   std::uint64_t connectGeneration_ = 0;
-  std::uint64_t socketGeneration_ = 0;
-  std::uint64_t reconnectGeneration_ = 0;
   std::uint64_t ownerGeneration_ = 0;
-  QWebSocket *socket_ = nullptr;
-  Sleeper sleeper_;
+  RealtimeSocket *socket_;  // a child
   std::function<std::int64_t()> localClock_;
 
   std::unique_ptr<simdjson::dom::parser> parser_;

@@ -5,7 +5,6 @@
 #include "app_services/user/my_user_cubit.h"
 #include "services/api/api_client.h"
 #include "services/user/user_service.h"
-#include "state/guarded_call.h"
 #include "utils/async/async.h"
 #include "utils/diagnostics/stack_trace.h"
 
@@ -244,21 +243,27 @@ QCoro::Task<> UserProfileCubit::save() {
   if (state().editedDisplayName) fields["displayName"] = state().editedDisplayName->toStdString();
   if (state().editedUsername) fields["username"] = state().editedUsername->toStdString();
   if (state().editedBio) fields["bio"] = state().editedBio->toStdString();
-  const auto failed = [this](const std::exception_ptr &failure) {
-    Q_EMIT notice(QStringLiteral("Error updating profile: ") + exceptionMessage(failure), true);
+  // A failure keeps edit mode and the typed values; the notice names no
+  // exception text (the details go to the log).
+  const auto failed = [this](const LoadError &failure) {
+    Q_EMIT notice(QStringLiteral("Error updating profile: ") + userServiceMessage(failure.error, failure.userText), true);
   };
-  const std::optional<User> updated = co_await guardedCall(this, users_.updateProfile(std::move(fields)), failed);
-  if (!updated) co_return;  // failed (edit mode and the typed values stay), or the screen has gone
-  if (myUser_) myUser_->setUser(*updated);
-  fireAndForget(social_->loadUserProfile(pageUserId()));
-  UserProfileState next = state();
-  next.editMode = false;
-  next.editedDisplayName.reset();
-  next.editedUsername.reset();
-  next.editedBio.reset();
-  next.profileUser = updated;
-  emit(std::move(next));
-  Q_EMIT notice(QStringLiteral("Profile updated successfully"), false);
+  // A save the user asked for goes through when the screen closes meanwhile.
+  const auto start = runsToTheEnd([this, fields = std::move(fields)] { return users_.updateProfile(fields); });
+  const auto apply = [this](User updated) {
+    if (myUser_) myUser_->setUser(updated);
+    fireAndForget(social_->loadUserProfile(pageUserId()));
+    UserProfileState next = state();
+    next.editMode = false;
+    next.editedDisplayName.reset();
+    next.editedUsername.reset();
+    next.editedBio.reset();
+    next.profileUser = std::move(updated);
+    emit(std::move(next));
+    Q_EMIT notice(QStringLiteral("Profile updated successfully"), false);
+  };
+  const LoadFailure how(QStringLiteral("Error updating profile: "));
+  co_await loadOn(kSaveLane, start, apply, failed, how);
 }
 
 }  // namespace tarvolo

@@ -83,6 +83,7 @@ class UserProfileCubit : public SafeCubit<UserProfileState> {
   void notice(const QString &text, bool failure);
 
  private:
+  static constexpr int kSaveLane = 0;
   void onSocialState();
   void onCurrentUser();
   void setFollowLoading(bool loading);

@@ -7,7 +7,6 @@
 #include "services/auth/auth_service.h"
 #include "services/user/user_service.h"
 #include "services/session/clear_user_data.h"
-#include "state/guarded_call.h"
 #include "utils/async/async.h"
 #include "utils/diagnostics/stack_trace.h"
 #include "environment/environment.h"
@@ -22,16 +21,16 @@ SettingsCubit::SettingsCubit(MyUserCubit *myUser, QObject *parent)
 SettingsCubit::SettingsCubit(AuthService &auth, UserService &users, MyUserCubit *myUser, QObject *parent)
     : SafeCubit<SettingsState>(SettingsInitial{}, parent), auth_(auth), users_(users), myUser_(myUser) {
   items_ = {
-      {QString::fromUtf8(kCompanies), Json(0)},          {QString::fromUtf8(kStrategies), Json(0)},
-      {QString::fromUtf8(kFilterOptions), Json("")},     {QString::fromUtf8(kPrivacyPolicy), Json("")},
-      {QString::fromUtf8(kSignOut), Json(nullptr)},      {QString::fromUtf8(kDeleteAccount), Json(nullptr)},
+      {QString::fromUtf8(kCompanies), QStringLiteral("0")}, {QString::fromUtf8(kStrategies), QStringLiteral("0")},
+      {QString::fromUtf8(kFilterOptions), QString()},      {QString::fromUtf8(kPrivacyPolicy), QString()},
+      {QString::fromUtf8(kSignOut), std::nullopt},         {QString::fromUtf8(kDeleteAccount), std::nullopt},
   };
 }
 
 void SettingsCubit::fillCounts(const User &user) {
   for (SettingsMenuItem &item : items_) {
-    if (item.title == QString::fromUtf8(kCompanies)) item.value = qint64(user.watchlist.size());
-    if (item.title == QString::fromUtf8(kStrategies)) item.value = qint64(user.enabledStrategies().size());
+    if (item.title == QString::fromUtf8(kCompanies)) item.value = QString::number(user.watchlist.size());
+    if (item.title == QString::fromUtf8(kStrategies)) item.value = QString::number(user.enabledStrategies().size());
   }
 }
 
@@ -54,7 +53,7 @@ QCoro::Task<> deleteAndForget(UserService &users) {
 bool SettingsCubit::showStoredUser() {
   const std::optional<User> stored = Environment::instance().getLocalUser();
   if (stored) fillCounts(*stored);
-  emit(SettingsLoaded{stored ? stored->toJson() : Json::object(), items_});
+  emit(SettingsLoaded{stored, items_});
   return stored.has_value();
 }
 
@@ -64,26 +63,43 @@ void SettingsCubit::load() {
   fireAndForget(refresh(hadStoredUser));
 }
 
+namespace {
+
+// The user service's message ("No internet connection", "Could not get user
+// data") is what the settings show after "Error: "; never an exception's text.
+QString settingsFailureText(const LoadError &failure) { return userServiceMessage(failure.error, failure.userText); }
+
+}  // namespace
+
 QCoro::Task<> SettingsCubit::refresh(bool hadStoredUser) {
-  const auto keepStoredOrFail = [this, hadStoredUser](const std::exception_ptr &failure) {
+  const auto keepStoredOrFail = [this, hadStoredUser](const LoadError &failure) {
     if (hadStoredUser) {
       // The stored user's rows stay, while one is stored.
       if (Environment::instance().getLocalUser()) (void)showStoredUser();
     } else {
-      emit(SettingsError{exceptionMessage(failure)});
+      emit(SettingsError{settingsFailureText(failure)});
     }
   };
-  const std::optional<User> fresh = co_await guardedCall(this, users_.getProfile(), keepStoredOrFail);
-  if (!fresh) co_return;  // failed, or the screen has gone: a late answer changes nothing
-  fireAndForget(Environment::instance().saveUser(*fresh));
-  if (myUser_) myUser_->setUser(*fresh);
-  fillCounts(*fresh);
-  emit(SettingsLoaded{fresh->toJson(), items_});
+  const auto start = [this] { return users_.getProfile(); };
+  // A late answer (the screen has gone) changes nothing.
+  const auto apply = [this](User fresh) {
+    fireAndForget(Environment::instance().saveUser(fresh));
+    if (myUser_) myUser_->setUser(fresh);
+    fillCounts(fresh);
+    emit(SettingsLoaded{fresh, items_});
+  };
+  LoadFailure how;
+  how.logLine = QStringLiteral("Error refreshing the profile: ");
+  how.report = false;  // the stored rows or the error text tell the user
+  co_await loadOn(kProfileLane, start, apply, keepStoredOrFail, how);
 }
 
-void SettingsCubit::failSession(const QString &logLine, const QString &message, const std::exception_ptr &failure) {
-  Environment::instance().logger().error(logLine, exceptionMessage(failure));
-  emit(SettingsError{message});
+LoadFailure SettingsCubit::sessionFailure(const QString &logLine, const QString &message) {
+  LoadFailure how;
+  how.logLine = logLine;
+  how.userText = message;
+  how.report = false;  // the error lines of the Part; nothing goes to the crash reporter
+  return how;
 }
 
 void SettingsCubit::endSession() {
@@ -92,11 +108,13 @@ void SettingsCubit::endSession() {
 }
 
 QCoro::Task<> SettingsCubit::signOut() {
-  const auto failed = [this](const std::exception_ptr &failure) {
-    failSession(QStringLiteral("Error signing out: "), QStringLiteral("Failed to sign out"), failure);
-  };
-  const bool signedOut = co_await guardedCall(this, signOutAndForget(auth_), failed);
-  if (signedOut) endSession();
+  // The session ends here and on the backend even when the screen goes
+  // meanwhile: the work runs outside the holder's stop.
+  const auto start = runsToTheEnd([this] { return signOutAndForget(auth_); });
+  const auto done = [this] { endSession(); };
+  const auto failed = [this](const LoadError &failure) { emit(SettingsError{failure.userText}); };
+  const LoadFailure how = sessionFailure(QStringLiteral("Error signing out: "), QStringLiteral("Failed to sign out"));
+  co_await callDetached(start, done, failed, how);
 }
 
 QCoro::Task<> SettingsCubit::deleteAccount() {
@@ -104,11 +122,12 @@ QCoro::Task<> SettingsCubit::deleteAccount() {
   CubitGuard<SettingsCubit> guard(this);
   const bool confirmed = co_await host_->confirmAccountDeletion();
   if (!confirmed || !guard.alive()) co_return;  // the first question stays open
-  const auto failed = [this](const std::exception_ptr &failure) {
-    failSession(QStringLiteral("Error deleting account: "), QStringLiteral("Failed to delete account"), failure);
-  };
-  const bool deleted = co_await guardedCall(this, deleteAndForget(users_), failed);
-  if (deleted) endSession();
+  const auto start = runsToTheEnd([this] { return deleteAndForget(users_); });
+  const auto done = [this] { endSession(); };
+  const auto failed = [this](const LoadError &failure) { emit(SettingsError{failure.userText}); };
+  const LoadFailure how =
+      sessionFailure(QStringLiteral("Error deleting account: "), QStringLiteral("Failed to delete account"));
+  co_await callDetached(start, done, failed, how);
 }
 
 QCoro::Task<> SettingsCubit::openPrivacyPolicy() {

@@ -55,7 +55,8 @@ class SettingsCubit : public SafeCubit<SettingsState> {
   QCoro::Task<> refresh(bool hadStoredUser);
   bool showStoredUser();  // the rows of the stored user (none: no counts); whether one was stored
   void endSession();
-  void failSession(const QString &logLine, const QString &message, const std::exception_ptr &failure);
+  static LoadFailure sessionFailure(const QString &logLine, const QString &message);
+  static constexpr int kProfileLane = 0;
 
   AuthService &auth_;
   UserService &users_;

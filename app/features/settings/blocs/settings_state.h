@@ -1,20 +1,21 @@
 #pragma once
 
-#include "models/common/json.h"
+#include "models/user/user_model.h"
 
 #include <QList>
 #include <QString>
 
+#include <optional>
 #include <variant>
 
 namespace tarvolo {
 
 // One row of the settings list: its title (with its leading pictograph) and
-// its value (a count, the empty text for a row that only opens something,
-// null for an action).
+// the text of its value (a count, the empty text for a row that only opens
+// something, none for an action).
 struct SettingsMenuItem {
   QString title;
-  Json value;
+  std::optional<QString> value;
   bool operator==(const SettingsMenuItem &) const = default;
 };
 
@@ -27,7 +28,7 @@ struct SettingsLoading {
 };
 
 struct SettingsLoaded {
-  Json userData = Json::object();  // the user's JSON form, or an empty object
+  std::optional<User> user;  // the stored or fetched user, none while neither is there
   QList<SettingsMenuItem> items;
   bool operator==(const SettingsLoaded &) const = default;
 };

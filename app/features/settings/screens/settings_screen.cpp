@@ -24,14 +24,6 @@
 
 namespace tarvolo {
 
-namespace {
-QString settingsValueText(const Json &value) {
-  if (value.is_number_integer()) return QString::number(value.get<qint64>());
-  if (value.is_string()) return QString::fromStdString(value.get<std::string>());
-  return QString();
-}
-}  // namespace
-
 SettingsScreen::SettingsScreen(MyUserCubit &myUser, QWidget *parent) : SettingsScreen(myUser, nullptr, parent) {}
 
 SettingsScreen::SettingsScreen(MyUserCubit &myUser, std::unique_ptr<SettingsCubit> cubit, QWidget *parent)
@@ -92,21 +84,50 @@ SettingsScreen::~SettingsScreen() {
   }
 }
 
-QList<SettingsCell *> SettingsScreen::cells() const { return body_->findChildren<SettingsCell *>(); }
+QList<SettingsCell *> SettingsScreen::cells() const {
+  // The rows in the list; rows taken out wait for their deletion elsewhere.
+  QList<SettingsCell *> out;
+  for (int i = 0; i < bodyLayout_->count(); ++i)
+    if (auto *cell = qobject_cast<SettingsCell *>(bodyLayout_->itemAt(i)->widget())) out.append(cell);
+  return out;
+}
+
+bool SettingsScreen::updateRowsInPlace(const QList<SettingsMenuItem> &items) {
+  const QList<SettingsCell *> shown = cells();
+  if (shown.size() != items.size() || shown.size() != bodyLayout_->count()) return false;
+  for (qsizetype i = 0; i < items.size(); ++i)
+    if (shown[i]->title() != items[i].title) return false;
+  for (qsizetype i = 0; i < items.size(); ++i) {
+    std::optional<QString> value;
+    if (!items[i].value.is_null()) value = settingsValueText(items[i].value);
+    shown[i]->setValue(std::move(value));
+  }
+  return true;
+}
 
 void SettingsScreen::render() {
-  // The rows are few: the section is built again for each state.
+  const SettingsState &state = cubit_->state();
+  const auto *loaded = std::get_if<SettingsLoaded>(&state);
+  // A newer profile changes the rows' values in place: the row with the
+  // focus, or the one whose dialog is open, stays the same widget.
+  if (loaded && updateRowsInPlace(loaded->items)) return;
+  QString focusedTitle;
+  for (SettingsCell *cell : cells())
+    if (cell->hasFocus()) focusedTitle = cell->title();
+  // Otherwise the section is built again; the old rows go later, since the
+  // row being tapped may be one of them.
   while (QLayoutItem *item = bodyLayout_->takeAt(0)) {
-    if (QWidget *w = item->widget()) w->deleteLater();
+    if (QWidget *w = item->widget()) {
+      w->hide();
+      w->deleteLater();
+    }
     delete item;
   }
-  const SettingsState &state = cubit_->state();
-  if (const auto *loaded = std::get_if<SettingsLoaded>(&state)) {
+  if (loaded) {
     for (const SettingsMenuItem &item : loaded->items) {
-      std::optional<QString> value;
-      if (!item.value.is_null()) value = settingsValueText(item.value);
-      auto *cell = new SettingsCell(item.title, value, [this](const QString &title) { onSettingTap(title); }, body_);
+      auto *cell = new SettingsCell(item.title, item.value, [this](const QString &title) { onSettingTap(title); }, body_);
       bodyLayout_->addWidget(cell);
+      if (!focusedTitle.isEmpty() && item.title == focusedTitle) cell->setFocus(Qt::OtherFocusReason);
     }
   } else if (const auto *error = std::get_if<SettingsError>(&state)) {
     auto *label = new QLabel(QStringLiteral("Error: ") + error->message, body_);

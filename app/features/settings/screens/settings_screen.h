@@ -3,6 +3,7 @@
 #include "features/settings/blocs/settings_host.h"
 #include "widgets/backgrounds/screen_background.h"
 
+#include <QList>
 #include <QPointer>
 
 #include <memory>
@@ -13,6 +14,8 @@ class QDialog;
 class QVBoxLayout;
 
 namespace tarvolo {
+
+struct SettingsMenuItem;
 
 class MyUserCubit;
 class SettingsCubit;
@@ -36,6 +39,7 @@ class SettingsScreen : public ScreenBackground, private SettingsHost {
 
  private:
   void render();
+  bool updateRowsInPlace(const QList<SettingsMenuItem> &items);
   void showFirstDeletionDialog();
   QCoro::Task<bool> confirmAccountDeletion() override;
   void showSignIn() override;

@@ -28,6 +28,12 @@ SettingsCell::SettingsCell(const style::SettingsScreen &st, std::optional<QStrin
   });
 }
 
+void SettingsCell::setValue(std::optional<QString> value) {
+  if (value == value_) return;
+  value_ = std::move(value);
+  update();
+}
+
 QSize SettingsCell::sizeHint() const { return {0, int(std::lround(st_.rowHeight))}; }
 
 void SettingsCell::enterEvent(QEnterEvent *event) {

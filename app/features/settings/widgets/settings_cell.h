@@ -23,6 +23,7 @@ class SettingsCell : public QAbstractButton {
 
   QString title() const { return title_; }
   std::optional<QString> value() const { return value_; }
+  void setValue(std::optional<QString> value);
   bool showsChevron() const { return value_.has_value(); }
   QSize sizeHint() const override;
 

@@ -2,7 +2,6 @@
 
 #include "services/api/api_failure.h"
 #include "services/user/user_service.h"
-#include "state/guarded_call.h"
 #include "utils/diagnostics/stack_trace.h"
 
 namespace tarvolo {
@@ -12,22 +11,7 @@ SocialCubit::SocialCubit(QObject *parent) : SocialCubit(SocialService(), UserSer
 SocialCubit::SocialCubit(SocialService service, UserService &userService, QObject *parent)
     : SafeCubit<SocialState>(SocialInitialV2{}, parent), service_(std::move(service)), userService_(userService) {}
 
-void SocialCubit::fail(const std::exception_ptr &error) { emit(SocialErrorV2{exceptionMessage(error)}); }
-
-QCoro::Task<> SocialCubit::loadUserProfile(QString userId) {
-  CubitGuard<SocialCubit> guard(this);
-  emit(SocialLoadingV2{});
-  const auto failed = [this](const std::exception_ptr &error) { fail(error); };
-  const std::optional<User> user = co_await guardedCall(this, userService_.getUserById(userId), failed);
-  if (!user) co_return;
-  co_await loadUserPosts(userId);
-  if (!guard.alive()) co_return;
-  if (const auto *loaded = std::get_if<UserPostsLoadedV2>(&state())) {
-    UserPostsLoadedV2 withUser = *loaded;
-    withUser.user = user;
-    emit(std::move(withUser));
-  }
-}
+void SocialCubit::fail(const LoadError &error) { emit(SocialErrorV2{userServiceMessage(error.error, error.userText)}); }
 
 namespace {
 
@@ -44,30 +28,58 @@ bool isMissing(const std::exception_ptr &error) {
 
 }  // namespace
 
+LoadFailure SocialCubit::failure(const char *logLine) {
+  LoadFailure how;
+  how.logLine = QString::fromLatin1(logLine);
+  return how;
+}
+
+QCoro::Task<> SocialCubit::loadUserProfile(QString userId) {
+  CubitGuard<SocialCubit> guard(this);
+  emit(SocialLoadingV2{});
+  std::optional<User> user;
+  const auto start = [this, userId] { return userService_.getUserById(userId); };
+  const auto keep = [&user](User loaded) { user = std::move(loaded); };
+  const auto failed = [this](const LoadError &error) { fail(error); };
+  const LoadFailure how = failure("Error loading the user profile: ");
+  const bool loaded = co_await loadOn(kUserLane, start, keep, failed, how);
+  if (!loaded) co_return;
+  co_await loadUserPosts(userId);
+  if (!guard.alive()) co_return;
+  if (const auto *posts = std::get_if<UserPostsLoadedV2>(&state())) {
+    UserPostsLoadedV2 withUser = *posts;
+    withUser.user = user;
+    emit(std::move(withUser));
+  }
+}
+
 QCoro::Task<> SocialCubit::loadUserPosts(QString userId, bool loadMore, int offset) {
   if (!loadMore) emit(SocialLoadingV2{});
-  const auto failed = [this, userId](const std::exception_ptr &error) {
-    if (isMissing(error)) {
+  const auto failed = [this, userId](const LoadError &error) {
+    if (isMissing(error.error)) {
       const auto *current = std::get_if<UserPostsLoadedV2>(&state());
       emit(UserPostsLoadedV2{userId, {}, false, 0, current ? current->user : std::nullopt});
     } else {
-      emit(SocialErrorV2{exceptionMessage(error)});
+      fail(error);
     }
   };
-  const std::optional<QList<UserPost>> loaded = co_await guardedCall(this, service_.getUserPosts(userId, offset), failed);
-  if (!loaded) co_return;
-  QList<UserPost> page = *loaded;
-  const auto *current = std::get_if<UserPostsLoadedV2>(&state());
-  const std::optional<User> user = current ? current->user : std::nullopt;
-  const bool hasMore = page.size() == SocialService::kPageSize;
-  if (loadMore && current) {
-    QList<UserPost> posts = current->posts;
-    posts.append(page);
-    emit(UserPostsLoadedV2{userId, std::move(posts), hasMore, offset + int(page.size()), user});
-  } else {
-    const int loaded = int(page.size());
-    emit(UserPostsLoadedV2{userId, std::move(page), hasMore, loaded, user});
-  }
+  const auto apply = [this, userId, loadMore, offset](QList<UserPost> page) {
+    const auto *current = std::get_if<UserPostsLoadedV2>(&state());
+    const std::optional<User> user = current ? current->user : std::nullopt;
+    const bool hasMore = page.size() == SocialService::kPageSize;
+    if (loadMore && current) {
+      QList<UserPost> posts = current->posts;
+      posts.append(page);
+      emit(UserPostsLoadedV2{userId, std::move(posts), hasMore, offset + int(page.size()), user});
+    } else {
+      const int loaded = int(page.size());
+      emit(UserPostsLoadedV2{userId, std::move(page), hasMore, loaded, user});
+    }
+  };
+  const auto start = [this, userId, offset] { return service_.getUserPosts(userId, offset); };
+  LoadFailure how = failure("Error loading posts: ");
+  how.expected = &isMissing;
+  co_await loadOn(kPostsLane, start, apply, failed, how);
 }
 
 QCoro::Task<> SocialCubit::loadMoreUserPosts(QString userId) {
@@ -117,49 +129,55 @@ QCoro::Task<> SocialCubit::likePost(QString postId) { return changeLike(std::mov
 QCoro::Task<> SocialCubit::unlikePost(QString postId) { return changeLike(std::move(postId), false); }
 
 QCoro::Task<> SocialCubit::changeLike(QString postId, bool like) {
-  const auto failed = [this](const std::exception_ptr &error) { fail(error); };
-  // Named first: no conditional expression inside an awaited call (GCC 12).
-  QCoro::Task<UserPost> request = like ? service_.likePost(postId) : service_.unlikePost(postId);
-  const std::optional<UserPost> updated = co_await guardedCall(this, std::move(request), failed);
-  if (!updated) co_return;
-  const SocialState noted = state();
-  if (like) {
-    emit(PostLikedV2{*updated});
-  } else {
-    emit(PostUnlikedV2{*updated});
-  }
-  if (std::optional<SocialState> next = replacePost(noted, *updated)) emit(std::move(*next));
+  const auto start =
+      runsToTheEnd([this, postId, like] { return like ? service_.likePost(postId) : service_.unlikePost(postId); });
+  const auto apply = [this, like](UserPost updated) {
+    const SocialState noted = state();
+    if (like) {
+      emit(PostLikedV2{updated});
+    } else {
+      emit(PostUnlikedV2{updated});
+    }
+    if (std::optional<SocialState> next = replacePost(noted, updated)) emit(std::move(*next));
+  };
+  const auto failed = [this](const LoadError &error) { fail(error); };
+  const LoadFailure how = failure(like ? "Error liking a post: " : "Error unliking a post: ");
+  co_await callDetached(start, apply, failed, how);
 }
 
 QCoro::Task<> SocialCubit::deletePost(QString postId) {
   emit(SocialLoadingV2{});
-  const auto failed = [this](const std::exception_ptr &error) { fail(error); };
-  const bool deleted = co_await guardedCall(this, service_.deletePost(postId), failed);
-  if (deleted) emit(PostDeletedV2{postId});
+  const auto start = runsToTheEnd([this, postId] { return service_.deletePost(postId); });
+  const auto apply = [this, postId] { emit(PostDeletedV2{postId}); };
+  const auto failed = [this](const LoadError &error) { fail(error); };
+  const LoadFailure how = failure("Error deleting a post: ");
+  co_await callDetached(start, apply, failed, how);
 }
 
 QCoro::Task<> SocialCubit::followUser(QString userId) { return changeFollow(std::move(userId), true); }
 QCoro::Task<> SocialCubit::unfollowUser(QString userId) { return changeFollow(std::move(userId), false); }
 
 QCoro::Task<> SocialCubit::changeFollow(QString userId, bool follow) {
-  const auto failed = [this](const std::exception_ptr &error) { fail(error); };
-  std::optional<UserFollow> record;
+  const auto changed = [this, userId, follow](std::optional<UserFollow> record) {
+    if (std::optional<SocialState> next = updateFollowState(state(), userId, follow)) {
+      emit(std::move(*next));
+    } else if (follow) {
+      emit(UserFollowedV2{*record});
+    } else {
+      emit(UserUnfollowedV2{userId});
+    }
+  };
+  const auto failed = [this](const LoadError &error) { fail(error); };
   if (follow) {
-    std::optional<UserFollow> followed = co_await guardedCall(this, service_.follow(userId), failed);
-    if (!followed) co_return;
-    record = std::move(followed);
+    const auto start = runsToTheEnd([this, userId] { return service_.follow(userId); });
+    const auto apply = [changed](UserFollow record) { changed(std::move(record)); };
+    const LoadFailure how = failure("Error following a user: ");
+    co_await callDetached(start, apply, failed, how);
   } else {
-    const bool unfollowed = co_await guardedCall(this, service_.unfollow(userId), failed);
-    if (!unfollowed) co_return;
-  }
-  if (std::optional<SocialState> next = updateFollowState(state(), userId, follow)) {
-    emit(std::move(*next));
-    co_return;
-  }
-  if (follow) {
-    emit(UserFollowedV2{*record});
-  } else {
-    emit(UserUnfollowedV2{userId});
+    const auto start = runsToTheEnd([this, userId] { return service_.unfollow(userId); });
+    const auto apply = [changed] { changed(std::nullopt); };
+    const LoadFailure how = failure("Error unfollowing a user: ");
+    co_await callDetached(start, apply, failed, how);
   }
 }
 

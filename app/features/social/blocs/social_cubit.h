@@ -14,8 +14,9 @@ namespace tarvolo {
 class UserService;
 
 // The social state holder: one user's profile with that user's posts, likes,
-// deletion, following and unfollowing. Every operation catches its failures
-// and shows them as SocialErrorV2 (the failure's text form).
+// deletion, following and unfollowing. Every operation catches its failures,
+// logs and reports them, and shows SocialErrorV2 with the general text (the
+// failure's own text goes to the log only).
 class SocialCubit : public SafeCubit<SocialState> {
  public:
   explicit SocialCubit(QObject *parent = nullptr);
@@ -40,7 +41,13 @@ class SocialCubit : public SafeCubit<SocialState> {
  private:
   QCoro::Task<> changeLike(QString postId, bool like);
   QCoro::Task<> changeFollow(QString userId, bool follow);
-  void fail(const std::exception_ptr &error);
+  void fail(const LoadError &error);
+  static LoadFailure failure(const char *logLine);
+
+  // The profile's user and the first page share no lane: a page reload
+  // supersedes an older page, never the user's load.
+  static constexpr int kUserLane = 0;
+  static constexpr int kPostsLane = 1;
 
   SocialService service_;
   UserService &userService_;

@@ -1,5 +1,7 @@
 #include "features/trades/widgets/activity_text.h"
 
+#include "state/load_failure.h"
+
 #include "environment/environment.h"
 #include "themes/text_styles.h"
 #include "utils/diagnostics/stack_trace.h"
@@ -14,6 +16,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <exception>
 
 namespace tarvolo::activity {
@@ -93,7 +96,10 @@ QWidget *guardedSection(const char *lead, QWidget *parent, const std::function<Q
     } catch (...) {
       // No environment to report to: the line below still tells it.
     }
-    return failureText(QString::fromLatin1(lead) + exceptionMessage(failure), parent);
+    // The details went to the crash reporter and go to the log; the section
+    // names no exception text.
+    Environment::instance().logger().error(QString::fromLatin1(lead), exceptionMessage(failure));
+    return failureText(QString::fromLatin1(lead) + QString::fromUtf8(kSomethingWentWrongText), parent);
   }
 }
 
@@ -139,7 +145,7 @@ void clearLayout(QLayout *layout) {
 }
 
 QString fixedOr(std::optional<double> value, int decimals, const QString &suffix) {
-  if (!value) return QStringLiteral("N/A");
+  if (!value || !std::isfinite(*value)) return QStringLiteral("N/A");
   return QString::number(*value, 'f', decimals) + suffix;
 }
 

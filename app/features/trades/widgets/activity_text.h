@@ -56,7 +56,8 @@ style::Argb bodyColor(const QWidget *context);
 style::Argb mutedColor(const QWidget *context, double alpha = 0.6);
 style::Argb primaryColor(const QWidget *context);
 
-// `value` with a fixed count of decimals and `suffix`, or "N/A".
+// `value` with a fixed count of decimals and `suffix`, or "N/A" when it is
+// missing or no number (a NaN or an infinity).
 QString fixedOr(std::optional<double> value, int decimals, const QString &suffix = {});
 // Dates as the tabs write them.
 QString dateText(const QDateTime &date, const char *pattern);

@@ -2,6 +2,7 @@
 
 #include "features/trading/blocs/trading_state.h"
 #include "models/common/date_time.h"
+#include "models/common/json.h"
 #include "models/trade/trade_enums.h"
 #include "state/safe_cubit.h"
 
@@ -32,7 +33,8 @@ class TradingCubit : public SafeCubit<TradingState> {
   ~TradingCubit() override;
 
   QCoro::Task<> addTradeLogEntry(QString ticker, QString action, std::int64_t quantity, double price, double totalValue,
-                                 std::optional<double> commission, std::optional<QString> notes, DateTime executedAt);
+                                 std::optional<double> commission, std::optional<QString> notes, DateTime executedAt,
+                                 Json legs);
   // The entries, then (once they came) the statistics.
   QCoro::Task<> loadTradeLog();
   // `exitDate`, when given, travels as "exitDate" (ISO-8601).
@@ -40,6 +42,8 @@ class TradingCubit : public SafeCubit<TradingState> {
                            double exitPrice, std::optional<DateTime> exitDate = std::nullopt);
 
  private:
+  static constexpr int kTradeLogLane = 0;
+  static QCoro::Task<TradeLogLoadedV2> fetchTradeLog(std::shared_ptr<TradingService> service, std::stop_token stop);
   std::shared_ptr<TradingService> service_;
 };
 

@@ -19,19 +19,18 @@ EarningsCubit::~EarningsCubit() = default;
 QCoro::Task<> EarningsCubit::loadEarnings(Company company) {
   std::shared_ptr<EarningsService> service = service_;
   emit(EarningsLoadingV2{});
-  std::exception_ptr failure;
-  try {
-    std::vector<Earnings> earnings = co_await service->getEarnings(company.ticker);
-    // Emits after the holder closed are dropped by emit itself.
+  const QString ticker = company.ticker;
+  const auto start = [service, ticker] { return service->getEarnings(ticker); };
+  const auto apply = [this, service, ticker](std::vector<Earnings> earnings) {
     if (earnings.empty()) {
       emit(EarningsEmptyV2{QStringLiteral("No earnings data available")});
-      co_return;
+      return;
     }
     const std::optional<DateTime> next = service->nextEarningsDate(earnings);
     const std::optional<DateTime> last = service->lastEarningsDate(earnings);
     if (!next) {
       emit(EarningsEmptyV2{QStringLiteral("No upcoming earnings")});
-      co_return;
+      return;
     }
     EarningsLoadedV2 loaded;
     loaded.nextEarningsDate = *next;
@@ -53,13 +52,14 @@ QCoro::Task<> EarningsCubit::loadEarnings(Company company) {
     loaded.earnings = std::move(earnings);
     const int days = loaded.daysUntilEarnings;
     emit(std::move(loaded));
-    EarningsService::trackEarningsViewed(days, company.ticker);
-    co_return;
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  Environment::instance().captureException(failure, currentStackTrace());
-  emit(EarningsErrorV2{QStringLiteral("Failed to load earnings data"), QStringLiteral("EARNINGS_LOAD_ERROR")});
+    EarningsService::trackEarningsViewed(days, ticker);
+  };
+  const auto failed = [this](const LoadError &) {
+    emit(EarningsErrorV2{QStringLiteral("Failed to load earnings data"), QStringLiteral("EARNINGS_LOAD_ERROR")});
+  };
+  LoadFailure how(QStringLiteral("Failed to load earnings data: "));
+  how.log = false;  // reported only, as it always was
+  co_await loadOn(kEarningsLane, start, apply, failed, how);
 }
 
 }  // namespace tarvolo

@@ -55,6 +55,7 @@ class EarningsCubit : public SafeCubit<EarningsState> {
   QCoro::Task<> loadEarnings(Company company);
 
  private:
+  static constexpr int kEarningsLane = 0;
   std::shared_ptr<EarningsService> service_;
 };
 

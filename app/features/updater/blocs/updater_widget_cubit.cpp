@@ -3,7 +3,6 @@
 #include "utils/diagnostics/stack_trace.h"
 #include "environment/environment.h"
 #include "services/app_version/app_version_service.h"
-#include "state/guarded_call.h"
 
 namespace tarvolo {
 
@@ -15,12 +14,11 @@ UpdaterWidgetCubit::UpdaterWidgetCubit(Fetch fetch, QObject *parent)
 QCoro::Task<> UpdaterWidgetCubit::load() {
   if (isClosed()) co_return;
   emit(UpdaterWidgetLoading{});
-  const auto failed = [this](const std::exception_ptr &failure) {
-    Environment::instance().captureException(failure, currentStackTrace());
-    emit(UpdaterWidgetError{exceptionMessage(failure)});
-  };
-  std::optional<Json> record = co_await guardedCall(this, fetch_(), failed);
-  if (record) emit(UpdaterWidgetLoaded{std::move(*record)});
+  const auto start = [this] { return fetch_(); };
+  const auto apply = [this](Json record) { emit(UpdaterWidgetLoaded{std::move(record)}); };
+  const auto failed = [this](const LoadError &failure) { emit(UpdaterWidgetError{failure.userText}); };
+  const LoadFailure how(QStringLiteral("Error loading the app version: "));
+  co_await loadOn(0, start, apply, failed, how);
 }
 
 std::optional<QString> versionInfoText(const UpdaterWidgetCubit &cubit, const char *key) {

@@ -14,6 +14,7 @@
 #include "widgets/state/error/error_state_widget.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -134,6 +135,52 @@ TEST_F(CompaniesListWidgetTest, TapsOpenOrToggleByMode) {
   list.activateRow(3);
   EXPECT_EQ(toggled, QStringList{QStringLiteral("AAPL")});
   EXPECT_TRUE(list.model()->isSelected(QStringLiteral("AAPL")));
+}
+
+// The list driven by the keyboard: Tab lands on the first company (the
+// section headers are no stops), Down and Up move a visible ring, Return,
+// Enter or Space open the company the ring is on.
+class KeyboardReachCompaniesList : public CompaniesListWidgetTest {};
+
+TEST_F(KeyboardReachCompaniesList, DownUpAndReturnOpenTheRingedRow) {
+  QStringList tapped;
+  CompaniesListWidget list([&](const Company &c) { tapped.append(c.ticker); }, {}, {});
+  list.resize(600, 500);
+  list.setInputs({.companies = companiesOf({"AAPL", "MSFT", "TSLA"}), .selectedTickers = {"MSFT"}});
+  list.show();
+  QApplication::setActiveWindow(&list);
+  QListView *view = list.listView();
+  // Rows: Watchlist, MSFT, All Companies, AAPL, MSFT, TSLA.
+  view->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(view->hasFocus());
+  EXPECT_EQ(view->currentIndex().row(), 1);
+  const struct {
+    Qt::Key key;
+    int row;            // the ringed row after the key
+    QStringList taps;   // all opened so far
+  } steps[] = {
+      {Qt::Key_Up, 1, {}},
+      {Qt::Key_Down, 3, {}},  // over the "All Companies" header
+      {Qt::Key_Return, 3, {"AAPL"}},
+      {Qt::Key_Down, 4, {"AAPL"}},
+      {Qt::Key_Space, 4, {"AAPL", "MSFT"}},
+      {Qt::Key_Down, 5, {"AAPL", "MSFT"}},
+      {Qt::Key_Enter, 5, {"AAPL", "MSFT", "TSLA"}},
+      {Qt::Key_Up, 4, {"AAPL", "MSFT", "TSLA"}},
+      {Qt::Key_Up, 3, {"AAPL", "MSFT", "TSLA"}},
+      {Qt::Key_Up, 1, {"AAPL", "MSFT", "TSLA"}},  // over the header back to the watchlist
+  };
+  for (const auto &step : steps) {
+    QTest::keyClick(view, step.key);
+    EXPECT_EQ(view->currentIndex().row(), step.row) << step.key;
+    EXPECT_EQ(tapped, step.taps) << step.key;
+  }
+  // The ring: the row paints otherwise while the list has the focus.
+  const QRect rowRect = view->visualRect(view->currentIndex());
+  const QImage ringed = view->viewport()->grab(rowRect).toImage();
+  view->clearFocus();
+  EXPECT_NE(view->viewport()->grab(rowRect).toImage(), ringed);
+  QApplication::setActiveWindow(nullptr);
 }
 
 class CompaniesListScreenTest : public CompaniesListWidgetTest {

@@ -5,6 +5,7 @@
 #include "support/async_test.h"
 #include "support/demo_backend_fixture.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
@@ -53,6 +54,27 @@ class CompanyDetailsTest : public CompanyDataTest {
     answer.hold = true;
     answer.delayMs = delayMs;
     (*demo)->script(answer);
+  }
+
+  // Runs the event loop until the backend has seen no new request for
+  // `quietMs` (the loads started so far are answered and nothing follows
+  // from them), or `limitMs` has passed.
+  void settle(int quietMs = 300, int limitMs = 15000) {
+    QElapsedTimer total;
+    total.start();
+    std::size_t seen = (*demo)->requests().size();
+    QElapsedTimer quiet;
+    quiet.start();
+    while (total.elapsed() < limitMs) {
+      pollUntil([] { return false; }, 25);
+      const std::size_t now = (*demo)->requests().size();
+      if (now != seen) {
+        seen = now;
+        quiet.restart();
+      } else if (quiet.elapsed() >= quietMs) {
+        return;
+      }
+    }
   }
 
   std::vector<Event> eventsNamed(const QString &name) const {

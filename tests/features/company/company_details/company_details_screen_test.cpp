@@ -3,11 +3,23 @@
 #include "features/company/company_details/blocs/company_details_cubit.h"
 #include "features/company/company_details/company_detail_tabs.h"
 #include "features/company/company_details/screens/company_details_screen.h"
+#include "features/company/company_details/tabs/balance_sheet/company_detail_tab_balance_sheet.h"
+#include "features/company/company_details/tabs/cash_flow/company_detail_tab_cash_flow.h"
+#include "features/company/company_details/tabs/dividends/company_detail_tab_dividends.h"
+#include "features/company/company_details/tabs/earnings/company_detail_tab_earnings.h"
+#include "features/company/company_details/tabs/growth/company_detail_tab_growth.h"
+#include "features/company/company_details/tabs/info/company_detail_tab_info.h"
+#include "features/company/company_details/tabs/risk_quality/company_detail_tab_risk_quality.h"
+#include "features/company/company_details/tabs/trades/company_detail_tab_trades.h"
+#include "features/company/company_details/tabs/valuation/company_detail_tab_valuation.h"
 #include "features/company/company_details/widgets/company_details_header.h"
 #include "features/company/company_details/widgets/statement_data_footer.h"
 #include "support/async_test.h"
-#include "widgets/buttons/show_more_button.h"
 #include "support/open_cubit.h"
+#include "widgets/buttons/show_more_button.h"
+#include "widgets/images/company_logo.h"
+#include "widgets/layout/flow_layout.h"
+#include "widgets/navigation/item_row_widget.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +38,32 @@ using Holder = OpenCubit<CompanyDetailsCubit>;
 Company namedCompany(const QString &ticker) {
   Company c = Company::create(ticker, ticker, ticker + QStringLiteral(" Corp"));
   return c;
+}
+
+// The record a tab body shows, whatever its kind; none for a body of no tab.
+const Company *shownCompany(QWidget *body) {
+  if (auto *t = qobject_cast<CompanyDetailTabInfo *>(body)) return &t->company();
+  if (auto *t = qobject_cast<CompanyDetailTabValuation *>(body)) return &t->company();
+  if (auto *t = qobject_cast<CompanyDetailTabGrowth *>(body)) return &t->company();
+  if (auto *t = qobject_cast<CompanyDetailTabEarnings *>(body)) return &t->company();
+  if (auto *t = qobject_cast<CompanyDetailTabBalanceSheet *>(body)) return &t->company();
+  if (auto *t = qobject_cast<CompanyDetailTabCashFlow *>(body)) return &t->company();
+  if (auto *t = qobject_cast<CompanyDetailTabRiskQuality *>(body)) return &t->company();
+  if (auto *t = qobject_cast<CompanyDetailTabDividends *>(body)) return &t->company();
+  if (auto *t = qobject_cast<CompanyDetailTabTrades *>(body)) return &t->company();
+  return nullptr;
+}
+
+std::vector<Candle> dailyCandles(int count, double from) {
+  std::vector<Candle> candles;
+  for (int i = 0; i < count; ++i) {
+    Candle c;
+    c.date = DateTime::local(2024, 1, 2 + i);
+    c.open = c.low = from + i;
+    c.close = c.high = from + i + 1;
+    candles.push_back(c);
+  }
+  return candles;
 }
 
 class CompanyDetailsViewTest : public CompanyDetailsTest {
@@ -252,6 +290,132 @@ TEST_F(CompanyDetailsViewTest, TheAppBarActionsSitSideBySideInsideTheView) {
   EXPECT_TRUE(view->rect().contains(star)) << star.x() << "," << star.width();
   EXPECT_TRUE(view->rect().contains(plus)) << plus.x() << "," << plus.width();
   EXPECT_LT(star.right(), plus.left());
+}
+
+// Every tab, once open, follows a newer record and newer candles where it
+// is: the body, its holder and its loads stay (the backend is asked nothing
+// more), and the body shows the newer record.
+TEST_F(CompanyDetailsViewTest, ANewerRecordAndCandlesReachTheOpenTabWithoutRebuildingIt) {
+  CompanyDetailsState state;
+  state.company = namedCompany(QStringLiteral("AAPL"));
+  show(state);
+  for (int tab = 0; tab < kCompanyDetailTabCount; ++tab) {
+    SCOPED_TRACE(tab);
+    view->selectTab(tab);
+    const QPointer<QWidget> body = view->tabBody();
+    ASSERT_FALSE(body.isNull());
+    ASSERT_EQ(body->objectName(), companyDetailTabKey(tab));
+    settle();
+    const std::size_t asked = (*demo)->requests().size();
+
+    Company newer = *holder.state().company;
+    newer.name = QStringLiteral("Apple Inc.");
+    newer.currency = QStringLiteral("EUR");
+    newer.currentPrice = 190.0 + tab;
+    newer.beta = 1.1 + tab;
+    const std::vector<Candle> candles = dailyCandles(5 + tab, 100);
+    setState(holder.state().copyWith({.company = newer, .candles = candles}));
+    ASSERT_EQ(view->tabBody(), body.data()) << "the tab was built again";
+    ASSERT_NE(shownCompany(body), nullptr);
+    EXPECT_EQ(*shownCompany(body), newer);
+    if (auto *info = qobject_cast<CompanyDetailTabInfo *>(body)) {
+      EXPECT_EQ(info->candles(), candles);
+    }
+    if (auto *growth = qobject_cast<CompanyDetailTabGrowth *>(body)) {
+      EXPECT_EQ(growth->candles(), candles);
+    }
+    // A quote after that (the price alone), as the details load sends it.
+    newer.currentPrice = 200.0 + tab;
+    setState(holder.state().copyWith({.company = newer}));
+    EXPECT_EQ(view->tabBody(), body.data());
+    EXPECT_EQ(shownCompany(body)->currentPrice, newer.currentPrice);
+    settle();
+    EXPECT_EQ((*demo)->requests().size(), asked) << "a newer record started the tab's loads again";
+  }
+}
+
+// The tab bar is one focus stop: the arrows, Home and End select tabs as a
+// tap does (tracked the same way), and the selected pill is scrolled into
+// view on a narrow window, also when the window narrows under it.
+TEST_F(CompanyDetailsViewTest, TheTabBarTakesTheKeyboardAndKeepsTheSelectedPillInView) {
+  CompanyDetailsState state;
+  state.company = namedCompany(QStringLiteral("AAPL"));
+  show(state);
+  auto *bar = qobject_cast<ItemRowWidget *>(view->tabBar());
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->focusPolicy() & Qt::TabFocus);
+  bar->setFocus();
+  struct Case {
+    Qt::Key key;
+    int tab;
+  };
+  const Case cases[] = {{Qt::Key_Right, 1}, {Qt::Key_Right, 2}, {Qt::Key_Left, 1}, {Qt::Key_End, 8},
+                        {Qt::Key_Right, 8}, {Qt::Key_Home, 0},  {Qt::Key_Left, 0}, {Qt::Key_Return, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.key);
+    QTest::keyClick(bar, c.key);
+    EXPECT_EQ(holder.state().currentTab, c.tab);
+    EXPECT_EQ(view->bodyTab(), c.tab);
+  }
+  // Right, Right, Left, End and Home changed the tab; the rest did not.
+  EXPECT_EQ(eventsNamed(CompanyDetailsView::tabSelectedEvent()).size(), 5u);
+
+  const auto pillInView = [&](int index) {
+    const QRectF pill = bar->itemRect(index);
+    return pill.left() >= -0.5 && pill.right() <= bar->width() + 0.5;
+  };
+  view->resize(400, 700);
+  QApplication::processEvents();
+  ASSERT_LT(bar->width(), bar->contentWidth()) << "the narrow bar should have to scroll";
+  view->selectTab(8);
+  EXPECT_TRUE(pillInView(8)) << bar->scrollOffset();
+  view->selectTab(0);
+  EXPECT_TRUE(pillInView(0)) << bar->scrollOffset();
+  // Selected while wide, then narrowed: still in view.
+  view->resize(1400, 900);
+  QApplication::processEvents();
+  view->selectTab(7);
+  view->resize(400, 700);
+  QApplication::processEvents();
+  EXPECT_TRUE(pillInView(7)) << bar->scrollOffset();
+}
+
+// The header's logo is the shared company logo of the record's address and
+// letters; the index chips wrap onto a second row when the page is narrow.
+TEST_F(CompanyDetailsViewTest, TheHeaderShowsTheCompanyLogoAndWrapsItsChips) {
+  Company company = namedCompany(QStringLiteral("AAPL"));
+  company.name = QStringLiteral("Apple Inc.");
+  company.logoUrl = QStringLiteral("http://127.0.0.1:9/logos/AAPL.png");
+  company.isSP500 = company.isNasdaq100 = company.isDow30 = true;
+  CompanyDetailsState state;
+  state.company = company;
+  show(state);
+  CompanyLogo *logo = view->header()->logo();
+  ASSERT_NE(logo, nullptr);
+  EXPECT_EQ(logo->logoUrl(), *company.logoUrl);
+  EXPECT_EQ(logo->letters(), QStringLiteral("AI"));
+  EXPECT_EQ(logo->width(), logo->height());
+  // No logo address: the image's address serves, and a blank one none.
+  company.logoUrl = QString();
+  company.image = QStringLiteral("http://127.0.0.1:9/images/AAPL.png");
+  setState(holder.state().copyWith({.company = company}));
+  EXPECT_EQ(logo->logoUrl(), *company.image);
+
+  auto *chips = dynamic_cast<FlowLayout *>(view->header()->chipsBox()->layout());
+  ASSERT_NE(chips, nullptr);
+  EXPECT_EQ(chips->count(), 3);
+  const int oneRow = chips->sizeHint().width();
+  EXPECT_EQ(chips->rowCount(oneRow), 1);
+  EXPECT_GE(chips->rowCount(oneRow - 20), 2);
+  EXPECT_GT(chips->heightForWidth(oneRow - 20), chips->heightForWidth(oneRow));
+  view->resize(400, 700);
+  QApplication::processEvents();
+  // Laid out inside the header, each chip whole.
+  const QWidget *box = view->header()->chipsBox();
+  for (const QWidget *chip : box->findChildren<QWidget *>(QStringLiteral("company-index-chip"))) {
+    EXPECT_LE(chip->geometry().right(), box->width()) << chip->geometry().right();
+    EXPECT_GE(chip->x(), 0);
+  }
 }
 
 TEST_F(CompanyDetailsViewTest, WithoutACompanyTheLoadingRowShows) {

@@ -16,10 +16,6 @@ class CompanyScanTest : public BackendTest {
   void SetUp() override {
     BackendTest::SetUp();
     storeSessionToken(QStringLiteral("session-1"));
-    OptionsService::setSleeperForTesting([this](std::chrono::milliseconds wait) -> QCoro::Task<> {
-      chainWaits.push_back(wait);
-      co_return;
-    });
     CompanyScanSources sources = CompanyScanSources::defaults();
     sources.company = [this](QString ticker) -> QCoro::Task<std::optional<Company>> {
       std::optional<Company> company;
@@ -39,7 +35,6 @@ class CompanyScanTest : public BackendTest {
     service->setSearchNowForTesting(scanNow());
   }
   void TearDown() override {
-    OptionsService::setSleeperForTesting({});
     service.reset();
     BackendTest::TearDown();
   }
@@ -63,7 +58,6 @@ class CompanyScanTest : public BackendTest {
 
   double price = 100;
   bool failCandles = false;
-  std::vector<std::chrono::milliseconds> chainWaits;
   QStringList progress;
   std::unique_ptr<SearchResultsService> service;
 };
@@ -129,7 +123,7 @@ TEST_F(CompanyScanTest, ChainThatCannotBeLoadedEndsTheCompany) {
     EXPECT_EQ(result.error, QStringLiteral("Failed to load option chain"));
     EXPECT_EQ(progress, QStringList{QStringLiteral("Loading option chain...")});
   }
-  EXPECT_TRUE(chainWaits.empty());  // none of these is retried
+  EXPECT_TRUE(waits.empty());  // none of these is retried
 }
 
 TEST_F(CompanyScanTest, ServerErrorsAreRetriedBeforeTheChainIsRead) {
@@ -139,7 +133,7 @@ TEST_F(CompanyScanTest, ServerErrorsAreRetriedBeforeTheChainIsRead) {
   const SearchResult result = scan(QStringLiteral("DEMO"), {QStringLiteral("LONG_CALL")}, wideOptions({"LONG_CALL"}));
   EXPECT_FALSE(result.error.has_value());
   EXPECT_FALSE(result.trades.empty());
-  EXPECT_EQ(chainWaits, (std::vector<std::chrono::milliseconds>{std::chrono::seconds(1)}));
+  EXPECT_EQ(waits, (std::vector<std::chrono::milliseconds>{std::chrono::seconds(1)}));
 }
 
 // Without candles the price comes from the quote; the search still finds trades.

@@ -15,17 +15,22 @@
 #include "support/async_test.h"
 #include "support/recording_navigation.h"
 #include "utils/async/async.h"
+#include "widgets/dialogs/dialog_layer.h"
+#include "widgets/focus/keyboard_navigation.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoro/QCoroTimer>
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTest>
 #include <QTabBar>
 #include <QToolButton>
 
+#include <optional>
 #include <set>
 
 namespace tarvolo::testing {
@@ -185,7 +190,6 @@ class SearchResultsFailuresTest : public SearchResultsScreenTest {
  protected:
   void SetUp() override {
     SearchResultsScreenTest::SetUp();
-    OptionsService::setSleeperForTesting([](std::chrono::milliseconds) -> QCoro::Task<> { co_return; });
     CompanyScanSources sources = CompanyScanSources::defaults();
     sources.company = [](QString ticker) -> QCoro::Task<std::optional<Company>> {
       std::optional<Company> company = scanCompany(ticker, 100, false);
@@ -200,7 +204,6 @@ class SearchResultsFailuresTest : public SearchResultsScreenTest {
     service->setSearchNowForTesting(scanNow());
   }
   void TearDown() override {
-    OptionsService::setSleeperForTesting({});
     SearchResultsScreenTest::TearDown();
   }
   std::unique_ptr<SearchResultsListScreen> openScan() {
@@ -280,6 +283,94 @@ TEST_F(SearchResultsFailuresTest, AFailedLoadShowsTheErrorWithARetry) {
     EXPECT_FALSE(screen->errorView()->isVisible());
     EXPECT_FALSE(screen->cubit()->state().proposedTrades.isEmpty());
   }
+}
+
+// The results driven by the keyboard alone.
+class KeyboardReachSearchResults : public SearchResultsScreenTest {
+ protected:
+  void SetUp() override {
+    SearchResultsScreenTest::SetUp();
+    KeyboardNavigation::install();
+  }
+  static void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget *target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QTest::keyClick(target, key, mods);
+    QTest::qWait(0);
+  }
+  static QDialog *exitDialog(QWidget *screen) {
+    auto *dialog = screen->window()->findChild<QDialog *>(QStringLiteral("search-results-exit-dialog"));
+    return dialog && dialog->isVisible() ? dialog : nullptr;
+  }
+};
+
+// Down, Up and Return, Enter or Space on the companies open the focused one.
+TEST_F(KeyboardReachSearchResults, TheCompanyTheKeyboardIsOnOpens) {
+  auto screen = open(1200);
+  ASSERT_TRUE(spinUntil([&] { return !screen->cubit()->state().isSearching && !screen->cubit()->state().proposedTrades.isEmpty(); }));
+  QApplication::setActiveWindow(screen.get());
+  ScanCompaniesList *list = screen->companiesList();
+  ASSERT_EQ(list->data().companies.size(), 2);
+  list->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(list->hasFocus());
+  EXPECT_EQ(list->currentRow(), 0) << "Tab lands on the first company";
+  EXPECT_TRUE(list->item(0)->isSelected()) << "and shows it";
+  const struct {
+    std::optional<Qt::Key> move;
+    Qt::Key open;
+    const char *ticker;
+  } steps[] = {
+      {std::nullopt, Qt::Key_Return, "AAPL"},
+      {Qt::Key_Down, Qt::Key_Space, "MSFT"},
+      {Qt::Key_Up, Qt::Key_Enter, "AAPL"},
+  };
+  for (const auto &step : steps) {
+    SCOPED_TRACE(step.ticker);
+    if (step.move) press(*step.move);
+    press(step.open);
+    ASSERT_TRUE(spinUntil([&] {
+      const auto &selected = screen->cubit()->state().selectedCompany;
+      return selected && selected->ticker == QString::fromLatin1(step.ticker);
+    }));
+  }
+}
+
+// Alt+Left asks what the back arrow asks; Return answers with the safe
+// button, which keeps the results; only "Yes, exit" leaves.
+TEST_F(KeyboardReachSearchResults, AltLeftAsksTheBackArrowsQuestion) {
+  RecordingNavigation nav;
+  scanner.held = {QStringLiteral("KO")};
+  auto screen = open(400);
+  ASSERT_TRUE(spinUntil([&] { return screen->cubit()->state().isSearchActive; }));
+  QApplication::setActiveWindow(screen.get());
+  screen->tabBar()->setFocus(Qt::TabFocusReason);
+  press(Qt::Key_Left, Qt::AltModifier);
+  QDialog *dialog = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (dialog = exitDialog(screen.get())) != nullptr; }));
+  QStringList texts;
+  for (QLabel *l : dialog->findChildren<QLabel *>()) texts << l->text();
+  EXPECT_TRUE(texts.contains(QStringLiteral("Are you sure?")));
+  auto *cancel = dialog->findChild<QAbstractButton *>(QStringLiteral("dialog-cancel"));
+  auto *confirm = dialog->findChild<QAbstractButton *>(QStringLiteral("dialog-confirm"));
+  ASSERT_TRUE(cancel && confirm);
+  EXPECT_EQ(confirm->text(), QStringLiteral("Yes, exit"));
+  EXPECT_EQ(QApplication::focusWidget(), cancel) << "the safe button has the focus";
+  auto *layer = qobject_cast<DialogLayer *>(dialog);
+  ASSERT_TRUE(layer);
+  EXPECT_EQ(layer->defaultButton(), cancel);
+  press(Qt::Key_Return);
+  ASSERT_TRUE(spinUntil([&] { return exitDialog(screen.get()) == nullptr; }));
+  spinFor(std::chrono::milliseconds(20));
+  EXPECT_TRUE(nav.targets(QStringLiteral("pop")).isEmpty());
+  EXPECT_TRUE(screen->cubit()->state().isSearchActive);
+
+  // The question again, and this time the way out.
+  QApplication::setActiveWindow(screen.get());
+  if (!QApplication::focusWidget()) screen->tabBar()->setFocus(Qt::TabFocusReason);
+  press(Qt::Key_Left, Qt::AltModifier);
+  ASSERT_TRUE(spinUntil([&] { return (dialog = exitDialog(screen.get())) != nullptr; }));
+  dialog->findChild<QAbstractButton *>(QStringLiteral("dialog-confirm"))->click();
+  ASSERT_TRUE(spinUntil([&] { return nav.targets(QStringLiteral("pop")).size() == 1; }));
 }
 
 TEST(SearchResultsColumnsTest, WeightsFollowTheSelection) {

@@ -158,7 +158,7 @@ TEST_F(StrategiesListCubitTest, FailedSaveShowsTheErrorThenTheSavedSelection) {
     return std::holds_alternative<StrategiesListErrorV2>(s);
   });
   ASSERT_NE(error, states.end());
-  EXPECT_TRUE(std::get<StrategiesListErrorV2>(*error).message.startsWith(QStringLiteral("Failed to save strategies: ")));
+  EXPECT_TRUE(std::get<StrategiesListErrorV2>(*error).message.startsWith(QStringLiteral("Failed to save strategies")));
   // Back to the list, with the selection the backend still holds.
   ASSERT_TRUE(std::holds_alternative<StrategiesListLoadedV2>(cubit->state()));
   EXPECT_EQ(loaded(*cubit).currentSelectedStrategies, QStringList{"SHORT_PUT"});

@@ -264,5 +264,66 @@ TEST_F(FilterOptionsTest, FailedSaveReturnsToTheEditedForm) {
   EXPECT_TRUE(eventsNamed(QStringLiteral("Strategy Filter Options Saved")).empty());
 }
 
+// The editor refuses a lower bound above its upper bound, saying which.
+class ScreenFiguresFilterOptions : public FilterOptionsTest {};
+
+TEST_F(ScreenFiguresFilterOptions, LowerBoundAboveTheUpperIsRefused) {
+  const struct {
+    const char *name;
+    const char *strategy;
+    std::function<void(StrategyFilterOption &)> edit;
+    const char *key;      // the error's key
+    const char *message;  // nullptr: no error under that key
+  } cases[] = {
+      {"delta above", "LONG_CALL", [](StrategyFilterOption &f) { f.minDelta = 0.91; f.maxDelta = 0.7; }, "delta",
+       "Min Delta (0.91) must not be above Max Delta (0.70)"},
+      {"equal bounds", "LONG_CALL", [](StrategyFilterOption &f) { f.minDelta = 0.5; f.maxDelta = 0.5; }, "delta", nullptr},
+      {"put delta", "SHORT_IRON_CONDOR", [](StrategyFilterOption &f) { f.minDeltaPut = 0.5; }, "deltaPut",
+       "Min Delta for a Put (0.50) must not be above Max Delta for a put (0.45)"},
+      {"call delta", "SHORT_STRANGLE", [](StrategyFilterOption &f) { f.minDeltaCall = 0.46; }, "deltaCall",
+       "Min delta for a call (0.46) must not be above Max delta for a call (0.45)"},
+      {"spread", "DEBIT_PUT_SPREAD", [](StrategyFilterOption &f) { f.minSpread = 12; }, "spread",
+       "Min Spread ($12.0) must not be above Max Spread ($10.0)"},
+      // A short option reads minDelta alone (as its delta ceiling); the
+      // maxDelta it does not show is no bound of it.
+      {"short put", "SHORT_PUT", [](StrategyFilterOption &f) { f.minDelta = 0.5; f.maxDelta = 0.4; }, "delta", nullptr},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    StrategyFilterOption f = StrategyFilterOption::defaultsFor(QString::fromLatin1(c.strategy));
+    f.strategyId = QString::fromLatin1(c.strategy);
+    c.edit(f);
+    const std::map<QString, QString> errors = StrategyFilterOptionsCubit::validate(f);
+    const auto found = errors.find(QString::fromLatin1(c.key));
+    if (c.message) {
+      ASSERT_NE(found, errors.end());
+      EXPECT_EQ(found->second, QString::fromUtf8(c.message));
+    } else {
+      EXPECT_EQ(found, errors.end()) << found->second.toStdString();
+    }
+  }
+}
+
+// On the screen the message shows as soon as the edit causes it, Save sends
+// nothing, and moving the bound back clears it.
+TEST_F(ScreenFiguresFilterOptions, TheScreenSaysWhyAndSendsNothing) {
+  serve(QStringLiteral("LONG_CALL"), record(QStringLiteral("LONG_CALL")));
+  StrategyFilterOptionsScreen screen(definitionExtra(QStringLiteral("LONG_CALL")), makeCubit());
+  screen.show();
+  ASSERT_TRUE(spinUntil([&] { return !screen.rows().isEmpty(); }));
+  auto *errors = screen.findChild<QLabel *>(QStringLiteral("strategy-filter-options-errors"));
+  ASSERT_TRUE(errors);
+  EXPECT_FALSE(errors->isVisible());
+  ASSERT_TRUE(row(screen, "minDelta"));
+  screen.cubit().updateField("minDelta", FilterFieldValue(0.91));
+  EXPECT_TRUE(errors->isVisible());
+  EXPECT_EQ(errors->text(), QStringLiteral("Min Delta (0.91) must not be above Max Delta (0.70)"));
+  runTask(screen.cubit().saveFilterOptions());
+  EXPECT_EQ(server.count("PUT", api(QStringLiteral("/trading/strategy-filters/LONG_CALL"))), 0);
+  ASSERT_TRUE(spinUntil([&] { return filterOptionsForm(screen.cubit().state()) != nullptr; }));
+  screen.cubit().updateField("minDelta", FilterFieldValue(0.3));
+  EXPECT_FALSE(errors->isVisible());
+}
+
 }  // namespace
 }  // namespace tarvolo::testing

@@ -245,6 +245,103 @@ TEST_F(CloseTradeTest, OpenDialogSaysWhenItRefusesAnOverLongNumber) {
   EXPECT_TRUE(second->entryPriceField()->text().isEmpty());
   EXPECT_TRUE(second->refusedInputLabel()->isVisible());
   second->reject();
+// What opening a trade writes to the trade log.
+class ScreenFiguresOpenTrade : public CloseTradeTest {};
+
+Trade ironCondor() {
+  return tradeWithLegs(QStringLiteral("SPY"), {{LegAction::SELL, "PUT", 177.5, 1.10},
+                                               {LegAction::BUY, "PUT", 172.5, 0.40},
+                                               {LegAction::SELL, "CALL", 192.5, 1.05},
+                                               {LegAction::BUY, "CALL", 197.5, 0.35}});
+}
+
+// Money goes out in whole cents; the position's action follows its net
+// premium, and every leg keeps its own action, its quantity times the contracts.
+TEST_F(ScreenFiguresOpenTrade, OrderFromTheTradeAndTheForm) {
+  const auto form = [](double price, std::int64_t quantity, double commission) {
+    OpenOptionsTradeEditing f;
+    f.entryPrice = price;
+    f.quantity = quantity;
+    f.commission = commission;
+    return f;
+  };
+  const struct {
+    const char *name;
+    Trade trade;
+    OpenOptionsTradeEditing form;
+    const char *action;
+    double price, total, commission;
+    std::vector<std::string> legActions;
+    std::vector<std::int64_t> legQuantities;
+  } cases[] = {
+      {"one long call", tradeWithLegs(QStringLiteral("A"), {{LegAction::BUY, "CALL", 150, 1.25}}), form(1.25, 1, 0.65), "BUY", 1.25, 125, 0.65,
+       {"BUY"}, {1}},
+      {"price past the cents", tradeWithLegs(QStringLiteral("A"), {{LegAction::SELL, "PUT", 90, 3.3}}), form(3.30245, 3, 0.666), "SELL", 3.3,
+       990, 0.67, {"SELL"}, {3}},
+      {"credit spread", tradeWithLegs(QStringLiteral("A"), {{LegAction::SELL, "PUT", 95, 2.0}, {LegAction::BUY, "PUT", 90, 0.8}}),
+       form(1.2, 2, 0.65), "SELL", 1.2, 240, 0.65, {"SELL", "BUY"}, {2, 2}},
+      {"debit spread", tradeWithLegs(QStringLiteral("A"), {{LegAction::SELL, "CALL", 105, 0.8}, {LegAction::BUY, "CALL", 100, 2.0}}),
+       form(1.2, 1, 0), "BUY", 1.2, 120, 0, {"SELL", "BUY"}, {1, 1}},
+      {"iron condor", ironCondor(), form(1.4, 5, 2.6), "SELL", 1.4, 700, 2.6, {"SELL", "BUY", "SELL", "BUY"}, {5, 5, 5, 5}},
+      {"two of one leg", tradeWithLegs(QStringLiteral("A"), {{LegAction::BUY, "PUT", 90, 1.0, 2}}), form(1.0, 3, 0), "BUY", 1.0, 300, 0,
+       {"BUY"}, {6}},
+  };
+  const DateTime at = DateTime::utc(2026, 2, 3, 15, 4, 5);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const OpenTradeOrder order = openTradeOrder(c.trade, c.form, at);
+    EXPECT_EQ(order.action, QString::fromLatin1(c.action));
+    EXPECT_DOUBLE_EQ(order.price, c.price);
+    EXPECT_DOUBLE_EQ(order.totalValue, c.total);
+    EXPECT_DOUBLE_EQ(order.commission, c.commission);
+    ASSERT_TRUE(order.legs.is_array());
+    ASSERT_EQ(order.legs.size(), c.legActions.size());
+    for (std::size_t i = 0; i < c.legActions.size(); ++i) {
+      EXPECT_EQ(order.legs[i]["action"], c.legActions[i]) << i;
+      EXPECT_EQ(order.legs[i]["quantity"], c.legQuantities[i]) << i;
+    }
+  }
+}
+
+// The four legs of a condor reach the backend, each with its strike, type,
+// premium and expiration, and the time carries its zone.
+TEST_F(ScreenFiguresOpenTrade, CondorLegsAndTheZonedTimeAreSent) {
+  server.onRequest("POST", api(QStringLiteral("/trading/trade-log")), [](const RecordedRequest &r) {
+    Json log = r.json();
+    log["id"] = "log-1";
+    log["userId"] = "user-1";
+    log["createdAt"] = "2026-01-05T10:00:00Z";
+    log["updatedAt"] = "2026-01-05T10:00:00Z";
+    return CannedResponse::envelope(Json{{"data", log}});
+  });
+  trade = ironCondor();
+  trade.entryPrice = 1.40004;
+  page->show();
+  QPointer<OpenOptionsTradeDialog> dialog = OpenOptionsTradeDialog::open(trade, page.get());
+  dialog->cubit().updateQuantity(2);
+  const DateTime before = DateTime::nowUtc();
+  runTask(dialog->cubit().openTrade());
+  const auto logs = server.requestsTo("POST", api(QStringLiteral("/trading/trade-log")));
+  ASSERT_EQ(logs.size(), 1);
+  const Json body = logs[0].json();
+  EXPECT_EQ(body["action"], "SELL");
+  EXPECT_EQ(body["price"], 1.4);
+  EXPECT_EQ(body["totalValue"], 280.0);
+  EXPECT_EQ(body["quantity"], 2);
+  const Json expected = Json::array({
+      Json{{"action", "SELL"}, {"quantity", 2}, {"optionType", "PUT"}, {"strike", 177.5}, {"expiration", "2026-03-20T20:00:00.000Z"}, {"premium", 1.1}},
+      Json{{"action", "BUY"}, {"quantity", 2}, {"optionType", "PUT"}, {"strike", 172.5}, {"expiration", "2026-03-20T20:00:00.000Z"}, {"premium", 0.4}},
+      Json{{"action", "SELL"}, {"quantity", 2}, {"optionType", "CALL"}, {"strike", 192.5}, {"expiration", "2026-03-20T20:00:00.000Z"}, {"premium", 1.05}},
+      Json{{"action", "BUY"}, {"quantity", 2}, {"optionType", "CALL"}, {"strike", 197.5}, {"expiration", "2026-03-20T20:00:00.000Z"}, {"premium", 0.35}},
+  });
+  EXPECT_EQ(body["legs"], expected) << body["legs"].dump();
+  const std::string executedAt = body["executedAt"].get<std::string>();
+  ASSERT_FALSE(executedAt.empty());
+  EXPECT_EQ(executedAt.back(), 'Z') << executedAt;
+  const std::optional<DateTime> sent = DateTime::parseIso8601(executedAt);
+  ASSERT_TRUE(sent);
+  EXPECT_GE(sent->microsecondsSinceEpoch(), before.microsecondsSinceEpoch() - 1000);
+  EXPECT_LE(sent->microsecondsSinceEpoch() - before.microsecondsSinceEpoch(), 60LL * 1'000'000);
 }
 
 // Both dialogs are laid out with no wrapped text: their cards must still take

@@ -4,6 +4,7 @@
 #include "features/options/trade_details/blocs/trade_details_cubit.h"
 #include "features/options/trade_details/screens/trade_details_screen.h"
 #include "features/options/trade_details/services/trade_details_service.h"
+#include "features/options/trade_details/trade_details_style.h"
 #include "features/options/trade_details/widgets/trade_detail_rows.h"
 #include "platform/share_sheet.h"
 #include "router/router_redirect.h"
@@ -16,6 +17,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScrollArea>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -207,6 +209,127 @@ TEST_F(TradeDetailsTest, DefaultShareSheetCopiesToTheClipboard) {
   runTask(cubit->initialize(std::nullopt, trade));
   runTask(cubit->shareTrade());
   EXPECT_EQ(QGuiApplication::clipboard()->text(), TradeDetailsService::generateShareText(trade));
+}
+
+// The figures the trade details screen shows.
+class ScreenFiguresTradeDetails : public TradeDetailsTest {};
+
+Trade creditPutSpread() {
+  Trade t = tradeWithLegs(QStringLiteral("AAPL"), {{LegAction::SELL, "PUT", 177.5, 2.2}, {LegAction::BUY, "PUT", 172.5, 0.5024}});
+  t.strategyType = QStringLiteral("CREDIT_PUT_SPREAD");
+  t.entryPrice = 1.6976;
+  t.maxProfit = 1.6976;
+  t.maxLoss = 3.3024;
+  return t;
+}
+
+// A credit is money coming in (the good tone, green), a debit money going out
+// (the bad tone, red), for the strategies' rows and the trade's own rows alike.
+TEST_F(ScreenFiguresTradeDetails, CreditIsGreenDebitIsRed) {
+  Trade shortPut = tradeWithLegs(QStringLiteral("A"), {{LegAction::SELL, "PUT", 44, 1.5}});
+  shortPut.strategyType = QStringLiteral("SHORT_PUT");
+  shortPut.entryPrice = 1.5;
+  Trade longCall = tradeWithLegs(QStringLiteral("A"), {{LegAction::BUY, "CALL", 110, 1.5}});
+  longCall.strategyType = QStringLiteral("LONG_CALL");
+  longCall.entryPrice = 1.5;
+  Trade untypedCredit = tradeWithLegs(QStringLiteral("A"), {{LegAction::SELL, "PUT", 95, 2.5}});
+  Trade untypedDebit = tradeWithLegs(QStringLiteral("A"), {{LegAction::BUY, "CALL", 95, 2.5}});
+  const struct {
+    const char *name;
+    Trade trade;
+    const char *title;
+    DetailTone tone;
+  } cases[] = {
+      {"credit put spread", creditPutSpread(), "Credit", DetailTone::good},
+      {"short put", shortPut, "Credit", DetailTone::good},
+      {"long call", longCall, "Debit", DetailTone::bad},
+      {"no strategy, sold", untypedCredit, "Credit", DetailTone::good},
+      {"no strategy, bought", untypedDebit, "Debit", DetailTone::bad},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<DetailRow> rows = tradeStatsRows(c.trade);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0].title, QString::fromLatin1(c.title));
+    EXPECT_EQ(rows[0].tone, c.tone);
+  }
+  EXPECT_NE(style::kTradeTones.good, style::kTradeTones.bad);
+}
+
+// The share text's Max Profit and Max Loss are the figures of the Trade Stats
+// card, per contract, not the stored per-share amounts.
+TEST_F(ScreenFiguresTradeDetails, ShareTextTakesTheFiguresTheScreenShows) {
+  Trade shortPut = tradeWithLegs(QStringLiteral("A"), {{LegAction::SELL, "PUT", 44, 1.5}});
+  shortPut.strategyType = QStringLiteral("SHORT_PUT");
+  shortPut.entryPrice = 1.5;
+  shortPut.maxProfit = 1.5;
+  Trade untyped = tradeWithLegs(QStringLiteral("A"), {{LegAction::SELL, "PUT", 95, 2.5}});
+  untyped.maxProfit = 2.5;
+  untyped.maxLoss = -92.5;
+  Trade unlimited = untyped;
+  unlimited.maxLoss = -1;
+  const struct {
+    const char *name;
+    Trade trade;
+    const char *maxProfit;  // nullptr: no such line
+    const char *maxLoss;
+  } cases[] = {
+      {"credit put spread", creditPutSpread(), "$169.76", "$330.24"},
+      {"short put", shortPut, "$150.00", "$∞"},
+      {"no strategy", untyped, "$250.00", "$9250.00"},
+      {"no strategy, unlimited loss", unlimited, "$250.00", "Unlimited"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString text = TradeDetailsService::generateShareText(c.trade);
+    const auto shownValue = [&](const char *title) {
+      for (const DetailRow &row : tradeStatsRows(c.trade))
+        if (row.title.endsWith(QString::fromUtf8(title))) return row.value;
+      return QString();
+    };
+    EXPECT_TRUE(text.contains(QStringLiteral("Max Profit: ") + QString::fromUtf8(c.maxProfit) + QLatin1Char('\n'))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Max Loss: ") + QString::fromUtf8(c.maxLoss) + QLatin1Char('\n'))) << text.toStdString();
+    const QString shownProfit = shownValue(c.trade.strategyType ? "Potential Profit" : "Max Profit");
+    const QString shownLoss = shownValue(c.trade.strategyType ? "Potential Loss" : "Max Loss");
+    EXPECT_EQ(shownProfit, QString::fromUtf8(c.maxProfit));
+    EXPECT_EQ(shownLoss, QString::fromUtf8(c.maxLoss));
+  }
+}
+
+// A share that went to the clipboard says so; with the shared record made the
+// text carries the link, and the message says that too.
+TEST_F(ScreenFiguresTradeDetails, CopiedShareSaysSo) {
+  const struct {
+    const char *name;
+    bool recordMade;
+    const char *message;
+  } cases[] = {
+      {"link made", true, TradeDetailsScreen::kCopiedWithLink},
+      {"no link", false, TradeDetailsScreen::kCopied},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.recordMade) {
+      SharedTrade created;
+      created.id = QStringLiteral("new-share");
+      created.userId = QStringLiteral("user-1");
+      created.ticker = QStringLiteral("AAPL");
+      server.on("POST", api(QStringLiteral("/trading/shared-trades")), CannedResponse::envelope(Json{{"data", created.toJson()}}));
+    } else {
+      server.on("POST", api(QStringLiteral("/trading/shared-trades")), CannedResponse::failure(500, QStringLiteral("E"), QStringLiteral("x")));
+    }
+    TradeDetailsScreen screen(std::nullopt, QVariant::fromValue(trade), makeCubit(std::make_shared<platform::ClipboardShareSheet>()));
+    screen.resize(1000, 800);
+    screen.show();
+    ASSERT_TRUE(spinUntil([&] { return tradeDetailsContent(screen.cubit().state()) != nullptr; }));
+    auto *share = screen.findChild<QToolButton *>(QStringLiteral("trade-details-share"));
+    ASSERT_TRUE(share);
+    EXPECT_FALSE(SnackBar::current(screen.window()));
+    share->click();
+    ASSERT_TRUE(spinUntil([&] { return SnackBar::current(screen.window()) != nullptr; }));
+    EXPECT_EQ(SnackBar::current(screen.window())->message(), QString::fromUtf8(c.message));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(TradeDetailsService::generateShareText(trade)));
+  }
 }
 
 TEST(TradeDetailRowsTest, PicturesByStrategyOrLabel) {

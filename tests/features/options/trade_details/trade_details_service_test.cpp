@@ -127,7 +127,7 @@ TEST_F(TradeDetailsServiceTest, TickerOfARecordMustBeATicker) {
 TEST_F(TradeDetailsServiceTest, ShareText) {
   Trade open = tradeWithLegs(QStringLiteral("MSFT"), {{LegAction::SELL, "PUT", 300, 2.5}});
   open.maxProfit = 0;
-  open.maxLoss = -350;
+  open.maxLoss = -3.5;
   const QString text = TradeDetailsService::generateShareText(open);
   EXPECT_TRUE(text.startsWith(QStringLiteral("Check out this trade on Tarvolo!\n\nTicker: MSFT\n")));
   EXPECT_FALSE(text.contains(QStringLiteral("Max Profit")));

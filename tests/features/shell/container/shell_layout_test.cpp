@@ -1,7 +1,9 @@
+#include "features/company/companies_list/widgets/companies_list_widget.h"
 #include "features/shell/container/blocs/container_cubit.h"
 #include "features/shell/container/screens/container_screen.h"
 #include "features/shell/container/widgets/sidebar/drawer_menu_item.h"
 #include "features/shell/container/widgets/sidebar/side_drawer_widget.h"
+#include "models/trade/trade_model.h"
 #include "router/app_router.h"
 #include "router/route_page.h"
 #include "routes/app_routes.h"
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QListView>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -53,8 +56,8 @@ class ShellLayoutTest : public ShellTest {
     ASSERT_TRUE(spinUntil([this] { return router->isIdle(); }));
     settle(60);
   }
-  void push(const QString &location) {
-    router->push(location);
+  void push(const QString &location, const QVariant &extra = {}) {
+    router->push(location, extra);
     ASSERT_TRUE(spinUntil([this] { return router->isIdle(); }));
     settle(60);
   }
@@ -108,17 +111,63 @@ QStringList clippedContent(QWidget *window) {
   return faults;
 }
 
+// Found trades as a scan hands them over: a credit put spread with a half
+// strike, an iron condor and a long call, the first with a long note.
+QList<Trade> foundTrades() {
+  const auto leg = [](const char *id, LegAction action, const char *type, double strike, double premium) {
+    TradeLegV2 l;
+    l.id = QString::fromLatin1(id);
+    l.action = action;
+    l.quantity = 1;
+    l.optionType = QString::fromLatin1(type);
+    l.strike = strike;
+    l.premium = premium;
+    l.expiration = DateTime::utc(2026, 9, 18, 20);
+    return l;
+  };
+  const auto trade = [](const char *id, const char *ticker, const char *type, std::vector<TradeLegV2> legs, double price) {
+    Trade t;
+    t.id = QString::fromLatin1(id);
+    t.ticker = QString::fromLatin1(ticker);
+    t.strategyType = QString::fromLatin1(type);
+    t.type = legs.size() > 1 ? TradeType::MULTI_LEG : TradeType::OPTION;
+    t.legs = std::move(legs);
+    t.createdAt = t.updatedAt = t.entryDate = DateTime::utc(2026, 8, 3, 14);
+    t.entryPrice = price;
+    t.maxProfit = price;
+    t.maxLoss = 5 - price;
+    t.probabilityOfProfit = 71.5;
+    t.isOK = true;
+    return t;
+  };
+  Trade spread = trade("t-1", "AAPL", "CREDIT_PUT_SPREAD",
+                       {leg("l1", LegAction::SELL, "PUT", 177.5, 2.2), leg("l2", LegAction::BUY, "PUT", 172.5, 0.5)}, 1.7);
+  spread.entryNotes = QStringLiteral("Opened ahead of the earnings call, to be closed at half the credit or on a break of the lower strike");
+  return {spread,
+          trade("t-2", "MSFT", "SHORT_IRON_CONDOR",
+                {leg("l3", LegAction::SELL, "PUT", 400, 3.1), leg("l4", LegAction::BUY, "PUT", 395, 2.0),
+                 leg("l5", LegAction::SELL, "CALL", 450, 2.9), leg("l6", LegAction::BUY, "CALL", 455, 1.8)},
+                2.2),
+          trade("t-3", "KO", "LONG_CALL", {leg("l7", LegAction::BUY, "CALL", 62.5, 1.35)}, 1.35)};
+}
+
 TEST_F(ShellLayoutTest, NoScreenIsCutOffAtTheSmallestAndAShortWindow) {
   struct Screen {
     const char *name;
     bool signedIn;
     const char *location;
     bool pushed;  // over the container, else the location itself
+    QVariant extra = {};
   };
   const Screen screens[] = {
-      {"login", false, "/login", false},      {"onboarding", true, "/onboarding", false},
-      {"settings", true, "/settings", true},  {"profile", true, "/profile", false},
+      {"login", false, "/login", false},
+      {"onboarding", true, "/onboarding", false},
+      {"settings", true, "/settings", true},
+      {"profile", true, "/profile", false},
       {"tools-list", true, "/tools-list", true},
+      {"search-results", true, "/search-results", true},
+      {"trades-list", true, "/trades", true, QVariantMap{{QStringLiteral("trades"), QVariant::fromValue(foundTrades())}}},
+      {"trade-details", true, "/trade-details", true, QVariant::fromValue(foundTrades().front())},
   };
   const QSize sizes[] = {{400, 700}, {1220, 700}};
   for (const Screen &s : screens) {
@@ -130,7 +179,7 @@ TEST_F(ShellLayoutTest, NoScreenIsCutOffAtTheSmallestAndAShortWindow) {
       open(size);
       if (s.pushed) {
         go(QStringLiteral("/home"));
-        push(QString::fromLatin1(s.location));
+        push(QString::fromLatin1(s.location), s.extra);
       } else {
         go(QString::fromLatin1(s.location));
       }
@@ -223,6 +272,40 @@ TEST_F(ShellLayoutTest, TheHoverHighlightFollowsThePointerWhenTheListScrolls) {
   EXPECT_TRUE(items[2]->isHovered());
   sidebar->refreshHover(list->viewport()->mapToGlobal(QPoint(-50, 0)));  // beside the list
   for (DrawerMenuItem *item : items) EXPECT_FALSE(item->isHovered()) << item->title().toStdString();
+}
+
+// The keyboard alone through a list and back.
+class KeyboardReachShell : public ShellLayoutTest {};
+
+// A company row opened with Return: after Alt+Left the keyboard is on that
+// row again, not at the top of the window.
+TEST_F(KeyboardReachShell, AltLeftReturnsTheFocusToTheRowThatOpenedThePage) {
+  KeyboardNavigation::install();
+  signIn();
+  open({1220, 700});
+  go(QStringLiteral("/companies"));
+  QApplication::setActiveWindow(root.window.get());
+  auto *list = router->view()->findChild<CompaniesListWidget *>();
+  ASSERT_NE(list, nullptr);
+  QListView *view = list->listView();
+  ASSERT_TRUE(spinUntil([&] { return view->isVisible() && view->model()->rowCount() > 3; }));
+  view->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(view->hasFocus());
+  QTest::keyClick(view, Qt::Key_Down);
+  QTest::keyClick(view, Qt::Key_Down);
+  const QModelIndex row = view->currentIndex();
+  ASSERT_TRUE(row.isValid());
+  const QString from = router->currentLocation();
+  QTest::keyClick(view, Qt::Key_Return);
+  ASSERT_TRUE(spinUntil([&] { return router->isIdle() && router->currentLocation() != from; }));
+  settle(60);
+  ASSERT_FALSE(view->hasFocus());
+  QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : root.window.get();
+  QTest::keyClick(target, Qt::Key_Left, Qt::AltModifier);
+  ASSERT_TRUE(spinUntil([&] { return router->isIdle() && router->currentLocation() == from; }));
+  settle(60);
+  EXPECT_EQ(QApplication::focusWidget(), view) << (QApplication::focusWidget() ? describe(QApplication::focusWidget()).toStdString() : "none");
+  EXPECT_EQ(view->currentIndex(), row);
 }
 
 TEST_F(ShellLayoutTest, AltLeftGoesBackAndCtrlQQuits) {

@@ -3,15 +3,25 @@
 #include "features/trading/trades_list/screens/trades_list_screen.h"
 #include "features/trading/trades_list/widgets/trade_cell_texts.h"
 #include "features/trading/trades_list/widgets/trades_list_widget.h"
+#include "models/options/trade_rows.h"
+#include "strategies/strategy.h"
 #include "support/options_fixtures.h"
+#include "widgets/trading/trade_strikes_ladder.h"
 #include "support/async_test.h"
 #include "support/open_cubit.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QKeySequence>
+#include <QLabel>
 #include <QListView>
+#include <QScrollBar>
+
+#include <functional>
+#include <memory>
 
 namespace tarvolo::testing {
 namespace {
@@ -59,24 +69,15 @@ TEST_F(TradesListTest, SortingByEachKey) {
   }
 }
 
-TEST_F(TradesListTest, StatusFiltersNarrowAndAllReloadsTheCompany) {
-  Trade open = screenTrade("open", "AAPL", "SHORT_PUT");
-  Trade closed = screenTrade("closed", "AAPL", "SHORT_PUT", 10);
-  closed.exitDate = DateTime::utc(2025, 2, 1);
+TEST_F(TradesListTest, LoadTradesReloadsTheCompanyFromTheBackend) {
   TradesListCubit cubit;
-  cubit.seed(seeded({open, closed}, Company::create("AAPL", "AAPL", "Apple")));
-  cubit.filterByStatus(TradeStatusFilter::active);
-  EXPECT_EQ(idsOf(loaded(cubit).trades), QStringList{"open"});
-  cubit.filterByStatus(TradeStatusFilter::closed);
-  EXPECT_TRUE(loaded(cubit).trades.isEmpty());
-  EXPECT_EQ(loaded(cubit).statusFilter, TradeStatusFilter::closed);
-
+  cubit.seed(seeded({screenTrade("open", "AAPL", "SHORT_PUT")}, Company::create("AAPL", "AAPL", "Apple")));
   Json list = Json::array({screenTrade("from-backend", "AAPL", "LONG_CALL").toJson()});
   server.on("GET", api("/trades"), CannedResponse::envelope(Json{{"data", list}}));
-  cubit.filterByStatus(TradeStatusFilter::all);
-  EXPECT_TRUE(std::holds_alternative<TradesListLoadingV2>(cubit.state()));
-  ASSERT_TRUE(spinUntil([&] { return std::holds_alternative<TradesListLoadedV2>(cubit.state()); }));
+  runTask(cubit.loadTrades(Company::create("AAPL", "AAPL", "Apple")));
+  ASSERT_TRUE(std::holds_alternative<TradesListLoadedV2>(cubit.state()));
   EXPECT_EQ(idsOf(loaded(cubit).trades), QStringList{"from-backend"});
+  EXPECT_EQ(idsOf(loaded(cubit).allTrades), QStringList{"from-backend"});
   EXPECT_EQ(server.requests().back().query, QStringLiteral("ticker=AAPL"));
   EXPECT_TRUE(loaded(cubit).sortAscending);
   EXPECT_FALSE(loaded(cubit).sortCriteria.has_value());
@@ -111,7 +112,8 @@ TEST_F(TradesListTest, CellTextsFromTheTrade) {
   EXPECT_EQ(p.strategyName, QStringLiteral("Short Naked Put"));
   EXPECT_EQ(p.underlying, QStringLiteral("MSFT, $1234.50"));
   EXPECT_EQ(p.premiumWord, QStringLiteral("credit"));
-  EXPECT_EQ(p.pointsValue, QStringLiteral("3.46"));
+  EXPECT_TRUE(p.isShort);
+  EXPECT_EQ(p.pointsValue, QStringLiteral("15.00"));  // the rating points (an OK trade), not expectedReturn
   EXPECT_EQ(p.picturePath, QStringLiteral("assets/strategies/SHORT_PUT.png"));
 }
 
@@ -173,6 +175,190 @@ TEST_F(TradesListTest, ScreenTitleAndFilterDialog) {
   TradesListScreen none(QVariant(), false);
   EXPECT_EQ(none.title(), QStringLiteral("All Trades"));
   EXPECT_TRUE(none.list()->showsEmptyMessage());
+}
+
+// --- the figures the trades list shows -------------------------------------
+
+class ScreenFiguresTradesList : public TradesListTest {};
+
+// The scan hands over its trades; the dialog's sorts and filters work on
+// them and never swap them for the user's saved trades.
+TEST_F(ScreenFiguresTradesList, FilterAndSortActOnTheHandedOverTrades) {
+  Trade cheap = screenTrade("cheap", "AAPL", "SHORT_PUT");
+  cheap.entryPrice = 0.80;
+  cheap.probabilityOfProfit = 70;
+  Trade dear = screenTrade("dear", "MSFT", "SHORT_PUT");
+  dear.entryPrice = 3.30;
+  dear.probabilityOfProfit = 55;
+  dear.isOK = false;  // fewer rating points
+  Trade closed = screenTrade("closed", "KO", "LONG_CALL", 10);
+  closed.entryPrice = 1.70;
+  closed.probabilityOfProfit = 60;
+  closed.exitDate = DateTime::utc(2025, 2, 1);
+  server.on("GET", api("/trades"), CannedResponse::envelope(Json{{"data", Json::array({screenTrade("saved", "AAPL", "LONG_PUT").toJson()})}}));
+
+  TradesListScreen screen(QVariantMap{{QStringLiteral("trades"), QVariant::fromValue(QList<Trade>{cheap, dear, closed})}}, true);
+  EXPECT_TRUE(screen.activeFilterLabel()->isHidden());  // as handed over: no sort claimed
+  {
+    // "P&L" reads as written, not as "PL" with a shortcut on the L.
+    std::unique_ptr<TradesFilterDialog> dialog(screen.openFilterDialog());
+    const QString pnl = dialog->sortGroup()->button(int(TradeSortCriteria::profit))->text();
+    EXPECT_TRUE(QKeySequence::mnemonic(pnl).isEmpty()) << pnl.toStdString();
+    EXPECT_EQ(QString(pnl).replace(QStringLiteral("&&"), QStringLiteral("&")), QStringLiteral("P&L"));
+  }
+  struct Step {
+    TradeSortCriteria sort;
+    bool ascending;
+    TradeStatusFilter status;
+    QStringList shown;
+    QString active;
+  };
+  const Step steps[] = {
+      {TradeSortCriteria::premium, false, TradeStatusFilter::active, {"dear", "cheap"},
+       QStringLiteral("Sorted by Premium, highest first \u00b7 Showing open trades: 2 of 3")},
+      {TradeSortCriteria::premium, false, TradeStatusFilter::closed, {"closed"},
+       QStringLiteral("Sorted by Premium, highest first \u00b7 Showing closed trades: 1 of 3")},
+      // "All" shows every handed-over trade again, in the chosen order.
+      {TradeSortCriteria::premium, true, TradeStatusFilter::all, {"cheap", "closed", "dear"},
+       QStringLiteral("Sorted by Premium, lowest first")},
+      {TradeSortCriteria::probability, false, TradeStatusFilter::all, {"cheap", "closed", "dear"},
+       QStringLiteral("Sorted by Probability of Profit, highest first")},
+      {TradeSortCriteria::points, true, TradeStatusFilter::all, {"dear", "closed", "cheap"},
+       QStringLiteral("Sorted by Trade Points, lowest first")},
+      {TradeSortCriteria::ticker, true, TradeStatusFilter::active, {"cheap", "dear"},
+       QStringLiteral("Sorted by Ticker, A to Z \u00b7 Showing open trades: 2 of 3")},
+  };
+  for (const Step &step : steps) {
+    SCOPED_TRACE(step.active.toStdString());
+    TradesFilterDialog *dialog = screen.openFilterDialog();
+    dialog->sortGroup()->button(int(step.sort))->click();
+    dialog->ascendingSwitch()->setChecked(step.ascending);
+    dialog->statusGroup()->button(int(step.status))->click();
+    dialog->apply();
+    ASSERT_TRUE(std::holds_alternative<TradesListLoadedV2>(screen.cubit()->state()));
+    EXPECT_EQ(idsOf(loaded(*screen.cubit()).trades), step.shown);
+    EXPECT_EQ(idsOf(screen.list()->shownTrades()), step.shown);
+    EXPECT_EQ(screen.activeFilterLabel()->text(), step.active);
+    EXPECT_FALSE(screen.activeFilterLabel()->isHidden());
+    // The dialog opens again on the choices in force.
+    TradesFilterDialog *again = screen.openFilterDialog();
+    EXPECT_EQ(again->criteria(), step.sort);
+    EXPECT_EQ(again->filter(), step.status);
+    delete again;
+  }
+  spinFor(std::chrono::milliseconds(30));
+  EXPECT_EQ(server.count("GET", api("/trades")), 0) << "the scan's trades are never replaced by a reload";
+}
+
+// The screen's title names the strategy of the trades, also a catalogue
+// strategy without a name of its own.
+TEST_F(ScreenFiguresTradesList, TitleKeepsTheStrategy) {
+  const Company apple = Company::create("AAPL", "AAPL", "Apple");
+  std::shared_ptr<Strategy> named(Strategy::fromId(u"SHORT_PUT"));
+  named->name = QStringLiteral("Short Put");
+  // As the scan's results hand it over: the id, no name.
+  std::shared_ptr<Strategy> unnamed(Strategy::fromId(u"SHORT_PUT"));
+  unnamed->name.reset();
+  auto bare = std::make_shared<Strategy>();
+  struct Case {
+    std::optional<Company> company;
+    std::shared_ptr<const Strategy> strategy;
+    QString title;
+  };
+  const Case cases[] = {
+      {apple, named, QStringLiteral("AAPL - Short Put Trades")},
+      {apple, unnamed, QStringLiteral("AAPL - Short Naked Put Trades")},
+      {std::nullopt, unnamed, QStringLiteral("Short Naked Put Trades")},
+      {apple, bare, QStringLiteral("AAPL Trades")},
+      {std::nullopt, nullptr, QStringLiteral("All Trades")},
+  };
+  for (const Case &c : cases) EXPECT_EQ(TradesListScreen::titleFor(c.company, c.strategy), c.title);
+}
+
+// A cell's points are the rating points the trade's details total, and a
+// strike keeps its cents.
+TEST_F(ScreenFiguresTradesList, CellPointsAndStrikesAsTheDetailsShowThem) {
+  const DateTime now = DateTime::utc(2025, 1, 15);
+  struct Case {
+    const char *name;
+    std::function<void(Trade &)> setUp;
+    QString points;
+  };
+  const Case cases[] = {
+      {"nothing to rate", [](Trade &t) { t.isOK = false; }, QStringLiteral("0.00")},
+      {"an OK trade", [](Trade &) {}, QStringLiteral("15.00")},
+      {"probability and margin", [](Trade &t) {
+         t.probabilityOfProfit = 71.2;
+         t.marginToPremiumRatio = 21.3;
+         t.legs = withLegs(t, 1).legs;  // a short leg
+       }, QStringLiteral("30.64")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Trade t = screenTrade("t", "AAPL", QStringLiteral("SHORT_PUT"));
+    c.setUp(t);
+    const std::vector<TradeRow> details = Strategy::fromTrade(t)->tradePointsDescription(t);
+    ASSERT_FALSE(details.empty());
+    EXPECT_EQ(details.front().title, QStringLiteral("Total points"));
+    EXPECT_EQ(trade_cells::cellTextsOf(t, now).pointsValue, details.front().value);
+    EXPECT_EQ(details.front().value, c.points);
+  }
+
+  struct Strike {
+    double strike;
+    LegAction action;
+    const char *type;
+    QString tag;
+  };
+  const Strike strikes[] = {
+      {177.5, LegAction::SELL, "PUT", QStringLiteral("-1x $177.5P")},
+      {145, LegAction::SELL, "PUT", QStringLiteral("-1x $145P")},
+      {42.25, LegAction::BUY, "CALL", QStringLiteral("+1x $42.25C")},
+      {100.0, LegAction::BUY, "CALL", QStringLiteral("+1x $100C")},
+      {0.5, LegAction::BUY, "CALL", QStringLiteral("+1x $0.5C")},
+  };
+  for (const Strike &s : strikes) {
+    Trade t = screenTrade("s", "AAPL", QStringLiteral("SHORT_PUT"));
+    TradeLegV2 leg;
+    leg.action = s.action;
+    leg.quantity = 1;
+    leg.optionType = QString::fromLatin1(s.type);
+    leg.strike = s.strike;
+    t.legs = {leg};
+    const std::vector<trade_strikes::Line> tags = trade_strikes::tagLines(t);
+    ASSERT_EQ(tags.size(), 1u);
+    EXPECT_EQ(tags.front().text, s.tag);
+  }
+}
+
+// Desktop rows need their columns' width: a narrower list shows mobile cells
+// and no column header, so nothing is cut off. Rows and cells take the
+// viewport's width, also once a long list shows its vertical scroll bar, so
+// the list never scrolls sideways.
+TEST_F(ScreenFiguresTradesList, NarrowListsFallBackToCells) {
+  QList<Trade> many;
+  for (int i = 0; i < 12; ++i) many.append(screenTrade(QStringLiteral("t%1").arg(i), "AAPL", "SHORT_PUT"));
+  for (const TradeCellType given : {TradeCellType::desktopRow, TradeCellType::mobileCell}) {
+    // Filled once shown, as a scan fills it: the vertical scroll bar comes after the first layout.
+    TradesListWidget list({}, given, nullptr, {});
+    list.resize(400, 600);
+    list.show();
+    QApplication::processEvents();
+    list.setTrades(many);
+    for (const auto &[width, type] : {std::pair{400, TradeCellType::mobileCell}, std::pair{1200, given},
+                                      std::pair{TradesListWidget::desktopRowWidth() - 1, TradeCellType::mobileCell}}) {
+      SCOPED_TRACE(width);
+      list.resize(width, 600);
+      QApplication::processEvents();
+      EXPECT_EQ(list.shownCellType(), type);
+      EXPECT_EQ(list.header()->isHidden(), type == TradeCellType::mobileCell);
+      auto *view = list.findChild<QListView *>();
+      ASSERT_TRUE(view);
+      EXPECT_TRUE(view->verticalScrollBar()->isVisible()) << "the list is long enough to scroll";
+      EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0) << "nothing to scroll to sideways";
+    }
+    EXPECT_EQ(list.cellType(), given);
+  }
 }
 
 }  // namespace

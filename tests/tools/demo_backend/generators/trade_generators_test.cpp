@@ -1,4 +1,5 @@
 #include "generators/activity_generators.h"
+#include "generators/known_companies.h"
 #include "generators/trade_generators.h"
 #include "models/actors/analyst_rating_trend_model.h"
 #include "models/actors/dcf_sensitivity_model.h"
@@ -59,6 +60,35 @@ TEST(TradeGenerators, RecordsReadBackAsWritten) {
   EXPECT_EQ(types.size(), 3u);
   EXPECT_TRUE(statuses.count(TradeStatus::OPEN));
   EXPECT_TRUE(statuses.count(TradeStatus::CLOSED));
+}
+
+// A trade holds its figures per share and its expected move as the prices
+// the move reaches; on a well-known company it is priced near the company.
+TEST(TradeGenerators, TradesArePricedNearTheirCompanyAndHoldPerShareFigures) {
+  const double apple = *knownCompanyPrice(QStringLiteral("AAPL"));
+  for (const Trade &t : generateTrades(7, "u1", {"AAPL"}, 40, kNow)) {
+    SCOPED_TRACE(t.id.toStdString());
+    ASSERT_TRUE(t.underlyingPriceAtEntry.has_value());
+    const double price = *t.underlyingPriceAtEntry;
+    EXPECT_DOUBLE_EQ(price, apple);
+    if (t.expectedMoveUp && t.expectedMoveDown) {
+      EXPECT_GT(*t.expectedMoveUp, price);
+      EXPECT_LT(*t.expectedMoveDown, price);
+      EXPECT_GT(*t.expectedMoveDown, price * 0.8);
+      EXPECT_LT(*t.expectedMoveUp, price * 1.2);
+    }
+    // Per share: at most the width between strikes, far below the price.
+    if (t.maxProfit) {
+      EXPECT_LT(*t.maxProfit, price * 0.5);
+    }
+    if (t.maxLoss) {
+      EXPECT_LT(*t.maxLoss, price * 0.5);
+    }
+    if (t.maxProfit && t.maxLoss && t.type == TradeType::MULTI_LEG && t.legs.size() == 2) {
+      const double width = std::abs(*t.legs[0].strike - *t.legs[1].strike);
+      EXPECT_NEAR(*t.maxProfit + *t.maxLoss, width, 0.011);
+    }
+  }
 }
 
 TEST(TradeGenerators, SameSeedSameData) {

@@ -62,13 +62,38 @@ TEST_F(DemoTradingRoutesTest, SharedTradeOpensWithoutASession) {
 TEST_F(DemoTradingRoutesTest, TradeLogEntriesAndStats) {
   EXPECT_TRUE(runTask(trading.getTradeLog()).empty());
   const TradeLog entry = runTask(trading.addTradeLogEntry(QStringLiteral("AAPL"), QStringLiteral("buy"), 4, 10.0, 40.0, 1.0,
-                                                          std::nullopt, DateTime::local(2025, 3, 21, 10, 0, 0)));
+                                                          std::nullopt, DateTime::local(2025, 3, 21, 10, 0, 0), Json()));
   EXPECT_EQ(entry.quantity, 4);
   EXPECT_EQ(entry.commission, 1.0);
   const std::vector<TradeLog> log = runTask(trading.getTradeLog());
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log.front().id, entry.id);
   EXPECT_EQ(runTask(trading.getTradeLogStats()).value("totalEntries", 0), 1);
+}
+
+// A position's legs each carry their own action and a whole quantity; a leg
+// without them is refused and nothing is logged.
+TEST_F(DemoTradingRoutesTest, TradeLogLegsEachNeedTheirAction) {
+  const DateTime at = DateTime::utc(2025, 3, 21, 14, 0, 0);
+  const Json good = Json::array({Json{{"action", "SELL"}, {"quantity", 1}}, Json{{"action", "BUY"}, {"quantity", 1}}});
+  runTask(trading.addTradeLogEntry(QStringLiteral("SPY"), QStringLiteral("SELL"), 1, 1.4, 140.0, 0.65, std::nullopt, at, good));
+  const struct {
+    const char *name;
+    Json legs;
+  } refused[] = {
+      {"no action", Json::array({Json{{"quantity", 1}}})},
+      {"an unknown action", Json::array({Json{{"action", "HOLD"}, {"quantity", 1}}})},
+      {"a fractional quantity", Json::array({Json{{"action", "BUY"}, {"quantity", 0.5}}})},
+  };
+  for (const auto &c : refused) {
+    SCOPED_TRACE(c.name);
+    Json legs = c.legs;
+    EXPECT_EQ(expectApiFailure(trading.addTradeLogEntry(QStringLiteral("SPY"), QStringLiteral("SELL"), 1, 1.4, 140.0, 0.65,
+                                                        std::nullopt, at, std::move(legs)))
+                  .code(),
+              QStringLiteral("VALIDATION_ERROR"));
+  }
+  EXPECT_EQ(runTask(trading.getTradeLog()).size(), 1u);
 }
 
 }  // namespace

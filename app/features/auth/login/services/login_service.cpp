@@ -3,30 +3,18 @@
 #include "config/api_config.h"
 #include "platform/platform_registry.h"
 #include "platform/sign_in_providers.h"
+#include "services/api/api_client.h"
 #include "services/api/api_exception.h"
 #include "services/api/transport_errors.h"
 #include "services/auth/auth_service.h"
 #include "utils/diagnostics/stack_trace.h"
 #include "environment/environment.h"
 
-#include <QCoro/QCoroNetworkReply>
-#include <QCoreApplication>
-#include <QNetworkAccessManager>
-#include <QPointer>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QUrl>
 
 #include <stdexcept>
 
 namespace tarvolo {
-
-namespace {
-QNetworkAccessManager &geoIpNetwork() {
-  static QPointer<QNetworkAccessManager> manager;
-  if (!manager) manager = new QNetworkAccessManager(QCoreApplication::instance());
-  return *manager;
-}
-}  // namespace
 
 LoginService::LoginService() : LoginService(Options{}) {}
 
@@ -46,21 +34,26 @@ QCoro::Task<std::optional<QString>> LoginService::getCountryCode() {
   if (address.isEmpty()) co_return std::nullopt;
   std::exception_ptr failure;
   try {
-    QNetworkRequest request{QUrl(address)};
-    request.setTransferTimeout(int(options_.geoIpTimeout.count()));
-    // The request may outlive this service (the login screen closes while
-    // it runs): the reply belongs to a manager that lives with the app.
-    QNetworkReply *reply = geoIpNetwork().get(request);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(reply, [](QNetworkReply *r) { r->deleteLater(); });
-    co_await reply;
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
+    // Through the client's transport (deadline, body limit, same-origin
+    // redirects only); the request lives in the client, so it may outlive
+    // this service (the login screen closes while it runs).
+    ApiClient::PlainRequest request;
+    request.url = QUrl(address);
+    request.timeout = options_.geoIpTimeout;
+    request.logged = false;
+    std::optional<ApiClient::PlainAnswer> reply;
+    try {
+      reply.emplace(co_await ApiClient::instance().exchange(std::move(request)));
+    } catch (const NetworkFailure &e) {
       // No answer at all (a network that is down): an expected outcome, logged only.
-      Environment::instance().logger().info(QStringLiteral("Geo-IP request failed: "), reply->errorString());
+      Environment::instance().logger().info(QStringLiteral("Geo-IP request failed: "), QString::fromUtf8(e.what()));
+      co_return std::nullopt;
+    } catch (const RequestTimeout &e) {
+      Environment::instance().logger().info(QStringLiteral("Geo-IP request failed: "), QString::fromUtf8(e.what()));
       co_return std::nullopt;
     }
-    if (status.toInt() != 200) co_return std::nullopt;
-    const QByteArray body = reply->readAll();
+    if (reply->status != 200) co_return std::nullopt;
+    const QByteArray &body = reply->body;
     const Json answer = Json::parse(body.constData(), body.constData() + body.size());
     if (!answer.is_object()) throw std::runtime_error("the geo-IP answer is not a JSON object");
     auto code = answer.find("countryCode");

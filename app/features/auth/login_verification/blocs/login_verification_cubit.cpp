@@ -7,6 +7,23 @@
 namespace tarvolo {
 
 namespace {
+
+// The verification service's own text ("Exception: " and its message) is
+// the screen's; any other failure (a store, the network) shows the general
+// text, its details having gone to the log.
+QString verificationFailureText(const std::exception_ptr &failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const VerificationException &e) {
+    return QString::fromUtf8(e.what());
+  } catch (...) {
+    return QString::fromUtf8(kSomethingWentWrongText);
+  }
+}
+
+}  // namespace
+
+namespace {
 bool isRateLimitFailure(const std::exception_ptr &failure) {
   try {
     std::rethrow_exception(failure);
@@ -87,7 +104,7 @@ QCoro::Task<> LoginVerificationCubit::sendCode(QString phoneNumber, bool resendC
     emit(LoginVerificationError{QString::fromUtf8(kSmsTroubleText), QString::fromLatin1(kPhoneAuthRateLimitedCode)});
     co_return;
   }
-  emit(LoginVerificationError{QStringLiteral("Login Verification Error #17: ") + exceptionMessage(failure), std::nullopt});
+  emit(LoginVerificationError{QStringLiteral("Login Verification Error #17: ") + verificationFailureText(failure), std::nullopt});
   if (!phoneNumber.isEmpty()) emit(LoginVerificationCodeSent{phoneNumber, 0});
 }
 
@@ -107,7 +124,7 @@ void LoginVerificationCubit::startCountdown(int seconds) {
     auto &env = Environment::instance();
     env.logger().error(QStringLiteral("Failed to start the resend countdown: "), exceptionMessage(error));
     env.captureException(error, currentStackTrace());
-    emit(LoginVerificationError{QStringLiteral("Login Verification Error #21: ") + exceptionMessage(error), std::nullopt});
+    emit(LoginVerificationError{QStringLiteral("Login Verification Error #21: ") + QString::fromUtf8(kSomethingWentWrongText), std::nullopt});
   }
 }
 
@@ -149,7 +166,7 @@ QCoro::Task<> LoginVerificationCubit::verifyCode(QString phoneNumber, QString co
     emit(LoginVerificationError{QString::fromUtf8(kSmsTroubleText), QString::fromLatin1(kPhoneAuthRateLimitedCode)});
     co_return;
   }
-  emit(LoginVerificationError{QStringLiteral("Login Verification Error #18: ") + exceptionMessage(failure), std::nullopt});
+  emit(LoginVerificationError{QStringLiteral("Login Verification Error #18: ") + verificationFailureText(failure), std::nullopt});
   emit(LoginVerificationCodeSent{phoneNumber, 0});
 }
 

@@ -30,7 +30,7 @@ CompanyList CompaniesCacheCubit::activeCompanies(const CompanyList &companies) {
 }
 
 void CompaniesCacheCubit::setCompanies(CompanyList companies) {
-  ++generation_;
+  RequestTicket supersedes = startRequest(kListLane);
   emit(CompaniesCacheLoaded{std::move(companies), DateTime::now()});
 }
 
@@ -38,26 +38,21 @@ QCoro::Task<> CompaniesCacheCubit::preload() {
   if (std::holds_alternative<CompaniesCacheLoading>(state())) co_return;
   if (const auto *loaded = std::get_if<CompaniesCacheLoaded>(&state()); loaded && !loaded->companies.isEmpty()) co_return;
   emit(CompaniesCacheLoading{});
-  const std::uint64_t generation = ++generation_;
-  CubitGuard<CompaniesCacheCubit> guard(this);
-  Loader loader = loader_;
-  std::exception_ptr failure;
-  CompanyList companies;
-  try {
-    companies = co_await loader();
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (failure) responses::report(failure);
-  if (!guard.alive() || generation_ != generation) co_return;
+  const auto start = [loader = loader_] { return loader(); };
   // The company service answers a failed load with an empty list: no
   // companies is a failed preload, which the next preload tries again (the
   // first one runs before sign-in).
-  if (failure || companies.isEmpty()) {
-    emit(CompaniesCacheError{});
-    co_return;
-  }
-  emit(CompaniesCacheLoaded{std::move(companies), DateTime::now()});
+  const auto apply = [this](CompanyList companies) {
+    if (companies.isEmpty()) {
+      emit(CompaniesCacheError{});
+    } else {
+      emit(CompaniesCacheLoaded{std::move(companies), DateTime::now()});
+    }
+  };
+  const auto failed = [this](const LoadError &) { emit(CompaniesCacheError{}); };
+  LoadFailure how(QStringLiteral("Failed to preload companies: "));
+  how.log = false;  // reported only, as before
+  co_await loadOn(kListLane, start, apply, failed, how);
 }
 
 }  // namespace tarvolo

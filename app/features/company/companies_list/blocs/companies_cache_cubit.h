@@ -54,7 +54,8 @@ class CompaniesCacheCubit : public SafeCubit<CompaniesCacheState> {
 
  private:
   Loader loader_;
-  std::uint64_t generation_ = 0;  // bumped by every list set or loaded
+  // A list set from outside supersedes a preload on its way.
+  static constexpr int kListLane = 0;
 };
 
 }  // namespace tarvolo

@@ -40,6 +40,11 @@ QVariant CompaniesListModel::data(const QModelIndex &index, int role) const {
   }
 }
 
+Qt::ItemFlags CompaniesListModel::flags(const QModelIndex &index) const {
+  if (!index.isValid() || index.row() >= rowCount() || kindAt(index.row()) == RowKind::header) return Qt::NoItemFlags;
+  return RecordListModel<Company>::flags(index);
+}
+
 QStringList CompaniesListModel::tickersUnder(const QString &header) const {
   QStringList out;
   bool inside = false;

@@ -30,6 +30,8 @@ class CompaniesListModel : public RecordListModel<Company> {
   void setSelected(const QString &ticker, bool selected);
 
   QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+  // Section headers are not items: the keyboard steps over them.
+  Qt::ItemFlags flags(const QModelIndex &index) const override;
 
   const Company *companyAt(int row) const { return recordAt(row); }
   bool isSelected(const QString &ticker) const { return selected_.contains(ticker); }

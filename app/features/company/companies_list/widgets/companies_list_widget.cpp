@@ -56,6 +56,8 @@ CompaniesListWidget::CompaniesListWidget(CompanyAction onCompanyTap, CompanyActi
   palette.setColor(QPalette::Base, Qt::transparent);
   view_->setPalette(palette);
   view_->installEventFilter(this);
+  // The row the keyboard is on carries the ring (the delegate draws it), not the whole list.
+  view_->setProperty("noFocusRing", true);
   view_->hide();
   column->addWidget(view_, 1);
 

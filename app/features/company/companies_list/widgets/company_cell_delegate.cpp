@@ -8,6 +8,7 @@
 #include "themes/app_theme.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
+#include "widgets/focus/focus_style.h"
 #include "widgets/icons/glyph_icon.h"
 #include "widgets/images/company_logo.h"
 #include "widgets/images/image_loader.h"
@@ -116,6 +117,19 @@ void CompanyCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
   const bool hovered = option.state & QStyle::State_MouseOver;
   const bool pressed = hovered && (option.state & QStyle::State_Sunken);
   paintCompany(*painter, option.rect, *company, model->isSelected(company->ticker), hovered, pressed, theme);
+  if (option.state & QStyle::State_HasFocus) {
+    // The row the keyboard is on (Up and Down move it, Return opens it).
+    const style::FocusRing &ring = style::kFocusRing;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    QPen pen(resolveColor(ring.color, theme).toQColor());
+    pen.setWidthF(ring.width);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    const double inset = ring.width / 2;
+    painter->drawRoundedRect(buttonRect(option.rect).adjusted(inset, inset, -inset, -inset), st_.radius, st_.radius);
+    painter->restore();
+  }
 }
 
 void CompanyCellDelegate::paintHeader(QPainter &p, const QRect &row, const QString &text, const AppTheme &theme) const {

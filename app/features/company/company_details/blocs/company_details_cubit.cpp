@@ -128,7 +128,6 @@ QCoro::Task<> CompanyDetailsCubit::initialize(Company company) {
       QStringLiteral("Company Details"),
       Json{{"ticker", ticker.toStdString()}, {"matomoAction", ticker.toStdString()}});
   if (!ticker.isEmpty()) TickerInterestTracker().track(ticker, TickerInterestSource::fundamentals, QStringLiteral("company_details"));
-  detailsLog().debug(QStringLiteral("DEBUG initialize: ticker %1, currentMid %2").arg(ticker, priceText(company.currentMid)));
 
   // The favourite flag. A profile that cannot be read leaves the flag false
   // and the other loads go on.
@@ -149,13 +148,10 @@ QCoro::Task<> CompanyDetailsCubit::initialize(Company company) {
   Company current = company;
   std::optional<Company> quoted;
   try {
-    detailsLog().debug(QStringLiteral("DEBUG quote request: ticker %1").arg(ticker));
     const std::optional<Json> quote = co_await services->market.getQuote(ticker);
     if (!ticket.isCurrent()) co_return;
     if (quote) {
       quoted = companyFromQuote(current, *quote, DateTime::now());
-      detailsLog().debug(QStringLiteral("DEBUG quote: price %1, volume %2")
-                      .arg(priceText(quoted->currentPrice), priceText(quoted->volume)));
       current = *quoted;
       emit(state().copyWith({.company = current, .underlyingPrice = priceText(current.currentMid)}));
     }
@@ -168,8 +164,6 @@ QCoro::Task<> CompanyDetailsCubit::initialize(Company company) {
     CompanyWithMetadata extended = co_await companies_.getCompanyDetails(ticker);
     if (!ticket.isCurrent()) co_return;
     current = extended.company.mergeQuote(quoted ? &*quoted : nullptr);
-    detailsLog().debug(QStringLiteral("DEBUG extended: currentMid %1, beta %2")
-                    .arg(priceText(current.currentMid), priceText(current.beta)));
     emit(state().copyWith({.company = current, .underlyingPrice = priceText(current.currentMid)}));
   } catch (...) {
     const std::exception_ptr error = std::current_exception();

@@ -5,7 +5,6 @@
 #include "features/company/company_details/company_detail_tabs.h"
 #include "features/company/company_details/company_details_style.h"
 #include "features/company/company_details/data_mistake_report/screens/data_mistake_report_screen.h"
-#include "features/company/company_details/tabs/info/company_detail_tab_info.h"
 #include "features/company/company_details/widgets/company_details_header.h"
 #include "features/company/company_details/widgets/statement_data_footer.h"
 #include "navigation/navigation.h"
@@ -205,6 +204,9 @@ void CompanyDetailsView::build() {
   for (int i = 0; i < kCompanyDetailTabCount; ++i) segments.emplace_back(i, companyDetailTabTitles().at(i));
   auto *tabBar = new DetailsTabBar(std::move(segments), 0, [this](const int &index) { selectTab(index); }, content_);
   tabBar->setObjectName(QStringLiteral("company-details-tab-bar"));
+  tabBar->setAccessibleName(QStringLiteral("Company tabs"));
+  // One focus stop: the arrows move between the tabs, Return re-selects.
+  tabBar->setKeyboardSelectable(true);
   tabBar_ = tabBar;
   TutorialKeys::instance().companyDetailsTabBar.attach(tabBar_);
   column->addWidget(tabBar_, 0, Qt::AlignHCenter);
@@ -268,29 +270,19 @@ void CompanyDetailsView::render() {
 void CompanyDetailsView::renderBody() {
   const CompanyDetailsState &state = cubit_.state();
   const int tab = state.currentTab >= 0 && state.currentTab < kCompanyDetailTabCount ? state.currentTab : 0;
-  // Only the selected tab's body exists; a tab shown with an older company
-  // record is built again with the newer one.
-  const bool sameTab = body_ && bodyTab_ == state.currentTab;
-  if (sameTab) {
-    // The Info tab follows a newer company and candles in place (its loads
-    // stay); another tab is built again for a newer company record.
-    if (auto *info = qobject_cast<CompanyDetailTabInfo *>(body_.data())) {
-      info->setCompany(*state.company);
-      info->setCandles(state.candles);
-      return;
-    }
-    // The Growth tab charts the candles: it is built again once they arrive.
-    const bool candlesArrived = state.currentTab == 2 && bodyCandles_ != state.candles.size();
-    if (bodyCompany_ == state.company && !candlesArrived) return;
+  // Only the selected tab's body exists, built once per visit: a newer
+  // record, quote or candles reach it in place, so its holder and its loads
+  // stay. Leaving the tab discards it; coming back builds it anew.
+  if (body_ && bodyTab_ == tab) {
+    updateTabContent(tab, body_, *state.company, state.candles);
+    return;
   }
   if (body_) {
     bodySlot_->removeWidget(body_);
     delete body_.data();
   }
   body_ = buildTabContent(tab, *state.company, state.candles, content_);
-  bodyTab_ = state.currentTab;
-  bodyCompany_ = state.company;
-  bodyCandles_ = state.candles.size();
+  bodyTab_ = tab;
   bodySlot_->addWidget(body_);
 }
 

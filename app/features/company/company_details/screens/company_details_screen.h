@@ -79,8 +79,6 @@ class CompanyDetailsView : public ScreenBackground {
   QVBoxLayout *bodySlot_ = nullptr;
   QPointer<QWidget> body_;
   int bodyTab_ = -1;
-  std::optional<Company> bodyCompany_;
-  std::size_t bodyCandles_ = 0;
   QAbstractButton *reportLink_ = nullptr;
   QVBoxLayout *footerSlot_ = nullptr;
   StatementDataFooter *footer_ = nullptr;

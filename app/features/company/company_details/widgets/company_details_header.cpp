@@ -5,16 +5,15 @@
 #include "themes/theme_painter.h"
 #include "widgets/buttons/main_button.h"
 #include "widgets/buttons/show_more_button.h"
-#include "widgets/images/network_image.h"
+#include "widgets/images/company_logo.h"
+#include "widgets/layout/flow_layout.h"
 #include "widgets/text/eliding_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <utility>
 
 namespace tarvolo {
@@ -63,22 +62,10 @@ CompanyDetailsHeader::CompanyDetailsHeader(std::function<void()> onAddToPortfoli
   // 1. Logo, name and ticker.
   auto *top = new QHBoxLayout;
   top->setSpacing(int(st_.logoGap));
-  logo_ = new NetworkImageView(st_.logoRadius, this);
+  // The shared company logo, a circle: the picture, or the company's
+  // letters when it cannot be loaded.
+  logo_ = new CompanyLogo(std::nullopt, QString(), st_.logoSize, st_.logoRadius, this);
   logo_->setObjectName(QStringLiteral("company-logo"));
-  logo_->setFixedSize(int(st_.logoSize), int(st_.logoSize));
-  // A lettered disc while there is no picture (or it cannot load).
-  logo_->setFallback([this](QPainter &p, const QRectF &box, NetworkImageView::Status) {
-    const AppTheme &look = themeOf(this);
-    QPainterPath circle;
-    circle.addEllipse(box);
-    p.fillPath(circle, resolveColor(st_.logoFallbackFill, look).toQColor());
-    QFont font = p.font();
-    font.setPixelSize(int(st_.logoFallbackTextSize));
-    font.setWeight(QFont::DemiBold);
-    p.setFont(font);
-    p.setPen(resolveColor(st_.logoFallbackText, look).toQColor());
-    p.drawText(box, Qt::AlignCenter, logoLetter_);
-  });
   top->addWidget(logo_, 0, Qt::AlignTop);
   auto *names = new QVBoxLayout;
   names->setSpacing(int(st_.nameTickerGap));
@@ -98,10 +85,8 @@ CompanyDetailsHeader::CompanyDetailsHeader(std::function<void()> onAddToPortfoli
   // 2. Index chips.
   chips_ = new QWidget(this);
   chips_->setObjectName(QStringLiteral("company-index-chips"));
-  chipsRow_ = new QHBoxLayout(chips_);
-  chipsRow_->setContentsMargins(0, 0, 0, 0);
-  chipsRow_->setSpacing(int(st_.chipGap));
-  chipsRow_->addStretch(1);
+  // Wrapped: 8 between chips and between rows.
+  chipsRow_ = new FlowLayout(chips_, int(st_.chipGap), int(st_.chipGap));
   column->addWidget(chips_);
 
   // 3. "Add to Portfolio".
@@ -143,23 +128,20 @@ QString CompanyDetailsHeader::shownDescription(const QString &description, bool 
 void CompanyDetailsHeader::setCompany(const Company &company, bool showFullDescription) {
   name_->setText(company.name);
   ticker_->setText(QStringLiteral("$") + company.ticker);
-  const QString letterSource = company.ticker.isEmpty() ? company.name : company.ticker;
-  const QString letter = letterSource.left(1).toUpper();
-  if (letter != logoLetter_) {
-    logoLetter_ = letter;
-    logo_->update();
-  }
-  logo_->setUrl(company.logoUrl.value_or(company.image.value_or(QString())));
+  std::optional<QString> url = company.logoUrl;
+  if (!url || url->isEmpty()) url = company.image;
+  if (url && url->isEmpty()) url.reset();
+  const QString label = company.name.isEmpty() ? company.ticker : company.name;
+  if (url.value_or(QString()) != logo_->logoUrl() || companyLogoLetters(label) != logo_->letters()) logo_->setLogo(url, label);
 
   const QStringList chips = indexChips(company);
   if (chips != chipTexts_) {
     chipTexts_ = chips;
-    while (chipsRow_->count() > 1) {
-      QLayoutItem *item = chipsRow_->takeAt(0);
+    while (QLayoutItem *item = chipsRow_->takeAt(0)) {
       delete item->widget();
       delete item;
     }
-    for (int i = 0; i < chips.size(); ++i) chipsRow_->insertWidget(i, new CompanyIndexChip(chips.at(i), st_, chips_));
+    for (const QString &chip : chips) chipsRow_->addWidget(new CompanyIndexChip(chip, st_, chips_));
   }
   chips_->setVisible(!chips.isEmpty());
 

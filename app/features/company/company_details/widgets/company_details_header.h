@@ -9,18 +9,19 @@
 
 #include <functional>
 
-class QHBoxLayout;
 class QLabel;
 
 namespace tarvolo {
 
+class CompanyLogo;
 class ElidingLabel;
+class FlowLayout;
 class MainButton;
-class NetworkImageView;
 class ShowMoreButton;
 
 // The head of the company details page: the logo, the name (at most four
-// lines) over "$" and the ticker, the index chips, "Add to Portfolio", the
+// lines) over "$" and the ticker, the index chips (wrapping onto more rows
+// on a narrow window), "Add to Portfolio", the
 // description (its first 150 characters while collapsed) and the toggle
 // that expands it. Renders what it is given; the two controls call back.
 class CompanyDetailsHeader : public QWidget {
@@ -45,20 +46,20 @@ class CompanyDetailsHeader : public QWidget {
   bool descriptionShown() const;
   ShowMoreButton *descriptionToggle() const { return toggle_; }
   MainButton *addToPortfolioButton() const { return portfolio_; }
-  NetworkImageView *logo() const { return logo_; }
+  CompanyLogo *logo() const { return logo_; }
+  QWidget *chipsBox() const { return chips_; }
 
  private:
   style::CompanyDetailsScreen st_ = style::kCompanyDetailsScreen;
-  NetworkImageView *logo_ = nullptr;
+  CompanyLogo *logo_ = nullptr;
   ElidingLabel *name_ = nullptr;
   QLabel *ticker_ = nullptr;
   QWidget *chips_ = nullptr;
-  QHBoxLayout *chipsRow_ = nullptr;
+  FlowLayout *chipsRow_ = nullptr;
   QStringList chipTexts_;
   MainButton *portfolio_ = nullptr;
   QLabel *description_ = nullptr;
   ShowMoreButton *toggle_ = nullptr;
-  QString logoLetter_;
 };
 
 }  // namespace tarvolo

@@ -43,43 +43,41 @@ QCoro::Task<bool> OptionsCubit::checkMarketOpen(QString userId) {
   co_return false;
 }
 
-void OptionsCubit::trackScreenOpen() {
-  Environment::instance().trackEvent(QStringLiteral("Screen Open"),
-                                     Json{{"screen", "Options"}, {"matomoName", "Options"}, {"matomoAction", ""}});
+void OptionsCubit::trackScreenOpen() { Environment::instance().trackScreenOpen(QStringLiteral("Options")); }
+
+QCoro::Task<OptionsLoadedV2> OptionsCubit::fetchLoaded(std::stop_token stop) {
+  User user = co_await loadUser();
+  const QString id = user.id;
+  const auto market = [this, id] { return checkMarketOpen(id); };
+  QCoro::Task<bool> asked = startUnder(stop, market);
+  const bool open = co_await std::move(asked);
+  co_return OptionsLoadedV2{std::move(user), open};
 }
 
 QCoro::Task<> OptionsCubit::load() {
   if (isClosed()) co_return;
-  CubitGuard<OptionsCubit> guard(this);
-  RequestTicket ticket = startRequest();
   emit(OptionsLoadingV2{});
-  try {
-    User user = co_await loadUser();
-    if (!guard.alive() || !ticket.isCurrent()) co_return;
-    const bool open = co_await checkMarketOpen(user.id);
-    if (!guard.alive() || !ticket.isCurrent()) co_return;
+  const auto start = [this](std::stop_token stop) { return fetchLoaded(std::move(stop)); };
+  const auto apply = [this](OptionsLoadedV2 loaded) {
     trackScreenOpen();
-    emit(OptionsLoadedV2{std::move(user), open});
-  } catch (...) {
-    const std::exception_ptr error = std::current_exception();
-    Environment::instance().captureException(error, currentStackTrace());
-    if (guard.alive() && ticket.isCurrent()) emit(OptionsErrorV2{exceptionMessage(error)});
-  }
+    emit(std::move(loaded));
+  };
+  const auto failed = [this](const LoadError &failure) { emit(OptionsErrorV2{failure.userText}); };
+  // loadUser has written its own error line.
+  LoadFailure how;
+  how.log = false;
+  co_await loadOn(kLoadLane, start, apply, failed, how);
 }
 
 QCoro::Task<> OptionsCubit::refreshUser() {
   if (isClosed() || !std::holds_alternative<OptionsLoadedV2>(state())) co_return;
-  CubitGuard<OptionsCubit> guard(this);
-  try {
-    User user = co_await loadUser();
-    if (!guard.alive()) co_return;
+  const auto start = [this] { return loadUser(); };
+  const auto apply = [this](User user) {
     if (const auto *loaded = std::get_if<OptionsLoadedV2>(&state())) emit(OptionsLoadedV2{std::move(user), loaded->isMarketOpen});
-  } catch (...) {
-    const std::exception_ptr error = std::current_exception();
-    Environment &env = Environment::instance();
-    env.captureException(error, currentStackTrace());
-    env.logger().error(QStringLiteral("Error refreshing user data: ") + exceptionMessage(error));
-  }
+  };
+  const auto keep = [](const LoadError &) {};
+  const LoadFailure how(QStringLiteral("Error refreshing user data: "));
+  co_await loadOn(kRefreshLane, start, apply, keep, how);
 }
 
 }  // namespace tarvolo

@@ -53,6 +53,9 @@ class OptionsCubit : public SafeCubit<OptionsState> {
   void trackScreenOpen();
 
  private:
+  static constexpr int kLoadLane = 0;
+  static constexpr int kRefreshLane = 1;
+  QCoro::Task<OptionsLoadedV2> fetchLoaded(std::stop_token stop);
   UserService *users_;
   std::shared_ptr<MarketService> market_;
   QStringList alwaysOpen_;

@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <functional>
 #include <array>
 #include <set>
 
@@ -63,8 +64,9 @@ QStringList inCompanyOrder(const QList<Company> &companies, const QStringList &t
 
 }  // namespace
 
-// One scan: its generation, its stop, what it scans, the companies' slots and
-// the merged lists.
+// One scan: its ticket, its stop, what it scans, the companies' slots and
+// the merged lists. The stop fires when the user stops the scan and when the
+// ticket's does (a newer scan, the holder's close or end).
 struct SearchResultsCubit::ScanRun {
   struct Slot {
     bool started = false;
@@ -74,8 +76,9 @@ struct SearchResultsCubit::ScanRun {
     QString line;  // the company's latest progress line
   };
 
-  std::uint64_t generation = 0;
+  RequestTicket ticket;
   std::stop_source stop;
+  std::optional<std::stop_callback<std::function<void()>>> stopWithTicket;
   QList<Company> companies;
   std::vector<int> listIndex;  // each company's position in the state's `companies`
   bool isRescan = false;       // scans failed companies again into the lists shown
@@ -191,7 +194,7 @@ QCoro::Task<> SearchResultsCubit::loadInitialData() {
 
 // ---- the scan ----
 
-bool SearchResultsCubit::runIsCurrent(const ScanRun &run) const { return run.generation == generation_; }
+bool SearchResultsCubit::runIsCurrent(const ScanRun &run) const { return run.ticket.isCurrent(); }
 
 QCoro::Task<> SearchResultsCubit::search() {
   if (state().companies.isEmpty() || state().userStrategies.isEmpty()) {
@@ -200,9 +203,9 @@ QCoro::Task<> SearchResultsCubit::search() {
     co_return;
   }
   stopRequested_ = false;
-  if (currentRun_) currentRun_->stop.request_stop();  // a superseded scan ends its work early
   auto run = std::make_shared<ScanRun>();
-  run->generation = ++generation_;
+  run->ticket = startRequest(kScanLane);  // a superseded scan ends its work early
+  run->stopWithTicket.emplace(run->ticket.stopToken(), std::function<void()>([source = run->stop] { source.request_stop(); }));
   run->companies = state().companies;
   run->userStrategies = state().userStrategies;
   run->strategyCount = static_cast<int>(state().userStrategies.size());
@@ -245,7 +248,8 @@ QCoro::Task<> SearchResultsCubit::rescan(QStringList tickers) {
   }
   if (run->companies.isEmpty()) co_return;
   stopRequested_ = false;
-  run->generation = ++generation_;
+  run->ticket = startRequest(kScanLane);
+  run->stopWithTicket.emplace(run->ticket.stopToken(), std::function<void()>([source = run->stop] { source.request_stop(); }));
   run->userStrategies = s.userStrategies;
   run->strategyCount = static_cast<int>(s.userStrategies.size());
   for (const StrategyRef &strategy : s.userStrategies) run->strategyIds.append(strategy->id.value_or(QString()));

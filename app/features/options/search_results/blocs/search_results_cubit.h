@@ -26,7 +26,7 @@ class UserService;
 // strategies one after another, in the scan's order); results are merged in
 // the order of `companies`, so the merged lists are those of a scan of one
 // company after another. The company shown as in hand is the first one not
-// yet merged. Every scan carries a generation: a scan superseded by a newer
+// yet merged. Every scan holds a request ticket: a scan superseded by a newer
 // one (a retry) or stopped never merges or emits again.
 class SearchResultsCubit : public SafeCubit<SearchResultsState> {
   Q_OBJECT
@@ -90,7 +90,7 @@ class SearchResultsCubit : public SafeCubit<SearchResultsState> {
   std::shared_ptr<TradingService> trading_;
   int maxConcurrent_;
   bool stopRequested_ = false;
-  std::uint64_t generation_ = 0;
+  static constexpr int kScanLane = 0;
   std::shared_ptr<ScanRun> currentRun_;
 };
 

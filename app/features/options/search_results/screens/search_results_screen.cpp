@@ -269,6 +269,8 @@ void SearchResultsListScreen::requestExit() {
     question.cancelLabel = QStringLiteral("Cancel");
     question.confirmLabel = QStringLiteral("Yes, exit");
     question.destructive = true;
+    // Leaving loses the scan's results: Return keeps them.
+    question.cancelIsDefault = true;
     const bool leave = co_await showConfirmDialog(self, question);
     if (!self) co_return;
     self->exitDialogOpen_ = false;

@@ -1,5 +1,8 @@
 #include "features/options/search_results/widgets/scan_companies_list.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
+
 #include <algorithm>
 
 namespace tarvolo {
@@ -13,10 +16,32 @@ ScanCompaniesList::ScanCompaniesList(std::function<void(const Company &)> onTap,
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setTextElideMode(Qt::ElideMiddle);
   setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
-  connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-    const int r = row(item);
-    if (r >= 0 && r < data_.companies.size() && onTap_) onTap_(data_.companies[r]);
-  });
+  connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { open(row(item)); });
+}
+
+void ScanCompaniesList::open(int r) {
+  if (r >= 0 && r < data_.companies.size() && onTap_) onTap_(data_.companies[r]);
+}
+
+void ScanCompaniesList::focusInEvent(QFocusEvent *event) {
+  QListWidget::focusInEvent(event);
+  // Reached by the keyboard: the company Return would open is highlighted.
+  const Qt::FocusReason reason = event->reason();
+  if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason && reason != Qt::ShortcutFocusReason) return;
+  if (count() == 0) return;
+  const int r = currentRow() >= 0 ? currentRow() : 0;
+  if (!item(r)->isSelected()) setCurrentRow(r);
+}
+
+void ScanCompaniesList::keyPressEvent(QKeyEvent *event) {
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  const int key = event->key();
+  if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && currentRow() >= 0) {
+    event->accept();
+    open(currentRow());
+    return;
+  }
+  QListWidget::keyPressEvent(event);
 }
 
 QString ScanCompaniesList::statusOf(const Data &d, int row) {

@@ -13,7 +13,9 @@ namespace tarvolo {
 
 // The companies of a scan, each with where its scan stands: "Waiting",
 // "Scanning...", "N trades", "No trades" or, for a company whose data could
-// not be loaded, "Option chain not loaded". A tap calls the callback.
+// not be loaded, "Option chain not loaded". A tap calls the callback, and so
+// do Return, Enter and Space on the company the keyboard is on (highlighted
+// as soon as Tab reaches the list).
 class ScanCompaniesList : public QListWidget {
   Q_OBJECT
  public:
@@ -34,7 +36,13 @@ class ScanCompaniesList : public QListWidget {
   // The status text of one company.
   static QString statusOf(const Data &data, int row);
 
+ protected:
+  void focusInEvent(QFocusEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+
  private:
+  void open(int row);
+
   std::function<void(const Company &)> onTap_;
   Data data_;
   bool built_ = false;

@@ -31,59 +31,61 @@ StrategiesListCubit::StrategiesListCubit(std::shared_ptr<StrategiesListService> 
 
 StrategiesListCubit::~StrategiesListCubit() { closeNow(); }
 
+QCoro::Task<StrategiesListLoadedV2> StrategiesListCubit::fetchList(InitializeArguments a, std::shared_ptr<StrategiesListService> service,
+                                                                    std::stop_token stop) {
+  StrategiesListLoadedV2 s;
+  for (std::unique_ptr<Strategy> &strategy : Strategy::all()) s.strategies.push_back(StrategyPtr(std::move(strategy)));
+  s.strategyDefinitions = StrategyDefinition::all();
+  s.userStrategyFilters = co_await fetchUserStrategyFilters();
+  if (a.userStrategies) {
+    s.userStrategyIds = *a.userStrategies;
+  } else if (a.providedStrategyIds) {
+    s.userStrategyIds = *a.providedStrategyIds;
+  } else {
+    const auto strategies = [&] { return service->getUserStrategies(); };
+    QCoro::Task<QStringList> asked = startUnder(stop, strategies);
+    s.userStrategyIds = co_await std::move(asked);
+  }
+  s.currentSelectedStrategies = s.userStrategyIds;
+  s.filteredStrategiesV1 = a.providedStrategies && !a.providedStrategies->isEmpty() ? *a.providedStrategies : s.strategies;
+  s.filteredStrategies = s.strategyDefinitions;
+  if (!a.isSearchSettingsMode && !a.isFilterOptions && a.providedStrategyIds && !a.providedStrategyIds->isEmpty()) {
+    std::vector<StrategyDefinition> kept;
+    for (const StrategyDefinition &d : s.strategyDefinitions)
+      if (a.providedStrategyIds->contains(d.id)) kept.push_back(d);
+    s.filteredStrategies = std::move(kept);
+  }
+  if (a.trades) {
+    s.trades = *a.trades;
+  } else {
+    const QStringList ids = s.userStrategyIds;
+    const auto trades = [&] { return service->getTradesForStrategies(ids); };
+    auto asked = startUnder(stop, trades);
+    s.trades = co_await std::move(asked);
+  }
+  s.company = a.company;
+  s.isSearchSettingsMode = a.isSearchSettingsMode;
+  s.isFilterOptions = a.isFilterOptions;
+  s.allowShowAll = a.allowShowAll;
+  co_return s;
+}
+
 QCoro::Task<> StrategiesListCubit::initialize(InitializeArguments a) {
-  CubitGuard<StrategiesListCubit> guard(this);
-  RequestTicket ticket = startRequest();
   lastArguments_ = a;
   emit(StrategiesListLoadingV2{});
+  Environment::instance().trackScreenOpen(QStringLiteral("Strategies List"));
   const std::shared_ptr<StrategiesListService> service = service_;
-  try {
-    Environment::instance().trackEvent(QStringLiteral("Screen Open"), Json{{"screen", "Strategies List"},
-                                                                           {"matomoName", "Strategies List"},
-                                                                           {"matomoAction", ""}});
-    StrategiesListLoadedV2 s;
-    for (std::unique_ptr<Strategy> &strategy : Strategy::all()) s.strategies.push_back(StrategyPtr(std::move(strategy)));
-    s.strategyDefinitions = StrategyDefinition::all();
-    s.userStrategyFilters = co_await fetchUserStrategyFilters();
-    if (!guard.alive() || !ticket.isCurrent()) co_return;
-    if (a.userStrategies) {
-      s.userStrategyIds = *a.userStrategies;
-    } else if (a.providedStrategyIds) {
-      s.userStrategyIds = *a.providedStrategyIds;
-    } else {
-      s.userStrategyIds = co_await service->getUserStrategies();
-      if (!guard.alive() || !ticket.isCurrent()) co_return;
-    }
-    s.currentSelectedStrategies = s.userStrategyIds;
-    s.filteredStrategiesV1 = a.providedStrategies && !a.providedStrategies->isEmpty() ? *a.providedStrategies : s.strategies;
-    s.filteredStrategies = s.strategyDefinitions;
-    if (!a.isSearchSettingsMode && !a.isFilterOptions && a.providedStrategyIds && !a.providedStrategyIds->isEmpty()) {
-      std::vector<StrategyDefinition> kept;
-      for (const StrategyDefinition &d : s.strategyDefinitions)
-        if (a.providedStrategyIds->contains(d.id)) kept.push_back(d);
-      s.filteredStrategies = std::move(kept);
-    }
-    if (a.trades) {
-      s.trades = *a.trades;
-    } else {
-      s.trades = co_await service->getTradesForStrategies(s.userStrategyIds);
-      if (!guard.alive() || !ticket.isCurrent()) co_return;
-    }
-    s.company = a.company;
-    s.isSearchSettingsMode = a.isSearchSettingsMode;
-    s.isFilterOptions = a.isFilterOptions;
-    s.allowShowAll = a.allowShowAll;
+  const auto start = [a, service](std::stop_token stop) { return fetchList(a, service, std::move(stop)); };
+  const auto apply = [this](StrategiesListLoadedV2 s) {
     savedSelection_ = s.userStrategyIds;
     emit(std::move(s));
-  } catch (...) {
-    const std::exception_ptr error = std::current_exception();
-    Environment &env = Environment::instance();
-    env.logger().error(QStringLiteral("Failed to initialize strategies list: ") + exceptionMessage(error));
-    env.captureException(error, currentStackTrace());
-    if (guard.alive() && ticket.isCurrent()) emit(StrategiesListErrorV2{QStringLiteral("Failed to load strategies"), exceptionMessage(error)});
-    co_return;
-  }
-  co_await loadStatistics();
+  };
+  const auto failed = [this](const LoadError &failure) {
+    emit(StrategiesListErrorV2{QStringLiteral("Failed to load strategies"), failure.userText});
+  };
+  const LoadFailure how(QStringLiteral("Failed to initialize strategies list: "));
+  const bool loadedList = co_await loadOn(kListLane, start, apply, failed, how);
+  if (loadedList) co_await loadStatistics();
 }
 
 QCoro::Task<> StrategiesListCubit::loadStatistics() {
@@ -199,7 +201,8 @@ QCoro::Task<> StrategiesListCubit::saveStrategies(MyUserCubit *myUserCubit) {
   restored.currentSelectedStrategies = savedSelection_;
   restored.userStrategyIds = savedSelection_;
   emit(restored);
-  emit(StrategiesListErrorV2{QStringLiteral("Failed to save strategies: ") + *failure, *failure});
+  // The details went to the log; the screen says what failed.
+  emit(StrategiesListErrorV2{QStringLiteral("Failed to save strategies"), QString::fromUtf8(kSomethingWentWrongText)});
   co_await sleepFor(errorDisplay_);
   if (!guard.alive()) co_return;
   if (std::holds_alternative<StrategiesListErrorV2>(state())) emit(restored);

@@ -81,6 +81,7 @@ class StrategiesListCubit : public SafeCubit<StrategiesListState> {
   ~StrategiesListCubit() override;
 
   QCoro::Task<> initialize(InitializeArguments arguments);
+  static constexpr int kListLane = 0;
   QCoro::Task<> loadStatistics();
   void search(const QString &query);
   QCoro::Task<> toggleStrategy(StrategyPtr strategy, MyUserCubit *myUserCubit);
@@ -92,6 +93,8 @@ class StrategiesListCubit : public SafeCubit<StrategiesListState> {
   void setErrorDisplay(std::chrono::milliseconds duration) { errorDisplay_ = duration; }
 
  private:
+  static QCoro::Task<StrategiesListLoadedV2> fetchList(InitializeArguments arguments,
+                                                       std::shared_ptr<StrategiesListService> service, std::stop_token stop);
   const StrategiesListLoadedV2 *loaded() const { return std::get_if<StrategiesListLoadedV2>(&state()); }
 
   std::shared_ptr<StrategiesListService> service_;

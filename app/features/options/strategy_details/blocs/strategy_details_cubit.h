@@ -54,6 +54,9 @@ class StrategyDetailsCubit : public SafeCubit<StrategyDetailsState> {
   QCoro::Task<> loadStrategyDetails(QString strategyId);
 
  private:
+  static constexpr int kDetailsLane = 0;
+  static QCoro::Task<StrategyDetailsLoadedV2> fetchDetails(std::shared_ptr<StrategyDetailsService> service,
+                                                           StrategyDefinition definition);
   std::shared_ptr<StrategyDetailsService> service_;
 };
 

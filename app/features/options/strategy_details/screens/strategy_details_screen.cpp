@@ -63,8 +63,7 @@ StrategyDetailsScreen::StrategyDetailsScreen(QString strategyId, const QVariant 
   }
   cubit_ = cubit ? cubit : new StrategyDetailsCubit;
   cubit_->setParent(this);
-  Environment::instance().trackEvent(QStringLiteral("Screen Open"),
-                                     Json{{"screen", "Strategy Details"}, {"matomoName", "Strategy Details"}, {"matomoAction", ""}});
+  Environment::instance().trackScreenOpen(QStringLiteral("Strategy Details"));
 
   QWidget *content = frame->columnWidget();
   QVBoxLayout *column = frame->column();

@@ -35,10 +35,7 @@ StrategyDetailsService::StrategyDetailsService(std::shared_ptr<TradingService> t
 
 void StrategyDetailsService::trackScreenOpen(const QString &strategyId) {
   try {
-    Environment::instance().trackEvent(QStringLiteral("Screen Open"), Json{{"screen", "Strategy Details"},
-                                                                           {"matomoName", "Strategy Details"},
-                                                                           {"matomoAction", ""},
-                                                                           {"strategyId", strategyId.toStdString()}});
+    Environment::instance().trackScreenOpen(QStringLiteral("Strategy Details"), Json{{"strategyId", strategyId.toStdString()}});
   } catch (...) {
     logFailure("Failed to track screen open: ");
   }

@@ -3,6 +3,7 @@
 #include "environment/environment.h"
 #include "features/options/options_failures.h"
 #include "features/options/strategy_filter_options/services/strategy_filter_options_service.h"
+#include "features/options/strategy_filter_options/widgets/filter_slider_range.h"
 #include "models/options/strategy_definition_model.h"
 
 #include <QCoro/QCoroTimer>
@@ -21,6 +22,28 @@ constexpr std::array<const char *, 7> kExtraComparedKeys = {
 Json valueUnder(const Json &map, std::string_view key) {
   const auto it = map.find(std::string(key));
   return it == map.end() ? Json(nullptr) : *it;
+}
+
+// The pairs of bounds the form edits: a lower bound above its upper bound
+// would leave the scan nothing to find (equal bounds pass).
+struct BoundPair {
+  const char *errorKey;
+  std::string_view minKey;
+  std::string_view maxKey;
+  double StrategyFilterOption::*min;
+  double StrategyFilterOption::*max;
+};
+constexpr std::array<BoundPair, 4> kBoundPairs{{
+    {"delta", "minDelta", "maxDelta", &StrategyFilterOption::minDelta, &StrategyFilterOption::maxDelta},
+    {"deltaPut", "minDeltaPut", "maxDeltaPut", &StrategyFilterOption::minDeltaPut, &StrategyFilterOption::maxDeltaPut},
+    {"deltaCall", "minDeltaCall", "maxDeltaCall", &StrategyFilterOption::minDeltaCall, &StrategyFilterOption::maxDeltaCall},
+    {"spread", "minSpread", "maxSpread", &StrategyFilterOption::minSpread, &StrategyFilterOption::maxSpread},
+}};
+
+QString fieldTitle(std::string_view key) {
+  for (const FilterFieldDescriptor &d : filterOptionFields())
+    if (d.key == key) return d.title;
+  return QString::fromLatin1(key.data(), qsizetype(key.size()));
 }
 
 }  // namespace
@@ -85,21 +108,18 @@ QCoro::Task<> StrategyFilterOptionsCubit::loadFilterOptions() {
   }
   const StrategyDefinition strategy = *strategy_;
   emit(StrategyFilterOptionsLoadingV2{QStringLiteral("Loading filter options for ") + strategy.name + QStringLiteral("...")});
-  RequestTicket ticket = startRequest();
   std::shared_ptr<StrategyFilterOptionsService> service = service_;
   std::optional<StrategyFilterOption> record;
-  std::exception_ptr failure;
-  try {
-    record = co_await service->getFilterOptions(strategy.id);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (!ticket.isCurrent()) co_return;
-  if (failure) {
-    // The service logged and reported it.
-    emit(StrategyFilterOptionsErrorV2{QStringLiteral("Failed to load filter options"), std::nullopt, failure});
-    co_return;
-  }
+  const auto start = [service, id = strategy.id] { return service->getFilterOptions(id); };
+  const auto keep = [&record](std::optional<StrategyFilterOption> loaded) { record = std::move(loaded); };
+  const auto failed = [this](const LoadError &error) {
+    emit(StrategyFilterOptionsErrorV2{QStringLiteral("Failed to load filter options"), std::nullopt, error.error});
+  };
+  LoadFailure how;
+  how.log = false;  // the service logged and reported it
+  how.report = false;
+  const bool loadedRecord = co_await loadOn(kLoadLane, start, keep, failed, how);
+  if (!loadedRecord) co_return;
   if (!record) {
     const DateTime now = DateTime::now();
     record = StrategyFilterOption::create(strategy.id, strategy.id, now, now);
@@ -233,6 +253,19 @@ std::map<QString, QString> StrategyFilterOptionsCubit::validate(const StrategyFi
   const bool spreadLike = record.strategyId.contains(QLatin1String("spread")) || record.strategyId.contains(QLatin1String("condor"));
   if (spreadLike && !(record.maxSpreadWidth.value_or(0.0) > 0))
     errors[QStringLiteral("spreadWidth")] = QStringLiteral("Spread width must be greater than 0");
+  for (const BoundPair &pair : kBoundPairs) {
+    // Only pairs the form shows both halves of: a short option reads its
+    // minDelta alone, as the ceiling of the delta.
+    if (!record.isRelevantField(pair.minKey) || !record.isRelevantField(pair.maxKey)) continue;
+    const double low = record.*pair.min;
+    const double high = record.*pair.max;
+    if (!(low > high)) continue;
+    // The figures read as the rows' own labels show them ("$12.0", "0.91").
+    errors[QString::fromLatin1(pair.errorKey)] =
+        QStringLiteral("%1 (%2) must not be above %3 (%4)")
+            .arg(fieldTitle(pair.minKey), filterSliderRange(pair.minKey).label(low), fieldTitle(pair.maxKey),
+                 filterSliderRange(pair.maxKey).label(high));
+  }
   return errors;
 }
 

@@ -43,6 +43,7 @@ class StrategyFilterOptionsCubit : public SafeCubit<StrategyFilterOptionsState> 
   const std::optional<StrategyDefinition> &strategy() const { return strategy_; }
 
  private:
+  static constexpr int kLoadLane = 0;
   QCoro::Task<> pause(std::chrono::milliseconds wait);
   void fail(const QString &logLine, const QString &message, const std::exception_ptr &failure);
 

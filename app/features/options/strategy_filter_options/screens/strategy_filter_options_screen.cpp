@@ -105,6 +105,14 @@ StrategyFilterOptionsScreen::StrategyFilterOptionsScreen(const QVariant &extra,
   rowsLayout_->setSpacing(int(st.rowGap));
   formLayout->addWidget(rowsHost);
   formLayout->addSpacing(int(st.saveGap));
+  // What keeps the record from being saved, as soon as an edit causes it.
+  errors_ = new QLabel(form_);
+  errors_->setObjectName(QStringLiteral("strategy-filter-options-errors"));
+  errors_->setWordWrap(true);
+  applyTextStyle(errors_, theme.text(style::TextRole::bodyMedium).withColor(theme.scheme.error), theme);
+  errors_->hide();
+  formLayout->addWidget(errors_);
+  formLayout->addSpacing(int(st.rowGap));
   save_ = new MainButton(QStringLiteral("Save Filter Options"), [this] { fireAndForget(cubit_->saveFilterOptions()); },
                          GradientType::primary, form_);
   save_->setObjectName(QStringLiteral("strategy-filter-options-save"));
@@ -176,6 +184,10 @@ void StrategyFilterOptionsScreen::render() {
   // The rows take no edits while a save runs: the save's outcome is built
   // from the record as it stood when Save was pressed.
   for (FilterOptionRow *row : rows_) row->setEnabled(!form->isSaving);
+  QStringList problems;
+  for (const auto &[key, message] : form->validationErrors) problems << message;
+  errors_->setText(problems.join(QLatin1Char('\n')));
+  errors_->setVisible(!problems.isEmpty());
   save_->setEnabled(form->hasUnsavedChanges && !form->isSaving);
   save_->setVisible(!form->isSaving);
   saveSpinner_->setVisible(form->isSaving);

@@ -55,6 +55,7 @@ class StrategyFilterOptionsScreen : public ScreenBackground {
   QStackedWidget *stack_ = nullptr;
   QWidget *form_ = nullptr;
   QVBoxLayout *rowsLayout_ = nullptr;
+  QLabel *errors_ = nullptr;  // why the record cannot be saved
   MainButton *save_ = nullptr;
   ProgressSpinner *saveSpinner_ = nullptr;
   QLabel *empty_ = nullptr;

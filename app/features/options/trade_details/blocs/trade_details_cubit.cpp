@@ -37,50 +37,62 @@ QCoro::Task<> TradeDetailsCubit::pause(std::chrono::milliseconds wait) {
   }
 }
 
+QCoro::Task<std::optional<TradeDetailsLoadedV2>> TradeDetailsCubit::fetchDetails(std::shared_ptr<TradeDetailsService> service,
+                                                                                 std::optional<QString> sharedTradeId,
+                                                                                 std::optional<Trade> trade,
+                                                                                 std::stop_token stop) {
+  std::optional<SharedTrade> shared;
+  if (sharedTradeId && !trade) {
+    shared = co_await service->getSharedTrade(*sharedTradeId);
+    if (shared) trade = service->tradeFromSharedTrade(*shared);
+  }
+  if (!trade) co_return std::nullopt;
+  TradeDetailsLoadedV2 loaded;
+  const std::optional<User> user = Environment::instance().getLocalUser();
+  loaded.isOwnTrade = user && user->id == trade->userId;
+  // The three loads run side by side; each gives an empty value on failure.
+  std::optional<QCoro::Task<StrategyFilterOptionsMap>> filters;
+  std::optional<QCoro::Task<std::optional<Company>>> company;
+  std::optional<QCoro::Task<std::vector<Trade>>> similar;
+  {
+    StopScope scope(stop);
+    filters.emplace(service->getStrategyFilterOptions());
+    company.emplace(service->getCompanyDetails(trade->ticker));
+    similar.emplace(service->getSimilarTrades(*trade));
+  }
+  StrategyFilterOptionsMap filterMap = co_await std::move(*filters);
+  std::optional<Company> loadedCompany = co_await std::move(*company);
+  std::vector<Trade> similarTrades = co_await std::move(*similar);
+  loaded.trade = *trade;
+  loaded.sharedTrade = shared;
+  loaded.filterOptions.insert(filterMap.begin(), filterMap.end());
+  loaded.company = std::move(loadedCompany);
+  loaded.isRisky = TradeDetailsService::isRiskyTrade(*trade);
+  loaded.tradeMetrics = TradeDetailsService::calculateTradeMetrics(*trade);
+  loaded.strategyInfo = TradeDetailsService::getStrategyInfo(trade->strategyType);
+  loaded.similarTrades = std::move(similarTrades);
+  co_return std::optional<TradeDetailsLoadedV2>(std::move(loaded));
+}
+
 QCoro::Task<> TradeDetailsCubit::initialize(std::optional<QString> sharedTradeId, std::optional<Trade> trade) {
-  CubitGuard<TradeDetailsCubit> guard(this);
   std::shared_ptr<TradeDetailsService> service = service_;  // the loads may outlive the holder
   emit(TradeDetailsLoadingV2{});
-  std::exception_ptr failure;
-  try {
-    TradeDetailsService::trackScreenOpen(trade, sharedTradeId);
-    std::optional<SharedTrade> shared;
-    if (sharedTradeId && !trade) {
-      shared = co_await service->getSharedTrade(*sharedTradeId);
-      if (!guard.alive()) co_return;
-      if (shared) trade = service->tradeFromSharedTrade(*shared);
-    }
-    if (!trade) {
+  TradeDetailsService::trackScreenOpen(trade, sharedTradeId);
+  const auto start = [service, sharedTradeId, trade](std::stop_token stop) {
+    return fetchDetails(service, sharedTradeId, trade, std::move(stop));
+  };
+  const auto apply = [this](std::optional<TradeDetailsLoadedV2> loaded) {
+    if (!loaded) {
       emit(TradeDetailsErrorV2{QStringLiteral("Trade not found"), QStringLiteral("TRADE_NOT_FOUND"), {}});
-      co_return;
+    } else {
+      emit(std::move(*loaded));
     }
-    TradeDetailsLoadedV2 loaded;
-    const std::optional<User> user = Environment::instance().getLocalUser();
-    loaded.isOwnTrade = user && user->id == trade->userId;
-    // The three loads run side by side; each gives an empty value on failure.
-    auto filters = service->getStrategyFilterOptions();
-    auto company = service->getCompanyDetails(trade->ticker);
-    auto similar = service->getSimilarTrades(*trade);
-    StrategyFilterOptionsMap filterMap = co_await std::move(filters);
-    std::optional<Company> loadedCompany = co_await std::move(company);
-    std::vector<Trade> similarTrades = co_await std::move(similar);
-    if (!guard.alive()) co_return;
-    loaded.trade = *trade;
-    loaded.sharedTrade = shared;
-    loaded.filterOptions.insert(filterMap.begin(), filterMap.end());
-    loaded.company = std::move(loadedCompany);
-    loaded.isRisky = TradeDetailsService::isRiskyTrade(*trade);
-    loaded.tradeMetrics = TradeDetailsService::calculateTradeMetrics(*trade);
-    loaded.strategyInfo = TradeDetailsService::getStrategyInfo(trade->strategyType);
-    loaded.similarTrades = std::move(similarTrades);
-    emit(std::move(loaded));
-    co_return;
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (!guard.alive()) co_return;
-  logAndReportFailure(QStringLiteral("Failed to initialize trade details: "), failure);
-  emit(TradeDetailsErrorV2{QStringLiteral("Failed to load trade details"), std::nullopt, failure});
+  };
+  const auto failed = [this](const LoadError &error) {
+    emit(TradeDetailsErrorV2{QStringLiteral("Failed to load trade details"), std::nullopt, error.error});
+  };
+  const LoadFailure how(QStringLiteral("Failed to initialize trade details: "));
+  co_await loadOn(kDetailsLane, start, apply, failed, how);
 }
 
 QCoro::Task<> TradeDetailsCubit::shareTrade() {
@@ -105,10 +117,12 @@ QCoro::Task<> TradeDetailsCubit::shareTrade() {
     const bool hasUrl = shared.has_value();
     if (shared) text += QStringLiteral("\n\n") + TradeDetailsService::tradeShareLink(shared->id);
     if (!sheet) throw std::runtime_error("No share sheet is available");
-    co_await sheet->share(text);  // its outcome is not used
+    const QString outcome = co_await sheet->share(text);
     if (!guard.alive()) co_return;
     TradeDetailsService::trackTradeShared(start.trade, Json{{"hasUrl", hasUrl}, {"source", "trade_details"}});
     emit(start.copyWith(shared));
+    // The screen says where the text went (the clipboard has no sheet of its own to show).
+    Q_EMIT shareFinished(outcome, hasUrl);
     co_return;
   } catch (...) {
     failure = std::current_exception();

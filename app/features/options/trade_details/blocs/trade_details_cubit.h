@@ -39,7 +39,16 @@ class TradeDetailsCubit : public SafeCubit<TradeDetailsState> {
   // Shares the shown trade. A share already running is not started again.
   QCoro::Task<> shareTrade();
 
+ Q_SIGNALS:
+  // A share went through: the share sheet's outcome ("copied" when the text
+  // went to the clipboard) and whether the text carries the trade's link.
+  void shareFinished(const QString &outcome, bool withLink);
+
  private:
+  static constexpr int kDetailsLane = 0;
+  static QCoro::Task<std::optional<TradeDetailsLoadedV2>> fetchDetails(std::shared_ptr<TradeDetailsService> service,
+                                                                       std::optional<QString> sharedTradeId,
+                                                                       std::optional<Trade> trade, std::stop_token stop);
   QCoro::Task<> pause(std::chrono::milliseconds wait);
 
   std::shared_ptr<TradeDetailsService> service_;

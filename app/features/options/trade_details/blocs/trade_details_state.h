@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/common/json.h"
+#include "features/options/trade_details/services/trade_details_service.h"
 #include "models/company/company_model.h"
 #include "models/options/strategy_filter_option_model.h"
 #include "models/trade/shared_trade_model.h"
@@ -33,8 +33,8 @@ struct TradeDetailsLoadedV2 {
   std::map<QString, StrategyFilterOption> filterOptions;  // the user's saved ones; empty when they failed
   std::optional<Company> company;
   bool isRisky = false;
-  Json tradeMetrics = Json::object();
-  Json strategyInfo = Json::object();
+  TradeMetrics tradeMetrics;
+  std::optional<StrategyDefinition> strategyInfo;
   std::vector<Trade> similarTrades;
   bool isOwnTrade = false;
 

@@ -133,6 +133,11 @@ TradeDetailsScreen::TradeDetailsScreen(std::optional<QString> tradeId, const QVa
       OpenOptionsTradeDialog::open(loaded->trade, this);
   });
   connect(share_, &QToolButton::clicked, this, [this] { fireAndForget(cubit_->shareTrade()); });
+  connect(cubit_.get(), &TradeDetailsCubit::shareFinished, this, [this](const QString &outcome, bool withLink) {
+    if (outcome != QLatin1String("copied")) return;
+    SnackBar::showMessage(window(), withLink ? QString::fromUtf8(kCopiedWithLink) : QString::fromUtf8(kCopied), {},
+                          style::kTradeSuccessSnackBar);
+  });
   frame->setAppBar(QStringLiteral("Trade Details"), {open_, share_}, Navigation::current().canPop());
   QVBoxLayout *bodyLayout = frame->column();
   stack_ = new QStackedWidget;

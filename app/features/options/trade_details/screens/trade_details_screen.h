@@ -44,6 +44,10 @@ class TradeDetailsScreen : public ScreenBackground {
   TradeDetailsCubit &cubit() const { return *cubit_; }
   QWidget *content() const { return content_; }
 
+  // What a share that went to the clipboard says.
+  static constexpr const char kCopied[] = "Trade copied to clipboard";
+  static constexpr const char kCopiedWithLink[] = "Trade and its link copied to clipboard";
+
  private:
   void render();
   void onState();

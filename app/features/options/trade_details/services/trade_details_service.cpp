@@ -4,6 +4,7 @@
 #include "config/api_config.h"
 #include "environment/environment.h"
 #include "features/options/options_failures.h"
+#include "features/options/trade_details/widgets/trade_detail_rows.h"
 #include "models/company/ticker_search_option.h"
 #include "models/options/strategy_definition_model.h"
 #include "models/options/trade_rows.h"
@@ -253,6 +254,21 @@ QCoro::Task<std::optional<SharedTrade>> TradeDetailsService::createSharedTrade(T
   co_return std::nullopt;
 }
 
+TradeDetailsService::ShareFigures TradeDetailsService::shareFigures(const Trade &trade) {
+  ShareFigures figures;
+  const auto shown = [](const QString &value) -> std::optional<QString> {
+    if (value.isEmpty() || value == QStringLiteral("$0.00")) return std::nullopt;
+    return value;
+  };
+  for (const DetailRow &row : tradeStatsRows(trade)) {
+    if (!figures.maxProfit && (row.title.endsWith(QLatin1String("Potential Profit")) || row.title == QLatin1String("Max Profit")))
+      figures.maxProfit = shown(row.value);
+    if (!figures.maxLoss && (row.title.endsWith(QLatin1String("Potential Loss")) || row.title == QLatin1String("Max Loss")))
+      figures.maxLoss = shown(row.value);
+  }
+  return figures;
+}
+
 QString TradeDetailsService::generateShareText(const Trade &trade) {
   QString text = QStringLiteral("Check out this trade on Tarvolo!\n\n");
   text += QStringLiteral("Ticker: ") + trade.ticker + QLatin1Char('\n');
@@ -266,9 +282,11 @@ QString TradeDetailsService::generateShareText(const Trade &trade) {
     text += QStringLiteral("Realized P&L: $") + money(trade.realizedPnl.value_or(0.0)) + QLatin1Char('\n');
     text += QStringLiteral("Return: ") + money(trade.realizedPnlPercent.value_or(0.0)) + QStringLiteral("%\n");
   } else {
-    if (trade.maxProfit && *trade.maxProfit > 0) text += QStringLiteral("Max Profit: $") + money(*trade.maxProfit) + QLatin1Char('\n');
-    if (trade.maxLoss && *trade.maxLoss != 0)
-      text += QStringLiteral("Max Loss: $") + money(std::abs(*trade.maxLoss)) + QLatin1Char('\n');
+    // The figures the Trade Stats card shows (per contract), not the stored
+    // per-share amounts, which a strategy may keep in another unit.
+    const ShareFigures figures = shareFigures(trade);
+    if (figures.maxProfit) text += QStringLiteral("Max Profit: ") + *figures.maxProfit + QLatin1Char('\n');
+    if (figures.maxLoss) text += QStringLiteral("Max Loss: ") + *figures.maxLoss + QLatin1Char('\n');
   }
   text += QStringLiteral("\nDownload the app: ") + AppConfig::webBase();
   return text;
@@ -278,51 +296,39 @@ QString TradeDetailsService::tradeShareLink(const QString &sharedTradeId) {
   return AppConfig::webBase() + QStringLiteral("/trade/") + ApiClient::pathSegment(sharedTradeId);
 }
 
-Json TradeDetailsService::calculateTradeMetrics(const Trade &trade) {
-  Json m = Json::object();
-  m["entryPrice"] = trade.entryPrice;
-  m["entryDate"] = trade.entryDate.toIso8601();
-  m["daysInTrade"] = trade.daysInTrade.value_or(0);
-  m["legs"] = trade.legs.size();
-  m["type"] = enumName(trade.type).toStdString();
-  m["status"] = enumName(trade.status).toStdString();
+TradeMetrics TradeDetailsService::calculateTradeMetrics(const Trade &trade) {
+  TradeMetrics m;
+  m.entryPrice = trade.entryPrice;
+  m.entryDate = trade.entryDate;
+  m.daysInTrade = trade.daysInTrade.value_or(0);
+  m.legs = int(trade.legs.size());
+  m.type = enumName(trade.type);
+  m.status = enumName(trade.status);
   if (trade.status == TradeStatus::CLOSED) {
-    m["realizedPnl"] = trade.realizedPnl.value_or(0.0);
-    m["realizedPnlPercent"] = trade.realizedPnlPercent.value_or(0.0);
-    m["exitPrice"] = trade.exitPrice.value_or(0.0);
-    if (trade.exitDate) m["exitDate"] = trade.exitDate->toIso8601();
+    m.realizedPnl = trade.realizedPnl.value_or(0.0);
+    m.realizedPnlPercent = trade.realizedPnlPercent.value_or(0.0);
+    m.exitPrice = trade.exitPrice.value_or(0.0);
+    m.exitDate = trade.exitDate;
   } else {
-    m["unrealizedPnl"] = trade.unrealizedPnl.value_or(0.0);
-    m["unrealizedPnlPercent"] = trade.unrealizedPnlPercent.value_or(0.0);
-    if (const auto days = trade.daysToNearestExpiration()) m["daysToExpiration"] = *days;
+    m.unrealizedPnl = trade.unrealizedPnl.value_or(0.0);
+    m.unrealizedPnlPercent = trade.unrealizedPnlPercent.value_or(0.0);
+    m.daysToExpiration = trade.daysToNearestExpiration();
   }
-  m["maxProfit"] = trade.maxProfit.value_or(0.0);
-  m["maxLoss"] = trade.maxLoss.value_or(0.0);
-  if (trade.breakEvenPrice) m["breakEvenPrice"] = *trade.breakEvenPrice;
-  if (trade.breakEvenPrices) m["breakEvenPrices"] = *trade.breakEvenPrices;
-  m["probabilityOfProfit"] = trade.probabilityOfProfit.value_or(0.0);
-  if (trade.delta) m["delta"] = *trade.delta;
-  if (trade.gamma) m["gamma"] = *trade.gamma;
-  if (trade.theta) m["theta"] = *trade.theta;
-  if (trade.vega) m["vega"] = *trade.vega;
+  m.maxProfit = trade.maxProfit.value_or(0.0);
+  m.maxLoss = trade.maxLoss.value_or(0.0);
+  m.breakEvenPrice = trade.breakEvenPrice;
+  m.breakEvenPrices = trade.breakEvenPrices;
+  m.probabilityOfProfit = trade.probabilityOfProfit.value_or(0.0);
+  m.delta = trade.delta;
+  m.gamma = trade.gamma;
+  m.theta = trade.theta;
+  m.vega = trade.vega;
   return m;
 }
 
-Json TradeDetailsService::getStrategyInfo(const std::optional<QString> &strategyType) {
-  if (!strategyType) return Json::object();
-  const auto d = StrategyDefinition::findById(*strategyType);
-  if (!d) return Json::object();
-  return Json{{"id", d->id.toStdString()},
-              {"name", d->name.toStdString()},
-              {"description", d->description.toStdString()},
-              {"category", d->category.toStdString()},
-              {"riskLevel", d->riskLevel.toStdString()},
-              {"isBullish", d->isBullish},
-              {"isBearish", d->isBearish},
-              {"isNeutral", d->isNeutral},
-              {"hasUnlimitedRisk", d->hasUnlimitedRisk},
-              {"hasUnlimitedProfit", d->hasUnlimitedProfit},
-              {"legsCount", d->legsCount}};
+std::optional<StrategyDefinition> TradeDetailsService::getStrategyInfo(const std::optional<QString> &strategyType) {
+  if (!strategyType) return std::nullopt;
+  return StrategyDefinition::findById(*strategyType);
 }
 
 bool TradeDetailsService::isRiskyTrade(const Trade &trade) {

@@ -3,6 +3,7 @@
 #include "models/common/json.h"
 #include "services/trading/strategy_filter_options_cache.h"
 #include "models/company/company_model.h"
+#include "models/options/strategy_definition_model.h"
 #include "models/trade/shared_trade_model.h"
 #include "models/trade/trade_model.h"
 #include "strategies/search/strategy_service.h"
@@ -10,6 +11,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -18,6 +20,37 @@ namespace tarvolo {
 
 class CompanyService;
 class TradingService;
+
+// The figures the trade details derive from a trade. An absent figure of the
+// trade counts as 0 where a figure is always given; the closed trade's and
+// the open trade's own figures are there only for that kind of trade.
+struct TradeMetrics {
+  double entryPrice = 0;
+  DateTime entryDate;
+  std::int64_t daysInTrade = 0;
+  int legs = 0;
+  QString type;    // the enum's name, "CALL" ...
+  QString status;  // "OPEN", "CLOSED" ...
+  // A closed trade's:
+  std::optional<double> realizedPnl;
+  std::optional<double> realizedPnlPercent;
+  std::optional<double> exitPrice;
+  std::optional<DateTime> exitDate;
+  // An open trade's:
+  std::optional<double> unrealizedPnl;
+  std::optional<double> unrealizedPnlPercent;
+  std::optional<std::int64_t> daysToExpiration;
+  double maxProfit = 0;
+  double maxLoss = 0;
+  std::optional<double> breakEvenPrice;
+  std::optional<std::vector<double>> breakEvenPrices;
+  double probabilityOfProfit = 0;
+  std::optional<double> delta;
+  std::optional<double> gamma;
+  std::optional<double> theta;
+  std::optional<double> vega;
+  bool operator==(const TradeMetrics &) const = default;
+};
 
 // The data side of the trade details screen: the shared trade of a link and
 // its conversion into a trade, what the screen shows around a trade, three
@@ -57,12 +90,22 @@ class TradeDetailsService {
   // `existing` when there is one, else a new public record of the trade.
   QCoro::Task<std::optional<SharedTrade>> createSharedTrade(Trade trade, std::optional<SharedTrade> existing);
 
+  // The maximum profit and loss as the trade's Trade Stats card shows them
+  // ("$169.76", "$∞", "Unlimited"); none where the card shows no such row or
+  // a zero.
+  struct ShareFigures {
+    std::optional<QString> maxProfit;
+    std::optional<QString> maxLoss;
+  };
+  static ShareFigures shareFigures(const Trade &trade);
   static QString generateShareText(const Trade &trade);
   // The web app's link of a shared record: "<web base>/trade/<id>", the id as
   // one encoded path segment.
   static QString tradeShareLink(const QString &sharedTradeId);
-  static Json calculateTradeMetrics(const Trade &trade);
-  static Json getStrategyInfo(const std::optional<QString> &strategyType);
+  static TradeMetrics calculateTradeMetrics(const Trade &trade);
+  // The definition of the trade's strategy; none without a type or for one
+  // that no definition has.
+  static std::optional<StrategyDefinition> getStrategyInfo(const std::optional<QString> &strategyType);
   static bool isRiskyTrade(const Trade &trade);
 
   static void trackScreenOpen(const std::optional<Trade> &trade, const std::optional<QString> &sharedTradeId);

@@ -363,7 +363,7 @@ QCoro::Task<> ContainerCubit::setupPushNotifications(ContainerChainServices serv
 }
 
 QCoro::Task<bool> ContainerCubit::ensurePushOptIn(ContainerChainServices services) {
-  const PushOptInPolicy policy(Environment::instance().prefs(), PushOptInPolicy::messagingAuthorizationStatus(),
+  const PushOptInPolicy policy(Environment::instance().sharedPrefs(), PushOptInPolicy::messagingAuthorizationStatus(),
                                services.clock);
   const PushOptInEligibility eligibility = co_await policy.evaluate();
   switch (eligibility) {

@@ -16,7 +16,10 @@ namespace tarvolo {
 
 class TradingService;
 
-enum class TradeSortCriteria { date, profit, ticker, tradeRating };
+// The first four are the holder's own orders; the last three order by the
+// figures the trade cells show (the premium, the rating points, the
+// probability of profit).
+enum class TradeSortCriteria { date, profit, ticker, tradeRating, premium, points, probability };
 enum class TradeStatusFilter { all, active, closed };
 
 struct TradesListInitialV2 {
@@ -26,7 +29,8 @@ struct TradesListLoadingV2 {
   bool operator==(const TradesListLoadingV2 &) const = default;
 };
 struct TradesListLoadedV2 {
-  QList<Trade> trades;
+  QList<Trade> trades;      // shown: allTrades filtered and sorted
+  QList<Trade> allTrades;   // every trade the holder was given or loaded
   std::optional<Company> company;
   int tradeCount = 0;
   std::optional<TradeSortCriteria> sortCriteria;
@@ -48,21 +52,26 @@ using TradesListState = std::variant<TradesListInitialV2, TradesListLoadingV2, T
 // The sort key of a trade for a criterion, compared as the list sorts.
 // Returns <0, 0 or >0 for a before, equal to, or after b (ascending).
 int compareTrades(const Trade &a, const Trade &b, TradeSortCriteria criteria);
+// The shown trades of `trades` for a status filter, in their order.
+QList<Trade> tradesWithStatus(const QList<Trade> &trades, TradeStatusFilter filter);
 
 // A shown list of trades with its sort and status filter. Screens that own
 // their list seed a new holder with seed(); loadTrades reloads a company's
-// trades (all of the user's without a company) from the backend.
+// trades (all of the user's without a company) from the backend. Sorting and
+// filtering act on the trades the holder holds: a filter picks from all of
+// them (so "all" shows every one again) and keeps the chosen order.
 class TradesListCubit : public SafeCubit<TradesListState> {
   Q_OBJECT
  public:
   explicit TradesListCubit(std::shared_ptr<TradingService> trading = nullptr, QObject *parent = nullptr);
   ~TradesListCubit() override;
 
-  // Shows `loaded` as given (not sorted).
-  void seed(TradesListLoadedV2 loaded) { emit(std::move(loaded)); }
+  // Shows `loaded` as given (not sorted); its trades are all the holder
+  // holds unless `allTrades` is set.
+  void seed(TradesListLoadedV2 loaded);
   QCoro::Task<> loadTrades(std::optional<Company> company = std::nullopt);
   void sortTrades(TradeSortCriteria criteria, bool ascending);
-  // active/closed narrow the shown list; all reloads it.
+  // The held trades of that status (every one for `all`), in the chosen order.
   void filterByStatus(TradeStatusFilter filter);
 
  private:

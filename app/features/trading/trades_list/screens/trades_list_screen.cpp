@@ -7,6 +7,7 @@
 #include "services/tutorial/tutorial_service.h"
 #include "navigation/push_route.h"
 #include "navigation/navigation.h"
+#include "style/metrics.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
 #include "utils/async/async.h"
@@ -44,6 +45,24 @@ QLabel *boldLabel(const QString &text, QWidget *parent) {
 
 // --- dialog ------------------------------------------------------------------
 
+std::vector<TradeSortCriteria> TradesFilterDialog::sortChoices() {
+  return {TradeSortCriteria::date,    TradeSortCriteria::profit, TradeSortCriteria::ticker,
+          TradeSortCriteria::points,  TradeSortCriteria::premium, TradeSortCriteria::probability};
+}
+
+QString TradesFilterDialog::sortLabel(TradeSortCriteria criteria) {
+  switch (criteria) {
+    case TradeSortCriteria::date: return QStringLiteral("Date Created");
+    case TradeSortCriteria::profit: return QStringLiteral("P&L");
+    case TradeSortCriteria::ticker: return QStringLiteral("Ticker");
+    case TradeSortCriteria::tradeRating: return QStringLiteral("Trade Rating");
+    case TradeSortCriteria::premium: return QStringLiteral("Premium");
+    case TradeSortCriteria::points: return QStringLiteral("Trade Points");
+    case TradeSortCriteria::probability: return QStringLiteral("Probability of Profit");
+  }
+  return {};
+}
+
 TradesFilterDialog::TradesFilterDialog(TradesListCubit *cubit, QWidget *parent) : QDialog(parent), cubit_(cubit) {
   setObjectName(QStringLiteral("trades-filter-dialog"));
   setWindowTitle(QStringLiteral("Filter & Sort Trades"));
@@ -55,11 +74,9 @@ TradesFilterDialog::TradesFilterDialog(TradesListCubit *cubit, QWidget *parent) 
   c->setContentsMargins(0, 0, 0, 0);
   c->addWidget(boldLabel(QStringLiteral("Sort By:"), choices_));
   sort_ = new QButtonGroup(this);
-  const std::pair<QString, TradeSortCriteria> sorts[] = {{QStringLiteral("Date Created"), TradeSortCriteria::date},
-                                                         {QStringLiteral("P&L"), TradeSortCriteria::profit},
-                                                         {QStringLiteral("Ticker"), TradeSortCriteria::ticker}};
-  for (const auto &[label, value] : sorts) {
-    auto *radio = new QRadioButton(label, choices_);
+  for (TradeSortCriteria value : sortChoices()) {
+    // A button reads "&" as the mark of its shortcut key: "P&L" would show "PL".
+    auto *radio = new QRadioButton(sortLabel(value).replace(QLatin1Char('&'), QStringLiteral("&&")), choices_);
     sort_->addButton(radio, int(value));
     c->addWidget(radio);
   }
@@ -126,7 +143,12 @@ void TradesFilterDialog::apply() {
 QString TradesListScreen::titleFor(const std::optional<Company> &company, const std::shared_ptr<const Strategy> &strategy) {
   QStringList parts;
   if (company) parts << company->ticker;
-  if (strategy && strategy->name) parts << *strategy->name;
+  // A catalogue strategy carries no name of its own: its display name stands in.
+  if (strategy && strategy->name && !strategy->name->isEmpty()) {
+    parts << *strategy->name;
+  } else if (strategy && strategy->id && !strategy->id->isEmpty()) {
+    parts << strategy->displayName();
+  }
   if (parts.isEmpty()) return QStringLiteral("All Trades");
   return parts.join(QStringLiteral(" - ")) + QStringLiteral(" Trades");
 }
@@ -143,22 +165,29 @@ TradesListScreen::TradesListScreen(const QVariant &extra, bool canGoBack, QWidge
   TradesListLoadedV2 seeded;
   seeded.trades = trades;
   seeded.company = company;
-  seeded.sortCriteria = TradeSortCriteria::date;
+  // The order handed over (the scan's) is no sort of the dialog's: no
+  // criterion is claimed until the user picks one.
   seeded.sortAscending = false;
   cubit_->seed(std::move(seeded));
 
   Environment &env = Environment::instance();
-  env.trackEvent(QStringLiteral("Screen Open"), Json{{"screen", "Trades List"}, {"matomoName", "Trades List"}, {"matomoAction", ""}});
-  env.trackEvent(QStringLiteral("Screen Open"),
-                 Json{{"screen", "Trades List"},
-                      {"trades_count", trades.size()},
-                      {"company", company ? Json(company->ticker.toStdString()) : Json(nullptr)},
-                      {"strategy", strategy && strategy->name ? Json(strategy->name->toStdString()) : Json(nullptr)}});
+  env.trackScreenOpen(QStringLiteral("Trades List"));
+  env.trackScreenOpen(QStringLiteral("Trades List"),
+                      Json{{"trades_count", trades.size()},
+                           {"company", company ? Json(company->ticker.toStdString()) : Json(nullptr)},
+                           {"strategy", strategy && strategy->name ? Json(strategy->name->toStdString()) : Json(nullptr)}});
 
   frame_ = new PageFrame(this, {.bar = PageFrame::Bar::fixed, .scrolls = false, .look = {.padding = {}, .spacing = 0, .barGap = kBarGap}});
   QToolButton *filter = PageFrame::glyphAction(kFilterGlyph, QStringLiteral("trades-filter-button"), QStringLiteral("Filter & Sort Trades"));
   connect(filter, &QToolButton::clicked, this, [this] { openFilterDialog()->open(); });
   frame_->setAppBar(title_, {filter}, canGoBack);
+  activeFilter_ = new QLabel;
+  activeFilter_->setObjectName(QStringLiteral("trades-list-active-filter"));
+  activeFilter_->setWordWrap(true);
+  activeFilter_->setContentsMargins(int(style::metrics::space16), 0, int(style::metrics::space16), int(style::metrics::space8));
+  applyTextStyle(activeFilter_, themeOf(this).text(style::TextRole::bodySmall), themeOf(this));
+  activeFilter_->hide();
+  frame_->header()->addWidget(activeFilter_);
   error_ = new QLabel;
   error_->setObjectName(QStringLiteral("trades-list-error"));
   error_->setAlignment(Qt::AlignCenter);
@@ -205,7 +234,29 @@ void TradesListScreen::render() {
   } else {
     frame_->showPage(empty_);
   }
+  const auto *loaded = std::get_if<TradesListLoadedV2>(&state);
+  const QString active = loaded ? activeFilterText(*loaded) : QString();
+  activeFilter_->setText(active);
+  activeFilter_->setVisible(!active.isEmpty());
   updateTooltip();
+}
+
+QString TradesListScreen::activeFilterText(const TradesListLoadedV2 &state) {
+  QStringList parts;
+  if (state.sortCriteria) {
+    const bool byText = *state.sortCriteria == TradeSortCriteria::ticker;
+    const bool byDate = *state.sortCriteria == TradeSortCriteria::date;
+    QString order;
+    if (byText) order = state.sortAscending ? QStringLiteral("A to Z") : QStringLiteral("Z to A");
+    else if (byDate) order = state.sortAscending ? QStringLiteral("oldest first") : QStringLiteral("newest first");
+    else order = state.sortAscending ? QStringLiteral("lowest first") : QStringLiteral("highest first");
+    parts << QStringLiteral("Sorted by ") + TradesFilterDialog::sortLabel(*state.sortCriteria) + QStringLiteral(", ") + order;
+  }
+  if (state.statusFilter && *state.statusFilter != TradeStatusFilter::all) {
+    const QString which = *state.statusFilter == TradeStatusFilter::active ? QStringLiteral("open") : QStringLiteral("closed");
+    parts << QStringLiteral("Showing %1 trades: %2 of %3").arg(which).arg(state.trades.size()).arg(state.allTrades.size());
+  }
+  return parts.join(QStringLiteral(" \u00b7 "));
 }
 
 void TradesListScreen::updateTooltip() {

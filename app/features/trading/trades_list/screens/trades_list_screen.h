@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -23,11 +24,14 @@ class TutorialService;
 
 // "Filter & Sort Trades": the sort criterion and direction and the status
 // filter, taken from the holder's state whenever it changes. "Apply" sorts,
-// then filters ("All" reloads), then closes.
+// then filters (from all the list's trades), then closes.
 class TradesFilterDialog : public QDialog {
   Q_OBJECT
  public:
   TradesFilterDialog(TradesListCubit *cubit, QWidget *parent);
+  // The sorts offered, in order, and their labels.
+  static std::vector<TradeSortCriteria> sortChoices();
+  static QString sortLabel(TradeSortCriteria criteria);
   TradeSortCriteria criteria() const;
   bool ascending() const;
   TradeStatusFilter filter() const;
@@ -55,12 +59,17 @@ class TradesListScreen : public QWidget {
   TradesListScreen(const QVariant &extra, bool canGoBack, QWidget *parent = nullptr);
   ~TradesListScreen() override;
 
-  // "AAPL - Short Put Trades", "AAPL Trades", "All Trades".
+  // "AAPL - Short Put Trades", "AAPL Trades", "All Trades"; a strategy
+  // without a name of its own goes by its display name.
   static QString titleFor(const std::optional<Company> &company, const std::shared_ptr<const Strategy> &strategy);
+  // The sort and status filter in force ("Sorted by Premium, highest first",
+  // "Showing open trades: 3 of 5"), empty while the list is as handed over.
+  static QString activeFilterText(const TradesListLoadedV2 &state);
 
   TradesListCubit *cubit() const { return cubit_; }
   TradesListWidget *list() const { return list_; }
   QLabel *errorLabel() const { return error_; }
+  QLabel *activeFilterLabel() const { return activeFilter_; }
   QString title() const { return title_; }
   ResultsTooltip *tooltip() const { return tooltip_; }
   TradesFilterDialog *openFilterDialog();
@@ -79,6 +88,7 @@ class TradesListScreen : public QWidget {
   std::unique_ptr<TutorialService> tutorial_;
   PageFrame *frame_ = nullptr;
   QLabel *error_ = nullptr;
+  QLabel *activeFilter_ = nullptr;
   QWidget *empty_ = nullptr;
   TradesListWidget *list_ = nullptr;
   ResultsTooltip *tooltip_ = nullptr;

@@ -29,7 +29,8 @@ CellTexts cellTextsOf(const Trade &trade, const DateTime &now) {
   std::optional<double> price = trade.underlyingPriceAtEntry;
   if (!price && trade.company) price = trade.company->currentPrice;
   if (price) p.underlying += QStringLiteral("$") + amount(*price);
-  p.pointsValue = amount(trade.expectedReturn.value_or(0.0));
+  // The trade's rating points, the "Total points" its details show.
+  p.pointsValue = amount(trade.getBestTradeRating().points);
   p.premium = QStringLiteral("$") + amount(trade.entryPrice);
   p.premiumWord = p.isShort ? QStringLiteral("credit") : QStringLiteral("debit");
   p.expiration = trade.expiryLabel(now);

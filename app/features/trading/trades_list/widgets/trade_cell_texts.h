@@ -13,9 +13,9 @@ struct CellTexts {
   QString pictureLetters;  // drawn while no picture is at hand ("SP")
   QString strategyName;    // strategyName, else the strategy's display name, else ""
   QString underlying;      // "AAPL, $187.20" or "AAPL, "
-  QString pointsValue;     // expectedReturn, "0.00" when absent
+  QString pointsValue;     // the rating points (Trade::getBestTradeRating), two decimals
   QString premium;         // "$1.25"
-  bool isShort = false;    // the premium is a credit (red) rather than a debit (green)
+  bool isShort = false;    // the premium is a credit (green) rather than a debit (red)
   QString premiumWord;     // "credit" or "debit"
   QString expiration;      // Trade::expiryLabel
   bool isBad = false;      // isOK is not true

@@ -9,8 +9,9 @@
 namespace tarvolo::style {
 
 struct TradeCells {
-  Argb credit = palette::kLoss;  // a short strategy's premium
-  Argb debit = palette::kGain;
+  // Money received is green and money paid red, as in the trade details.
+  Argb credit = palette::kGain;  // a short strategy's premium
+  Argb debit = palette::kLoss;
   double emptyPadding = 15;
   // Mobile cell.
   double mobileHeight = 100;

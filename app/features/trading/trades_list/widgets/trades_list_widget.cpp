@@ -9,11 +9,13 @@
 #include "widgets/icons/font_awesome_icon.h"
 #include "widgets/trading/trade_strikes_ladder.h"
 
+#include <QAbstractItemView>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -80,7 +82,11 @@ QSize TradeCellDelegate::sizeHint(const QStyleOptionViewItem &option, const QMod
   const Trade &trade = *found;
   const int gap = int(st_.cellSpacing);
   if (type_ == TradeCellType::desktopCard) return {int(st_.cardWidth + st_.gridGap), int(st_.cardHeight + st_.gridGap)};
-  return {option.rect.width(), cellHeight(trade) + (type_ == TradeCellType::mobileCell ? gap : 0)};
+  // A row is as wide as the list's viewport, whatever width the view last
+  // laid it out with (the vertical scroll bar appearing narrows the viewport).
+  int width = option.rect.width();
+  if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget)) width = view->viewport()->width();
+  return {width, cellHeight(trade) + (type_ == TradeCellType::mobileCell ? gap : 0)};
 }
 
 void TradeCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const {
@@ -264,7 +270,7 @@ void TradesListHeader::paintEvent(QPaintEvent *) {
 
 TradesListWidget::TradesListWidget(QList<Trade> trades, TradeCellType cellType, TradesListCubit *cubit,
                                    std::function<void(const Trade &)> onTap, QWidget *parent)
-    : QWidget(parent), trades_(std::move(trades)), cellType_(cellType), cubit_(cubit), onTap_(std::move(onTap)) {
+    : QWidget(parent), trades_(std::move(trades)), cellType_(cellType), shownType_(cellType), cubit_(cubit), onTap_(std::move(onTap)) {
   setObjectName(QStringLiteral("trades-list"));
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -302,8 +308,30 @@ void TradesListWidget::setTrades(QList<Trade> trades) {
   render();
 }
 
+int TradesListWidget::desktopRowWidth() {
+  const auto &st = style::kTradeCells;
+  const double columns = st.pointsWidth + st.premiumWidth + st.strategyWidth + st.underlyingWidth + st.strikesWidth + st.expirationWidth;
+  return int(std::ceil(st.rowLead + st.rowPicture + st.rowPicturePad + columns + 6 * st.columnGap + st.chevronWidth));
+}
+
 void TradesListWidget::setCellType(TradeCellType type) {
   cellType_ = type;
+  layoutApplied_ = false;
+  applyLayout();
+}
+
+void TradesListWidget::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  applyLayout();
+}
+
+void TradesListWidget::applyLayout() {
+  // Before the first layout the width is not known yet: rows until then.
+  const bool narrow = testAttribute(Qt::WA_Resized) && width() < desktopRowWidth();
+  const TradeCellType type = cellType_ == TradeCellType::desktopRow && narrow ? TradeCellType::mobileCell : cellType_;
+  if (layoutApplied_ && type == shownType_) return;
+  layoutApplied_ = true;
+  shownType_ = type;
   QAbstractItemDelegate *old = view_->itemDelegate();
   view_->setItemDelegate(new TradeCellDelegate(type, view_));
   if (old && old->parent() == view_) old->deleteLater();
@@ -311,6 +339,8 @@ void TradesListWidget::setCellType(TradeCellType type) {
   view_->setViewMode(grid ? QListView::IconMode : QListView::ListMode);
   view_->setFlow(grid ? QListView::LeftToRight : QListView::TopToBottom);
   view_->setWrapping(grid);
+  // Rows and cells take the viewport's width: there is nothing to scroll to sideways.
+  view_->setHorizontalScrollBarPolicy(grid ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   view_->setResizeMode(QListView::Adjust);
   view_->setMovement(QListView::Static);
   view_->setSpacing(grid ? int(style::kTradeCells.gridGap / 2) : 0);
@@ -332,7 +362,7 @@ void TradesListWidget::render() {
   const QList<Trade> &shown = none ? trades_ : (loaded ? loaded->trades : trades_);
   if (shown != model_->trades()) model_->setTrades(shown);
   empty_->setVisible(none);
-  header_->setVisible(!none && cellType_ != TradeCellType::mobileCell);
+  header_->setVisible(!none && shownType_ != TradeCellType::mobileCell);
   view_->setVisible(!none);
 }
 

@@ -72,7 +72,9 @@ class TradesListHeader : public QWidget {
 
 // A list of trades in one of three layouts. Shows the holder's trades while
 // it holds a loaded list, else the trades it was given; "No trades found"
-// when it was given none. A tap on a cell calls the tap callback.
+// when it was given none. A tap on a cell calls the tap callback. Desktop
+// rows need their columns' whole width: a narrower list shows its trades as
+// mobile cells instead, so nothing is cut off.
 class TradesListWidget : public QWidget {
   Q_OBJECT
  public:
@@ -82,6 +84,10 @@ class TradesListWidget : public QWidget {
   void setTrades(QList<Trade> trades);
   void setCellType(TradeCellType type);
   TradeCellType cellType() const { return cellType_; }
+  // The layout drawn at the list's present width.
+  TradeCellType shownCellType() const { return shownType_; }
+  // The width desktop rows need for all their columns.
+  static int desktopRowWidth();
   // What is shown now.
   const QList<Trade> &shownTrades() const { return model_->trades(); }
   bool showsEmptyMessage() const;
@@ -92,11 +98,17 @@ class TradesListWidget : public QWidget {
 
   static constexpr const char kEmptyText[] = "No trades found";
 
+ protected:
+  void resizeEvent(QResizeEvent *event) override;
+
  private:
   void render();
+  void applyLayout();
 
   QList<Trade> trades_;
   TradeCellType cellType_;
+  TradeCellType shownType_;
+  bool layoutApplied_ = false;
   QPointer<TradesListCubit> cubit_;
   std::function<void(const Trade &)> onTap_;
   TradesListModel *model_ = nullptr;

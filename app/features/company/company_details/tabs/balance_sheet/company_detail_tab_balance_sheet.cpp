@@ -159,6 +159,12 @@ CompanyDetailTabBalanceSheet::CompanyDetailTabBalanceSheet(const Company &compan
 
 CompanyDetailTabBalanceSheet::~CompanyDetailTabBalanceSheet() { cubit_->closeNow(); }
 
+void CompanyDetailTabBalanceSheet::setCompany(const Company &company) {
+  if (company == company_) return;
+  company_ = company;
+  render();
+}
+
 statement_tab::TabSection *CompanyDetailTabBalanceSheet::section(const QString &title) const {
   for (TabSection *s : sections_)
     if (s->title() == title) return s;
@@ -252,8 +258,11 @@ void CompanyDetailTabBalanceSheet::renderSections(const BsTabState &s) {
 
   // The lower sections read what the holder loaded, which changes only
   // while the load runs; they are rebuilt when it ends.
+  // They also write the company's amounts in its currency.
   const bool peersChanged = before && (before->competitors != s.competitors || before->competitorRatios != s.competitorRatios ||
-                                       before->historicalBalanceSheet != s.historicalBalanceSheet);
+                                       before->historicalBalanceSheet != s.historicalBalanceSheet ||
+                                       shownCurrency_ != company_.currency);
+  shownCurrency_ = company_.currency;
   namespace ratios = balance_sheet_ratios;
   update(kBsLiquidity, true, peersChanged, [&] {
     return statement_tab::guardedBody(QStringLiteral("Could not load Liquidity Ratios: "),

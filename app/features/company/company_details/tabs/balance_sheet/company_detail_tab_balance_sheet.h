@@ -33,6 +33,10 @@ class CompanyDetailTabBalanceSheet : public QWidget {
                                QWidget *parent = nullptr);
   ~CompanyDetailTabBalanceSheet() override;
 
+  // A newer record of the same company (its quote, its extended data) is
+  // shown in place: the holder and its loads stay.
+  void setCompany(const Company &company);
+  const Company &company() const { return company_; }
   CompanyDetailTabBalanceSheetCubit *cubit() const { return cubit_; }
   // The Ask-AI hand-off of the statement sections' headers.
   void onAskAi(const QString &title);
@@ -61,6 +65,8 @@ class CompanyDetailTabBalanceSheet : public QWidget {
   std::array<statement_tab::TabSection *, kSectionCount> sections_{};
   std::optional<CompanyDetailTabBalanceSheetState> shown_;
   Look look_ = Look::none;
+  // The currency the ratio sections were last drawn in.
+  std::optional<QString> shownCurrency_;
   QString shownError_;
 };
 

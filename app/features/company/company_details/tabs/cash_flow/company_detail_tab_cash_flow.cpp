@@ -19,6 +19,7 @@
 #include <functional>
 #include <utility>
 #include <algorithm>
+#include <cmath>
 
 namespace tarvolo {
 
@@ -139,7 +140,7 @@ const std::array<const char *, CompanyDetailTabCashFlow::kSectionCount> CompanyD
 };
 
 QString CompanyDetailTabCashFlow::percentText(std::optional<double> fraction) {
-  if (!fraction) return QStringLiteral("N/A");
+  if (!fraction || !std::isfinite(*fraction)) return QStringLiteral("N/A");
   return QString::number(*fraction * 100, 'f', 1) + QStringLiteral("%");
 }
 
@@ -179,6 +180,11 @@ void CompanyDetailTabCashFlow::onAskAi(const QString &title) {
 void CompanyDetailTabCashFlow::retry() {
   cubit_->clearError();
   fireAndForget(cubit_->loadCashFlowData(company_, historicalCashFlowStatements_));
+}
+
+void CompanyDetailTabCashFlow::setCompany(const Company &company) {
+  // The sections read only the holder's state; a retry loads for the newer record.
+  company_ = company;
 }
 
 void CompanyDetailTabCashFlow::render() {

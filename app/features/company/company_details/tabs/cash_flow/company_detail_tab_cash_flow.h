@@ -32,6 +32,10 @@ class CompanyDetailTabCashFlow : public QWidget {
                            QWidget *parent = nullptr);
   ~CompanyDetailTabCashFlow() override;
 
+  // A newer record of the same company (its quote, its extended data) is
+  // shown in place: the holder and its loads stay.
+  void setCompany(const Company &company);
+  const Company &company() const { return company_; }
   CompanyDetailTabCashFlowCubit *cubit() const { return cubit_; }
   void onAskAi(const QString &title);
   statement_tab::TabSection *section(const QString &title) const;

@@ -39,6 +39,11 @@ CompanyDetailTabDividends::CompanyDetailTabDividends(const Company &company, Com
 
 CompanyDetailTabDividends::~CompanyDetailTabDividends() { cubit_->closeNow(); }
 
+void CompanyDetailTabDividends::setCompany(const Company &company) {
+  // The sections read the holder's state and the ticker, which stays.
+  company_ = company;
+}
+
 void CompanyDetailTabDividends::render() {
   namespace ds = dividends_sections;
   const CompanyDividendsAlternativeState &s = cubit_->state();

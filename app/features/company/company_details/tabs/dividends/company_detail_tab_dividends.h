@@ -24,6 +24,10 @@ class CompanyDetailTabDividends : public QWidget {
   CompanyDetailTabDividends(const Company &company, CompanyDividendsAlternativeCubitV2 *cubit, QWidget *parent);
   ~CompanyDetailTabDividends() override;
 
+  // A newer record of the same company (its quote, its extended data) is
+  // shown in place: the holder and its loads stay.
+  void setCompany(const Company &company);
+  const Company &company() const { return company_; }
   CompanyDividendsAlternativeCubitV2 *cubit() const { return cubit_; }
 
  private:

@@ -38,6 +38,11 @@ CompanyDetailTabEarnings::CompanyDetailTabEarnings(const Company &company, Compa
   fireAndForget(cubit_->loadData(company_.ticker));
 }
 
+void CompanyDetailTabEarnings::setCompany(const Company &company) {
+  // The sections read only the holder's state.
+  company_ = company;
+}
+
 CompanyDetailTabEarnings::~CompanyDetailTabEarnings() { cubit_->closeNow(); }
 
 void CompanyDetailTabEarnings::render() {

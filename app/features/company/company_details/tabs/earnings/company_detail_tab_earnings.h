@@ -24,6 +24,10 @@ class CompanyDetailTabEarnings : public QWidget {
   CompanyDetailTabEarnings(const Company &company, CompanyEarningsCubitV2 *cubit, QWidget *parent);
   ~CompanyDetailTabEarnings() override;
 
+  // A newer record of the same company (its quote, its extended data) is
+  // shown in place: the holder and its loads stay.
+  void setCompany(const Company &company);
+  const Company &company() const { return company_; }
   CompanyEarningsCubitV2 *cubit() const { return cubit_; }
 
  private:

@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 namespace tarvolo {
@@ -98,7 +99,7 @@ QWidget *legendRow(const std::vector<std::pair<QString, style::Argb>> &items, co
 }
 
 QString rateRowText(std::optional<double> value) {
-  return value ? QStringLiteral("$") + QString::number(*value, 'f', 2) : QStringLiteral("N/A");
+  return value && std::isfinite(*value) ? QStringLiteral("$") + QString::number(*value, 'f', 2) : QStringLiteral("N/A");
 }
 
 std::vector<Json> barRows(const std::vector<GrowthBar> &bars) {
@@ -158,6 +159,18 @@ CompanyDetailTabGrowth::~CompanyDetailTabGrowth() {
   if (ownsCubit_ && cubit_) cubit_->closeNow();
 }
 
+void CompanyDetailTabGrowth::setCompany(const Company &company) {
+  if (company == company_) return;
+  company_ = company;
+  render();
+}
+
+void CompanyDetailTabGrowth::setCandles(std::vector<Candle> candles) {
+  if (candles == candles_) return;
+  candles_ = std::move(candles);
+  render();
+}
+
 bool CompanyDetailTabGrowth::isWide() const {
   const QWidget *w = window();
   return (w ? w->width() : width()) >= 1024;
@@ -207,9 +220,14 @@ void CompanyDetailTabGrowth::render() {
                 .arg(s.isLoadingAnything()));
   for (GrowthPeriodSwitch *sw : switches_) sw->setAnnual(s.isAnnual());
   const bool wide = isWide();
-  sections_[kPriceTargets]->render(std::make_tuple(s.isLoadingCoverage, s.coverageError, s.analystCoverage, s.showAllPriceTargets),
-                                   [&] { return priceTargetsSection(s); });
-  sections_[kDispersion]->render(std::make_tuple(s.isLoadingCoverage, s.analystCoverage), [&] { return dispersionSection(s); });
+  // What the sections read of the page's record and candles.
+  const auto pricing = std::make_tuple(company_.currency, company_.displayPrice(), candles_.size(),
+                                       candles_.empty() ? 0.0 : candles_.back().close);
+  sections_[kPriceTargets]->render(
+      std::make_tuple(s.isLoadingCoverage, s.coverageError, s.analystCoverage, s.showAllPriceTargets, pricing),
+      [&] { return priceTargetsSection(s); });
+  sections_[kDispersion]->render(std::make_tuple(s.isLoadingCoverage, s.analystCoverage, company_.currency),
+                                 [&] { return dispersionSection(s); });
   sections_[kSurprises]->render(std::make_tuple(s.isLoadingEarningsSurpriseTrend, s.earningsSurpriseError, s.earningsSurpriseTrend),
                                 [&] { return surpriseSection(s); });
   sections_[kRatingChanges]->render(std::make_tuple(s.isLoadingAnalystTrend, s.analystTrendError, s.analystRatingTrend),
@@ -224,7 +242,7 @@ void CompanyDetailTabGrowth::render() {
   sections_[kPerShare]->render(std::make_tuple(s.isLoadingIncomeStatements, s.incomeStatements, s.growthMetrics, s.financialMetrics),
                                [&] { return perShareSection(s); });
   sections_[kCagr]->render(std::make_tuple(s.isLoadingAnnualIncomeStatements, s.annualIncomeStatements, s.competitors,
-                                           s.competitorIncomeStatements, wide),
+                                           s.competitorIncomeStatements, wide, company_.name),
                            [&] { return cagrSection(s, wide); });
   sections_[kVersusOthers]->render(
       std::make_tuple(s.isLoadingEstimates, s.isLoadingIncomeStatements, s.analystEstimates, s.earningsEstimates, s.growthEstimates,
@@ -568,7 +586,10 @@ QWidget *CompanyDetailTabGrowth::futureRoeSection(const CompanyGrowthState &s) {
       grid->addWidget(tabkit::bodyText(QString::fromLatin1(label)), r, 0);
       const double values[] = {v.company, v.industry, v.sector, v.market};
       for (int c = 0; c < 4; ++c) {
-        QLabel *cell = tabkit::bodyText(percent ? QString::number(values[c], 'f', 2) : formatCompact(values[c]));
+        const QString text = !std::isfinite(values[c]) ? QStringLiteral("N/A")
+                             : percent                  ? QString::number(values[c], 'f', 2)
+                                                        : formatCompact(values[c]);
+        QLabel *cell = tabkit::bodyText(text);
         cell->setAlignment(Qt::AlignCenter);
         grid->addWidget(cell, r, c + 1);
       }

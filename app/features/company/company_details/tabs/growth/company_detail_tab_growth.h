@@ -67,6 +67,13 @@ class CompanyDetailTabGrowth : public QWidget {
                          QWidget *parent = nullptr);
   ~CompanyDetailTabGrowth() override;
 
+  // A newer record of the same company (its quote, its extended data) is
+  // shown in place: the holder and its loads stay.
+  void setCompany(const Company &company);
+  // Newer candles of the page, likewise.
+  void setCandles(std::vector<Candle> candles);
+  const Company &company() const { return company_; }
+  const std::vector<Candle> &candles() const { return candles_; }
   CompanyGrowthCubitV2 *cubit() const { return cubit_; }
   tabkit::SectionSlot *section(int index) const { return sections_[std::size_t(index)]; }
   const std::array<GrowthPeriodSwitch *, 2> &periodSwitches() const { return switches_; }

@@ -111,7 +111,7 @@ bool shouldShowAxisLabel(int index, int count) {
 bool showCagrBarLabels(int points, bool wide) { return points <= (wide ? 24 : 12); }
 
 QString growthRateText(std::optional<double> rate) {
-  if (!rate) return QStringLiteral("N/A");
+  if (!rate || !std::isfinite(*rate)) return QStringLiteral("N/A");
   return QString::number(*rate, 'f', 2) + QStringLiteral("%");
 }
 
@@ -156,7 +156,7 @@ std::vector<YoyEntry> yoyEntries(const std::vector<IncomeStatement> &yearly) {
 }
 
 QString yoyBarLabel(const QString &metric, double value, bool wide) {
-  if (value == 0) return {};
+  if (value == 0 || !std::isfinite(value)) return {};
   QString prefix;
   if (metric == QLatin1String("Revenue")) prefix = wide ? QStringLiteral("Rev: ") : QStringLiteral("R: ");
   else if (metric == QLatin1String("Net Income")) prefix = wide ? QStringLiteral("Net Inc: ") : QStringLiteral("NI: ");
@@ -235,6 +235,7 @@ SurpriseSummary surpriseSummary(const EarningsSurpriseTrend &trend) {
 }
 
 QString signedPercent(double value) {
+  if (!std::isfinite(value)) return QStringLiteral("N/A");
   return (value >= 0 ? QStringLiteral("+") : QString()) + QString::number(value, 'f', 1) + QStringLiteral("%");
 }
 

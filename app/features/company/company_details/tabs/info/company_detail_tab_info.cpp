@@ -1,6 +1,7 @@
 #include "features/company/company_details/tabs/info/company_detail_tab_info.h"
 
 #include "environment/environment.h"
+#include "features/company/company_details/tabs/earnings/widgets/earnings_schedule_section.h"
 #include "features/company/company_details/tabs/info/blocs/company_info_cubit.h"
 #include "features/company/company_details/tabs/info/company_info_rules.h"
 #include "features/company/company_details/widgets/detail_section_kit.h"
@@ -15,12 +16,9 @@
 #include "widgets/headers/company_detail_tab_header.h"
 #include "widgets/loaders/skeleton_loaders.h"
 
-#include <QDate>
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -357,47 +355,30 @@ void CompanyDetailTabInfo::renderMarketData() {
 void CompanyDetailTabInfo::renderEarnings() {
   const auto &st = infoStyle();
   const CompanyInfoState &s = cubit_->state();
-  const DateTime now = DateTime::now();
-  std::vector<Earnings> upcoming;
-  std::vector<Earnings> past;
-  for (const Earnings &e : s.earnings) (e.reportDate.isBefore(now) ? past : upcoming).push_back(e);
-  std::stable_sort(upcoming.begin(), upcoming.end(), [](const Earnings &a, const Earnings &b) { return a.reportDate.isBefore(b.reportDate); });
-  std::stable_sort(past.begin(), past.end(), [](const Earnings &a, const Earnings &b) { return a.reportDate.isAfter(b.reportDate); });
-  if (upcoming.size() > std::size_t(st.upcomingLimit)) upcoming.resize(std::size_t(st.upcomingLimit));
-  if (past.size() > std::size_t(st.pastLimit)) past.resize(std::size_t(st.pastLimit));
-  const QString key = s.isLoadingEarnings ? QStringLiteral("loading")
-                      : s.earningsError  ? QStringLiteral("error")
-                                         : QStringLiteral("list:%1:%2").arg(upcoming.size()).arg(past.size()) +
-                                              QString::number(s.earnings.empty() ? 0 : s.earnings.front().reportDate.microsecondsSinceEpoch());
-  slot(QStringLiteral("Earnings Schedule")).show(key, [&](QWidget *parent) -> QWidget * {
-    if (s.isLoadingEarnings) return infoSkeletonTable(4, 3, parent);
-    if (s.earningsError) return infoMessageCard(QStringLiteral("Error loading earnings schedule"), parent);
-    if (upcoming.empty() && past.empty()) return infoMessageCard(QStringLiteral("No earnings schedule data available"), parent);
-    const auto line = [](const Earnings &e) {
-      const DateTimeFields f = e.reportDate.fields();
-      const QString date = QLocale(QLocale::English, QLocale::UnitedStates)
-                               .toString(QDate(int(f.year), f.month, f.day), QStringLiteral("MMM d, yyyy"));
-      QString eps = e.actualEPS ? QStringLiteral("EPS %1").arg(QString::number(*e.actualEPS, 'f', 2))
-                    : e.estimatedEPS ? QStringLiteral("EPS est. %1").arg(QString::number(*e.estimatedEPS, 'f', 2))
-                                     : QString();
-      return std::vector<TableCell>{{date}, {e.period.isEmpty() ? e.fiscalQuarter.value_or(QString()) : e.period}, {eps}};
-    };
-    auto *inner = new QWidget;
-    auto *column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 0, 0);
-    const auto addList = [&](const QString &title, const std::vector<Earnings> &list) {
-      std::vector<std::vector<TableCell>> rows{{{title, ValueTone::none, true}, {}, {}}};
-      for (const Earnings &e : list) rows.push_back(line(e));
-      column->addWidget(textTable(rows, {2, 1, 2}, inner));
-    };
-    if (!upcoming.empty()) addList(QStringLiteral("Upcoming"), upcoming);
-    if (!upcoming.empty() && !past.empty()) {
-      auto *divider = new QFrame(inner);
-      divider->setFrameShape(QFrame::HLine);
-      column->addWidget(divider);
+  // A figure that is not a number (or is infinite) counts as missing: its
+  // row reads "N/A" and "Reported" rather than a verdict drawn from it.
+  std::vector<Earnings> reports = s.earnings;
+  const auto finite = [](std::optional<double> &value) {
+    if (value && !std::isfinite(*value)) value.reset();
+  };
+  for (Earnings &e : reports) {
+    finite(e.actualEPS);
+    finite(e.estimatedEPS);
+  }
+  QStringList key;
+  if (s.isLoadingEarnings) {
+    key << QStringLiteral("loading");
+  } else if (s.earningsError) {
+    key << QStringLiteral("error");
+  } else {
+    for (const Earnings &e : reports) {
+      key << QString::number(e.date.microsecondsSinceEpoch()) << (e.actualEPS ? QString::number(*e.actualEPS) : QString())
+          << (e.estimatedEPS ? QString::number(*e.estimatedEPS) : QString()) << e.reportTime.value_or(QString());
     }
-    if (!past.empty()) addList(QStringLiteral("Past"), past);
-    return sectionCard(inner, parent);
+  }
+  slot(QStringLiteral("Earnings Schedule")).show(key.join(QChar(0x1f)), [&](QWidget *parent) -> QWidget * {
+    return new EarningsScheduleSection(std::move(reports), s.isLoadingEarnings, s.earningsError, st.upcomingLimit, st.pastLimit,
+                                       parent);
   });
 }
 

@@ -35,6 +35,7 @@ class CompanyDetailTabInfo : public QWidget {
   void setCompany(const Company &company);
   void setCandles(std::vector<Candle> candles);
   const Company &company() const { return company_; }
+  const std::vector<Candle> &candles() const { return candles_; }
 
   CompanyInfoCubitV2 &cubit() const { return *cubit_; }
 

@@ -15,15 +15,24 @@ namespace tarvolo::info_rules {
 
 namespace {
 
-bool positive(const std::optional<double> &v) { return v && *v > 0; }
+bool positive(const std::optional<double> &v) { return v && *v > 0 && std::isfinite(*v); }
 
 bool filled(const std::optional<QString> &text) { return text && !text->isEmpty(); }
 
-QString fixed(double value, int decimals) { return QString::number(value, 'f', decimals); }
+// A figure that is no number (a NaN or an infinity in the answer) reads "N/A".
+QString fixed(double value, int decimals) {
+  return std::isfinite(value) ? QString::number(value, 'f', decimals) : QStringLiteral("N/A");
+}
+
+// `value` with `unit` after it; "N/A" alone when it is no number.
+QString withUnit(double value, int decimals, QChar unit) {
+  return std::isfinite(value) ? fixed(value, decimals) + unit : QStringLiteral("N/A");
+}
 
 QString symbolOf(const std::optional<QString> &currency) { return currencySymbol(normalizeCurrencyCode(currency)); }
 
 QString money(double value, const std::optional<QString> &currency) {
+  if (!std::isfinite(value)) return QStringLiteral("N/A");
   CurrencyFormatOptions options;
   options.currencyCode = currency;
   return formatCurrency(value, options);
@@ -36,6 +45,7 @@ QString shortDate(const DateTime &date) {
 }
 
 QString volumeText(double v) {
+  if (!std::isfinite(v)) return QStringLiteral("N/A");
   if (v >= 1e9) return fixed(v / 1e9, 2) + u'B';
   if (v >= 1e6) return fixed(v / 1e6, 2) + u'M';
   if (v >= 1e3) return fixed(v / 1e3, 2) + u'K';
@@ -47,7 +57,7 @@ QString volumeText(double v) {
 QString formatScore(std::optional<double> score) { return score ? fixed(*score, 2) : QStringLiteral("N/A"); }
 
 ScoreStatus altmanZone(std::optional<double> z) {
-  if (!z) return {QStringLiteral("Unknown"), ValueTone::grey};
+  if (!z || !std::isfinite(*z)) return {QStringLiteral("Unknown"), ValueTone::grey};
   if (*z > 3) return {QStringLiteral("Safe"), ValueTone::green};
   if (*z > 1.8) return {QStringLiteral("Grey Area"), ValueTone::orange};
   return {QStringLiteral("Distress Zone"), ValueTone::red};
@@ -93,6 +103,7 @@ std::optional<double> fiftyTwoWeekHigh(const Company &company, const std::vector
 
 std::optional<double> fiftyTwoWeekPosition(std::optional<double> current, std::optional<double> low, std::optional<double> high) {
   if (!current || !low || !high || !(*low < *high)) return std::nullopt;
+  if (!std::isfinite(*current) || !std::isfinite(*low) || !std::isfinite(*high)) return std::nullopt;
   return std::clamp((*current - *low) / (*high - *low), 0.0, 1.0);
 }
 
@@ -159,7 +170,7 @@ std::vector<MarketDataTile> marketDataTiles(const Company &c, const std::vector<
   if (latest && latest->avgVolume && latest->avgVolume->toDouble() != 0) {
     tiles.push_back({QStringLiteral("Avg Volume"), volumeText(latest->avgVolume->toDouble()), ValueTone::onSurface});
   } else if (c.volume && *c.volume != 0) {
-    tiles.push_back({QStringLiteral("Avg Volume"), fixed(*c.volume / 1e6, 2) + u'M', ValueTone::onSurface});
+    tiles.push_back({QStringLiteral("Avg Volume"), withUnit(*c.volume / 1e6, 2, u'M'), ValueTone::onSurface});
   }
   return tiles;
 }
@@ -171,15 +182,16 @@ std::vector<LabelValueRow> shareStructureRows(const ShareMetrics &m) {
   std::vector<LabelValueRow> rows = {
       {QStringLiteral("Shares Outstanding"), orDash(m.formattedOutstanding()), true},
       {QStringLiteral("Float Shares"), orDash(m.formattedFloat()), true},
-      {QStringLiteral("Float %"), m.floatPercent ? fixed(*m.floatPercent, 1) + u'%' : QStringLiteral("-"), true},
+      {QStringLiteral("Float %"), m.floatPercent ? withUnit(*m.floatPercent, 1, u'%') : QStringLiteral("-"), true},
   };
-  if (m.shortPercentOfFloat) rows.push_back({QStringLiteral("Short % of Float"), fixed(*m.shortPercentOfFloat, 1) + u'%', true});
+  if (m.shortPercentOfFloat) rows.push_back({QStringLiteral("Short % of Float"), withUnit(*m.shortPercentOfFloat, 1, u'%'), true});
   rows.back().separator = false;
   return rows;
 }
 
 QString productivityValue(std::optional<double> value, const std::optional<QString> &currency) {
   if (!value) return QStringLiteral("-");
+  if (!std::isfinite(*value)) return QStringLiteral("N/A");
   const QString s = symbolOf(currency);
   const double v = *value;
   const double a = std::fabs(v);
@@ -198,7 +210,7 @@ QString periodShortForm(const QString &period) {
   return it == forms.end() ? period : it->second;
 }
 
-QString returnText(double value) { return fixed(value, 2) + u'%'; }
+QString returnText(double value) { return withUnit(value, 2, u'%'); }
 
 ValueTone returnTone(double value) { return value > 0 ? ValueTone::green : ValueTone::red; }
 
@@ -279,6 +291,7 @@ QString compensationText(const std::optional<BigInt> &amount, std::optional<std:
   if (!amount) return QStringLiteral("N/A");
   const QString s = symbolOf(currency);
   const double x = amount->toDouble();
+  if (!std::isfinite(x)) return QStringLiteral("N/A");
   QString text;
   if (x >= 1e6) {
     text = s + fixed(x / 1e6, 2) + u'M';

@@ -189,6 +189,13 @@ CompanyDetailTabRiskQuality::CompanyDetailTabRiskQuality(const Company &company,
 
 CompanyDetailTabRiskQuality::~CompanyDetailTabRiskQuality() { cubit_->closeNow(); }
 
+void CompanyDetailTabRiskQuality::setCompany(const Company &company) {
+  // Of the record, only the beta is shown.
+  const bool betaChanged = company.beta != company_.beta;
+  company_ = company;
+  if (betaChanged) render();
+}
+
 void CompanyDetailTabRiskQuality::render() {
   const auto &st = riskStyle();
   const CompanyRiskQualityState &state = cubit_->state();

@@ -27,6 +27,9 @@ class CompanyDetailTabRiskQuality : public QWidget {
   ~CompanyDetailTabRiskQuality() override;
 
   CompanyRiskQualityCubitV2 &cubit() const { return *cubit_; }
+  // A newer record of the same company (its quote, its extended data) is
+  // shown in place: the holder and its loads stay.
+  void setCompany(const Company &company);
   const Company &company() const { return company_; }
 
  private:

@@ -2,9 +2,22 @@
 
 #include "widgets/charts/core/compact_number_format.h"
 
+#include <cmath>
+
 namespace tarvolo::risk_rules {
 
+namespace {
+
+// A figure that is no number (a NaN or an infinity in the answer) counts as
+// missing: it reads "N/A" in grey.
+std::optional<double> known(std::optional<double> value) {
+  return value && std::isfinite(*value) ? value : std::nullopt;
+}
+
+}  // namespace
+
 ValueTone metricTone(const QString &label, std::optional<double> value) {
+  value = known(value);
   if (!value) return ValueTone::grey;
   const double v = *value;
   if (label.contains(QLatin1String("Coverage"))) return v > 3 ? ValueTone::green : v > 1.5 ? ValueTone::orange : ValueTone::red;
@@ -14,12 +27,14 @@ ValueTone metricTone(const QString &label, std::optional<double> value) {
 }
 
 QString metricValueText(std::optional<double> value, bool isAmount) {
+  value = known(value);
   if (!value) return QStringLiteral("N/A");
   if (isAmount) return QStringLiteral("$") + formatCompact(*value);
   return QString::number(*value, 'f', 2);
 }
 
 ValueTone indicatorTone(const QString &label, std::optional<double> value) {
+  value = known(value);
   if (!value) return ValueTone::grey;
   if (label.contains(QLatin1String("OCF"))) return *value > 1 ? ValueTone::green : ValueTone::orange;
   if (label.contains(QLatin1String("Accrual"))) return *value < 0.05 ? ValueTone::green : ValueTone::orange;
@@ -35,6 +50,7 @@ ValueTone altmanTone(std::optional<double> z) { return info_rules::altmanZone(z)
 ValueTone piotroskiTone(std::optional<std::int64_t> f) { return info_rules::piotroskiBand(f).tone; }
 
 ValueTone betaTone(std::optional<double> beta) {
+  beta = known(beta);
   if (!beta) return ValueTone::grey;
   if (*beta >= 0.8 && *beta <= 1.2) return ValueTone::green;
   if (*beta >= 0.5 && *beta <= 1.5) return ValueTone::orange;
@@ -42,6 +58,7 @@ ValueTone betaTone(std::optional<double> beta) {
 }
 
 QString betaCaption(std::optional<double> beta) {
+  beta = known(beta);
   if (!beta) return QStringLiteral("Market sensitivity unknown");
   if (*beta < 0.8) return QStringLiteral("Low market sensitivity");
   if (*beta > 1.2) return QStringLiteral("High market sensitivity");
@@ -49,20 +66,24 @@ QString betaCaption(std::optional<double> beta) {
 }
 
 ValueTone volatilityTone(std::optional<double> v) {
+  v = known(v);
   if (!v) return ValueTone::grey;
   return *v < 0.20 ? ValueTone::green : *v < 0.35 ? ValueTone::orange : ValueTone::red;
 }
 
 ValueTone drawdownTone(std::optional<double> d) {
+  d = known(d);
   if (!d) return ValueTone::grey;
   return *d > -0.10 ? ValueTone::green : *d > -0.20 ? ValueTone::orange : ValueTone::red;
 }
 
 QString volatilityText(std::optional<double> v) {
+  v = known(v);
   return v ? QString::number(*v * 100, 'f', 2) + u'%' : QStringLiteral("N/A");
 }
 
 QString drawdownText(std::optional<double> d) {
+  d = known(d);
   return d ? QString::number(*d * 100, 'f', 1) + u'%' : QStringLiteral("N/A");
 }
 

@@ -12,6 +12,8 @@
 
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace tarvolo {
 
 namespace {
@@ -57,7 +59,14 @@ CompanyDetailTabTrades::CompanyDetailTabTrades(const Company &company, CompanyTr
 
 CompanyDetailTabTrades::~CompanyDetailTabTrades() { cubit_->closeNow(); }
 
+void CompanyDetailTabTrades::setCompany(const Company &company) {
+  if (company == company_) return;
+  company_ = company;
+  render();
+}
+
 QString CompanyDetailTabTrades::formatAmount(double value) const {
+  if (!std::isfinite(value)) return QStringLiteral("N/A");
   return formatCurrency(value, {.compact = true, .currencyCode = normalizeCurrencyCode(company_.currency)});
 }
 
@@ -86,19 +95,22 @@ void CompanyDetailTabTrades::render() {
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();
   };
-  slots_[0]->update(ts::summarySignature(s, Side::insider), [&](QWidget *p) { return ts::summary(s, Side::insider, context, p); });
-  slots_[1]->update(ts::dominanceSignature(s, Side::insider), [&](QWidget *p) { return ts::dominance(s, Side::insider, context, p); });
-  slots_[2]->update(ts::trendSignature(s, Side::insider), [&](QWidget *p) { return ts::trend(s, Side::insider, p); });
-  slots_[3]->update(ts::insiderActivitySignature(s), [&](QWidget *p) { return ts::insiderActivity(s, context, p); });
-  slots_[4]->update(ts::summarySignature(s, Side::congressional),
+  // Amounts are written in the company's currency: a newer record in another
+  // one draws them again.
+  const QString money = context.currency + QChar(0x1f);
+  slots_[0]->update(money + ts::summarySignature(s, Side::insider), [&](QWidget *p) { return ts::summary(s, Side::insider, context, p); });
+  slots_[1]->update(money + ts::dominanceSignature(s, Side::insider), [&](QWidget *p) { return ts::dominance(s, Side::insider, context, p); });
+  slots_[2]->update(money + ts::trendSignature(s, Side::insider), [&](QWidget *p) { return ts::trend(s, Side::insider, p); });
+  slots_[3]->update(money + ts::insiderActivitySignature(s), [&](QWidget *p) { return ts::insiderActivity(s, context, p); });
+  slots_[4]->update(money + ts::summarySignature(s, Side::congressional),
                     [&](QWidget *p) { return ts::summary(s, Side::congressional, context, p); });
-  slots_[5]->update(ts::dominanceSignature(s, Side::congressional),
+  slots_[5]->update(money + ts::dominanceSignature(s, Side::congressional),
                     [&](QWidget *p) { return ts::dominance(s, Side::congressional, context, p); });
-  slots_[6]->update(ts::trendSignature(s, Side::congressional), [&](QWidget *p) { return ts::trend(s, Side::congressional, p); });
-  slots_[7]->update(ts::congressionalActivitySignature(s), [&](QWidget *p) { return ts::congressionalActivity(s, context, p); });
-  slots_[8]->update(ts::shareholdersSignature(s), [&](QWidget *p) { return ts::shareholders(s, context, p); });
+  slots_[6]->update(money + ts::trendSignature(s, Side::congressional), [&](QWidget *p) { return ts::trend(s, Side::congressional, p); });
+  slots_[7]->update(money + ts::congressionalActivitySignature(s), [&](QWidget *p) { return ts::congressionalActivity(s, context, p); });
+  slots_[8]->update(money + ts::shareholdersSignature(s), [&](QWidget *p) { return ts::shareholders(s, context, p); });
   institutionsBlock_->setVisible(ts::showsInstitutions(s));
-  slots_[9]->update(ts::institutionsSignature(s), [&](QWidget *p) { return ts::institutions(s, context, p); });
+  slots_[9]->update(money + ts::institutionsSignature(s), [&](QWidget *p) { return ts::institutions(s, context, p); });
 }
 
 }  // namespace tarvolo

@@ -26,6 +26,10 @@ class CompanyDetailTabTrades : public QWidget {
   CompanyDetailTabTrades(const Company &company, CompanyTradesCubitV2 *cubit, Navigation *navigation, QWidget *parent);
   ~CompanyDetailTabTrades() override;
 
+  // A newer record of the same company (its quote, its extended data) is
+  // shown in place: the holder and its loads stay.
+  void setCompany(const Company &company);
+  const Company &company() const { return company_; }
   CompanyTradesCubitV2 *cubit() const { return cubit_; }
   QString formatAmount(double value) const;
 

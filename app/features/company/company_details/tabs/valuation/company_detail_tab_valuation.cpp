@@ -124,6 +124,12 @@ CompanyDetailTabValuation::~CompanyDetailTabValuation() {
   if (ownsCubit_ && cubit_) cubit_->closeNow();
 }
 
+void CompanyDetailTabValuation::setCompany(const Company &company) {
+  if (company == company_) return;
+  company_ = company;
+  render();
+}
+
 void CompanyDetailTabValuation::build() {
   auto *v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
@@ -171,7 +177,8 @@ void CompanyDetailTabValuation::render() {
                                         forwardCompetitorList(s, ticker, &ForwardValuation::forwardPeg)),
                         [&] { return forwardSection(s); });
   const std::optional<FinancialMetrics> g = s.currentMetrics() ? std::optional<FinancialMetrics>(*s.currentMetrics()) : std::nullopt;
-  sections_[13]->render(std::make_tuple(s.isLoadingKeyMetrics, g, grahamCharts(s, ticker)), [&] { return grahamSection(s); });
+  sections_[13]->render(std::make_tuple(s.isLoadingKeyMetrics, g, grahamCharts(s, ticker), company_.currency),
+                        [&] { return grahamSection(s); });
   const double fair = s.dcf.empty() ? 0.0 : s.dcf.front().dcfValue;
   sections_[14]->render(std::make_tuple(s.isLoadingDcf, s.dcf.empty(), fair, company_.displayPrice()),
                         [&] { return fairValueSection(s); });

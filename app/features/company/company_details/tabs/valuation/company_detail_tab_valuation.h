@@ -33,6 +33,9 @@ class CompanyDetailTabValuation : public QWidget {
   CompanyDetailTabValuation(const Company &company, CompanyValuationCubitV2 *cubit, QWidget *parent = nullptr);
   ~CompanyDetailTabValuation() override;
 
+  // A newer record of the same company (its quote, its extended data) is
+  // shown in place: the holder and its loads stay.
+  void setCompany(const Company &company);
   const Company &company() const { return company_; }
   CompanyValuationCubitV2 *cubit() const { return cubit_; }
   tabkit::SectionSlot *section(int index) const { return sections_[std::size_t(index)]; }

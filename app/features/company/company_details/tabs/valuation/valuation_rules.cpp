@@ -193,7 +193,8 @@ const std::map<QString, ExplainerText> &explainers() {
   return table;
 }
 
-QString twoDecimals(double v) { return QString::number(v, 'f', 2); }
+// A figure that is no number (a NaN or an infinity in the answer) reads "N/A".
+QString twoDecimals(double v) { return std::isfinite(v) ? QString::number(v, 'f', 2) : QStringLiteral("N/A"); }
 
 // The competitors' values of a ratio that are above 0, each ticker once (its
 // first place, its last value), sorted by value, at most `limit`.
@@ -422,7 +423,8 @@ std::vector<ChartPage> yieldPages(const CompanyValuationState &state, const QStr
 ForwardCards forwardCards(const ForwardValuation &f) {
   const auto two = [](std::optional<double> v) { return v ? twoDecimals(*v) : QStringLiteral("N/A"); };
   return {two(f.forwardPe), two(f.forwardPeg), two(f.forwardEps),
-          f.growthRatePercent ? QString::number(*f.growthRatePercent, 'f', 1) + QStringLiteral("%") : QStringLiteral("N/A")};
+          f.growthRatePercent && std::isfinite(*f.growthRatePercent) ? QString::number(*f.growthRatePercent, 'f', 1) + QStringLiteral("%")
+                                                                     : QStringLiteral("N/A")};
 }
 
 ChartEntries forwardCompetitorList(const CompanyValuationState &state, const QString &ticker, ForwardField field) {
@@ -437,7 +439,7 @@ ChartEntries forwardCompetitorList(const CompanyValuationState &state, const QSt
 }
 
 QString grahamCurrency(std::optional<double> value, const std::optional<QString> &currency) {
-  if (!value) return QStringLiteral("N/A");
+  if (!value || !std::isfinite(*value)) return QStringLiteral("N/A");
   const QString symbol = currencySymbol(normalizeCurrencyCode(currency));
   const double v = *value;
   const double a = std::fabs(v);
@@ -480,17 +482,19 @@ std::vector<TitledEntries> grahamCharts(const CompanyValuationState &state, cons
 }
 
 UpsideTone upsideTone(std::optional<double> u) {
-  if (!u) return UpsideTone::missing;
+  if (!u || !std::isfinite(*u)) return UpsideTone::missing;
   if (*u >= 10) return UpsideTone::strong;
   if (*u >= 0) return UpsideTone::positive;
   if (*u >= -10) return UpsideTone::mild;
   return UpsideTone::negative;
 }
 
-QString ratePercent(double fraction) { return QString::number(fraction * 100, 'f', 1) + QStringLiteral("%"); }
+QString ratePercent(double fraction) {
+  return std::isfinite(fraction) ? QString::number(fraction * 100, 'f', 1) + QStringLiteral("%") : QStringLiteral("N/A");
+}
 
 QString upsideText(std::optional<double> upside) {
-  if (!upside) return QStringLiteral("—");
+  if (!upside || !std::isfinite(*upside)) return QStringLiteral("—");
   return QString::number(*upside, 'f', 1) + QStringLiteral("%");
 }
 

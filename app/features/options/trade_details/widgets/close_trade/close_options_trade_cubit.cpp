@@ -1,5 +1,7 @@
 #include "features/options/trade_details/widgets/close_trade/close_options_trade_cubit.h"
 
+#include "environment/environment.h"
+
 #include "features/trading/blocs/trading_cubit.h"
 #include "utils/diagnostics/stack_trace.h"
 
@@ -121,7 +123,9 @@ QCoro::Task<> CloseOptionsTradeCubit::closeTrade() {
   }
   if (!guard.alive()) co_return;
   if (failure) {
-    emit(CloseOptionsTradeV2Error{exceptionMessage(failure)});
+    // The details go to the log; the dialog names no exception text.
+    Environment::instance().logger().error(QStringLiteral("Error closing trade: "), exceptionMessage(failure));
+    emit(CloseOptionsTradeV2Error{QString::fromUtf8(kSomethingWentWrongText)});
     emit(form);
     co_return;
   }

@@ -7,11 +7,55 @@
 
 namespace tarvolo {
 
+namespace {
+
+// Money as the backend books it: whole cents.
+double cents(double amount) { return std::round(amount * 100.0) / 100.0; }
+
+}  // namespace
+
+OpenTradeOrder openTradeOrder(const Trade &trade, const OpenOptionsTradeEditing &form, const DateTime &executedAt) {
+  OpenTradeOrder order;
+  order.quantity = form.quantity;
+  order.price = cents(form.entryPrice);
+  order.totalValue = cents(order.price * double(form.quantity) * 100.0);
+  order.commission = cents(form.commission);
+  if (!form.notes.isEmpty()) order.notes = form.notes;
+  order.executedAt = executedAt;
+  // A position of several legs is opened for a credit (SELL) or a debit
+  // (BUY) as a whole; each leg keeps its own action.
+  double credit = 0;
+  bool priced = false;
+  order.legs = Json::array();
+  for (const TradeLegV2 &leg : trade.legs) {
+    const double premium = leg.premium.value_or(0.0);
+    if (leg.premium) priced = true;
+    credit += (leg.action == LegAction::SELL ? premium : -premium) * double(leg.quantity);
+    Json item = Json::object();
+    item["action"] = enumName(leg.action).toStdString();
+    item["quantity"] = leg.quantity * form.quantity;
+    if (leg.optionType) item["optionType"] = leg.optionType->toStdString();
+    if (leg.strike) item["strike"] = *leg.strike;
+    if (leg.expiration) item["expiration"] = leg.expiration->toUtc().toIso8601();
+    if (leg.premium) item["premium"] = cents(*leg.premium);
+    order.legs.push_back(std::move(item));
+  }
+  if (trade.legs.empty()) {
+    order.action = QStringLiteral("BUY");
+  } else if (trade.legs.size() == 1 || !priced) {
+    order.action = enumName(trade.legs.front().action);
+  } else {
+    order.action = credit > 0 ? QStringLiteral("SELL") : QStringLiteral("BUY");
+  }
+  return order;
+}
+
 OpenOptionsTradeCubit::OpenOptionsTradeCubit(Trade trade, TradingCubit *tradingCubit, QObject *parent)
     : SafeCubit<OpenOptionsTradeState>(OpenOptionsTradeEditing{}, parent), trade_(std::move(trade)), trading_(tradingCubit) {
   OpenOptionsTradeEditing first;
-  first.entryPrice = trade_.entryPrice != 0 ? std::abs(trade_.entryPrice)
-                                            : (trade_.legs.empty() ? 0.0 : trade_.legs.front().premium.value_or(0.0));
+  // In cents, as the field shows it and the order sends it.
+  first.entryPrice = cents(trade_.entryPrice != 0 ? std::abs(trade_.entryPrice)
+                                                  : (trade_.legs.empty() ? 0.0 : trade_.legs.front().premium.value_or(0.0)));
   first.quantity = trade_.legs.empty() || trade_.legs.front().quantity <= 0 ? 1 : trade_.legs.front().quantity;
   first.commission = trade_.entryCommission.value_or(0.65);
   emit(std::move(first));
@@ -55,7 +99,7 @@ QCoro::Task<> OpenOptionsTradeCubit::openTrade() {
   const auto *current = std::get_if<OpenOptionsTradeEditing>(&state());
   if (!current) co_return;
   const OpenOptionsTradeEditing form = *current;
-  if (!(form.entryPrice > 0) || form.quantity <= 0) {
+  if (!(cents(form.entryPrice) > 0) || form.quantity <= 0) {
     emit(OpenOptionsTradeError{QString::fromUtf8(kInvalidEntryPrice)});
     emit(form);
     co_return;
@@ -68,12 +112,10 @@ QCoro::Task<> OpenOptionsTradeCubit::openTrade() {
   }
   CubitGuard<OpenOptionsTradeCubit> guard(this);
   emit(OpenOptionsTradeLoading{});
-  const QString action = trade_.legs.empty() ? QStringLiteral("BUY") : enumName(trade_.legs.front().action);
-  std::optional<QString> notes;
-  if (!form.notes.isEmpty()) notes = form.notes;
-  const double total = form.entryPrice * double(form.quantity) * 100.0;
-  co_await trading->addTradeLogEntry(trade_.ticker, action, form.quantity, form.entryPrice, total, form.commission, notes,
-                                     DateTime::now());
+  const OpenTradeOrder order = openTradeOrder(trade_, form, DateTime::nowUtc());
+  Json legs = order.legs;
+  co_await trading->addTradeLogEntry(trade_.ticker, order.action, order.quantity, order.price, order.totalValue, order.commission,
+                                     order.notes, order.executedAt, std::move(legs));
   if (!guard.alive()) co_return;
   if (trading && std::holds_alternative<TradeLogEntryCreatedV2>(trading->state())) {
     emit(OpenOptionsTradeSuccess{});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/common/json.h"
 #include "models/trade/trade_model.h"
 #include "state/safe_cubit.h"
 
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <variant>
 
 namespace tarvolo {
@@ -35,10 +37,26 @@ struct OpenOptionsTradeError {
 using OpenOptionsTradeState =
     std::variant<OpenOptionsTradeEditing, OpenOptionsTradeLoading, OpenOptionsTradeSuccess, OpenOptionsTradeError>;
 
+// What opening a trade writes to the user's trade log: the position's action
+// (SELL for a net credit, BUY for a net debit; a single leg's own action),
+// the contracts, the price per share and the total (contracts x price x 100)
+// in whole cents, and every leg with its own action, option type, strike,
+// expiration (UTC) and premium, its quantity times the contracts.
+struct OpenTradeOrder {
+  QString action;
+  std::int64_t quantity = 1;
+  double price = 0;
+  double totalValue = 0;
+  double commission = 0;
+  std::optional<QString> notes;
+  DateTime executedAt;
+  Json legs;  // an array
+};
+OpenTradeOrder openTradeOrder(const Trade &trade, const OpenOptionsTradeEditing &form, const DateTime &executedAt);
+
 // The state holder of the dialog that opens a found trade as one's own: the
-// opening is written to the user's trade log (ticker, the first leg's action
-// and quantity, the price per share, quantity x price x 100 as the total)
-// through the given trading holder.
+// order above goes to the user's trade log through the given trading holder,
+// stamped with the time in UTC.
 class OpenOptionsTradeCubit : public SafeCubit<OpenOptionsTradeState> {
   Q_OBJECT
  public:

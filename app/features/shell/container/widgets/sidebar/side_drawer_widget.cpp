@@ -91,7 +91,7 @@ SideDrawerWidget::SideDrawerWidget(OnItemSelected onItemSelected, std::function<
 
   // The first-run tutorial: "Advanced" stays open until it is over.
   container_ = lookupHolder<ContainerCubit>(parent);
-  TutorialService tutorials(Environment::instance().prefs(), TutorialProgressRemoteService(ApiClient::instance()));
+  TutorialService tutorials(Environment::instance().sharedPrefs(), TutorialProgressRemoteService(ApiClient::instance()));
   forceAdvancedOpen_ = !tutorials.isCompleted(QString::fromLatin1(SidebarTutorial::kKey));
   QPointer<SideDrawerWidget> self(this);
   tutorial_ = std::make_unique<SidebarTutorial>(

@@ -29,6 +29,9 @@ namespace {
 
 using statement_tab::TextKind;
 
+// A figure that is no number (a NaN or an infinity in the answer) reads "N/A".
+QString twoDecimals(double value) { return std::isfinite(value) ? QString::number(value, 'f', 2) : QStringLiteral("N/A"); }
+
 const style::StatementTab &ratioSt() { return style::kStatementTab; }
 
 Logger &ratioLog() { return Environment::instance().logger(); }
@@ -136,7 +139,7 @@ QWidget *ratioComparisonCard(CardKind kind, const RatioCardFigures &figures, con
   auto *titleRow = new QHBoxLayout();
   titleRow->addWidget(statement_tab::text(figures.label, TextKind::bold), 1);
   const Health health = cardHealth(figures.label, figures.company);
-  titleRow->addWidget(new ratioHealthBadge(QString::number(figures.company, 'f', 2), ratioHealthColor(health, card), card), 0,
+  titleRow->addWidget(new ratioHealthBadge(twoDecimals(figures.company), ratioHealthColor(health, card), card), 0,
                       Qt::AlignRight | Qt::AlignVCenter);
   ratioVbox(card)->addLayout(titleRow);
   ratioVbox(card)->addWidget(statement_tab::text(figures.description, TextKind::muted));
@@ -332,7 +335,7 @@ std::vector<Json> cashVsDebtRows(const BalanceSheet &s) {
 }
 
 QString formatCurrency(std::optional<double> value) {
-  if (!value) return QStringLiteral("N/A");
+  if (!value || !std::isfinite(*value)) return QStringLiteral("N/A");
   const double v = *value;
   const double m = std::fabs(v);
   if (m >= 1e9) return QStringLiteral("$") + QString::number(v / 1e9, 'f', 2) + QStringLiteral("B");
@@ -413,7 +416,7 @@ QWidget *buildLeverageSection(const CompanyDetailTabBalanceSheetCubit &cubit, co
   QWidget *box = ratioColumn();
   const QString capitalLabel = QStringLiteral("Long-term Debt to Capitalization");
   const std::optional<double> capital = latest->debtToCapital;
-  ratioVbox(box)->addWidget(ratioMetricRow(capitalLabel, capital ? QString::number(*capital, 'f', 2) : QStringLiteral("N/A"),
+  ratioVbox(box)->addWidget(ratioMetricRow(capitalLabel, capital ? twoDecimals(*capital) : QStringLiteral("N/A"),
                                  ratioHealthColor(metricRowHealth(capitalLabel, capital), section),
                                  QStringLiteral("Long-term debt as a percentage of total capitalization.")));
   const QString tangibleLabel = QStringLiteral("Tangible Book Value");

@@ -39,6 +39,7 @@ CompanyDetailTabCashFlowService &CompanyDetailTabCashFlowService::instance() {
 
 QString CompanyDetailTabCashFlowService::formatCashAmount(std::optional<double> amount) {
   if (!amount) return QStringLiteral("-");
+  if (!std::isfinite(*amount)) return QStringLiteral("N/A");
   const double m = std::fabs(*amount);
   QString text;
   if (m >= 1e9)
@@ -234,7 +235,7 @@ QString CompanyDetailTabCashFlowService::buildCashFlowQualityAIQuestion(
     }
     const double ni = *s.netIncome;
     const double ratio = ni == 0 ? 0.0 : cfsOrZero(s.netCashFromOperating) / ni;
-    text += QString::number(ratio, 'f', 2) + QStringLiteral("x\n");
+    text += std::isfinite(ratio) ? QString::number(ratio, 'f', 2) + QStringLiteral("x\n") : QStringLiteral("N/A\n");
   }
   text += QStringLiteral("\nWhat does this ratio tell us about earnings quality? Are earnings backed by cash?");
   return text;

@@ -120,17 +120,18 @@ QCoro::Task<> CompanyDividendsAlternativeCubitV2::loadFinancialStatements(QStrin
 QCoro::Task<> CompanyDividendsAlternativeCubitV2::loadCompanyDetails(QString ticker) {
   RequestTicket ticket = startRequest(kCompany);
   CompanyService *companies = &companies_;
-  co_await runSectionLoad(
-      std::move(ticket), "Error loading company details: ", [companies, ticker] { return companies->getCompanyForOptions(ticker); },
-      [this](std::optional<Company> company) {
-        if (!company) return;
-        logger().info(QStringLiteral("Company stock price: ") +
-                      (company->currentPrice ? QString::number(*company->currentPrice) : QStringLiteral("null")));
-        CompanyDividendsAlternativeState done = state();
-        done.companyDetails = std::move(company);
-        emit(std::move(done));
-      },
-      [](const QString &) {});
+  // The callbacks are named before the await (never made inside its operand).
+  auto start = [companies, ticker] { return companies->getCompanyForOptions(ticker); };
+  auto done = [this](std::optional<Company> company) {
+    if (!company) return;
+    logger().info(QStringLiteral("Company stock price: ") +
+                  (company->currentPrice ? QString::number(*company->currentPrice) : QStringLiteral("null")));
+    CompanyDividendsAlternativeState next = state();
+    next.companyDetails = std::move(company);
+    emit(std::move(next));
+  };
+  auto ignore = [](const QString &) {};
+  co_await runSectionLoad(std::move(ticket), "Error loading company details: ", std::move(start), std::move(done), std::move(ignore));
 }
 
 QCoro::Task<> CompanyDividendsAlternativeCubitV2::loadAverages(QString ticker) {

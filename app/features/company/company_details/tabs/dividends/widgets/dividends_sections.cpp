@@ -16,6 +16,8 @@
 #include <QLocale>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace tarvolo::dividends_sections {
 
 namespace {
@@ -79,8 +81,11 @@ std::optional<double> scaled(const std::optional<double> &value, double factor) 
   return out;
 }
 
+// A figure the bars can draw: one that is no number draws as none.
+double drawable(double value) { return std::isfinite(value) ? value : 0.0; }
+
 double averageYield(const std::optional<FinancialRatios> &ratios) {
-  return ratios && ratios->dividendYield ? *ratios->dividendYield * 100 : 0.0;
+  return ratios && ratios->dividendYield ? drawable(*ratios->dividendYield * 100) : 0.0;
 }
 
 }  // namespace
@@ -170,7 +175,7 @@ QWidget *calendar(const CompanyDividendsAlternativeState &s, QWidget *parent) {
   std::vector<std::pair<QString, QString>> rows = {
       {QStringLiteral("Ex-Dividend"), dateOr(next.exDividendDate)},
       {QStringLiteral("Pay Date"), dateOr(next.paymentDate)},
-      {QStringLiteral("Dividend Amount"), next.amount ? QStringLiteral("$") + QString::number(*next.amount, 'f', 2) : QStringLiteral("N/A")},
+      {QStringLiteral("Dividend Amount"), next.amount && std::isfinite(*next.amount) ? QStringLiteral("$") + QString::number(*next.amount, 'f', 2) : QStringLiteral("N/A")},
   };
   if (next.recordDate) rows.push_back({QStringLiteral("Record Date"), dateOr(next.recordDate)});
   if (next.declarationDate) rows.push_back({QStringLiteral("Declaration Date"), dateOr(next.declarationDate)});
@@ -211,8 +216,8 @@ QWidget *yieldVsMarket(const CompanyDividendsAlternativeState &s, const QString 
   if (s.isLoadingStatements) return new SkeletonBarGraph(4, 40);
   const std::optional<double> current = s.currentDividendYield();
   if (!current && s.financialRatios.empty()) return messageText(QStringLiteral("No dividend yield data available"), parent);
-  const double company = current ? *current
-                                 : (s.financialRatios.front().dividendYield ? *s.financialRatios.front().dividendYield * 100 : 0.0);
+  const double company = drawable(current ? *current
+                                          : (s.financialRatios.front().dividendYield ? *s.financialRatios.front().dividendYield * 100 : 0.0));
   const double industry = averageYield(s.industryAvgFinancialRatios);
   const double sector = averageYield(s.sectorAvgFinancialRatios);
   const double market = averageYield(s.marketAvgFinancialRatios);
@@ -266,7 +271,7 @@ QString payoutSignature(const CompanyDividendsAlternativeState &s) {
 QWidget *earningsPayout(const CompanyDividendsAlternativeState &s, CompanyDividendsAlternativeCubitV2 *cubit, QWidget *parent) {
   if (s.isLoadingStatements) return new SkeletonBarGraph(4, 40);
   const double payout = payoutValue(s);
-  if (payout == 0 && !s.paysDividends()) return messageText(QStringLiteral("No dividend payout data available"), parent);
+  if (!std::isfinite(payout) || (payout == 0 && !s.paysDividends())) return messageText(QStringLiteral("No dividend payout data available"), parent);
   auto *box = new QWidget(parent);
   QVBoxLayout *layout = column(box, 10);
   if (payoutDrawsAsPie(payout)) {

@@ -1,5 +1,7 @@
 #include "features/company/company_details/tabs/earnings/blocs/company_earnings_state.h"
 
+#include <cmath>
+
 namespace tarvolo {
 
 bool CompanyEarningsState::isShown(const QString &key) const {
@@ -28,7 +30,7 @@ MarginBand marginBand(std::optional<double> margin) {
 }
 
 QString costRatioText(std::optional<double> fraction) {
-  if (!fraction) return QStringLiteral("N/A");
+  if (!fraction || !std::isfinite(*fraction)) return QStringLiteral("N/A");
   return QString::number(*fraction * 100, 'f', 1) + QLatin1Char('%');
 }
 

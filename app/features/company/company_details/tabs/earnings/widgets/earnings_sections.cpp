@@ -264,7 +264,7 @@ QWidget *returnSection(const CompanyEarningsState &s, ReturnKind kind, CompanyEa
   const double values[] = {c, i, sec, m};
   for (int col = 0; col < 4; ++col) {
     grid->addWidget(text(headers[col], table, {.size = 13, .weight = 700, .align = Qt::AlignCenter}), 0, col);
-    QLabel *v = text(QString::number(values[col], 'f', 2), table, {.size = 13, .align = Qt::AlignCenter});
+    QLabel *v = text(fixedOr(values[col], 2), table, {.size = 13, .align = Qt::AlignCenter});
     v->setObjectName(QStringLiteral("return-value"));
     grid->addWidget(v, 1, col);
   }

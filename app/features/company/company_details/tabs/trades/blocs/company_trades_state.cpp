@@ -1,6 +1,7 @@
 #include "features/company/company_details/tabs/trades/blocs/company_trades_state.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace tarvolo {
@@ -20,10 +21,14 @@ std::vector<Trade> tradesWithinRange(const std::vector<Trade> &trades, TradingSu
   return out;
 }
 
+// A figure that is no number (a NaN or an infinity in the answer) adds
+// nothing to a total rather than spoiling it.
+double countable(std::optional<double> value) { return value && std::isfinite(*value) ? *value : 0.0; }
+
 double insiderSum(const std::vector<InsiderTrading> &trades, TransactionCode code) {
   double sum = 0;
   for (const InsiderTrading &trade : trades) {
-    if (trade.transactionCode == code) sum += trade.value.value_or(0.0);
+    if (trade.transactionCode == code) sum += countable(trade.value);
   }
   return sum;
 }
@@ -39,7 +44,7 @@ double congressionalSum(const std::vector<CongressionalTrading> &trades, bool bu
 // Summed percentage per quarter start, oldest quarter first.
 std::map<DateTime, double> percentByQuarter(const std::vector<InstitutionalHoldingV2> &holdings) {
   std::map<DateTime, double> sums;
-  for (const InstitutionalHoldingV2 &holding : holdings) sums[quarterStartOf(holding.reportDate)] += holding.percentOfShares.value_or(0.0);
+  for (const InstitutionalHoldingV2 &holding : holdings) sums[quarterStartOf(holding.reportDate)] += countable(holding.percentOfShares);
   return sums;
 }
 
@@ -73,8 +78,8 @@ std::vector<CongressionalTrading> congressionalTradesInRange(const std::vector<C
 }
 
 double estimatedCongressionalAmount(const CongressionalTrading &trade) {
-  if (trade.amountMin && trade.amountMax) return (*trade.amountMin + *trade.amountMax) / 2;
-  return trade.amount.value_or(0.0);
+  if (trade.amountMin && trade.amountMax) return countable((*trade.amountMin + *trade.amountMax) / 2);
+  return countable(trade.amount);
 }
 
 bool isCongressionalBuy(const CongressionalTrading &trade) {
@@ -204,7 +209,7 @@ std::optional<double> CompanyTradesState::totalInstitutionalOwnership() const {
   // Each quarter's filings list the whole holding again: only the latest
   // quarter adds up to the share of the company that institutions own.
   double sum = 0;
-  for (const InstitutionalHoldingV2 &holding : latestQuarterHoldings(institutionalHoldings)) sum += holding.percentOfShares.value_or(0.0);
+  for (const InstitutionalHoldingV2 &holding : latestQuarterHoldings(institutionalHoldings)) sum += countable(holding.percentOfShares);
   return sum;
 }
 

@@ -63,27 +63,30 @@ class SectionCubit : public SafeCubit<S> {
     next.*loading = true;
     if (error && clearError) (next.*error).reset();
     this->emit(std::move(next));
-    co_await runSectionLoad(
-        std::move(ticket), logText, std::move(start),
-        [this, loading, apply](auto value) {
-          S done = this->state();
-          apply(done, std::move(value));
-          done.*loading = false;
-          this->emit(std::move(done));
-        },
-        [this, loading, error, onFailure](const QString &text) {
-          S failed = this->state();
-          if (error) failed.*error = text;
-          onFailure(failed);
-          failed.*loading = false;
-          this->emit(std::move(failed));
-        });
+    // Named before the await: GCC 12 destroys a lambda made inside a
+    // co_await operand twice, and these own copies of `apply` and
+    // `onFailure` (which may hold the ticker's text).
+    auto done = [this, loading, apply = std::move(apply)](auto value) {
+      S loaded = this->state();
+      apply(loaded, std::move(value));
+      loaded.*loading = false;
+      this->emit(std::move(loaded));
+    };
+    auto failed = [this, loading, error, onFailure = std::move(onFailure)](const QString &text) {
+      S withError = this->state();
+      if (error) withError.*error = text;
+      onFailure(withError);
+      withError.*loading = false;
+      this->emit(std::move(withError));
+    };
+    co_await runSectionLoad(std::move(ticket), logText, std::move(start), std::move(done), std::move(failed));
   }
 
   template <class Start, class Apply>
   QCoro::Task<> loadSection(int lane, bool S::*loading, ErrorField error, bool clearError, const char *logText, Start start,
                             Apply apply) {
-    return loadSection(lane, loading, error, clearError, logText, std::move(start), std::move(apply), [](S &) {});
+    auto keep = [](S &) {};
+    return loadSection(lane, loading, error, clearError, logText, std::move(start), std::move(apply), std::move(keep));
   }
 };
 

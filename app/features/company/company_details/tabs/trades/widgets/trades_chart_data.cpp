@@ -5,6 +5,7 @@
 
 #include <QLocale>
 
+#include <cmath>
 #include <map>
 
 namespace tarvolo {
@@ -50,10 +51,11 @@ std::vector<MonthlyTradeBar> congressionalMonthlyBars(const std::vector<Congress
 }
 
 QString buySellRatioText(std::optional<double> ratio) {
-  return QStringLiteral("Buy/Sell Ratio: ") + (ratio ? QString::number(*ratio, 'f', 2) : QStringLiteral("N/A"));
+  return QStringLiteral("Buy/Sell Ratio: ") + (ratio && std::isfinite(*ratio) ? QString::number(*ratio, 'f', 2) : QStringLiteral("N/A"));
 }
 
 QString holdingPercentText(double percent) {
+  if (!std::isfinite(percent)) return QStringLiteral("N/A");
   QString number = QString::number(percent, 'f', 2);
   if (number.contains(QLatin1Char('.'))) {
     while (number.endsWith(QLatin1Char('0'))) number.chop(1);
@@ -63,6 +65,6 @@ QString holdingPercentText(double percent) {
   return number + QLatin1Char('%');
 }
 
-QString compactShares(double shares) { return formatCompact(shares); }
+QString compactShares(double shares) { return std::isfinite(shares) ? formatCompact(shares) : QStringLiteral("N/A"); }
 
 }  // namespace tarvolo

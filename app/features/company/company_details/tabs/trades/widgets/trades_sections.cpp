@@ -26,6 +26,8 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace tarvolo {
 
 namespace trades_sections {
@@ -203,7 +205,7 @@ QWidget *summary(const CompanyTradesState &s, Side side, const Context &context,
     cardLayout->addSpacing(16);
   }
   std::function<QString(double)> format = context.formatAmount;
-  if (!format) format = [](double v) { return QString::number(v, 'f', 0); };
+  if (!format) format = [](double v) { return std::isfinite(v) ? QString::number(v, 'f', 0) : QStringLiteral("N/A"); };
   auto *figures = new TradeFiguresRow({{QStringLiteral("Total Buying"), format(buying), style::palette::kGain},
                                        {QStringLiteral("Total Selling"), format(selling), style::palette::kLoss},
                                        {insider ? QStringLiteral("Net Activity") : QStringLiteral("Net Position"), format(net),

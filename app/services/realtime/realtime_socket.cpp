@@ -1,0 +1,159 @@
+#include "services/realtime/realtime_socket.h"
+
+#include "utils/async/async.h"
+#include "utils/logging/logger.h"
+
+#include <QCoro/QCoroTimer>
+#include <QHostAddress>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+#include <QWebSocket>
+
+#include <algorithm>
+
+namespace tarvolo {
+
+namespace {
+
+QCoro::Task<> sleepFor(std::chrono::milliseconds wait) {
+  QTimer timer;
+  timer.setSingleShot(true);
+  timer.start(wait);
+  co_await timer;
+}
+
+bool isLoopbackHost(const QString &host) {
+  if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
+  const QHostAddress address(host);
+  return !address.isNull() && address.isLoopback();
+}
+
+}  // namespace
+
+RealtimeSocket::RealtimeSocket(QString name, QObject *parent)
+    : QObject(parent), name_(std::move(name)), sleeper_(&sleepFor) {}
+
+RealtimeSocket::~RealtimeSocket() {
+  stopped_ = true;
+  close();
+}
+
+QString RealtimeSocket::websocketBaseFor(const QString &restBase) {
+  const QUrl base(restBase);
+  const bool secure = base.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 || !isLoopbackHost(base.host());
+  const QString scheme = secure ? QStringLiteral("wss") : QStringLiteral("ws");
+  const int port = base.port(secure ? 443 : 80);
+  QString path = base.path(QUrl::FullyEncoded);
+  while (path.endsWith(QLatin1Char('/'))) path.chop(1);
+  return scheme + QStringLiteral("://") + base.host(QUrl::FullyEncoded) + QLatin1Char(':') + QString::number(port) + path;
+}
+
+std::chrono::milliseconds RealtimeSocket::reconnectWait(int attempts) {
+  return std::min<std::chrono::milliseconds>(std::chrono::milliseconds(1000LL << std::clamp(attempts, 0, 20)),
+                                             std::chrono::seconds(30));
+}
+
+void RealtimeSocket::setSleeper(Sleeper sleeper) { sleeper_ = sleeper ? std::move(sleeper) : Sleeper(&sleepFor); }
+
+void RealtimeSocket::open(const QUrl &url, const QString &token) {
+  close();
+  const std::uint64_t generation = ++socketGeneration_;
+  frameSinceOpen_ = false;
+  QNetworkRequest request(url);
+  request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+  socket_ = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+  QObject::connect(socket_, &QWebSocket::textMessageReceived, this, [this, generation](const QString &message) {
+    if (generation != socketGeneration_) return;
+    noteFrame();
+    Q_EMIT textMessage(message);
+  });
+  QObject::connect(socket_, &QWebSocket::binaryMessageReceived, this, [this, generation](const QByteArray &message) {
+    if (generation != socketGeneration_) return;
+    noteFrame();
+    Q_EMIT binaryMessage(message);
+  });
+  QObject::connect(socket_, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+                   [this, generation](QAbstractSocket::SocketError) {
+                     const QString text = socket_ ? socket_->errorString() : QString();
+                     onProblem(generation, text.isEmpty() ? QStringLiteral("The %1 connection failed").arg(name_) : text);
+                   });
+  QObject::connect(socket_, &QWebSocket::disconnected, this,
+                   [this, generation] { onProblem(generation, QStringLiteral("The %1 connection closed").arg(name_)); });
+  socket_->open(request);
+}
+
+void RealtimeSocket::close() {
+  ++socketGeneration_;
+  up_ = false;
+  if (!socket_) return;
+  QWebSocket *socket = socket_;
+  socket_ = nullptr;
+  QObject::disconnect(socket, nullptr, this, nullptr);
+  socket->close();
+  socket->deleteLater();
+}
+
+void RealtimeSocket::cancelReconnect() {
+  ++reconnectGeneration_;
+  reconnecting_ = false;
+}
+
+void RealtimeSocket::stop() {
+  stopped_ = true;
+  cancelReconnect();
+  close();
+}
+
+void RealtimeSocket::setUp(bool up) {
+  up_ = up;
+  noteFrame();
+}
+
+void RealtimeSocket::noteFrame() {
+  if (socket_) frameSinceOpen_ = true;
+  if (up_ && frameSinceOpen_) reconnectAttempts_ = 0;
+}
+
+void RealtimeSocket::onProblem(std::uint64_t generation, const QString &error) {
+  if (generation != socketGeneration_ || stopped_) return;
+  // One socket starts at most one reconnect: its later reports (an error is
+  // usually followed by the end) are not heard, also once the wait is over.
+  ++socketGeneration_;
+  up_ = false;
+  logger().warning(QStringLiteral("[RealtimeSocket] %1: ").arg(name_), error);
+  Q_EMIT problem(error);
+  scheduleReconnect();
+}
+
+void RealtimeSocket::scheduleReconnect() {
+  if (reconnecting_ || reconnectAttempts_ >= kMaxReconnectAttempts || stopped_ || !reconnect_) return;
+  reconnecting_ = true;
+  const std::uint64_t generation = ++reconnectGeneration_;
+  Q_EMIT reconnectScheduled();
+  QPointer<RealtimeSocket> self(this);
+  fireAndForget([self, generation]() -> QCoro::Task<> {
+    if (self) co_await self->reconnectAfterWait(generation);
+  });
+}
+
+QCoro::Task<> RealtimeSocket::reconnectAfterWait(std::uint64_t generation) {
+  QPointer<RealtimeSocket> self(this);
+  Sleeper sleeper = sleeper_;
+  co_await sleeper(reconnectWait(reconnectAttempts_));
+  if (!self || generation != reconnectGeneration_ || stopped_) co_return;
+  ++reconnectAttempts_;
+  reconnecting_ = false;
+  Reconnect reconnect = reconnect_;
+  bool again = false;
+  try {
+    again = co_await reconnect();
+  } catch (...) {
+    again = true;
+  }
+  // A failed reconnect counts as the next socket failure: the back-off goes
+  // on within the limit.
+  if (self && again && generation == reconnectGeneration_) self->scheduleReconnect();
+}
+
+}  // namespace tarvolo

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+class QWebSocket;
+
+namespace tarvolo {
+
+// The one websocket of the realtime backend (the heatmap's stream, the
+// derivatives stream), with the rules every such stream keeps:
+// - the address: "wss" for an https base and for every host but loopback;
+//   "ws" only for plain http on loopback (websocketBaseFor);
+// - the realtime token travels only in the upgrade request's
+//   "Authorization" header, never in the address, a log line or an error;
+// - a socket that fails or ends is reconnected after 1, 2, 4, 8, 16, then
+//   30 s, at most kMaxReconnectAttempts times in a row, one reconnect at a
+//   time (a socket's error and its end start one between them); the count
+//   starts again once the owner says the connection is up and a frame has
+//   arrived on it.
+// The owner says what a reconnect does (its REST steps, then open()) and
+// hears each message and each problem.
+class RealtimeSocket : public QObject {
+  Q_OBJECT
+ public:
+  using Sleeper = std::function<QCoro::Task<>(std::chrono::milliseconds)>;
+  // Runs once a reconnect's wait is over. True: it failed and the owner wants
+  // the back-off to go on.
+  using Reconnect = std::function<QCoro::Task<bool>()>;
+
+  static constexpr int kMaxReconnectAttempts = 10;
+
+  explicit RealtimeSocket(QString name, QObject *parent = nullptr);
+  ~RealtimeSocket() override;
+
+  // The websocket base for a REST base (path kept, trailing slashes dropped,
+  // the port always written).
+  static QString websocketBaseFor(const QString &restBase);
+  // The wait before the reconnect that follows `attempts` earlier ones.
+  static std::chrono::milliseconds reconnectWait(int attempts);
+
+  // Opens `url` (its query as given: no secret in it) with `token` as the
+  // bearer token of the upgrade. Closes a socket that is open.
+  void open(const QUrl &url, const QString &token);
+  // Closes the socket; its later reports are not heard.
+  void close();
+  // An owner's own connect or disconnect takes over from a reconnect that is
+  // still waiting.
+  void cancelReconnect();
+  // The owner's connection is up (or down): with a frame in, the count of
+  // reconnect attempts starts again.
+  void setUp(bool up);
+
+  int reconnectAttempts() const { return reconnectAttempts_; }
+  bool isReconnecting() const { return reconnecting_; }
+
+  void setSleeper(Sleeper sleeper);
+  void setReconnect(Reconnect reconnect) { reconnect_ = std::move(reconnect); }
+  // Stops reconnecting for good (the owner is disposed).
+  void stop();
+
+ Q_SIGNALS:
+  void textMessage(const QString &message);
+  void binaryMessage(const QByteArray &message);
+  // Once per socket, when it failed or ended (the text names no token).
+  void problem(const QString &error);
+  // A reconnect was scheduled (its wait begins).
+  void reconnectScheduled();
+
+ private:
+  void onProblem(std::uint64_t generation, const QString &error);
+  void scheduleReconnect();
+  QCoro::Task<> reconnectAfterWait(std::uint64_t generation);
+  void noteFrame();
+
+  QString name_;
+  QWebSocket *socket_ = nullptr;
+  Sleeper sleeper_;
+  Reconnect reconnect_;
+  std::uint64_t socketGeneration_ = 0;
+  std::uint64_t reconnectGeneration_ = 0;
+  int reconnectAttempts_ = 0;
+  bool reconnecting_ = false;
+  bool up_ = false;
+  bool frameSinceOpen_ = false;
+  bool stopped_ = false;
+};
+
+}  // namespace tarvolo

@@ -1,0 +1,330 @@
+// One company page opened, walked through every tab and closed, as a user
+// does it. Every holder of the page copies the company's ticker, so a copy
+// that does not count itself (or one destroyed twice) shows in the reference
+// count of that text once the page is gone: the test keeps a known number of
+// copies of its own and wants exactly that count back. The count is read
+// while the test's copies keep the text alive, so a lost reference is
+// reported rather than read from freed memory.
+#include "features/company/company_details/company_details_fixture.h"
+
+#include "features/company/company_details/blocs/company_details_cubit.h"
+#include "features/company/company_details/company_detail_tabs.h"
+#include "features/company/company_details/screens/company_details_screen.h"
+#include "features/company/company_details/widgets/company_details_header.h"
+#include "support/async_test.h"
+#include "widgets/badges/pill_badge.h"
+#include "widgets/text/eliding_label.h"
+#include "widgets/text/gradient_text.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace tarvolo::testing {
+namespace {
+
+constexpr int kOwnCopies = 64;
+
+// The number of QStrings sharing `text`'s characters.
+int referencesOf(const QString &text) { return const_cast<QString &>(text).data_ptr().d_ptr()->ref_.loadRelaxed(); }
+
+class CompanyPageLifecycle : public CompanyDetailsTest {
+ protected:
+  // Opens AAPL's page at 1400x900 and waits for its extended record.
+  std::unique_ptr<CompanyDetailsScreen> open() {
+    // The ticker as the route hands it over: text of its own, counted.
+    auto screen = std::make_unique<CompanyDetailsScreen>(CompanyDetailsScreen::resolveCompany(QString::fromLatin1("AAPL"), {}));
+    screen->resize(1400, 900);
+    screen->show();
+    EXPECT_TRUE(spinUntil([&] { return screen->view()->header()->nameText() == QStringLiteral("Apple Inc."); }, 15000));
+    return screen;
+  }
+
+  // Copies of the ticker text the page's tabs are built with, kept by the
+  // test. A tab opened from now on copies this text.
+  QStringList keepTicker(const CompanyDetailsScreen &screen) {
+    return QStringList(kOwnCopies, screen.cubit()->state().company->ticker);
+  }
+
+  static void scrollThrough(CompanyDetailsScreen &screen) {
+    QScrollBar *bar = screen.view()->scrollArea()->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    pollUntil([] { return false; }, 30);
+    bar->setValue(bar->maximum());
+    pollUntil([] { return false; }, 30);
+    bar->setValue(0);
+  }
+
+  // The paths the backend was asked for since request number `from`.
+  QSet<QString> pathsSince(std::size_t from) const {
+    QSet<QString> paths;
+    const std::vector<demo::RecordedRequest> all = (*demo)->requests();
+    for (std::size_t i = from; i < all.size(); ++i) paths.insert(all[i].path);
+    return paths;
+  }
+
+  // Every text the page holds in its labels, buttons, chips and painted
+  // text widgets, each after the object names of the widgets it sits in.
+  // With `visibleOnly`, only those the user can see.
+  static std::vector<std::pair<QString, QString>> shownTexts(const QWidget &root, bool visibleOnly = false) {
+    std::vector<std::pair<QString, QString>> texts;
+    const auto add = [&](const QWidget *w, const QString &text) {
+      if (visibleOnly && !w->isVisibleTo(&root)) return;
+      QStringList path;
+      for (const QWidget *p = w; p && p != &root; p = p->parentWidget())
+        if (!p->objectName().isEmpty()) path.prepend(p->objectName());
+      texts.emplace_back(path.join(QLatin1Char('/')) + QLatin1Char('(') + QString::fromLatin1(w->metaObject()->className()) +
+                             QLatin1Char(')'),
+                         text);
+    };
+    for (const QLabel *w : root.findChildren<QLabel *>()) add(w, w->text());
+    for (const QAbstractButton *w : root.findChildren<QAbstractButton *>()) add(w, w->text());
+    for (const ElidingLabel *w : root.findChildren<ElidingLabel *>()) add(w, w->text());
+    for (const GradientText *w : root.findChildren<GradientText *>()) add(w, w->text());
+    for (const PillBadge *w : root.findChildren<PillBadge *>()) add(w, w->label());
+    return texts;
+  }
+
+  // Opens AAPL's page and visits every tab, letting each load.
+  std::unique_ptr<CompanyDetailsScreen> walkAllTabs() {
+    auto screen = open();
+    settle();
+    for (int tab = 0; tab < kCompanyDetailTabCount; ++tab) {
+      screen->view()->selectTab(tab);
+      settle();
+    }
+    return screen;
+  }
+};
+
+// Every real number of every answer the page reads replaced by the texts
+// "NaN", "Infinity" and "-Infinity" (which the readers of real figures take
+// for numbers; whole numbers stay): no tab shows "nan" or "inf", and none
+// falls over.
+TEST_F(CompanyPageLifecycle, FiguresThatAreNoNumbersNeverReadAsNanOrInfinity) {
+  // The answers of one ordinary walk.
+  std::vector<std::pair<QString, QString>> asked;  // path, query
+  {
+    const std::size_t before = (*demo)->requests().size();
+    auto screen = walkAllTabs();
+    const std::vector<demo::RecordedRequest> all = (*demo)->requests();
+    QSet<QString> seen;
+    for (std::size_t i = before; i < all.size(); ++i) {
+      if (all[i].method != "GET" || seen.contains(all[i].path)) continue;
+      seen.insert(all[i].path);
+      asked.emplace_back(all[i].path, all[i].query);
+    }
+    screen.reset();
+    settle();
+  }
+  ASSERT_GE(asked.size(), 30u);
+  const QString token = (*demo)->issueToken(QStringLiteral("user-1"));
+  int replaced = 0;
+  for (const auto &[path, query] : asked) {
+    const DemoBackendFixture::Reply reply = demo->request(
+        "GET", query.isEmpty() ? path : path + QLatin1Char('?') + query, {}, {{"Authorization", "Bearer " + token.toUtf8()}});
+    if (reply.status != 200) continue;
+    Json body = reply.json();
+    if (body.is_null()) continue;
+    int n = 0;
+    std::function<void(Json &)> spoil = [&](Json &value) {
+      if (value.is_number_float()) {
+        static const char *const kNoNumbers[] = {"NaN", "Infinity", "-Infinity"};
+        value = kNoNumbers[n++ % 3];
+      } else if (value.is_structured()) {
+        for (Json &child : value) spoil(child);
+      }
+    };
+    spoil(body);
+    replaced += n;
+    demo::ScriptedAnswer answer;
+    answer.path = path;
+    answer.body = QByteArray::fromStdString(body.dump());
+    (*demo)->script(answer);
+  }
+  ASSERT_GT(replaced, 100);
+
+  auto screen = walkAllTabs();
+  static const QRegularExpression kNoNumber(QStringLiteral("\\b(nan|inf|infinity)\\b"), QRegularExpression::CaseInsensitiveOption);
+  for (int tab = 0; tab < kCompanyDetailTabCount; ++tab) {
+    SCOPED_TRACE(tab);
+    screen->view()->selectTab(tab);
+    settle();
+    for (const auto &[where, text] : shownTexts(*screen))
+      EXPECT_FALSE(kNoNumber.match(text).hasMatch()) << where.toStdString() << ": " << text.toStdString();
+  }
+  screen->resize(400, 700);
+  settle(100);
+  screen.reset();
+  settle();
+}
+
+// Every answer the tabs ask for unreadable (the page's own record and
+// candles still read): each tab shows what failed and none falls over; the
+// Balance Sheet and Cash Flow tabs' "Retry" loads again once the answers read.
+TEST_F(CompanyPageLifecycle, UnreadableAnswersShowTheTabsErrorsAndRetryLoadsAgain) {
+  QSet<QString> pagePaths;
+  std::vector<QSet<QString>> tabPaths(kCompanyDetailTabCount);
+  {
+    const std::size_t before = (*demo)->requests().size();
+    auto screen = open();
+    settle();
+    pagePaths = pathsSince(before);
+    for (int tab = 0; tab < kCompanyDetailTabCount; ++tab) {
+      const std::size_t from = (*demo)->requests().size();
+      screen->view()->selectTab(tab);
+      settle();
+      tabPaths[std::size_t(tab)] = pathsSince(from);
+    }
+    screen.reset();
+    settle();
+  }
+  // Everything but the page's own record, quote and candles, the user's
+  // profile and the logo.
+  QSet<QString> unreadable = pagePaths;
+  for (const QSet<QString> &paths : tabPaths) unreadable.unite(paths);
+  for (const char *readable : {"/api/v2/companies/AAPL", "/api/v2/market/AAPL/quote", "/api/v2/market/AAPL/candles",
+                               "/api/v2/users/profile", "/media/logos/AAPL.png"})
+    unreadable.remove(QString::fromLatin1(readable));
+  ASSERT_GE(unreadable.size(), 20);
+  const auto spoil = [&] {
+    for (const QString &path : unreadable) {
+      demo::ScriptedAnswer answer;
+      answer.path = path;
+      answer.body = "<html>Service Unavailable</html>";
+      (*demo)->script(answer);
+    }
+  };
+  spoil();
+
+  const auto visibleTexts = [](const CompanyDetailsScreen &screen) {
+    QStringList texts;
+    for (const auto &[where, text] : shownTexts(*screen.view()->tabBody(), true)) texts << text;
+    return texts;
+  };
+  static const QRegularExpression kFailure(
+      QStringLiteral("^(Error|Could not load|No |Insufficient )|unavailable|not available"));
+  static const QRegularExpression kNoNumber(QStringLiteral("\\b(nan|inf|infinity)\\b"), QRegularExpression::CaseInsensitiveOption);
+  auto screen = open();
+  settle();
+  for (int tab = 0; tab < kCompanyDetailTabCount; ++tab) {
+    SCOPED_TRACE(tab);
+    screen->view()->selectTab(tab);
+    settle();
+    const QStringList texts = visibleTexts(*screen);
+    EXPECT_FALSE(texts.filter(kFailure).isEmpty()) << "the tab reads as if it had loaded:\n"
+                                                   << texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(texts.filter(kNoNumber).isEmpty()) << texts.filter(kNoNumber).join(QLatin1Char('\n')).toStdString();
+  }
+
+  // The answers read again while the error shows: "Retry" on the
+  // statement tabs loads them.
+  const struct {
+    int tab;
+    const char *section;
+  } statementTabs[] = {{4, "Short and Long Term Financial Position"}, {5, "Cash Flow Activities"}};
+  for (const auto &[tab, section] : statementTabs) {
+    SCOPED_TRACE(tab);
+    spoil();
+    screen->view()->selectTab(tab);
+    settle();
+    (*demo)->clearScripts();
+    ASSERT_TRUE(visibleTexts(*screen).filter(QRegularExpression(QStringLiteral("^Error: "))).size() == 1)
+        << visibleTexts(*screen).join(QLatin1Char('\n')).toStdString();
+    QAbstractButton *retry = nullptr;
+    for (QAbstractButton *b : screen->view()->tabBody()->findChildren<QAbstractButton *>())
+      if (b->text() == QStringLiteral("Retry") && b->isVisibleTo(screen->view()->tabBody())) retry = b;
+    ASSERT_NE(retry, nullptr);
+    retry->click();
+    EXPECT_TRUE(spinUntil([&] { return visibleTexts(*screen).contains(QString::fromLatin1(section)); }, 15000))
+        << visibleTexts(*screen).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(visibleTexts(*screen).filter(QRegularExpression(QStringLiteral("^Error: "))).isEmpty());
+  }
+  screen.reset();
+  settle();
+}
+
+// All nine tabs in turn, each loaded and scrolled, the window narrowed and
+// widened, the page closed: three times, each a page of its own.
+TEST_F(CompanyPageLifecycle, WalkingEveryTabAndClosingLeavesTheTickerTextCountedRight) {
+  for (int walk = 0; walk < 3; ++walk) {
+    SCOPED_TRACE(walk);
+    auto screen = open();
+    ASSERT_NE(screen->view(), nullptr);
+    settle();
+    const QStringList kept = keepTicker(*screen);
+    const QString &text = kept.front();
+    for (int tab = 0; tab < kCompanyDetailTabCount; ++tab) {
+      SCOPED_TRACE(tab);
+      screen->view()->selectTab(tab);
+      ASSERT_EQ(screen->view()->bodyTab(), tab);
+      settle();
+      scrollThrough(*screen);
+    }
+    screen->resize(400, 700);
+    settle(100);
+    screen->resize(1400, 900);
+    settle(100);
+    screen.reset();
+    settle();
+    EXPECT_EQ(referencesOf(text), kOwnCopies) << "the page took or dropped references to its ticker's text it did not give back";
+  }
+}
+
+// The page closed while the Trades tab's loads are still held by the
+// backend: the answers reach a closed holder after its tab is gone.
+TEST_F(CompanyPageLifecycle, ClosingWithTheTradesLoadsStillHeldLeavesTheTickerTextCountedRight) {
+  // The paths the Trades tab asks for, learnt from one visit.
+  QSet<QString> tradesPaths;
+  {
+    auto screen = open();
+    settle();
+    const std::size_t before = (*demo)->requests().size();
+    screen->view()->selectTab(kCompanyDetailTabCount - 1);
+    settle();
+    tradesPaths = pathsSince(before);
+    screen.reset();
+    settle();
+  }
+  ASSERT_GE(tradesPaths.size(), 5) << "the Trades tab sent fewer requests than it has sections";
+
+  for (const QString &path : tradesPaths) {
+    demo::ScriptedAnswer answer;
+    answer.path = path;
+    answer.hold = true;
+    answer.delayMs = 1200;
+    (*demo)->script(answer);
+  }
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    auto screen = open();
+    settle();
+    const QStringList kept = keepTicker(*screen);
+    const QString &text = kept.front();
+    // Every tab visited on the way, the Trades tab last and left open.
+    for (int tab = 0; tab < kCompanyDetailTabCount; ++tab) {
+      screen->view()->selectTab(tab);
+      pollUntil([] { return false; }, tab + 1 == kCompanyDetailTabCount ? 300 : 60);
+    }
+    screen->resize(400, 700);
+    pollUntil([] { return false; }, 50);
+    screen.reset();
+    // The held answers arrive now, into the closed holders, which then let
+    // their loads end and give their copies back.
+    pollUntil([&] { return referencesOf(text) <= kOwnCopies; }, 15000);
+    settle();
+    EXPECT_EQ(referencesOf(text), kOwnCopies) << "the page took or dropped references to its ticker's text it did not give back";
+  }
+}
+
+}  // namespace
+}  // namespace tarvolo::testing
