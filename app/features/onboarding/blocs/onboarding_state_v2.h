@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/onboarding/onboarding_page.h"
+#include "features/onboarding/models/onboarding_page.h"
 #include "models/common/json.h"
 
 #include <QDateTime>

@@ -4,7 +4,7 @@
 #include "features/auth/login/widgets/phone_verification_failed_dialog.h"
 #include "features/auth/login_verification/blocs/login_verification_cubit.h"
 #include "features/auth/login_verification/screens/login_verification_screen.h"
-#include "services/onboarding/onboarding_service.h"
+#include "features/onboarding/services/onboarding_service.h"
 #include "widgets/buttons/main_button.h"
 #include "widgets/buttons/secondary_button.h"
 #include "widgets/feedback/snack_bar.h"

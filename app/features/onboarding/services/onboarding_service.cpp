@@ -1,4 +1,4 @@
-#include "services/onboarding/onboarding_service.h"
+#include "features/onboarding/services/onboarding_service.h"
 
 #include "environment/environment.h"
 
