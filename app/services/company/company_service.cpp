@@ -254,7 +254,8 @@ QCoro::Task<std::vector<R>> CompanyService::companyRecordsOrNone(QString ticker,
   try {
     // Executives and compensation read the same answer: one request per
     // address for the page and its tabs (ticker_request_cache.h).
-    auto rows = co_await cachedTickerRead(client_, companyPath(ticker, rest), &responses::records<R>, {}, answerFreshness_);
+    ApiGetOptions options;
+    auto rows = co_await cachedTickerRead(client_, companyPath(ticker, rest), &responses::records<R>, std::move(options), answerFreshness_);
     co_return rows;
   } catch (...) {
     failure = std::current_exception();

@@ -72,7 +72,8 @@ QCoro::Task<std::map<QString, std::vector<Candle>>> MarketDataService::getCandle
 
 QCoro::Task<std::vector<Earnings>> MarketDataService::getEarnings(QString ticker) {
   const QString path = QStringLiteral("/market/") + ApiClient::pathSegment(ticker) + QStringLiteral("/earnings");
-  auto rows = co_await cachedTickerRead(client_, path, &responses::records<Earnings>, {}, answerFreshness_);
+  ApiGetOptions options;
+  auto rows = co_await cachedTickerRead(client_, path, &responses::records<Earnings>, std::move(options), answerFreshness_);
   co_return rows;
 }
 

@@ -48,7 +48,7 @@ QCoro::Task<StrategyFilterOptionsMap> StrategyFilterOptionsCache::getAllFilterOp
     if (const std::optional<QString> stored = prefs_->getString(key); stored && isFresh(timeKey)) {
       co_return decodeAllFilterOptions(*stored);
     }
-    StrategyFilterOptionsMap loaded = co_await client_->get(QStringLiteral("/trading/strategy-filters"), [](const Json &data) {
+    auto readData = [](const Json &data) {
       if (!data.is_array()) throw JsonTypeError("data", "an array");
       StrategyFilterOptionsMap out;
       for (const Json &element : data) {
@@ -58,7 +58,8 @@ QCoro::Task<StrategyFilterOptionsMap> StrategyFilterOptionsCache::getAllFilterOp
         out.insert_or_assign(QString::fromStdString(type->get<std::string>()), StrategyFilterOption::fromJson(element));
       }
       return out;
-    });
+    };
+    StrategyFilterOptionsMap loaded = co_await client_->get(QStringLiteral("/trading/strategy-filters"), readData);
     Json stored = Json::object();
     for (const auto &[id, option] : loaded) stored[id.toStdString()] = option.toJson();
     prefs_->setString(key, filterOptionsJsonText(stored));
@@ -89,10 +90,11 @@ QCoro::Task<StrategyFilterOption> StrategyFilterOptionsCache::getFilterOptions(Q
       co_return decodeOneFilterOption(*stored);
     }
     const QString path = QStringLiteral("/trading/strategy-filters/") + ApiClient::pathSegment(strategyId);
-    StrategyFilterOption loaded = co_await client_->get(path, [](const Json &data) {
+    auto readData = [](const Json &data) {
       if (!data.is_object()) throw JsonTypeError("data", "an object");
       return StrategyFilterOption::fromJson(data);
-    });
+    };
+    StrategyFilterOption loaded = co_await client_->get(path, readData);
     prefs_->setString(key, filterOptionsJsonText(loaded.toJson()));
     prefs_->setInt(timeKey, now());
     co_return loaded;
@@ -120,15 +122,13 @@ QCoro::Task<StrategyFilterOption> StrategyFilterOptionsCache::updateFilterOption
     const QString path = QStringLiteral("/trading/strategy-filters/") + ApiClient::pathSegment(strategyId);
     // Named first: GCC 12 destroys a converted temporary of an await's operands twice.
     std::optional<Json> payload = std::move(body);
-    StrategyFilterOption saved = co_await client_->put(
-        path,
-        [](const Json &data) {
-          if (!data.is_object()) throw JsonTypeError("data", "an object");
-          const auto inner = data.find("data");
-          if (inner == data.end() || !inner->is_object()) throw JsonTypeError("data.data", "an object");
-          return StrategyFilterOption::fromJson(*inner);
-        },
-        std::move(payload));
+    auto readData = [](const Json &data) {
+      if (!data.is_object()) throw JsonTypeError("data", "an object");
+      const auto inner = data.find("data");
+      if (inner == data.end() || !inner->is_object()) throw JsonTypeError("data.data", "an object");
+      return StrategyFilterOption::fromJson(*inner);
+    };
+    StrategyFilterOption saved = co_await client_->put(path, readData, std::move(payload));
     prefs_->setString(key, filterOptionsJsonText(saved.toJson()));
     prefs_->setInt(key + QStringLiteral("_time"), now());
     co_await clearAllFilterOptionsCache();

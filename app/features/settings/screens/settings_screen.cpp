@@ -97,11 +97,7 @@ bool SettingsScreen::updateRowsInPlace(const QList<SettingsMenuItem> &items) {
   if (shown.size() != items.size() || shown.size() != bodyLayout_->count()) return false;
   for (qsizetype i = 0; i < items.size(); ++i)
     if (shown[i]->title() != items[i].title) return false;
-  for (qsizetype i = 0; i < items.size(); ++i) {
-    std::optional<QString> value;
-    if (!items[i].value.is_null()) value = settingsValueText(items[i].value);
-    shown[i]->setValue(std::move(value));
-  }
+  for (qsizetype i = 0; i < items.size(); ++i) shown[i]->setValue(items[i].value);
   return true;
 }
 

@@ -245,6 +245,8 @@ TEST_F(CloseTradeTest, OpenDialogSaysWhenItRefusesAnOverLongNumber) {
   EXPECT_TRUE(second->entryPriceField()->text().isEmpty());
   EXPECT_TRUE(second->refusedInputLabel()->isVisible());
   second->reject();
+}
+
 // What opening a trade writes to the trade log.
 class ScreenFiguresOpenTrade : public CloseTradeTest {};
 
