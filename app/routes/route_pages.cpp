@@ -19,7 +19,7 @@
 #include "features/trading/trades_list/screens/trades_list_screen.h"
 #include "features/profile/screens/user_profile_screen.h"
 #include "features/settings/screens/settings_screen.h"
-#include "features/user/blocs/my_user_cubit.h"
+#include "app_services/user/my_user_cubit.h"
 #include "routes/own_profile_tab.h"
 #include "router/placeholder_page.h"
 #include "routes/route_inputs.h"
