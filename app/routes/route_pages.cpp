@@ -19,7 +19,10 @@
 #include "features/trading/trades_list/screens/trades_list_screen.h"
 #include "features/profile/screens/user_profile_screen.h"
 #include "features/settings/screens/settings_screen.h"
-#include "features/user/blocs/my_user_cubit.h"
+#include "app_services/user/my_user_cubit.h"
+#include "features/trading/trade_entry/screens/trade_entry_details_screen.h"
+#include "features/trading/trade_log/screens/trade_log_screen.h"
+#include "features/options/trade_details/widgets/close_trade/close_options_trade_dialog.h"
 #include "routes/own_profile_tab.h"
 #include "router/placeholder_page.h"
 #include "routes/route_inputs.h"
@@ -112,7 +115,11 @@ QWidget *tradeDetailsWithArgs(const RouteState &state, QWidget *parent) {
   return new TradeDetailsScreen(std::nullopt, state.extra, parent);
 }
 
-QWidget *tradeEntry(const RouteState &state, QWidget *parent) { return placeholder(state, parent, extraKind(state)); }
+QWidget *tradeEntry(const RouteState &state, QWidget *parent) {
+  // The close dialog is the options screens' own; the screen is handed the way to it.
+  auto openClose = [](const Trade &trade, QWidget *context) { CloseOptionsTradeDialog::open(trade, context); };
+  return new TradeEntryDetailsScreen(state.extra, state.canGoBack, openClose, parent);
+}
 
 QWidget *companies(const RouteState &state, QWidget *parent) {
   const CompaniesListInputs inputs = companiesListInputsFor(state);
@@ -167,7 +174,7 @@ QWidget *chat(const RouteState &state, QWidget *parent) {
 }
 
 QWidget *searchResults(const RouteState &, QWidget *parent) { return new SearchResultsListScreen(parent); }
-QWidget *tradeLog(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
+QWidget *tradeLog(const RouteState &state, QWidget *parent) { return new TradeLogScreen(state.canGoBack, parent); }
 QWidget *derivatives(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
 QWidget *feed(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
 QWidget *newPost(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }

@@ -709,6 +709,17 @@ QCoro::Task<Json> ApiClient::postData(QString endpoint, Json body) {
   co_return result;
 }
 
+QCoro::Task<> ApiClient::deleteResource(QString endpoint) {
+  Request request = mainRequest(Method::del, std::move(endpoint), std::nullopt);
+  QByteArray body;
+  request.rawBody = [&body](QByteArray &answer) { body = std::move(answer); };
+  const Consumer unused = [](Json &) {};
+  co_await execute(std::move(request), unused);
+  // Nothing came (204): done. Otherwise the envelope must say success.
+  if (body.trimmed().isEmpty()) co_return;
+  (void)readAnswer(200, body, "application/json", false, maxBodyBytes_);
+}
+
 QCoro::Task<Json> ApiClient::getWithMetadata(QString endpoint, Json queryParams) {
   Request request = mainRequest(Method::get, std::move(endpoint), std::nullopt);
   request.query = std::move(queryParams);

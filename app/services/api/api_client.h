@@ -117,6 +117,11 @@ class ApiClient : public QObject {
     return send(mainRequest(Method::del, std::move(endpoint), std::nullopt), std::move(parse));
   }
 
+  // A DELETE that needs nothing back: a 2xx answer without a body (204) or
+  // a success envelope with any "data" (an object, null or none) succeeds; a
+  // failure envelope or status fails as for every call.
+  QCoro::Task<> deleteResource(QString endpoint);
+
   // A POST whose result is the "data" value unchanged.
   QCoro::Task<Json> postData(QString endpoint, Json body);
 

@@ -97,11 +97,7 @@ QCoro::Task<std::vector<Trade>> TradingService::getTradesForTicker(QString ticke
 
 QCoro::Task<> TradingService::deleteTrade(QString id) {
   const QString endpoint = QStringLiteral("/trades/") + ApiClient::pathSegment(id);
-  auto readData = [](const Json &data) {
-    if (!data.is_object()) throw JsonTypeError("data", "an object");
-    return true;
-  };
-  co_await client_->del(endpoint, readData);
+  co_await client_->deleteResource(endpoint);
 }
 
 QCoro::Task<Trade> TradingService::closeTrade(QString tradeId, TradeCloseReason reason, std::optional<QString> notes,
@@ -140,38 +136,40 @@ QCoro::Task<TradeLog> TradingService::addTradeLogEntry(QString ticker, QString a
 QCoro::Task<std::vector<TradeLog>> TradingService::getTradeLog() {
   ApiGetOptions options;
   options.queryParams = Json::object();
+  auto readData = [](const Json &data) {
+    if (!data.is_object()) throw JsonTypeError("data", "an object");
+    auto found = data.find("data");
+    // No entries yet: the member is absent or null.
+    if (found == data.end() || found->is_null()) return std::vector<TradeLog>{};
+    if (!found->is_array()) throw JsonTypeError("data.data", "an array");
+    return recordList<TradeLog>(*found, "data.data");
+  };
   try {
-    auto readData = [](const Json &data) {
-      if (!data.is_object()) throw JsonTypeError("data", "an object");
-      auto found = data.find("data");
-      if (found == data.end() || !found->is_array()) return std::vector<TradeLog>{};
-      return recordList<TradeLog>(*found, "data.data");
-    };
     std::vector<TradeLog> entries = co_await client_->get(QStringLiteral("/trading/trade-log"), readData, std::move(options));
     co_return entries;
   } catch (const std::exception &e) {
     Environment::instance().logger().debug(QStringLiteral("Trade log API error: ") + describe(e));
+    throw;
   }
-  co_return std::vector<TradeLog>{};
 }
 
 QCoro::Task<Json> TradingService::getTradeLogStats() {
   ApiGetOptions options;
   options.queryParams = Json::object();
+  auto readData = [](const Json &data) {
+    if (!data.is_object()) throw JsonTypeError("data", "an object");
+    auto found = data.find("data");
+    if (found == data.end() || found->is_null()) return Json::object();
+    if (!found->is_object()) throw JsonTypeError("data.data", "an object");
+    return *found;
+  };
   try {
-    auto readData = [](const Json &data) {
-      if (!data.is_object()) throw JsonTypeError("data", "an object");
-      auto found = data.find("data");
-      if (found == data.end()) return Json::object();
-      if (!found->is_object()) throw JsonTypeError("data.data", "an object");
-      return *found;
-    };
     Json stats = co_await client_->get(QStringLiteral("/trading/trade-log/stats"), readData, std::move(options));
     co_return stats;
   } catch (const std::exception &e) {
     Environment::instance().logger().debug(QStringLiteral("Trade log stats API error: ") + describe(e));
+    throw;
   }
-  co_return Json::object();
 }
 
 }  // namespace tarvolo

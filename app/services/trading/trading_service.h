@@ -32,7 +32,7 @@ class ApiClient;
 //
 // Failures (the client's ApiException, a record reader's error, a payload of
 // the wrong kind, which the client reports as "PARSE_ERROR") reach the caller,
-// except for getTradeLog and getTradeLogStats, which never fail.
+// the trade log's reads included (an absent or null payload is an empty log).
 class TradingService {
  public:
   TradingService();
@@ -56,7 +56,8 @@ class TradingService {
                                             std::optional<QString> ticker = std::nullopt,
                                             std::optional<QString> strategy = std::nullopt);
   QCoro::Task<std::vector<Trade>> getTradesForTicker(QString ticker);
-  // DELETE "/trades/<id>"; the payload is not read (but "data" must be an object).
+  // DELETE "/trades/<id>"; succeeds on a success envelope whatever its "data"
+  // (an object, null or none) and on 204 without a body.
   QCoro::Task<> deleteTrade(QString id);
   // POST "/trades/<id>/close" with "exitPrice", "exitCommission", "exitFees"
   // (always 0.0), "exitNotes" (only when given), "closeReason" (its name) and
@@ -72,12 +73,13 @@ class TradingService {
   QCoro::Task<TradeLog> addTradeLogEntry(QString ticker, QString action, std::int64_t quantity, double price,
                                          double totalValue, std::optional<double> commission,
                                          std::optional<QString> notes, DateTime executedAt, Json legs);
-  // GET "/trading/trade-log". Never fails: an empty list on any failure or a
-  // payload that is not an array (logged at debug level).
+  // GET "/trading/trade-log": the entries in the backend's order; an absent
+  // or null payload is an empty log, one of another kind a "PARSE_ERROR".
+  // Failures are logged at debug level and reach the caller.
   QCoro::Task<std::vector<TradeLog>> getTradeLog();
   // GET "/trading/trade-log/stats": the payload object unchanged, keys in the
-  // order received. Never fails: an empty object on any failure, a missing or
-  // non-object payload included (logged at debug level).
+  // order received; an absent or null payload is an empty object, another
+  // kind a "PARSE_ERROR". Failures are logged at debug level and reach the caller.
   QCoro::Task<Json> getTradeLogStats();
 
  private:

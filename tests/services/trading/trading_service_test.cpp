@@ -176,7 +176,10 @@ TEST_F(TradingServiceTest, PayloadOfTheWrongKindFailsAsParseError) {
       {"trades as an object", "GET", "/trades", wrap(Json::object()), tradingOp([](TradingService &s) { return s.getTrades(); })},
       {"envelope data a list", "GET", "/trades", Json::array(), tradingOp([](TradingService &s) { return s.getTrades(); })},
       {"filters as an object", "GET", "/trading/strategy-filters", Json::object(), tradingOp([](TradingService &s) { return s.getStrategyFilters(); })},
-      {"delete with null data", "DELETE", "/trades/t1", nullptr, tradingOp([](TradingService &s) { return s.deleteTrade(QStringLiteral("t1")); })},
+      {"trade log as an object", "GET", "/trading/trade-log", wrap(Json::object()), tradingOp([](TradingService &s) { return s.getTradeLog(); })},
+      {"trade log with a broken entry", "GET", "/trading/trade-log", wrap(Json::array({Json{{"id", 1}}})),
+       tradingOp([](TradingService &s) { return s.getTradeLog(); })},
+      {"stats as a list", "GET", "/trading/trade-log/stats", wrap(Json::array()), tradingOp([](TradingService &s) { return s.getTradeLogStats(); })},
       {"shared trade a list", "GET", "/trading/shared-trades/s1", wrap(Json::array()),
        tradingOp([](TradingService &s) { return s.getSharedTrade(QStringLiteral("s1")); })},
       {"closed trade missing a key", "POST", "/trades/t1/close", wrap(Json{{"id", "t1"}}),
@@ -189,8 +192,28 @@ TEST_F(TradingServiceTest, PayloadOfTheWrongKindFailsAsParseError) {
     EXPECT_EQ(expectApiFailure(c.call(service)).code(), QStringLiteral("PARSE_ERROR"));
   }
 
-  server.on("DELETE", api("/trades/t2"), CannedResponse::envelope(Json{{"anything", 1}}));
-  EXPECT_NO_THROW(runTask(service.deleteTrade(QStringLiteral("t2"))));
+}
+
+TEST_F(TradingServiceTest, DeleteSucceedsWhateverTheSuccessCarries) {
+  const std::vector<std::pair<const char *, CannedResponse>> answers = {
+      {"an object", CannedResponse::envelope(Json{{"anything", 1}})},
+      {"null data", CannedResponse::envelope(nullptr)},
+      {"no data member", CannedResponse::json(200, Json{{"success", true}})},
+      {"204 without a body", CannedResponse::empty(204)},
+  };
+  for (const auto &[name, answer] : answers) {
+    SCOPED_TRACE(name);
+    server.clearRoutes();
+    server.on("DELETE", api("/trades/t2"), answer);
+    EXPECT_NO_THROW(runTask(service.deleteTrade(QStringLiteral("t2"))));
+  }
+  // A refusal is still a refusal.
+  server.clearRoutes();
+  server.on("DELETE", api("/trades/t3"), CannedResponse::failure(403, QStringLiteral("FORBIDDEN"), QStringLiteral("not yours")));
+  EXPECT_EQ(expectApiFailure(service.deleteTrade(QStringLiteral("t3"))).statusCode(), std::optional<int>(403));
+  server.clearRoutes();
+  server.on("DELETE", api("/trades/t4"), CannedResponse::json(200, Json{{"success", false}, {"error", {{"code", "NOPE"}, {"message", "no"}}}}));
+  EXPECT_EQ(expectApiFailure(service.deleteTrade(QStringLiteral("t4"))).code(), QStringLiteral("NOPE"));
 }
 
 TEST_F(TradingServiceTest, FailuresReachTheCaller) {
@@ -202,27 +225,26 @@ TEST_F(TradingServiceTest, FailuresReachTheCaller) {
   }
 }
 
-TEST_F(TradingServiceTest, TradeLogAndStatsNeverFail) {
+TEST_F(TradingServiceTest, TradeLogReadsPassTheirFailuresOnAndEmptyStaysEmpty) {
   struct Case {
     const char *name;
-    CannedResponse log;
-    CannedResponse stats;
+    Json answer;  // the envelope's "data"
   };
-  const std::vector<Case> cases = {
-      {"no data member", CannedResponse::envelope(Json::object()), CannedResponse::envelope(Json::object())},
-      {"data of the other kind", CannedResponse::envelope(wrap(Json::object())), CannedResponse::envelope(wrap(Json::array()))},
-      {"server error", CannedResponse::failure(500, QStringLiteral("SERVER_ERROR"), QStringLiteral("down")),
-       CannedResponse::failure(500, QStringLiteral("SERVER_ERROR"), QStringLiteral("down"))},
-      {"a broken entry", CannedResponse::envelope(wrap(Json::array({Json{{"id", 1}}}))), CannedResponse::envelope(wrap(nullptr))},
-  };
-  for (const Case &c : cases) {
+  const std::vector<Case> empties = {{"no data member", Json::object()}, {"null data", wrap(nullptr)}};
+  for (const Case &c : empties) {
     SCOPED_TRACE(c.name);
     server.clearRoutes();
-    server.on("GET", api("/trading/trade-log"), c.log);
-    server.on("GET", api("/trading/trade-log/stats"), c.stats);
+    server.on("GET", api("/trading/trade-log"), CannedResponse::envelope(c.answer));
+    server.on("GET", api("/trading/trade-log/stats"), CannedResponse::envelope(c.answer));
     EXPECT_TRUE(runTask(service.getTradeLog()).empty());
     EXPECT_TRUE(runTask(service.getTradeLogStats()).empty());
   }
+
+  server.clearRoutes();
+  server.on("GET", api("/trading/trade-log"), CannedResponse::failure(500, QStringLiteral("SERVER_ERROR"), QStringLiteral("down")));
+  server.on("GET", api("/trading/trade-log/stats"), CannedResponse::failure(503, QStringLiteral("UNAVAILABLE"), QStringLiteral("later")));
+  EXPECT_EQ(expectApiFailure(service.getTradeLog()).code(), QStringLiteral("SERVER_ERROR"));
+  EXPECT_EQ(expectApiFailure(service.getTradeLogStats()).code(), QStringLiteral("UNAVAILABLE"));
   EXPECT_TRUE(logsContain(QStringLiteral("Trade log API error: ")));
   EXPECT_TRUE(logsContain(QStringLiteral("Trade log stats API error: ")));
 }

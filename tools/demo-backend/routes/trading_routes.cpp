@@ -1,4 +1,5 @@
 #include "demo_backend.h"
+#include "generators/generator_random.h"
 #include "generators/trade_generators.h"
 #include "posted_trades.h"
 #include "route_registry.h"
@@ -10,37 +11,90 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
+#include <random>
+#include <set>
 #include <vector>
 
 namespace tarvolo::demo {
 
 namespace {
 
-constexpr int kDemoTradesPerUser = 16;
+constexpr int kDemoTradesPerUser = 300;
+constexpr int kDemoLogEntriesPerUser = 240;
 
-// The users' trades, shared trades and trade logs, generated on first sight
-// of a user and changed by deletes, closes and new entries.
+// A few hundred journal entries of stock (and some option) executions, the
+// newest first, from today back about a year, some with a commission or notes.
+std::vector<TradeLog> generateTradeLog(std::uint64_t seed, const QString &user, int count, const DateTime &now) {
+  std::mt19937 random = gen::seededRandom(seed, 3);
+  static const char *const kTickers[] = {"AAPL", "MSFT", "NVDA", "AMZN", "TSLA", "GOOGL", "META", "AMD", "SPY", "QQQ"};
+  static const char *const kActions[] = {"buy", "sell", "buy", "sell", "BUY", "buy_to_open", "sell_to_close", "sell_to_open"};
+  static const char *const kNotes[] = {"Earnings run-up", "Trimmed the position", "Stop hit", "Added on the dip",
+                                       "Rebalance into the index"};
+  std::vector<TradeLog> entries;
+  entries.reserve(static_cast<std::size_t>(std::max(0, count)));
+  DateTime at = now.addSeconds(-gen::uniformInt(random, 600, 3 * 3600));
+  for (int n = 0; n < count; ++n) {
+    TradeLog e;
+    e.id = gen::indexedId("log", seed, n);
+    e.userId = user;
+    e.ticker = QString::fromLatin1(kTickers[gen::uniformInt(random, 0, int(std::size(kTickers)) - 1)]);
+    e.action = QString::fromLatin1(kActions[gen::uniformInt(random, 0, int(std::size(kActions)) - 1)]);
+    e.quantity = gen::uniformInt(random, 1, 200);
+    e.price = gen::cents(double(gen::uniformInt(random, 500, 60000)) / 100.0);
+    e.totalValue = gen::cents(double(e.quantity) * e.price);
+    if (gen::uniformInt(random, 0, 2) > 0) e.commission = gen::cents(double(gen::uniformInt(random, 0, 995)) / 100.0);
+    if (gen::uniformInt(random, 0, 3) == 0) e.notes = QString::fromLatin1(kNotes[gen::uniformInt(random, 0, int(std::size(kNotes)) - 1)]);
+    e.executedAt = at;
+    e.createdAt = e.updatedAt = at;
+    entries.push_back(e);
+    at = at.addSeconds(-gen::uniformInt(random, 3600, 36 * 3600));
+  }
+  return entries;
+}
+
+// One store of every user's trades, each with its owner; a user's own trades
+// and trade log are generated on first sight of the user. Delete and close
+// of another user's trade are refused (403), an unknown id is 404.
 struct DemoTrading {
   explicit DemoTrading(DemoBackend &backend) : backend(backend) {}
 
-  std::vector<Trade> &tradesOf(const QString &user) {
-    auto it = trades.find(user);
-    if (it != trades.end()) return it->second;
+  void seedUser(const QString &user) {
+    if (!seeded.insert(user).second) return;
     const QStringList tickers = {QStringLiteral("AAPL"), QStringLiteral("MSFT"), QStringLiteral("NVDA"),
                                  QStringLiteral("AMZN"), QStringLiteral("TSLA")};
-    return trades[user] = generateTrades(backend.seed() + 7, user, tickers, kDemoTradesPerUser, DateTime::nowUtc());
+    // Each user's trades come from a seed of their own, so ids never meet.
+    const std::uint64_t seed = backend.seed() + 7 + 1000 * (seeded.size() - 1);
+    for (Trade &t : generateTrades(seed, user, tickers, kDemoTradesPerUser, DateTime::nowUtc())) all.push_back(std::move(t));
+    logs[user] = generateTradeLog(seed, user, kDemoLogEntriesPerUser, DateTime::nowUtc());
+  }
+
+  std::vector<const Trade *> tradesOf(const QString &user) {
+    seedUser(user);
+    std::vector<const Trade *> mine;
+    for (const Trade &t : all)
+      if (t.userId == user) mine.push_back(&t);
+    return mine;
+  }
+
+  std::vector<TradeLog> &logOf(const QString &user) {
+    seedUser(user);
+    return logs[user];
   }
 
   Trade &requireTrade(const QString &user, const QString &id) {
-    std::vector<Trade> &list = tradesOf(user);
-    auto found = std::find_if(list.begin(), list.end(), [&](const Trade &t) { return t.id == id; });
-    if (found == list.end()) throw DemoError(StatusCode::NotFound, QStringLiteral("NOT_FOUND"), QStringLiteral("Trade not found"));
+    seedUser(user);
+    auto found = std::find_if(all.begin(), all.end(), [&](const Trade &t) { return t.id == id; });
+    if (found == all.end()) throw DemoError(StatusCode::NotFound, QStringLiteral("NOT_FOUND"), QStringLiteral("Trade not found"));
+    if (found->userId != user)
+      throw DemoError(StatusCode::Forbidden, QStringLiteral("FORBIDDEN"), QStringLiteral("This trade belongs to another user"));
     return *found;
   }
 
   DemoBackend &backend;
-  std::map<QString, std::vector<Trade>> trades;
+  std::vector<Trade> all;
+  std::set<QString> seeded;
   std::map<QString, SharedTrade> shared;
   std::map<QString, std::vector<TradeLog>> logs;
   int nextShared = 1;
@@ -84,7 +138,8 @@ TARVOLO_DEMO_ROUTES(trading) {
     bool limited = false;
     const int limit = query.queryItemValue(QStringLiteral("limit")).toInt(&limited);
     Json list = Json::array();
-    for (const Trade &t : backend.state<DemoTrading>().tradesOf(user)) {
+    for (const Trade *owned : backend.state<DemoTrading>().tradesOf(user)) {
+      const Trade &t = *owned;
       // "all" lists every status; names match in any case ("closed").
       if (!status.isEmpty() && status.compare(QLatin1String("all"), Qt::CaseInsensitive) != 0 &&
           enumName(t.status).compare(status, Qt::CaseInsensitive) != 0)
@@ -101,7 +156,7 @@ TARVOLO_DEMO_ROUTES(trading) {
     const QString id = args.value(QStringLiteral("id"));
     DemoTrading &trading = backend.state<DemoTrading>();
     trading.requireTrade(user, id);
-    std::vector<Trade> &list = trading.tradesOf(user);
+    std::vector<Trade> &list = trading.all;
     list.erase(std::remove_if(list.begin(), list.end(), [&](const Trade &t) { return t.id == id; }), list.end());
     return wrapped(Json{{"id", id.toStdString()}, {"deleted", true}});
   });
@@ -189,18 +244,19 @@ TARVOLO_DEMO_ROUTES(trading) {
                           QStringLiteral("every leg needs an action (BUY or SELL) and a whole quantity"));
       }
     }
-    trading.logs[user].insert(trading.logs[user].begin(), entry);
+    std::vector<TradeLog> &log = trading.logOf(user);
+    log.insert(log.begin(), entry);
     Json answer = entry.toJson();
     if (legs.is_array()) answer["legs"] = legs;
     return wrapped(answer);
   });
   backend.route(QStringLiteral("/trading/trade-log"), Method::Get, [&backend](const QHttpServerRequest &request) {
     const QString user = backend.requireUser(request);
-    return wrapped(toJsonList(backend.state<DemoTrading>().logs[user]));
+    return wrapped(toJsonList(backend.state<DemoTrading>().logOf(user)));
   });
   backend.route(QStringLiteral("/trading/trade-log/stats"), Method::Get, [&backend](const QHttpServerRequest &request) {
     const QString user = backend.requireUser(request);
-    const std::vector<TradeLog> &entries = backend.state<DemoTrading>().logs[user];
+    const std::vector<TradeLog> &entries = backend.state<DemoTrading>().logOf(user);
     double volume = 0;
     double commissions = 0;
     for (const TradeLog &e : entries) {

@@ -305,8 +305,8 @@ TEST_F(CompanyDetailsViewTest, ANewerRecordAndCandlesReachTheOpenTabWithoutRebui
     const QPointer<QWidget> body = view->tabBody();
     ASSERT_FALSE(body.isNull());
     ASSERT_EQ(body->objectName(), companyDetailTabKey(tab));
-    // Quiet for longer than a sanitizer build's gaps between the opening's
-    // requests, so every one the opening sends is counted before the change.
+    // The tab's own loads come in steps (the peers follow the metrics, on a
+    // worker): a long quiet spell, so that a slow build counts them all.
     settle(1500);
     const std::size_t asked = (*demo)->requests().size();
 

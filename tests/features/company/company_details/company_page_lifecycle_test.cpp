@@ -232,9 +232,7 @@ TEST_F(CompanyPageLifecycle, UnreadableAnswersShowTheTabsErrorsAndRetryLoadsAgai
     int tab;
     const char *section;
   } statementTabs[] = {{4, "Short and Long Term Financial Position"}, {5, "Cash Flow Activities"}};
-  for (const auto &statementTab : statementTabs) {
-    const int tab = statementTab.tab;
-    const QString section = QString::fromLatin1(statementTab.section);
+  for (const auto &[tab, section] : statementTabs) {
     SCOPED_TRACE(tab);
     spoil();
     screen->view()->selectTab(tab);
@@ -247,7 +245,8 @@ TEST_F(CompanyPageLifecycle, UnreadableAnswersShowTheTabsErrorsAndRetryLoadsAgai
       if (b->text() == QStringLiteral("Retry") && b->isVisibleTo(screen->view()->tabBody())) retry = b;
     ASSERT_NE(retry, nullptr);
     retry->click();
-    EXPECT_TRUE(spinUntil([&] { return visibleTexts(*screen).contains(section); }, 15000))
+    const QString heading = QString::fromLatin1(section);  // clang 14 captures no structured binding
+    EXPECT_TRUE(spinUntil([&] { return visibleTexts(*screen).contains(heading); }, 15000))
         << visibleTexts(*screen).join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(visibleTexts(*screen).filter(QRegularExpression(QStringLiteral("^Error: "))).isEmpty());
   }

@@ -8,6 +8,7 @@
 #include "routes/app_routes.h"
 #include "features/company/companies_list/screens/companies_list_screen.h"
 #include "features/settings/screens/settings_screen.h"
+#include "features/trading/trade_log/screens/trade_log_screen.h"
 #include "router/placeholder_page.h"
 #include "router/route_page.h"
 #include "router/router_error_page.h"
@@ -305,6 +306,8 @@ TEST_F(ContainerScreenTest, EveryEntryOpensItsScreenWithoutAnErrorPage) {
         ASSERT_TRUE(placeholder->appBar()->backButton());  // a pushed page can be closed
       else if (auto *list = page->findChild<CompaniesListScreen *>())
         ASSERT_TRUE(list->findChild<AppBarLeading *>()->showBackButton());
+      else if (auto *log = page->findChild<TradeLogScreen *>())
+        ASSERT_TRUE(log->findChild<AppBarLeading *>()->showBackButton());
       else
         EXPECT_NE(page->findChild<SettingsScreen *>(), nullptr);
       router->pop();

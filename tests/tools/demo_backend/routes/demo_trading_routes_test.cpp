@@ -59,22 +59,38 @@ TEST_F(DemoTradingRoutesTest, SharedTradeOpensWithoutASession) {
   EXPECT_EQ(Trade::fromJson(fetched.tradeData).id, trade.id);
 }
 
+TEST_F(DemoTradingRoutesTest, AnotherUsersTradeIsRefused) {
+  storeSessionToken((*demoServer)->issueToken(QStringLiteral("someone-else")));
+  const std::vector<Trade> theirs = runTask(trading.getTrades());
+  ASSERT_GE(theirs.size(), 200u);
+  const Trade foreign = theirs.front();
+  storeSessionToken((*demoServer)->issueToken(QStringLiteral("trader")));
+  const std::vector<Trade> mine = runTask(trading.getTrades());
+  EXPECT_TRUE(std::none_of(mine.begin(), mine.end(), [&](const Trade &t) { return t.id == foreign.id; }));
+  EXPECT_EQ(expectApiFailure(trading.deleteTrade(foreign.id)).statusCode(), std::optional<int>(403));
+  EXPECT_EQ(expectApiFailure(trading.closeTrade(foreign.id, TradeCloseReason::MANUAL, std::nullopt, 0, 1)).statusCode(),
+            std::optional<int>(403));
+  EXPECT_EQ(expectApiFailure(trading.deleteTrade(QStringLiteral("no-such-trade"))).code(), QStringLiteral("NOT_FOUND"));
+}
+
 TEST_F(DemoTradingRoutesTest, TradeLogEntriesAndStats) {
-  EXPECT_TRUE(runTask(trading.getTradeLog()).empty());
+  const std::size_t generated = runTask(trading.getTradeLog()).size();
+  EXPECT_GE(generated, 200u);
   const TradeLog entry = runTask(trading.addTradeLogEntry(QStringLiteral("AAPL"), QStringLiteral("buy"), 4, 10.0, 40.0, 1.0,
                                                           std::nullopt, DateTime::local(2025, 3, 21, 10, 0, 0), Json()));
   EXPECT_EQ(entry.quantity, 4);
   EXPECT_EQ(entry.commission, 1.0);
   const std::vector<TradeLog> log = runTask(trading.getTradeLog());
-  ASSERT_EQ(log.size(), 1u);
+  ASSERT_EQ(log.size(), generated + 1);
   EXPECT_EQ(log.front().id, entry.id);
-  EXPECT_EQ(runTask(trading.getTradeLogStats()).value("totalEntries", 0), 1);
+  EXPECT_EQ(runTask(trading.getTradeLogStats()).value("totalEntries", 0u), generated + 1);
 }
 
 // A position's legs each carry their own action and a whole quantity; a leg
 // without them is refused and nothing is logged.
 TEST_F(DemoTradingRoutesTest, TradeLogLegsEachNeedTheirAction) {
   const DateTime at = DateTime::utc(2025, 3, 21, 14, 0, 0);
+  const std::size_t generated = runTask(trading.getTradeLog()).size();
   const Json good = Json::array({Json{{"action", "SELL"}, {"quantity", 1}}, Json{{"action", "BUY"}, {"quantity", 1}}});
   runTask(trading.addTradeLogEntry(QStringLiteral("SPY"), QStringLiteral("SELL"), 1, 1.4, 140.0, 0.65, std::nullopt, at, good));
   const struct {
@@ -93,7 +109,7 @@ TEST_F(DemoTradingRoutesTest, TradeLogLegsEachNeedTheirAction) {
                   .code(),
               QStringLiteral("VALIDATION_ERROR"));
   }
-  EXPECT_EQ(runTask(trading.getTradeLog()).size(), 1u);
+  EXPECT_EQ(runTask(trading.getTradeLog()).size(), generated + 1);
 }
 
 }  // namespace
