@@ -4,11 +4,14 @@
 #include "features/company/company_details/tabs/info/company_detail_tab_info.h"
 #include "support/async_test.h"
 
+#include "widgets/badges/pill_badge.h"
+
 #include <gtest/gtest.h>
 #include <QApplication>
-#include <QScrollArea>
-
 #include <QLabel>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QSet>
 
 namespace tarvolo::testing {
 namespace {
@@ -48,6 +51,20 @@ TEST_F(InfoTabTest, EverySectionFillsFromTheDemoBackend) {
   EXPECT_TRUE(labelsUnder(tab.sectionContent(QStringLiteral("Leadership"))).contains(QStringLiteral("Compensation")));
   EXPECT_TRUE(labelsUnder(tab.sectionContent(QStringLiteral("Share Structure"))).contains(QStringLiteral("Shares Outstanding")));
   EXPECT_TRUE(labelsUnder(tab.sectionContent(QStringLiteral("Financial Health Scores"))).contains(QStringLiteral("Altman Z-Score")));
+  // The earnings schedule through its section: the demo's calendar has
+  // estimated reports ahead and reported ones behind, with their verdicts and
+  // report times.
+  const QWidget *schedule = tab.sectionContent(QStringLiteral("Earnings Schedule"));
+  const QStringList scheduleTexts = labelsUnder(schedule);
+  EXPECT_TRUE(scheduleTexts.contains(QStringLiteral("Upcoming")));
+  EXPECT_TRUE(scheduleTexts.contains(QStringLiteral("Past")));
+  EXPECT_FALSE(scheduleTexts.filter(QRegularExpression(QStringLiteral("^(Before market open|After market close)$"))).isEmpty());
+  QSet<QString> verdicts;
+  for (const PillBadge *pill : schedule->findChildren<PillBadge *>()) verdicts.insert(pill->label());
+  EXPECT_TRUE(verdicts.contains(QStringLiteral("Expected")));
+  EXPECT_TRUE(verdicts.contains(QStringLiteral("Beat")) || verdicts.contains(QStringLiteral("Meet")) ||
+              verdicts.contains(QStringLiteral("Miss")))
+      << QStringList(verdicts.values()).join(QLatin1Char(',')).toStdString();
   // No candles given: the price section says so.
   EXPECT_TRUE(labelsUnder(tab.sectionContent(QStringLiteral("Price Action"))).contains(QStringLiteral("No price data available")));
 }
@@ -55,6 +72,7 @@ TEST_F(InfoTabTest, EverySectionFillsFromTheDemoBackend) {
 TEST_F(InfoTabTest, OneFailedPartShowsItsOwnTextAndLeavesTheOthers) {
   failPath(QStringLiteral("/financial/AAPL/shareholder-returns"));
   failPath(QStringLiteral("/financial/AAPL/key-metrics"));
+  failPath(QStringLiteral("/market/AAPL/earnings"));
   CompanyDetailTabInfo tab(infoListed("AAPL"), {});
   ASSERT_TRUE(spinUntil([&] { return allLoaded(tab.cubit().state()); }, 20000));
   const CompanyInfoState &s = tab.cubit().state();
@@ -67,6 +85,8 @@ TEST_F(InfoTabTest, OneFailedPartShowsItsOwnTextAndLeavesTheOthers) {
   EXPECT_TRUE(labelsUnder(tab.sectionContent(QStringLiteral("Financial Health Scores")))
                   .contains(QStringLiteral("No financial health scores available")));
   EXPECT_TRUE(labelsUnder(tab.sectionContent(QStringLiteral("Employee Productivity"))).contains(QStringLiteral("Employee metrics unavailable")));
+  EXPECT_EQ(labelsUnder(tab.sectionContent(QStringLiteral("Earnings Schedule"))),
+            QStringList{QStringLiteral("Error loading earnings schedule")});
   EXPECT_FALSE(s.shareMetrics.empty());
   EXPECT_TRUE(labelsUnder(tab.sectionContent(QStringLiteral("Share Structure"))).contains(QStringLiteral("Shares Outstanding")));
 }
