@@ -7,7 +7,7 @@
 #include "features/auth/splash/screens/splash_screen.h"
 #include "features/company/companies_list/blocs/companies_cache_cubit.h"
 #include "features/trading/blocs/trading_cubit.h"
-#include "features/user/blocs/my_user_cubit.h"
+#include "app_services/user/my_user_cubit.h"
 #include "router/app_router.h"
 #include "routes/app_routes.h"
 #include "services/session/secure_storage_token_storage.h"

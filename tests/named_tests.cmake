@@ -16,3 +16,8 @@ tarvolo_named_test(keyboard_reach_widgets widgets "KeyboardReach*")
 # The company page opened, walked through every tab and closed, with loads
 # answered, failing or still held (`ctest -R company_page_lifecycle`).
 tarvolo_named_test(company_page_lifecycle features/company "CompanyPageLifecycle.*")
+# The long groups of the sanitizer tree, each beside the rest of its program
+# (about a minute each there; the whole strategies program took 143 s alone).
+tarvolo_named_test(strategies_condor_search strategies "CondorSearch.*")
+tarvolo_named_test(strategies_random_searches strategies "VerticalRandomSearch.*:StrangleSearch.*:SingleOptionRandomSearch.*")
+tarvolo_named_test(chain_generator tools/demo_backend "ChainGenerator.*")

@@ -1,7 +1,7 @@
 #include "routes/own_profile_tab.h"
 
 #include "state/holder_provider.h"
-#include "features/user/blocs/my_user_cubit.h"
+#include "app_services/user/my_user_cubit.h"
 #include "routes/route_inputs.h"
 #include "routes/route_pages.h"
 #include "environment/environment.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "state/holder_provider.h"
-#include "features/user/blocs/my_user_cubit.h"
+#include "app_services/user/my_user_cubit.h"
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
 #include "platform/package_info.h"

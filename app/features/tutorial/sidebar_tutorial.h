@@ -2,7 +2,8 @@
 
 #include "services/tutorial/tutorial_analytics_tracker.h"
 #include "services/tutorial/tutorial_service.h"
-#include "features/tutorial/widgets/coach_mark_overlay.h"
+#include "utils/scrolling/scroll_into_view.h"
+#include "widgets/tutorial/coach_mark_overlay.h"
 
 #include <QObject>
 #include <QPointer>
@@ -68,10 +69,5 @@ class SidebarTutorial : public QObject {
   QSet<QString> shownSlides_;
   bool disposed_ = false;
 };
-
-// Scrolls the nearest scroll area around `element` so that the element sits
-// at `alignment` (0 the top, 1 the bottom) of its viewport, over `durationMs`
-// with an ease-in-out curve. Completes when the scroll has ended.
-QCoro::Task<> scrollIntoView(QWidget *element, double alignment, int durationMs);
 
 }  // namespace tarvolo

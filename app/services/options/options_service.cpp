@@ -75,8 +75,8 @@ QCoro::Task<QByteArray> OptionsService::downloadChain(QString ticker) {
   ApiGetOptions options;
   options.queryParams = Json{{"includeGreeks", "true"}};
   options.maxBodyBytes = maxChainBytes_;
-  QByteArray body = co_await client_->getBody(QStringLiteral("/options/chains/") + ApiClient::pathSegment(ticker),
-                                              std::move(options));
+  const QString path = QStringLiteral("/options/chains/") + ApiClient::pathSegment(ticker);
+  QByteArray body = co_await client_->getBody(path, std::move(options));
   co_return body;
 }
 

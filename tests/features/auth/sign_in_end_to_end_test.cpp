@@ -12,7 +12,7 @@
 #include "features/settings/blocs/settings_cubit.h"
 #include "features/settings/screens/settings_screen.h"
 #include "features/settings/widgets/settings_cell.h"
-#include "features/user/blocs/my_user_cubit.h"
+#include "app_services/user/my_user_cubit.h"
 #include "state/holder_provider.h"
 #include "router/app_router.h"
 #include "routes/app_routes.h"

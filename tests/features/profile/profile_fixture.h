@@ -3,7 +3,7 @@
 #include "support/auth_fixture.h"
 
 #include "features/profile/models/user_profile_screen_arguments.h"
-#include "features/user/blocs/my_user_cubit.h"
+#include "app_services/user/my_user_cubit.h"
 
 namespace tarvolo::testing {
 

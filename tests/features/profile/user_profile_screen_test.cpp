@@ -5,7 +5,7 @@
 #include "features/profile/screens/user_profile_screen.h"
 #include "features/social/blocs/social_cubit.h"
 #include "features/social/widgets/feed_post_cell.h"
-#include "features/user/blocs/my_user_cubit.h"
+#include "app_services/user/my_user_cubit.h"
 #include "widgets/buttons/main_button.h"
 #include "widgets/feedback/snack_bar.h"
 

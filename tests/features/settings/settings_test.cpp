@@ -4,7 +4,7 @@
 #include "features/settings/screens/settings_screen.h"
 #include "features/settings/widgets/desktop_view_settings_widget_bloc.h"
 #include "features/settings/widgets/settings_cell.h"
-#include "features/user/blocs/my_user_cubit.h"
+#include "app_services/user/my_user_cubit.h"
 #include "services/user/user_service.h"
 #include "style/palette.h"
 #include "widgets/dialogs/dialog_layer.h"

@@ -4,7 +4,7 @@
 #include "features/social/widgets/feed_post_cell.h"
 #include "features/social/widgets/post_text.h"
 #include "features/social/widgets/user_avatar_section_widget.h"
-#include "features/user/blocs/my_user_cubit.h"
+#include "app_services/user/my_user_cubit.h"
 #include "widgets/images/network_image.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "support/backend_fixture.h"
 
-#include "features/user/blocs/my_user_cubit.h"
+#include "app_services/user/my_user_cubit.h"
 #include "services/user/user_extension.h"
 #include "services/user/user_service.h"
 

@@ -228,6 +228,30 @@ TEST_F(DemoCompanyDataTest, ActivityDiffersPerCompanyAndStaysNearItsPrice) {
   EXPECT_EQ(runTask(batch.getCongressionalTradingSummary(tickers)), rows);
 }
 
+// What the statement and dividend tabs draw from: statements dated at their
+// fiscal year end (the history charts skip undated ones), and a dividend
+// growth rate that is a fraction matching a streak of rising payments.
+TEST_F(DemoCompanyDataTest, StatementsAreDatedAndTheDividendGrowthIsAFraction) {
+  FinancialService financials;
+  const QString ticker = QStringLiteral("KO");
+  const std::vector<IncomeStatement> income = runTask(financials.getIncomeStatements(ticker, 10));
+  const std::vector<CashFlowStatement> cash = runTask(financials.getCashFlowStatements(ticker, 10));
+  const std::vector<BalanceSheet> sheets = runTask(financials.getBalanceSheets(ticker, 5));
+  ASSERT_FALSE(income.empty());
+  ASSERT_FALSE(cash.empty());
+  ASSERT_FALSE(sheets.empty());
+  ASSERT_TRUE(income.front().date && cash.front().date && sheets.front().date);
+  EXPECT_EQ(income.front().date->fields().month, 12);
+  EXPECT_EQ(*income.front().date, *cash.front().date);
+  EXPECT_EQ(*income.front().date, *sheets.front().date);
+
+  const std::optional<DividendInsights> dividends = runTask(financials.getDividendInsights(ticker));
+  ASSERT_TRUE(dividends && dividends->dividendCagr5y && dividends->growthStreakYears);
+  EXPECT_GT(*dividends->dividendCagr5y, 0.0);
+  EXPECT_LT(*dividends->dividendCagr5y, 0.2);
+  EXPECT_GE(*dividends->growthStreakYears, 4);
+}
+
 TEST_F(DemoCompanyDataTest, EdgeTickersReadAsTheyAre) {
   const std::optional<Company> noPrice = runTask(companies().getCompanyForOptions(QStringLiteral("NOPRC")));
   ASSERT_TRUE(noPrice.has_value());

@@ -254,6 +254,7 @@ R statementBase(const QString &ticker, const char *kind, int year) {
 
 std::vector<IncomeStatement> MarketGenerator::incomeStatements(const QString &ticker, int periods, int lastYear) const {
   std::mt19937 rng = rngFor(ticker, 3);
+  std::mt19937 payout = rngFor(ticker, 31);
   std::vector<IncomeStatement> out;
   double revenue = between(rng, 1e8, 4e11);
   for (int p = 0; p < periods; ++p) {
@@ -273,6 +274,9 @@ std::vector<IncomeStatement> MarketGenerator::incomeStatements(const QString &ti
     s.weightedAverageShares = std::round(between(rng, 5e7, 1.6e10));
     s.eps = round2(*s.netIncome / *s.weightedAverageShares);
     s.epsDiluted = s.eps;
+    // A share of a profitable year's earnings is paid out.
+    const double paidShare = between(payout, 0.1, 0.6);
+    if (*s.eps > 0) s.dividendPerShare = std::max(0.01, round2(*s.eps * paidShare));
     s.ebitda = std::round(*s.operatingIncome * 1.15);
     out.push_back(std::move(s));
     revenue /= 1 + between(rng, -0.05, 0.2);
@@ -679,10 +683,15 @@ Json MarketGenerator::dividendInsights(const QString &ticker, const DateTime &no
   Json totals = Json::array();
   const int year = static_cast<int>(now.toUtc().fields().year);
   double annual = quarterly * 4;
+  const double latest = annual;
   for (int y = 1; y <= 5; ++y) {
     totals.push_back(Json{{"year", year - y}, {"totalDividend", round2(annual)}});
-    annual /= 1 + between(rng, 0, 0.1);
+    if (y < 5) annual /= 1 + between(rng, 0.005, 0.1);
   }
+  // Every one of the five years paid more than the one before, so the streak
+  // covers them; the growth rate is theirs, a fraction as the backend sends it.
+  const int streak = 4 + pick(rng, 26);
+  const double cagr = std::pow(latest / annual, 1.0 / 4) - 1;
   return Json{{"ticker", ticker.toStdString()},
               {"nextDividend",
                {{"exDividendDate", exDate.toIso8601()},
@@ -690,8 +699,8 @@ Json MarketGenerator::dividendInsights(const QString &ticker, const DateTime &no
                 {"amount", quarterly},
                 {"recordDate", exDate.addDays(1).toIso8601()},
                 {"declarationDate", exDate.addDays(-30).toIso8601()}}},
-              {"growthStreakYears", pick(rng, 30)},
-              {"dividendCagr5y", round2(between(rng, -2, 12))},
+              {"growthStreakYears", streak},
+              {"dividendCagr5y", std::round(cagr * 1e4) / 1e4},
               {"safetyMetrics",
                {{"dividendCoverage", round2(between(rng, 0.8, 5))},
                 {"fcfYield", round2(between(rng, 0.01, 0.08))},

@@ -103,6 +103,18 @@ class MarketGenerator {
     for (const R &r : records) out.push_back(r.toJson());
     return out;
   }
+  // Statement lists as the backend sends them: with each statement's "date",
+  // which the records' writers leave out (the app only reads it).
+  template <class R>
+  static Json toStatementJsonList(const std::vector<R> &records) {
+    Json out = Json::array();
+    for (const R &r : records) {
+      Json json = r.toJson();
+      if (r.date) json["date"] = r.date->toIso8601();
+      out.push_back(std::move(json));
+    }
+    return out;
+  }
 
  private:
   std::mt19937 rngFor(const QString &ticker, std::uint32_t stream) const;

@@ -52,19 +52,19 @@ TARVOLO_DEMO_ROUTES(financials) {
   backend.route(QStringLiteral("/financial/:ticker/income-statement"), Method::Get,
                 [&backend](const QHttpServerRequest &request, const RouteArgs &args) {
                   return statementList(backend, request, args, 5, [](const MarketGenerator &m, const QString &t, int n) {
-                    return MarketGenerator::toJsonList(m.incomeStatements(t, n, year));
+                    return MarketGenerator::toStatementJsonList(m.incomeStatements(t, n, year));
                   });
                 });
   backend.route(QStringLiteral("/financial/:ticker/cash-flow"), Method::Get,
                 [&backend](const QHttpServerRequest &request, const RouteArgs &args) {
                   return statementList(backend, request, args, 5, [](const MarketGenerator &m, const QString &t, int n) {
-                    return MarketGenerator::toJsonList(m.cashFlowStatements(t, n, year));
+                    return MarketGenerator::toStatementJsonList(m.cashFlowStatements(t, n, year));
                   });
                 });
   backend.route(QStringLiteral("/financial/:ticker/balance-sheet"), Method::Get,
                 [&backend](const QHttpServerRequest &request, const RouteArgs &args) {
                   return statementList(backend, request, args, 5, [](const MarketGenerator &m, const QString &t, int n) {
-                    return MarketGenerator::toJsonList(m.balanceSheets(t, n, year));
+                    return MarketGenerator::toStatementJsonList(m.balanceSheets(t, n, year));
                   });
                 });
   backend.route(QStringLiteral("/financial/:ticker/owner-earnings"), Method::Get,

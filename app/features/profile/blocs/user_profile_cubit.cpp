@@ -2,7 +2,7 @@
 
 #include "environment/environment.h"
 #include "features/social/blocs/social_cubit.h"
-#include "features/user/blocs/my_user_cubit.h"
+#include "app_services/user/my_user_cubit.h"
 #include "services/api/api_client.h"
 #include "services/user/user_service.h"
 #include "utils/async/async.h"

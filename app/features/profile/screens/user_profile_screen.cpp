@@ -11,7 +11,7 @@
 #include "features/profile/blocs/user_profile_cubit.h"
 #include "features/social/widgets/feed_post_cell.h"
 #include "features/social/widgets/scroll_position.h"
-#include "features/user/blocs/my_user_cubit.h"
+#include "app_services/user/my_user_cubit.h"
 #include "utils/async/async.h"
 #include "widgets/buttons/main_button.h"
 #include "widgets/buttons/secondary_button.h"

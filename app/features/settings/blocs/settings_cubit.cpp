@@ -1,7 +1,7 @@
 #include "features/settings/blocs/settings_cubit.h"
 
 #include "config/api_config.h"
-#include "features/user/blocs/my_user_cubit.h"
+#include "app_services/user/my_user_cubit.h"
 #include "platform/platform_registry.h"
 #include "platform/url_opener.h"
 #include "services/auth/auth_service.h"

@@ -2,7 +2,7 @@
 
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
-#include "features/user/blocs/my_user_cubit.h"
+#include "app_services/user/my_user_cubit.h"
 #include "environment/environment.h"
 #include "widgets/images/network_image.h"
 

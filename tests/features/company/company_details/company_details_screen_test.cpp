@@ -305,7 +305,9 @@ TEST_F(CompanyDetailsViewTest, ANewerRecordAndCandlesReachTheOpenTabWithoutRebui
     const QPointer<QWidget> body = view->tabBody();
     ASSERT_FALSE(body.isNull());
     ASSERT_EQ(body->objectName(), companyDetailTabKey(tab));
-    settle();
+    // The tab's own loads come in steps (the peers follow the metrics, on a
+    // worker): a long quiet spell, so that a slow build counts them all.
+    settle(1500);
     const std::size_t asked = (*demo)->requests().size();
 
     Company newer = *holder.state().company;

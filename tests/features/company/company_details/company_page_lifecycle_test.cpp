@@ -245,7 +245,8 @@ TEST_F(CompanyPageLifecycle, UnreadableAnswersShowTheTabsErrorsAndRetryLoadsAgai
       if (b->text() == QStringLiteral("Retry") && b->isVisibleTo(screen->view()->tabBody())) retry = b;
     ASSERT_NE(retry, nullptr);
     retry->click();
-    EXPECT_TRUE(spinUntil([&] { return visibleTexts(*screen).contains(QString::fromLatin1(section)); }, 15000))
+    const QString heading = QString::fromLatin1(section);  // clang 14 captures no structured binding
+    EXPECT_TRUE(spinUntil([&] { return visibleTexts(*screen).contains(heading); }, 15000))
         << visibleTexts(*screen).join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(visibleTexts(*screen).filter(QRegularExpression(QStringLiteral("^Error: "))).isEmpty());
   }

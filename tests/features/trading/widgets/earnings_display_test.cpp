@@ -111,5 +111,16 @@ TEST_F(EarningsTest, LineShowsTheDateAsRead) {
   EXPECT_EQ(widget.display()->text(), EarningsDisplay::textFor(inHours(50)));
 }
 
+// A widget closed while its request is out: the late answer touches nothing
+// (the sanitizer builds catch a call on the deleted holder).
+TEST_F(EarningsTest, AnAnswerAfterTheWidgetWentIsDropped) {
+  serve({report(inHours(50))});
+  auto *widget = new EarningsWidget(company(), std::make_unique<EarningsCubit>(service));
+  delete widget;
+  ASSERT_TRUE(spinUntil([&] { return !server.requests().isEmpty(); }));
+  spinFor(std::chrono::milliseconds(50));
+  EXPECT_TRUE(eventsNamed(QStringLiteral("Earnings Widget Viewed")).empty());
+}
+
 }  // namespace
 }  // namespace tarvolo::testing

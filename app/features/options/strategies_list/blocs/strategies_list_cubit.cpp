@@ -1,7 +1,7 @@
 #include "features/options/strategies_list/blocs/strategies_list_cubit.h"
 
 #include "environment/environment.h"
-#include "features/user/blocs/my_user_cubit.h"
+#include "app_services/user/my_user_cubit.h"
 #include "services/options/user_strategy_filters.h"
 #include "services/user/user_service.h"
 #include "utils/diagnostics/stack_trace.h"

@@ -5,7 +5,7 @@
 #include "features/trading/trades_list/models/trades_route_extra.h"
 #include "features/trading/trades_list/widgets/results_tooltip.h"
 #include "services/tutorial/tutorial_service.h"
-#include "features/user/blocs/my_user_cubit.h"
+#include "app_services/user/my_user_cubit.h"
 #include "models/user/user_model.h"
 #include "navigation/push_route.h"
 #include "navigation/navigation.h"

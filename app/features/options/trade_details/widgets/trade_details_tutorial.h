@@ -2,7 +2,7 @@
 
 #include "services/tutorial/tutorial_analytics_tracker.h"
 #include "services/tutorial/tutorial_service.h"
-#include "features/tutorial/widgets/coach_mark_overlay.h"
+#include "widgets/tutorial/coach_mark_overlay.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

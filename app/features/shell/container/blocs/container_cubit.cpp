@@ -3,7 +3,7 @@
 #include "services/api/api_failure.h"
 
 #include "features/auth/shared/sign_in_steps.h"
-#include "features/user/blocs/my_user_cubit.h"
+#include "app_services/user/my_user_cubit.h"
 #include "platform/platform_registry.h"
 #include "platform/window_manager.h"
 #include "services/api/api_client.h"

@@ -2,7 +2,7 @@
 
 #include "features/shell/container/widgets/offline_dialog.h"
 #include "features/shell/container/widgets/push_opt_in_dialog.h"
-#include "features/user/blocs/my_user_cubit.h"
+#include "app_services/user/my_user_cubit.h"
 #include "navigation/navigation.h"
 #include "router/route_page.h"
 #include "router/router_redirect.h"

@@ -4,7 +4,7 @@
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
 #include "features/social/widgets/user_avatar_section_widget.h"
-#include "features/user/blocs/my_user_cubit.h"
+#include "app_services/user/my_user_cubit.h"
 #include "features/shell/container/widgets/sidebar/drawer_menu_config.h"
 
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
-#include "features/tutorial/widgets/coach_mark_overlay.h"
+#include "widgets/tutorial/coach_mark_overlay.h"
 
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
 #include "navigation/tutorial_keys.h"
-#include "features/tutorial/widgets/coach_mark_style.h"
+#include "widgets/tutorial/coach_mark_style.h"
 #include "utils/async/async.h"
 
 #include <QCoro/QCoroSignal>

@@ -1,4 +1,4 @@
-#include "features/user/blocs/my_user_cubit.h"
+#include "app_services/user/my_user_cubit.h"
 
 #include "services/user/user_service.h"
 
