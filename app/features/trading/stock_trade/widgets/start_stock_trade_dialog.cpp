@@ -65,7 +65,11 @@ StartStockTradeDialogV2::StartStockTradeDialogV2(QWidget *context, Options optio
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setAttribute(Qt::WA_TranslucentBackground);
+  scroll->viewport()->setAutoFillBackground(false);
   auto *form = new QWidget(scroll);
+  form->setAutoFillBackground(false);
+  form->setAttribute(Qt::WA_TranslucentBackground);
   auto *column = new QVBoxLayout(form);
   column->setContentsMargins(0, 0, 6, 0);
   column->setSpacing(8);
@@ -191,7 +195,7 @@ StartStockTradeDialogV2::StartStockTradeDialogV2(QWidget *context, Options optio
   // Room for the whole form where the window has it; it scrolls otherwise.
   const int windowHeight = context && context->window() ? context->window()->height() : 800;
   scroll->setMinimumHeight(std::max(160, std::min(form->sizeHint().height(), windowHeight - 200)));
-  card()->setMinimumWidth(std::min(460, (context && context->window() ? context->window()->width() : 500) - 40));
+  card()->setMinimumWidth(std::min(460, (context && context->window() ? context->window()->width() : 500) - 96));
 
   connect(cancel_, &QAbstractButton::clicked, this, &StartStockTradeDialogV2::reject);
   connect(add_, &QAbstractButton::clicked, this, &StartStockTradeDialogV2::handleAddTrade);

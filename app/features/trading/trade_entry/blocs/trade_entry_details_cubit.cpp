@@ -79,7 +79,11 @@ QCoro::Task<> TradeEntryDetailsCubit::loadTradeDetails(TradeEntrySource source) 
   const auto apply = [this, trade, log = source.log](Company company) {
     emit(TradeEntryDetailsLoadedV2{trade, std::move(company), false, log});
   };
-  const auto fail = [this](const LoadError &error) {
+  const bool ownFields = source.log.has_value();
+  const auto fail = [this, ownFields](const LoadError &error) {
+    // A journal entry stands on its own fields: without its company it
+    // still shows, with "N/A" for the price.
+    if (ownFields) return;
     emit(TradeEntryDetailsErrorV2{QStringLiteral("Error loading trade details: ") + textOf(error.error)});
   };
   const LoadFailure how(QStringLiteral("Error loading trade details: "));
