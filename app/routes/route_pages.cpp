@@ -21,6 +21,7 @@
 #include "features/settings/screens/settings_screen.h"
 #include "app_services/user/my_user_cubit.h"
 #include "features/trading/trade_entry/screens/trade_entry_details_screen.h"
+#include "features/trading/stock_trade/widgets/start_stock_trade_dialog.h"
 #include "features/trading/trade_log/screens/trade_log_screen.h"
 #include "features/options/trade_details/widgets/close_trade/close_options_trade_dialog.h"
 #include "routes/own_profile_tab.h"
@@ -132,8 +133,15 @@ QWidget *companies(const RouteState &state, QWidget *parent) {
 }
 
 QWidget *companyDetails(const RouteState &state, QWidget *parent) {
-  return new CompanyDetailsScreen(CompanyDetailsScreen::resolveCompany(state.pathParameter(QStringLiteral("ticker")), state.extra),
-                                  parent);
+  auto *screen = new CompanyDetailsScreen(
+      CompanyDetailsScreen::resolveCompany(state.pathParameter(QStringLiteral("ticker")), state.extra), parent);
+  // The plus records a stock trade in the trade log's dialog, with a
+  // commission text the page keeps across openings.
+  auto commission = std::make_shared<QString>();
+  screen->setRecordTradeOpener([commission](QWidget *context, const QString &ticker, double price) {
+    showStartStockTradeDialog(context, commission, {}, ticker, price);
+  });
+  return screen;
 }
 
 QWidget *etfExplorer(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }

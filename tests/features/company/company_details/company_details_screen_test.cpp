@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -290,6 +292,36 @@ TEST_F(CompanyDetailsViewTest, TheAppBarActionsSitSideBySideInsideTheView) {
   EXPECT_TRUE(view->rect().contains(star)) << star.x() << "," << star.width();
   EXPECT_TRUE(view->rect().contains(plus)) << plus.x() << "," << plus.width();
   EXPECT_LT(star.right(), plus.left());
+}
+
+// The plus records a stock trade for the company shown: the opener it was
+// handed gets the ticker and the mid price, 0 when the record has none or
+// none that is a price.
+TEST_F(CompanyDetailsViewTest, ThePlusOpensTheStockTradeDialogWithTheTickerAndItsPrice) {
+  struct Case {
+    const char *name;
+    std::optional<double> mid;
+    double price;
+  };
+  const Case cases[] = {
+      {"a mid price", 228.5, 228.5},
+      {"no mid price", std::nullopt, 0.0},
+      {"not a number", std::numeric_limits<double>::quiet_NaN(), 0.0},
+      {"negative", -3.0, 0.0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    CompanyDetailsState state;
+    state.company = namedCompany(QStringLiteral("AAPL"));
+    state.company->currentMid = c.mid;
+    show(state);
+    std::vector<std::pair<QString, double>> opened;
+    view->setRecordTradeOpener([&opened](QWidget *, const QString &ticker, double price) { opened.emplace_back(ticker, price); });
+    view->plusButton()->click();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].first, QStringLiteral("AAPL"));
+    EXPECT_DOUBLE_EQ(opened[0].second, c.price);
+  }
 }
 
 // Every tab, once open, follows a newer record and newer candles where it

@@ -167,8 +167,7 @@ void CompanyDetailsView::build() {
   connect(star_, &QAbstractButton::clicked, this, [this] { cubit_.handleEvent(ToggleFavoriteEvent{}); });
   plus_ = new CompanyDetailsActionButton(st.plusGlyph, st.starIcon, st.plusBox, st.plusIcon, "company-add-trade",
                                          QStringLiteral("Record a trade"), page);
-  connect(plus_, &QAbstractButton::clicked, this,
-          [this] { SnackBar::showMessage(this, QStringLiteral("Recording a stock trade is coming soon.")); });
+  connect(plus_, &QAbstractButton::clicked, this, [this] { recordTrade(); });
   appBar_ = new CustomSliverAppBarWidget(QString(), {star_, plus_}, Navigation::current().canPop(), page);
   appBar_->setObjectName(QStringLiteral("company-details-app-bar"));
   appBar_->setOnBack([] { Navigation::current().pop(); });
@@ -321,6 +320,16 @@ std::optional<Company> CompanyDetailsScreen::resolveCompany(const QString &pathT
   if (ticker.isEmpty()) return std::nullopt;
   const DateTime now = DateTime::now();
   return Company::create(ticker, ticker, ticker, now, now);
+}
+
+void CompanyDetailsView::recordTrade() {
+  const std::optional<Company> &company = cubit_.state().company;
+  if (!recordTrade_ || !company) {
+    SnackBar::showMessage(this, QStringLiteral("Recording a stock trade is coming soon."));
+    return;
+  }
+  const double mid = company->currentMid.value_or(0.0);
+  recordTrade_(this, company->ticker, std::isfinite(mid) && mid > 0 ? mid : 0.0);
 }
 
 CompanyDetailsScreen::CompanyDetailsScreen(std::optional<Company> company, QWidget *parent) : QWidget(parent) {

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -57,6 +58,14 @@ class CompanyDetailsView : public ScreenBackground {
   // The star is tinted (the company is a favourite).
   bool isFavoriteShown() const;
 
+  // What the plus opens: the stock-trade dialog of the trade log, handed in
+  // by the route (a feature does not include another's files). None: the
+  // plus says that recording a trade is not available here.
+  using RecordTradeOpener = std::function<void(QWidget *context, const QString &ticker, double currentPrice)>;
+  void setRecordTradeOpener(RecordTradeOpener opener) { recordTrade_ = std::move(opener); }
+  // Opens it for the company shown: its ticker and its mid price (0 when none).
+  void recordTrade();
+
   // The tab-selection event's name and properties.
   static QString tabSelectedEvent();
   static Json tabSelectedProperties(const QString &title, const QString &ticker);
@@ -72,6 +81,7 @@ class CompanyDetailsView : public ScreenBackground {
   CustomSliverAppBarWidget *appBar_ = nullptr;
   CompanyDetailsActionButton *star_ = nullptr;
   CompanyDetailsActionButton *plus_ = nullptr;
+  RecordTradeOpener recordTrade_;
   QWidget *loading_ = nullptr;
   QWidget *content_ = nullptr;
   CompanyDetailsHeader *header_ = nullptr;
@@ -101,6 +111,9 @@ class CompanyDetailsScreen : public QWidget {
 
   CompanyDetailsCubit *cubit() const { return cubit_.get(); }
   CompanyDetailsView *view() const { return view_; }
+  void setRecordTradeOpener(CompanyDetailsView::RecordTradeOpener opener) {
+    if (view_) view_->setRecordTradeOpener(std::move(opener));
+  }
 
  private:
   std::unique_ptr<CompanyDetailsCubit> cubit_;
