@@ -65,11 +65,9 @@ StartStockTradeDialogV2::StartStockTradeDialogV2(QWidget *context, Options optio
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setAttribute(Qt::WA_TranslucentBackground);
   scroll->viewport()->setAutoFillBackground(false);
   auto *form = new QWidget(scroll);
   form->setAutoFillBackground(false);
-  form->setAttribute(Qt::WA_TranslucentBackground);
   auto *column = new QVBoxLayout(form);
   column->setContentsMargins(0, 0, 6, 0);
   column->setSpacing(8);
