@@ -9,37 +9,7 @@ set -uo pipefail
 
 check="${1:?usage: check_awaits_test.sh path/to/check-awaits}"
 python="${PYTHON:-python3}"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-  echo "FAILED: $1"
-  [[ -n "${2:-}" ]] && printf '  output: %s\n' "$2"
-  failures=$((failures + 1))
-}
-
-# expect NAME STATUS PATTERN... -- ARGS: runs the check on ARGS, wants the
-# status and every pattern (fixed text) in its output.
-expect() {
-  local name="$1" want="$2"
-  shift 2
-  local patterns=()
-  while [[ "$1" != "--" ]]; do patterns+=("$1"); shift; done
-  shift
-  local out status
-  out="$("$python" "$check" "$@" 2>&1)"
-  status=$?
-  if [[ "$status" != "$want" ]]; then
-    fail "$name: status $status, wanted $want" "$out"
-    return
-  fi
-  local p
-  for p in "${patterns[@]}"; do
-    grep -qF -- "$p" <<<"$out" || fail "$name: output lacks '$p'" "$out"
-  done
-  echo "ok: $name"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/check_test_lib.sh"
 
 # expect_lines NAME COUNT FILE: the check names exactly COUNT faults in FILE.
 expect_lines() {
@@ -100,21 +70,17 @@ QCoro::Task<> load(QString ticker, std::vector<QCoro::Task<>> tasks) {
 CPP
 
 expect "a lambda on the co_await's line" 1 \
-  "one_line.cpp:2: lambda inside a co_await operand" "co_await run([ticker]" -- "$work/bad/one_line.cpp"
+  "one_line.cpp:2: lambda inside a co_await operand" "co_await run([ticker]" -- "$python" "$check" "$work/bad/one_line.cpp"
 expect "a lambda several lines below its co_await" 1 \
-  "spread.h:4: lambda inside a co_await operand (line 7)" -- "$work/bad/spread.h"
+  "spread.h:4: lambda inside a co_await operand (line 7)" -- "$python" "$check" "$work/bad/spread.h"
 expect "braced temporaries, a designated one, a bare list and one in a later operand" 1 \
   "braced.cpp:1: braced temporary" "braced.cpp:3: braced temporary inside a co_await operand (line 4)" \
-  "braced.cpp:6: braced temporary" -- "$work/bad/braced.cpp"
+  "braced.cpp:6: braced temporary" -- "$python" "$check" "$work/bad/braced.cpp"
 expect_lines "one fault per operand at fault, none for the clean operand beside it" 3 "$work/bad/braced.cpp"
-expect "named locals, subscripts, comments and literals" 0 -- "$work/good/named.cpp"
-expect "a folder: the faulty files only" 1 "one_line.cpp:2:" "spread.h:4:" -- "$work"
+expect "named locals, subscripts, comments and literals" 0 -- "$python" "$check" "$work/good/named.cpp"
+expect "a folder: the faulty files only" 1 "one_line.cpp:2:" "spread.h:4:" -- "$python" "$check" "$work"
 out="$("$python" "$check" "$work" 2>&1)"
 grep -qF "named.cpp" <<<"$out" && fail "a folder: the clean file was named" "$out"
-expect "a path that does not exist" 2 "no file or folder" -- "$work/missing"
+expect "a path that does not exist" 2 "no file or folder" -- "$python" "$check" "$work/missing"
 
-if ((failures)); then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all checks passed"
+finish

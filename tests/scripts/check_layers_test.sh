@@ -8,37 +8,7 @@
 set -uo pipefail
 
 check="${1:?usage: check_layers_test.sh path/to/check-layers}"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-  echo "FAILED: $1"
-  [[ -n "${2:-}" ]] && printf '  output: %s\n' "$2"
-  failures=$((failures + 1))
-}
-
-# expect NAME STATUS PATTERN... -- command: runs the check, wants the status
-# and every pattern (fixed text) in its output.
-expect() {
-  local name="$1" want="$2"
-  shift 2
-  local patterns=()
-  while [[ "$1" != "--" ]]; do patterns+=("$1"); shift; done
-  shift
-  local out status
-  out="$("$@" 2>&1)"
-  status=$?
-  if [[ "$status" != "$want" ]]; then
-    fail "$name: status $status, wanted $want" "$out"
-    return
-  fi
-  local p
-  for p in "${patterns[@]}"; do
-    grep -qF -- "$p" <<<"$out" || fail "$name: output lacks '$p'" "$out"
-  done
-  echo "ok: $name"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/check_test_lib.sh"
 
 table="$work/ARCHITECTURE.md"
 cat >"$table" <<'MD'
@@ -138,8 +108,4 @@ rm -r "$tree/widgets"
 printf '# Nothing here\n' >"$work/empty.md"
 expect "a table without layer rows is refused" 2 'no layer rows' -- "$check" --table "$work/empty.md" "$tree"
 
-if ((failures)); then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all checks passed"
+finish

@@ -11,18 +11,6 @@ namespace tarvolo {
 
 namespace {
 
-QString textOf(const std::exception_ptr &error) {
-  try {
-    if (error) std::rethrow_exception(error);
-  } catch (const ApiException &e) {
-    return e.toString();
-  } catch (const std::exception &e) {
-    return QStringLiteral("Exception: ") + QString::fromUtf8(e.what());
-  } catch (...) {
-  }
-  return QStringLiteral("unknown error");
-}
-
 // The company shown until the real one arrives: the ticker and nothing else.
 Company placeholderCompany(const QString &ticker) {
   Company c;
@@ -84,7 +72,7 @@ QCoro::Task<> TradeEntryDetailsCubit::loadTradeDetails(TradeEntrySource source) 
     // A journal entry stands on its own fields: without its company it
     // still shows, with "N/A" for the price.
     if (ownFields) return;
-    emit(TradeEntryDetailsErrorV2{QStringLiteral("Error loading trade details: ") + textOf(error.error)});
+    emit(TradeEntryDetailsErrorV2{QStringLiteral("Error loading trade details: ") + error.userText});
   };
   const LoadFailure how(QStringLiteral("Error loading trade details: "));
   co_await loadOn(kCompanyLane, start, apply, fail, how);

@@ -1,4 +1,5 @@
 #include "features/company/company_details/tabs/growth/company_detail_tab_growth.h"
+#include "utils/formatting/number_format.h"
 
 #include "environment/environment.h"
 #include "features/company/company_details/tabs/growth/blocs/company_growth_cubit_v2.h"
@@ -99,7 +100,7 @@ QWidget *legendRow(const std::vector<std::pair<QString, style::Argb>> &items, co
 }
 
 QString rateRowText(std::optional<double> value) {
-  return value && std::isfinite(*value) ? QStringLiteral("$") + QString::number(*value, 'f', 2) : QStringLiteral("N/A");
+  return formatMoney(value, {.grouping = false});
 }
 
 std::vector<Json> barRows(const std::vector<GrowthBar> &bars) {

@@ -1,4 +1,5 @@
 #include "features/company/company_details/tabs/info/company_info_rules.h"
+#include "utils/formatting/number_format.h"
 
 #include "utils/finance/currency_format.h"
 #include "utils/formatting/country_format.h"
@@ -21,7 +22,7 @@ bool filled(const std::optional<QString> &text) { return text && !text->isEmpty(
 
 // A figure that is no number (a NaN or an infinity in the answer) reads "N/A".
 QString fixed(double value, int decimals) {
-  return std::isfinite(value) ? QString::number(value, 'f', decimals) : QStringLiteral("N/A");
+  return formatFixed(value, decimals);
 }
 
 // `value` with `unit` after it; "N/A" alone when it is no number.

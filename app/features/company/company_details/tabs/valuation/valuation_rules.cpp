@@ -1,4 +1,5 @@
 #include "features/company/company_details/tabs/valuation/valuation_rules.h"
+#include "utils/formatting/number_format.h"
 
 #include "utils/finance/currency_format.h"
 
@@ -194,7 +195,7 @@ const std::map<QString, ExplainerText> &explainers() {
 }
 
 // A figure that is no number (a NaN or an infinity in the answer) reads "N/A".
-QString twoDecimals(double v) { return std::isfinite(v) ? QString::number(v, 'f', 2) : QStringLiteral("N/A"); }
+QString twoDecimals(double v) { return formatFixed(v, 2); }
 
 // The competitors' values of a ratio that are above 0, each ticker once (its
 // first place, its last value), sorted by value, at most `limit`.
@@ -423,8 +424,7 @@ std::vector<ChartPage> yieldPages(const CompanyValuationState &state, const QStr
 ForwardCards forwardCards(const ForwardValuation &f) {
   const auto two = [](std::optional<double> v) { return v ? twoDecimals(*v) : QStringLiteral("N/A"); };
   return {two(f.forwardPe), two(f.forwardPeg), two(f.forwardEps),
-          f.growthRatePercent && std::isfinite(*f.growthRatePercent) ? QString::number(*f.growthRatePercent, 'f', 1) + QStringLiteral("%")
-                                                                     : QStringLiteral("N/A")};
+          formatPercent(f.growthRatePercent, {.decimals = 1})};
 }
 
 ChartEntries forwardCompetitorList(const CompanyValuationState &state, const QString &ticker, ForwardField field) {
@@ -490,7 +490,7 @@ UpsideTone upsideTone(std::optional<double> u) {
 }
 
 QString ratePercent(double fraction) {
-  return std::isfinite(fraction) ? QString::number(fraction * 100, 'f', 1) + QStringLiteral("%") : QStringLiteral("N/A");
+  return formatPercent(fraction, {.decimals = 1, .fraction = true});
 }
 
 QString upsideText(std::optional<double> upside) {

@@ -1,4 +1,5 @@
 #include "features/company/company_details/tabs/balance_sheet/widgets/balance_sheet_ratio_sections.h"
+#include "utils/formatting/number_format.h"
 
 #include "environment/environment.h"
 #include "features/company/company_details/tabs/balance_sheet/blocs/company_detail_tab_balance_sheet_cubit.h"
@@ -30,7 +31,7 @@ namespace {
 using statement_tab::TextKind;
 
 // A figure that is no number (a NaN or an infinity in the answer) reads "N/A".
-QString twoDecimals(double value) { return std::isfinite(value) ? QString::number(value, 'f', 2) : QStringLiteral("N/A"); }
+QString twoDecimals(double value) { return formatFixed(value, 2); }
 
 const style::StatementTab &ratioSt() { return style::kStatementTab; }
 

@@ -1,4 +1,5 @@
 #include "features/company/company_details/tabs/cash_flow/services/company_detail_tab_cash_flow_service.h"
+#include "utils/formatting/number_format.h"
 
 #include "models/common/date_time.h"
 
@@ -235,7 +236,7 @@ QString CompanyDetailTabCashFlowService::buildCashFlowQualityAIQuestion(
     }
     const double ni = *s.netIncome;
     const double ratio = ni == 0 ? 0.0 : cfsOrZero(s.netCashFromOperating) / ni;
-    text += std::isfinite(ratio) ? QString::number(ratio, 'f', 2) + QStringLiteral("x\n") : QStringLiteral("N/A\n");
+    text += formatRatio(ratio, 2) + QLatin1Char('\n');
   }
   text += QStringLiteral("\nWhat does this ratio tell us about earnings quality? Are earnings backed by cash?");
   return text;

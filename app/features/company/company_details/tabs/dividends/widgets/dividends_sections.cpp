@@ -1,4 +1,5 @@
 #include "features/company/company_details/tabs/dividends/widgets/dividends_sections.h"
+#include "utils/formatting/number_format.h"
 
 #include "features/company/company_details/tabs/dividends/blocs/company_dividends_alternative_cubit_v2.h"
 #include "features/trades/widgets/activity_text.h"
@@ -175,7 +176,7 @@ QWidget *calendar(const CompanyDividendsAlternativeState &s, QWidget *parent) {
   std::vector<std::pair<QString, QString>> rows = {
       {QStringLiteral("Ex-Dividend"), dateOr(next.exDividendDate)},
       {QStringLiteral("Pay Date"), dateOr(next.paymentDate)},
-      {QStringLiteral("Dividend Amount"), next.amount && std::isfinite(*next.amount) ? QStringLiteral("$") + QString::number(*next.amount, 'f', 2) : QStringLiteral("N/A")},
+      {QStringLiteral("Dividend Amount"), formatMoney(next.amount, {.grouping = false})},
   };
   if (next.recordDate) rows.push_back({QStringLiteral("Record Date"), dateOr(next.recordDate)});
   if (next.declarationDate) rows.push_back({QStringLiteral("Declaration Date"), dateOr(next.declarationDate)});

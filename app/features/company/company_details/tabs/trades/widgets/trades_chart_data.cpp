@@ -1,4 +1,5 @@
 #include "features/company/company_details/tabs/trades/widgets/trades_chart_data.h"
+#include "utils/formatting/number_format.h"
 
 #include "features/company/company_details/tabs/trades/blocs/company_trades_state.h"
 #include "widgets/charts/core/compact_number_format.h"
@@ -51,7 +52,7 @@ std::vector<MonthlyTradeBar> congressionalMonthlyBars(const std::vector<Congress
 }
 
 QString buySellRatioText(std::optional<double> ratio) {
-  return QStringLiteral("Buy/Sell Ratio: ") + (ratio && std::isfinite(*ratio) ? QString::number(*ratio, 'f', 2) : QStringLiteral("N/A"));
+  return QStringLiteral("Buy/Sell Ratio: ") + formatFixed(ratio, 2);
 }
 
 QString holdingPercentText(double percent) {

@@ -1,4 +1,5 @@
 #include "features/company/company_details/tabs/trades/widgets/trades_sections.h"
+#include "utils/formatting/number_format.h"
 
 #include "features/company/company_details/tabs/trades/blocs/company_trades_cubit.h"
 #include "features/company/company_details/tabs/trades/widgets/price_dominance_chart.h"
@@ -205,7 +206,7 @@ QWidget *summary(const CompanyTradesState &s, Side side, const Context &context,
     cardLayout->addSpacing(16);
   }
   std::function<QString(double)> format = context.formatAmount;
-  if (!format) format = [](double v) { return std::isfinite(v) ? QString::number(v, 'f', 0) : QStringLiteral("N/A"); };
+  if (!format) format = [](double v) { return formatFixed(v, 0); };
   auto *figures = new TradeFiguresRow({{QStringLiteral("Total Buying"), format(buying), style::palette::kGain},
                                        {QStringLiteral("Total Selling"), format(selling), style::palette::kLoss},
                                        {insider ? QStringLiteral("Net Activity") : QStringLiteral("Net Position"), format(net),
