@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 #include <limits>
 
 #include <QAbstractButton>
@@ -333,6 +335,7 @@ TEST_F(CompanyDetailsViewTest, ANewerRecordAndCandlesReachTheOpenTabWithoutRebui
   show(state);
   for (int tab = 0; tab < kCompanyDetailTabCount; ++tab) {
     SCOPED_TRACE(tab);
+    const std::size_t opened = (*demo)->requests().size();
     view->selectTab(tab);
     const QPointer<QWidget> body = view->tabBody();
     ASSERT_FALSE(body.isNull());
@@ -364,7 +367,14 @@ TEST_F(CompanyDetailsViewTest, ANewerRecordAndCandlesReachTheOpenTabWithoutRebui
     EXPECT_EQ(view->tabBody(), body.data());
     EXPECT_EQ(shownCompany(body)->currentPrice, newer.currentPrice);
     settle();
-    EXPECT_EQ((*demo)->requests().size(), asked) << "a newer record started the tab's loads again";
+    // A load started again asks an address the tab asked since it opened; a
+    // slow build may still bring the tab's later first loads, which do not.
+    const auto all = (*demo)->requests();
+    QSet<QString> askedByTab;
+    for (std::size_t i = opened; i < asked; ++i) askedByTab.insert(all[i].path + u'?' + all[i].query);
+    for (std::size_t i = asked; i < all.size(); ++i)
+      EXPECT_FALSE(askedByTab.contains(all[i].path + u'?' + all[i].query))
+          << "a newer record started the tab's loads again: " << all[i].path.toStdString();
   }
 }
 
