@@ -60,6 +60,8 @@ inline constexpr Argb kTransparent{0x00000000};
 inline constexpr Argb kBrandPink{0xFFD44989};     // brand gradient, left end
 inline constexpr Argb kBrandMagenta{0xFFCB51AC};  // brand gradient, middle
 inline constexpr Argb kBrandViolet{0xFFBE5DE3};   // brand gradient, right end
+inline constexpr Argb kPartyDemocrat{0xFF2196F3};   // a Democrat's party pill
+inline constexpr Argb kPartyRepublican{0xFFF44336}; // a Republican's party pill
 inline constexpr Argb kLime{0xFFC5EE43};          // selected segment label and underline
 inline constexpr Argb kLimeLight{0xFFEEFC8E};     // lime gradient, middle
 inline constexpr Argb kLimeSage{0xFFAFD995};      // lime gradient, right end

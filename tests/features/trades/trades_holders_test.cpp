@@ -160,6 +160,17 @@ TEST_F(TradesHoldersTest, CandlesAreAskedOncePerNormalizedTicker) {
   EXPECT_EQ(server.count("GET", api("/market/candles/batch")), 1);  // never asked again
   EXPECT_TRUE(feeds.loadingTickers().empty());
   EXPECT_TRUE(crash->messages.isEmpty());
+
+  // The endpoint takes at most 30 tickers a request.
+  server.clearRequests();
+  QStringList many;
+  for (int i = 0; i < 45; ++i) many << QStringLiteral("T%1").arg(i);
+  runTask(feeds.loadCandles(many));
+  const auto batches = server.requestsTo("GET", api("/market/candles/batch"));
+  ASSERT_EQ(batches.size(), 2);
+  EXPECT_EQ(batches[0].queryValue(QStringLiteral("tickers")).split(QLatin1Char(',')).size(), 30);
+  EXPECT_EQ(batches[1].queryValue(QStringLiteral("tickers")).split(QLatin1Char(',')).size(), 15);
+  EXPECT_NE(feeds.state().candlesFor(QStringLiteral("T44")), nullptr);
 }
 
 TEST_F(TradesHoldersTest, ACandleFailureIsReportedAndAHolderClosedMidRequestEmitsNothing) {

@@ -150,7 +150,14 @@ QCoro::Task<> RecentTradesCubit::loadCandles(QStringList tickers) {
   }
   if (wanted.isEmpty()) co_return;
   for (const QString &t : wanted) loadingTickers_.insert(t);
+  // The batch endpoint takes at most 30 tickers: a longer list goes in
+  // several batches, started together.
+  std::vector<QCoro::Task<>> batches;
+  for (qsizetype i = 0; i < wanted.size(); i += kCandleBatch) batches.push_back(loadCandleBatch(wanted.mid(i, kCandleBatch)));
+  for (QCoro::Task<> &batch : batches) co_await std::move(batch);
+}
 
+QCoro::Task<> RecentTradesCubit::loadCandleBatch(QStringList wanted) {
   const QPointer<RecentTradesCubit> self(this);
   const std::shared_ptr<MarketDataService> market = market_;
   const auto start = [market, wanted] { return market->getCandlesBatch(wanted); };

@@ -21,6 +21,7 @@ class RecentTradesCubit : public SafeCubit<RecentTradesState> {
   Q_OBJECT
  public:
   static constexpr int kPageSize = 50;
+  static constexpr int kCandleBatch = 30;  // tickers per candle request at most
 
   explicit RecentTradesCubit(QObject *parent = nullptr);
   RecentTradesCubit(std::shared_ptr<AnalysisService> analysis, std::shared_ptr<MarketDataService> market,
@@ -46,6 +47,7 @@ class RecentTradesCubit : public SafeCubit<RecentTradesState> {
 
   template <class Record>
   QCoro::Task<> loadFeed(const Feed<Record> &feed, bool refresh);
+  QCoro::Task<> loadCandleBatch(QStringList tickers);
 
   std::shared_ptr<AnalysisService> analysis_;
   std::shared_ptr<MarketDataService> market_;
