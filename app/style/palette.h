@@ -60,8 +60,6 @@ inline constexpr Argb kTransparent{0x00000000};
 inline constexpr Argb kBrandPink{0xFFD44989};     // brand gradient, left end
 inline constexpr Argb kBrandMagenta{0xFFCB51AC};  // brand gradient, middle
 inline constexpr Argb kBrandViolet{0xFFBE5DE3};   // brand gradient, right end
-inline constexpr Argb kPartyDemocrat{0xFF2196F3};   // a Democrat's party pill
-inline constexpr Argb kPartyRepublican{0xFFF44336}; // a Republican's party pill
 inline constexpr Argb kLime{0xFFC5EE43};          // selected segment label and underline
 inline constexpr Argb kLimeLight{0xFFEEFC8E};     // lime gradient, middle
 inline constexpr Argb kLimeSage{0xFFAFD995};      // lime gradient, right end
@@ -129,6 +127,8 @@ inline constexpr Argb kInfo = kBlue500;          // an assigned trade, the Senat
 inline constexpr Argb kDanger = kRed600;         // destructive actions ("Delete")
 inline constexpr Argb kNeutral = kGrey500;       // a closed trade, grey captions, no change
 inline constexpr Argb kInputErrorRed = kRed500;  // input error borders in both themes
+inline constexpr Argb kPartyDemocrat = kBlue500;    // a Democrat's party pill
+inline constexpr Argb kPartyRepublican = kRed500;  // a Republican's party pill
 inline constexpr Argb kReady{0xFF4BD38A};        // a finished step, an undervalued verdict
 inline constexpr Argb kOvervalued = kCoral;      // an overvalued verdict
 inline constexpr Argb kFairValue{0xFF9DB0C2};    // a fairly valued (or unknown) verdict
