@@ -11,7 +11,15 @@
 #include "support/recording_navigation.h"
 #include "widgets/lists/record_list_view.h"
 
+#include "features/trades/widgets/trade_card_paint.h"
+#include "style/palette.h"
+#include "themes/app_theme_dark.h"
+#include "themes/apply_theme.h"
+#include "widgets/loaders/loader_styles.h"
+
 #include <QLabel>
+#include <QFontMetricsF>
+#include <QPainter>
 #include <QTest>
 
 namespace tarvolo::testing {
@@ -81,6 +89,58 @@ TEST(RecentTradeCards, CardAndRowTexts) {
                          Badge{TransactionCode::conversion, "CONVERSION", TradeKind::neutral},
                          Badge{TransactionCode::other, "OTHER", TradeKind::neutral}})
     EXPECT_EQ(insiderBadge(c.code), (TradeBadge{QString::fromLatin1(c.label), c.kind}));
+}
+
+// The smallest channel distance to `target` of any pixel in `area`.
+int closestTo(const QImage &img, const QRect &area, QRgb target) {
+  int best = 255;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QRgb p = img.pixel(x, y);
+      best = std::min(best, std::max({std::abs(qRed(p) - qRed(target)), std::abs(qGreen(p) - qGreen(target)),
+                                      std::abs(qBlue(p) - qBlue(target))}));
+    }
+  return best;
+}
+
+TEST(RecentTradeCards, TheTickerPanelShowsTheSparklinesThreeLooks) {
+  applyTheme(*qApp, AppThemeDark::theme());
+  RecordListModel<InsiderTrading> model;
+  model.setRecords({InsiderTrading::fromJson(insiderRow(QStringLiteral("i0"), QStringLiteral("AAPL")))});
+  std::vector<Candle> rising(3), none;
+  for (std::size_t i = 0; i < rising.size(); ++i) rising[i].close = double(i + 1);
+  const std::vector<Candle> *shown = nullptr;
+  RecentInsiderCardPainter painter(&model, {[&](const QString &) { return shown; }, [] { return 0.0; }});
+  const int width = 532;  // a wide card of 500
+  const int height = painter.rowHeight(model.index(0), width);
+  // The sparkline's 60 by 25 at the right of the ticker column (left of the
+  // 124 right column and its gap, inside the card's 12 padding), below the label.
+  const int columnRight = width - 16 - 12 - 124 - 12;
+  const int labelBottom = 12 + int(std::ceil(QFontMetricsF(activity::tradeFont(AppThemeDark::theme(), 12, 700)).height()));
+  const QRect panel(columnRight - 60, labelBottom + 4 + 2, 60, 24);
+  const auto paint = [&] {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    RowPaint row;
+    row.index = model.index(0);
+    row.rect = QRectF(0, 0, width, height);
+    painter.paintRow(p, row);
+    return image;
+  };
+  const QRgb gain = style::palette::kGain.toQColor().rgb();
+  const QRgb base = style::kSkeleton.baseDark.toQColor().rgb();
+  shown = nullptr;  // loading: the shimmering placeholder
+  const QImage loading = paint();
+  EXPECT_LE(closestTo(loading, panel, base), 12);
+  EXPECT_GT(closestTo(loading, panel, gain), 60);
+  shown = &none;  // loaded, no candles: a faint flat line, no placeholder
+  const QImage empty = paint();
+  EXPECT_GT(closestTo(empty, panel, base), 12);
+  EXPECT_GT(closestTo(empty, panel, gain), 60);
+  shown = &rising;  // the line, rising: green at 70 %
+  const QImage line = paint();
+  EXPECT_LE(closestTo(line, panel, qRgb(qRed(gain) * 7 / 10, qGreen(gain) * 7 / 10, qBlue(gain) * 7 / 10)), 30);
 }
 
 TEST(ActorProfileTexts, HeaderPillsHoldingsAndSummary) {
