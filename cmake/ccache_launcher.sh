@@ -72,7 +72,7 @@ CCACHE_HASHDIR=true "$ccache" "$@" || exit $?
 [ -n "$depfile" ] && [ -f "$depfile" ] || exit 0
 {
   printf '%s\n' "$@" | sed "s|$root|@|g"
-  sed -e 's/^[^:]*://' -e 's/\\$//' "$depfile" | tr -s ' \t' '\n\n' | sed '/^$/d' | sort -u |
+  sed -e 's/^[^:]*://' -e 's/\\$//' "$depfile" | tr -s ' \t' '\n' | sed '/^$/d' | sort -u |
     while IFS= read -r file; do
       printf '== %s\n' "$file" | sed "s|$root|@|g"
       case "$file" in
