@@ -101,9 +101,10 @@ TEST_F(BalanceSheetHolderTest, AFailedFetchIsTheErrorsTextAndClearErrorRemovesIt
             CannedResponse::failure(404, QStringLiteral("NOT_FOUND"), QStringLiteral("no such company")));
   runTask(cubit.loadBalanceSheetData(acme, {}));
   ASSERT_TRUE(cubit.state().errorMessage.has_value());
-  EXPECT_TRUE(cubit.state().errorMessage->startsWith(QStringLiteral("ApiException: [NOT_FOUND] no such company")))
-      << cubit.state().errorMessage->toStdString();
+  // The screen's text; the failure itself goes to the log and the reporter.
+  EXPECT_EQ(*cubit.state().errorMessage, QString::fromUtf8(kSomethingWentWrongText));
   EXPECT_FALSE(reports->messages.isEmpty());
+  EXPECT_TRUE(errorLines.filter(QStringLiteral("no such company")).size() == 1) << errorLines.join(QLatin1Char('\n')).toStdString();
   cubit.clearError();
   EXPECT_FALSE(cubit.state().errorMessage.has_value());
 }
@@ -212,7 +213,8 @@ TEST_F(CashFlowHolderTest, SupplementalFailuresStopTheirFlagsWithoutFailingTheTa
   EXPECT_FALSE(s.isLoadingMetrics || s.isLoadingRatios || s.isLoadingOwnerEarnings);
   EXPECT_TRUE(s.metricsError.has_value());
   EXPECT_TRUE(s.ratiosError.has_value());
-  EXPECT_TRUE(s.ownerEarningsError->contains(QStringLiteral("gone")));
+  EXPECT_EQ(s.ownerEarningsError, QString::fromUtf8(kSomethingWentWrongText));  // the details go to the log
+  EXPECT_TRUE(logsContain(QStringLiteral("gone")));
   EXPECT_TRUE(s.financialRatios.empty());
   EXPECT_TRUE(s.hasActivitiesData());
   EXPECT_TRUE(logsContain(QStringLiteral("Error loading cash flow supplemental metrics: ")));

@@ -76,6 +76,9 @@ void CompanyDetailTabTrades::render() {
   ts::Context context;
   context.cubit = cubit_;
   context.currency = normalizeCurrencyCode(company_.currency);
+  context.retry = [this] {
+    if (cubit_) fireAndForget(cubit_->loadData(company_.ticker));
+  };
   context.formatAmount = [this](double v) { return formatAmount(v); };
   Navigation *nav = navigation_;
   auto navigation = [nav]() -> Navigation & { return nav ? *nav : Navigation::current(); };

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPushButton>
 
 namespace tarvolo::testing {
 namespace {
@@ -137,11 +138,22 @@ TEST_F(RiskQualityTabTest, AFailedPartReplacesTheTabByOneErrorLine) {
   failPath(QStringLiteral("/financial/MSFT/ratios"));
   CompanyDetailTabRiskQuality tab(riskListed("MSFT"));
   ASSERT_TRUE(spinUntil([&] { return !tab.cubit().state().isLoading() && tab.cubit().state().hasLoadedData; }, 20000));
-  auto *line = tab.findChild<QLabel *>(QStringLiteral("risk-quality-error"));
+  auto *failure = tab.findChild<QWidget *>(QStringLiteral("risk-quality-error"));
+  ASSERT_NE(failure, nullptr);
+  auto *line = failure->findChild<QLabel *>(QStringLiteral("section-message"));
   ASSERT_NE(line, nullptr);
   EXPECT_TRUE(line->text().startsWith(QStringLiteral("Error loading risk & quality data: "))) << line->text().toStdString();
+  EXPECT_FALSE(line->text().contains(QStringLiteral("ApiException"))) << line->text().toStdString();
   EXPECT_TRUE(sectionTitlesOf(tab).isEmpty());
   EXPECT_TRUE(logged(QStringLiteral("Error loading financial ratios: ")));
+
+  // The backend answers again: Retry loads the tab and the sections show.
+  (*demo)->clearScripts();
+  auto *retry = failure->findChild<QPushButton *>(QStringLiteral("section-retry"));
+  ASSERT_NE(retry, nullptr);
+  retry->click();
+  ASSERT_TRUE(spinUntil([&] { return !sectionTitlesOf(tab).isEmpty(); }, 20000));
+  EXPECT_EQ(tab.findChild<QWidget *>(QStringLiteral("risk-quality-error")), nullptr);
 }
 
 TEST_F(RiskQualityTabTest, AnEmptyTickerLoadsNothing) {

@@ -1,5 +1,6 @@
 #include "features/company/company_details/tabs/balance_sheet/widgets/statement_tab_parts.h"
 
+#include "state/load_failure.h"
 #include "environment/environment.h"
 #include "navigation/navigation.h"
 #include "themes/text_styles.h"
@@ -96,7 +97,7 @@ QWidget *guardedBody(const QString &failurePrefix, const std::function<QWidget *
   } catch (...) {
     const std::exception_ptr failure = std::current_exception();
     Environment::instance().captureException(failure, currentStackTrace());
-    return text(failurePrefix + exceptionMessage(failure));
+    return text(failurePrefix + QString::fromUtf8(kSomethingWentWrongText));
   }
 }
 
