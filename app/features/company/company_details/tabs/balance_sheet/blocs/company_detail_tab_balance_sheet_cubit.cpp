@@ -92,8 +92,9 @@ QCoro::Task<> CompanyDetailTabBalanceSheetCubit::loadBalanceSheetData(Company co
     if (!loaded || !ticket.isCurrent()) co_return;
   }
   if (statements.empty() || !bscHasBalanceSheetData(statements.front())) {
+    // No statements (or none with a figure) is the tab's empty look, not a failure.
     CompanyDetailTabBalanceSheetState next = state().copyWith();
-    next.errorMessage = QString::fromLatin1(kNoData);
+    next.historicalBalanceSheet.clear();
     next.isProcessing = false;
     emit(std::move(next));
     co_return;

@@ -17,8 +17,9 @@ bool cfcHasCashFlowData(const CashFlowStatement &s) {
 
 // The services live in the request's own frame while it runs.
 QCoro::Task<std::vector<CashFlowStatement>> fetchAnnualCashFlows(FinancialService financial, QString ticker) {
-  CashFlowService cashFlows(financial);
-  std::vector<CashFlowStatement> statements = co_await cashFlows.getHistoricalAnnualCashFlowStatements(ticker);
+  // The tab's five annual statements, read so that a failure comes through:
+  // a failed fetch shows the failure with Retry, not the empty look.
+  std::vector<CashFlowStatement> statements = co_await financial.getCashFlowStatements(ticker, 5, QStringLiteral("annual"));
   co_return statements;
 }
 
@@ -70,8 +71,9 @@ QCoro::Task<> CompanyDetailTabCashFlowCubit::loadCashFlowData(Company company, s
     if (!loaded || !ticket.isCurrent()) co_return;
   }
   if (statements.empty() || !cfcHasCashFlowData(statements.front())) {
+    // No statements (or none with a figure) is the tab's empty look, not a failure.
     CompanyDetailTabCashFlowState next = state().copyWith();
-    next.errorMessage = QString::fromLatin1(kNoData);
+    next.historicalCashFlowStatements.clear();
     next.isProcessing = false;
     emit(std::move(next));
     co_return;
