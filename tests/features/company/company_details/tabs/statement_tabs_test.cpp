@@ -10,10 +10,12 @@
 #include "widgets/loaders/skeleton_view.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QStringList>
 #include <QTest>
 #include <QVariantMap>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -197,6 +199,35 @@ TEST_F(StatementTabsTest, CashFlowWithOnlyOutflowsShowsOneUsesChartAndNoDataIsAn
   EXPECT_FALSE(empty.cubit()->state().errorMessage.has_value());
   EXPECT_TRUE(showsText(&empty, QStringLiteral("No cash flow data available")));
   EXPECT_EQ(visibleSkeletons(&empty), 0);
+}
+
+}  // namespace
+}  // namespace tarvolo::testing
+
+namespace tarvolo::testing {
+namespace {
+
+// A statement tab's side-by-side columns stack when the window narrows
+// under them (the columns' minimum widths keep the row itself as wide as it
+// was); widened again, they sit side by side.
+TEST_F(StatementTabsTest, TheColumnsStackWhenTheWindowNarrowsUnderThem) {
+  serveCompany(Json::array({balanceSheetRow(2024)}), Json::array());
+  QWidget window;
+  auto *layout = new QVBoxLayout(&window);
+  auto *tab = new CompanyDetailTabBalanceSheet(acme, {}, &window);
+  layout->addWidget(tab);
+  window.resize(1400, 900);
+  window.show();
+  ASSERT_EVENTUALLY(!tab->cubit()->state().isProcessing);
+  const auto rows = [&] { return tab->findChildren<statement_tab::ResponsiveRow *>(); };
+  ASSERT_FALSE(rows().isEmpty());
+  for (const statement_tab::ResponsiveRow *row : rows()) EXPECT_FALSE(row->isStacked());
+  window.resize(400, 700);
+  QApplication::processEvents();
+  for (const statement_tab::ResponsiveRow *row : rows()) EXPECT_TRUE(row->isStacked());
+  window.resize(1400, 900);
+  QApplication::processEvents();
+  for (const statement_tab::ResponsiveRow *row : rows()) EXPECT_FALSE(row->isStacked());
 }
 
 }  // namespace

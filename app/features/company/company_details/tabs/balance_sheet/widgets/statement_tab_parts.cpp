@@ -139,6 +139,22 @@ void ResponsiveRow::resizeEvent(QResizeEvent *event) {
   updateDirection();
 }
 
+void ResponsiveRow::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  QWidget *top = window();
+  if (top != watchedWindow_.data()) {
+    if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+    watchedWindow_ = top;
+    if (top && top != this) top->installEventFilter(this);
+  }
+  updateDirection();
+}
+
+bool ResponsiveRow::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == watchedWindow_.data() && event->type() == QEvent::Resize) updateDirection();
+  return QWidget::eventFilter(watched, event);
+}
+
 void ResponsiveRow::updateDirection() {
   const QWidget *top = window();
   const bool narrow = top && top->width() < kWideWidth;
