@@ -171,9 +171,11 @@ QWidget *riskLineChart(LinePoints points, double height, bool hideArea, bool lab
   options.showPoints = false;
   options.labelsOnTop = labelsOnTop;
   options.showLabels = true;
+  // The plot's own height: the chart adds its legend and zoom row to it (a
+  // fixed height on the whole cut the plot and its time axis off).
+  options.height = height;
   auto *chart = new CustomLineGraphWidget(std::move(options), style::kLineChart, parent);
   chart->setObjectName(QString::fromLatin1(name));
-  chart->setFixedHeight(int(height));
   return chart;
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -131,6 +132,26 @@ TEST_F(RiskQualityTabTest, LoadsAndShowsItsFourSections) {
   EXPECT_NE(tab.findChild<QWidget *>(QStringLiteral("risk-metrics")), nullptr);
   EXPECT_NE(tab.findChild<QWidget *>(QStringLiteral("quality-history")), nullptr);
   EXPECT_EQ(tab.findChild<QLabel *>(QStringLiteral("section-failure")), nullptr);
+}
+
+// The trend charts are as high as their legend, zoom row and plot: nothing
+// of a chart (its time axis at the bottom) is cut off or drawn under the
+// next section.
+TEST_F(RiskQualityTabTest, TheTrendChartsShowTheirWholePlot) {
+  CompanyDetailTabRiskQuality tab(riskListed("MSFT"));
+  tab.resize(1400, 3000);
+  tab.show();
+  ASSERT_TRUE(spinUntil([&] { return !tab.cubit().state().isLoading() && tab.cubit().state().hasLoadedData; }, 20000));
+  QApplication::processEvents();
+  for (const char *name : {"volatility-chart", "drawdown-chart"}) {
+    SCOPED_TRACE(name);
+    auto *chart = tab.findChild<QWidget *>(QString::fromLatin1(name));
+    ASSERT_NE(chart, nullptr);
+    for (const QWidget *part : chart->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (!part->isVisible()) continue;
+      EXPECT_LE(part->geometry().bottom(), chart->height() - 1) << part->metaObject()->className();
+    }
+  }
 }
 
 TEST_F(RiskQualityTabTest, AFailedPartReplacesTheTabByOneErrorLine) {
