@@ -8,8 +8,10 @@
 # the keyboard reaches there (`ctest -R 'screen_figures|keyboard_reach'`).
 tarvolo_named_test(screen_figures_options features/options "ScreenFigures*")
 tarvolo_named_test(screen_figures_trading features/trading "ScreenFigures*")
+tarvolo_named_test(screen_figures_company features/company "ScreenFiguresCompany*")
 tarvolo_named_test(keyboard_reach_options features/options "KeyboardReach*")
 tarvolo_named_test(keyboard_reach_companies_list features/company "KeyboardReachCompaniesList*")
+tarvolo_named_test(keyboard_reach_company features/company "KeyboardReachCompany.*:KeyboardReachCompanyTrades.*:CompanyDetailsViewTest.TheTabBarTakesTheKeyboardAndKeepsTheSelectedPillInView")
 tarvolo_named_test(keyboard_reach_shell features/shell "KeyboardReach*")
 tarvolo_named_test(keyboard_reach_widgets widgets "KeyboardReach*")
 

@@ -256,6 +256,34 @@ class SafeCubit : public CubitBase {
     return runTicket(std::move(ticket), std::move(start), std::move(applyValue), std::move(failWith), std::move(how));
   }
 
+  // The same for a state with one loading flag and one optional error text
+  // per section: `error` may be null (a section whose failure shows its
+  // empty state), and `onFailure(S &next)` changes the copy that carries the
+  // failure (clears the section's rows, typically) before it is emitted.
+  template <class Start, class Apply, class OnFailure>
+  QCoro::Task<bool> loadOn(int lane, Start start, bool S::*loading, std::optional<QString> S::*error, Apply apply,
+                           OnFailure onFailure, LoadFailure how) {
+    RequestTicket ticket = startRequest(lane);
+    S next = state_;
+    next.*loading = true;
+    if (error) (next.*error).reset();
+    emit(std::move(next));
+    auto applyValue = [this, loading, apply = std::move(apply)](auto &&...value) mutable {
+      S answered = state_;
+      answered.*loading = false;
+      apply(answered, std::forward<decltype(value)>(value)...);
+      emit(std::move(answered));
+    };
+    auto failWith = [this, loading, error, onFailure = std::move(onFailure)](const LoadError &failure) mutable {
+      S failed = state_;
+      failed.*loading = false;
+      if (error) failed.*error = failure.userText;
+      onFailure(failed);
+      emit(std::move(failed));
+    };
+    return runTicket(std::move(ticket), std::move(start), std::move(applyValue), std::move(failWith), std::move(how));
+  }
+
   // A request that no other one supersedes (a like, a follow, a save, one
   // row's load among many): only the holder's close or end stops it.
   template <class Start, class Apply, class Fail>

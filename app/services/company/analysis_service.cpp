@@ -133,14 +133,14 @@ QCoro::Task<std::optional<AnalystRatingTrend>> AnalysisService::getAnalystRating
   co_return trend;
 }
 
-QCoro::Task<std::vector<Json>> AnalysisService::getMajorShareholders(QString ticker) {
-  return analysis_readers::companyRecords<Json>(client_, std::move(ticker), "major shareholders", "/major-shareholders",
-                                                std::nullopt, &responses::objects);
+QCoro::Task<std::vector<MajorShareholder>> AnalysisService::getMajorShareholders(QString ticker) {
+  return analysis_readers::companyRecords<MajorShareholder>(client_, std::move(ticker), "major shareholders", "/major-shareholders",
+                                                            std::nullopt);
 }
 
-QCoro::Task<std::vector<Json>> AnalysisService::getInstitutionalHoldings(QString ticker) {
-  return analysis_readers::companyRecords<Json>(client_, std::move(ticker), "institutional holdings",
-                                                "/institutional-holdings", std::nullopt, &responses::objects);
+QCoro::Task<std::vector<InstitutionalHoldingV2>> AnalysisService::getInstitutionalHoldings(QString ticker) {
+  return analysis_readers::companyRecords<InstitutionalHoldingV2>(client_, std::move(ticker), "institutional holdings",
+                                                                  "/institutional-holdings", std::nullopt);
 }
 
 QCoro::Task<std::vector<TradingRatioPoint>> AnalysisService::getRatioSeries(QString ticker, const char *which,

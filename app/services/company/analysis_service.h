@@ -7,6 +7,7 @@
 #include "models/actors/dcf_analysis_model.h"
 #include "models/actors/dcf_sensitivity_model.h"
 #include "models/actors/insider_trading_model.h"
+#include "models/actors/institutional_holding_v2_model.h"
 #include "models/actors/major_shareholder_model.h"
 #include "models/actors/trade_actor_profile_model.h"
 #include "models/actors/trading_activity_model.h"
@@ -52,8 +53,8 @@ class AnalysisService {
   // A "data" that is no list gives an empty list and a warning.
   QCoro::Task<std::vector<AnalystEstimate>> getAnalystEstimates(QString ticker, std::optional<int> limit = std::nullopt);
   QCoro::Task<std::optional<AnalystRatingTrend>> getAnalystRatingTrend(QString ticker);
-  QCoro::Task<std::vector<Json>> getMajorShareholders(QString ticker);
-  QCoro::Task<std::vector<Json>> getInstitutionalHoldings(QString ticker);
+  QCoro::Task<std::vector<MajorShareholder>> getMajorShareholders(QString ticker);
+  QCoro::Task<std::vector<InstitutionalHoldingV2>> getInstitutionalHoldings(QString ticker);
   QCoro::Task<std::vector<TradingRatioPoint>> getCongressionalRatioSeries(QString ticker, TradingSummaryRange range);
   QCoro::Task<std::vector<TradingRatioPoint>> getInsiderRatioSeries(QString ticker, TradingSummaryRange range);
   QCoro::Task<TradingSummaryData> getCongressionalSummaryRange(QString ticker, TradingSummaryRange range);

@@ -337,8 +337,9 @@ QCoro::Task<CompanyList> CompanyService::getCompetitors(QString ticker, int limi
   try {
     ApiGetOptions options;
     options.queryParams = Json{{"limit", std::to_string(limit)}};
+    // The page's tabs each pick competitors: one request per address.
     const QString path = companyPath(ticker, QStringLiteral("/competitors"));
-    CompanyList companies = co_await client_.get(path, &company_readers::companies, std::move(options));
+    CompanyList companies = co_await cachedTickerRead(client_, path, &company_readers::companies, std::move(options), answerFreshness_);
     co_return companies;
   } catch (...) {
     failure = std::current_exception();

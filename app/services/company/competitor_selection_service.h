@@ -40,6 +40,9 @@ class CompetitorSelectionServiceV2Simplified {
   CompetitorSelectionServiceV2Simplified();  // the shared services
   CompetitorSelectionServiceV2Simplified(CompanyService &companies, FinancialService financials);
 
+  // Keep the candidates' figures for `freshness` (FinancialService::keepAnswersFor).
+  void keepAnswersFor(std::chrono::seconds freshness) { financials_.keepAnswersFor(freshness); }
+
   QCoro::Task<std::vector<CompetitorData>> selectCompetitors(Company company, bool loadMetrics, bool loadRatios,
                                                              bool loadIncomeStatements = false);
 

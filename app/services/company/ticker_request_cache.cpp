@@ -20,6 +20,8 @@ QString cacheKey(const ApiClient &client, const QString &path, const ApiGetOptio
 
 }  // namespace
 
+void forgetTickerAnswers() { tickerCache().clear(); }
+
 QCoro::Task<Json> cachedTickerData(ApiClient &client, QString path, ApiGetOptions options, std::chrono::seconds freshness) {
   const QString key = cacheKey(client, path, options);
   ApiClient *shared = &client;

@@ -25,6 +25,10 @@ inline constexpr std::chrono::seconds kTickerDataFreshness{60};
 QCoro::Task<Json> cachedTickerData(ApiClient &client, QString path, ApiGetOptions options = {},
                                    std::chrono::seconds freshness = std::chrono::seconds::zero());
 
+// Forgets every kept answer (requests in flight go on): a test that changes
+// the backend's answers between two visits of a page.
+void forgetTickerAnswers();
+
 // The same read by `read` (a reader of "data" that may throw): a reader that
 // refuses the data fails as the client does ("PARSE_ERROR").
 template <class Read>

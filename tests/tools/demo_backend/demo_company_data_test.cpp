@@ -311,8 +311,8 @@ TEST_F(DemoCompanyDataTest, EveryReadOfTheDataServicesAcceptsWhatTheBackendServe
   EXPECT_FALSE(runTask(an.getAnalystCoverage(t, 20)).empty());
   EXPECT_FALSE(runTask(an.getAnalystEstimates(t, 10)).empty());
   EXPECT_TRUE(runTask(an.getAnalystRatingTrend(t)).has_value());
-  for (const Json &row : runTask(an.getMajorShareholders(t))) EXPECT_NO_THROW(MajorShareholder::fromJson(row));
-  for (const Json &row : runTask(an.getInstitutionalHoldings(t))) EXPECT_NO_THROW(InstitutionalHoldingV2::fromJson(row));
+  EXPECT_NO_THROW(runTask(an.getMajorShareholders(t)));  // every row reads as a record
+  EXPECT_NO_THROW(runTask(an.getInstitutionalHoldings(t)));
   EXPECT_FALSE(runTask(an.getCongressionalRatioSeries(t, TradingSummaryRange::oneYear)).empty());
   EXPECT_FALSE(runTask(an.getInsiderRatioSeries(t, TradingSummaryRange::oneMonth)).empty());
   runTask(an.getCongressionalSummaryRange(t, TradingSummaryRange::all));

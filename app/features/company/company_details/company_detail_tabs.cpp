@@ -52,13 +52,18 @@ QWidget *tabStandIn(int index, QWidget *parent) {
 }
 
 QWidget *buildTabContent(int index, const Company &company, const std::vector<Candle> &candles, QWidget *parent) {
+  return buildTabContent(index, company, candles, CompanyHistoricalData{}, parent);
+}
+
+QWidget *buildTabContent(int index, const Company &company, const std::vector<Candle> &candles,
+                         const CompanyHistoricalData &held, QWidget *parent) {
   switch (index) {
     case 0: return new CompanyDetailTabInfo(company, candles, parent);
     case 1: return new CompanyDetailTabValuation(company, parent);
     case 2: return new CompanyDetailTabGrowth(company, candles, parent);
     case 3: return new CompanyDetailTabEarnings(company, parent);
-    case 4: return new CompanyDetailTabBalanceSheet(company, {}, parent);
-    case 5: return new CompanyDetailTabCashFlow(company, {}, parent);
+    case 4: return new CompanyDetailTabBalanceSheet(company, held.balanceSheets, parent);
+    case 5: return new CompanyDetailTabCashFlow(company, held.cashFlowStatements, parent);
     case 6: return new CompanyDetailTabRiskQuality(company, parent);
     case 7: return new CompanyDetailTabDividends(company, parent);
     case 8: return new CompanyDetailTabTrades(company, parent);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/company/company_details/models/company_historical_data.h"
 #include "models/company/company_model.h"
 #include "models/market/candle_model.h"
 
@@ -22,6 +23,11 @@ QString companyDetailTabKey(int index);
 // the tabs that chart them; an index outside 0..8 gives the Info tab with no
 // candles. Each body creates its own state holder and loads its own data.
 QWidget *buildTabContent(int index, const Company &company, const std::vector<Candle> &candles, QWidget *parent);
+// The same with the annual statements the page holds, handed to the Balance
+// Sheet and Cash Flow tabs so that they do not ask for them again (empty
+// lists: the tab asks itself).
+QWidget *buildTabContent(int index, const Company &company, const std::vector<Candle> &candles,
+                         const CompanyHistoricalData &held, QWidget *parent);
 // Hands a newer company record and candles to a body that buildTabContent
 // made for `index`: the body shows them in place, its holder and its loads
 // stay. A body of another kind is left alone.

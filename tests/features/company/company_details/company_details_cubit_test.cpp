@@ -4,6 +4,7 @@
 #include "services/user/user_service.h"
 #include "support/async_test.h"
 
+#include "services/company/ticker_request_cache.h"
 #include <gtest/gtest.h>
 
 #include <QObject>
@@ -82,6 +83,7 @@ TEST_F(CompanyDetailsCubitTest, AFailingHistoricalListIsEmptyWhileTheOthersArriv
   for (const Case &c : cases) {
     SCOPED_TRACE(c.path);
     (*demo)->clearScripts();
+    forgetTickerAnswers();  // the page keeps the last case's answers for a minute
     errorLines.clear();
     failPath(QString::fromLatin1(c.path));
     CompanyDetailsCubit cubit;

@@ -11,6 +11,7 @@
 #include "features/company/company_details/company_detail_tabs.h"
 #include "features/company/company_details/screens/company_details_screen.h"
 #include "features/company/company_details/widgets/company_details_header.h"
+#include "services/company/ticker_request_cache.h"
 #include "support/async_test.h"
 #include "widgets/badges/pill_badge.h"
 #include "widgets/text/eliding_label.h"
@@ -27,6 +28,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace tarvolo::testing {
@@ -152,6 +154,7 @@ TEST_F(CompanyPageLifecycle, FiguresThatAreNoNumbersNeverReadAsNanOrInfinity) {
     (*demo)->script(answer);
   }
   ASSERT_GT(replaced, 100);
+  forgetTickerAnswers();  // the first walk's answers are kept for a minute
 
   auto screen = walkAllTabs();
   static const QRegularExpression kNoNumber(QStringLiteral("\\b(nan|inf|infinity)\\b"), QRegularExpression::CaseInsensitiveOption);
@@ -205,6 +208,7 @@ TEST_F(CompanyPageLifecycle, UnreadableAnswersShowTheTabsErrorsAndRetryLoadsAgai
     }
   };
   spoil();
+  forgetTickerAnswers();
 
   const auto visibleTexts = [](const CompanyDetailsScreen &screen) {
     QStringList texts;
@@ -249,6 +253,42 @@ TEST_F(CompanyPageLifecycle, UnreadableAnswersShowTheTabsErrorsAndRetryLoadsAgai
     EXPECT_TRUE(spinUntil([&] { return visibleTexts(*screen).contains(heading); }, 15000))
         << visibleTexts(*screen).join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(visibleTexts(*screen).filter(QRegularExpression(QStringLiteral("^Error: "))).isEmpty());
+  }
+  screen.reset();
+  settle();
+}
+
+// Opening the page and visiting every tab asks each address once: the page
+// holder and the tabs share the company endpoints' answers, and the
+// statements the page holds are handed to the tabs that show them.
+TEST_F(CompanyPageLifecycle, VisitingEveryTabAsksEachEndpointOnce) {
+  const std::size_t before = (*demo)->requests().size();
+  auto screen = walkAllTabs();
+  std::map<QString, int> counts;  // "path?query" -> requests
+  const std::vector<demo::RecordedRequest> all = (*demo)->requests();
+  for (std::size_t i = before; i < all.size(); ++i) {
+    if (all[i].method != "GET") continue;
+    ++counts[all[i].query.isEmpty() ? all[i].path : all[i].path + QLatin1Char('?') + all[i].query];
+  }
+  ASSERT_GE(counts.size(), 30u);
+  QStringList repeated;
+  for (const auto &[address, count] : counts)
+    if (count > 1) repeated << address + QStringLiteral(" x") + QString::number(count);
+  EXPECT_TRUE(repeated.isEmpty()) << repeated.join(QLatin1Char('\n')).toStdString();
+  // The endpoints the page and several tabs read, by path whatever the query.
+  const struct {
+    const char *path;
+    int atMost;
+  } shared[] = {
+      {"/api/v2/companies/AAPL/key-metrics", 1}, {"/api/v2/companies/AAPL/ratios", 1},
+      {"/api/v2/companies/AAPL/employees", 1},   {"/api/v2/companies/AAPL/executives", 1},
+  };
+  for (const auto &row : shared) {
+    SCOPED_TRACE(row.path);
+    int n = 0;
+    for (const auto &[address, count] : counts)
+      if (address == QLatin1String(row.path) || address.startsWith(QLatin1String(row.path) + QLatin1Char('?'))) n += count;
+    EXPECT_LE(n, row.atMost);
   }
   screen.reset();
   settle();

@@ -1,6 +1,8 @@
 #include "features/company/company_details/blocs/company_details_cubit.h"
 
+#include "services/company/ticker_request_cache.h"
 #include "environment/environment.h"
+#include "utils/diagnostics/stack_trace.h"
 #include "models/actors/analyst_coverage_model.h"
 #include "models/actors/analyst_estimate_model.h"
 #include "models/actors/congressional_trading_model.h"
@@ -14,7 +16,6 @@
 #include "services/company/company_service.h"
 #include "services/user/user_service.h"
 #include "utils/async/async.h"
-#include "utils/diagnostics/stack_trace.h"
 
 #include <QStringList>
 
@@ -28,14 +29,6 @@ namespace {
 
 Logger &detailsLog() { return Environment::instance().logger(); }
 
-void detailsReport(const std::exception_ptr &error) {
-  try {
-    Environment::instance().captureException(error);
-  } catch (...) {
-    // Reporting must never fail a load.
-  }
-}
-
 // One request of the historical step: its list, or an empty list and the
 // error line when it fails.
 template <class T>
@@ -43,8 +36,20 @@ QCoro::Task<std::vector<T>> detailsListOrEmpty(QCoro::Task<std::vector<T>> reque
   try {
     co_return co_await std::move(request);
   } catch (...) {
-    detailsLog().error(failureText, exceptionMessage(std::current_exception()));
+    const std::exception_ptr failure = std::current_exception();
+    if (!load_detail::isCancellation(failure)) detailsLog().error(failureText, exceptionMessage(failure));
     co_return std::vector<T>{};
+  }
+}
+
+// The watchlist write of the favourite toggle (an added company is also
+// added to the companies the backend follows).
+QCoro::Task<> writeFavorite(UserService *users, CompanyService *companies, bool adding, QString ticker) {
+  if (adding) {
+    co_await users->addToWatchlist(ticker);
+    co_await companies->addCompany(ticker);
+  } else {
+    co_await users->removeFromWatchlist(ticker);
   }
 }
 
@@ -70,7 +75,12 @@ CompanyDetailsCubit::CompanyDetailsCubit(CompanyService &companies, UserService 
     : SafeCubit<CompanyDetailsState>(CompanyDetailsState{}, parent),
       companies_(companies),
       users_(users),
-      services_(std::make_shared<Services>()) {}
+      services_(std::make_shared<Services>()) {
+  // The page and its tabs ask the same company endpoints within seconds.
+  services_->financial.keepAnswersFor(kTickerDataFreshness);
+  services_->marketData.keepAnswersFor(kTickerDataFreshness);
+  companies_.keepAnswersFor(kTickerDataFreshness);
+}
 
 CompanyDetailsCubit::~CompanyDetailsCubit() { closeNow(); }
 
@@ -131,47 +141,45 @@ QCoro::Task<> CompanyDetailsCubit::initialize(Company company) {
 
   // The favourite flag. A profile that cannot be read leaves the flag false
   // and the other loads go on.
-  bool favourite = false;
-  try {
-    const User profile = co_await users_.getProfile();
-    favourite = profile.watchlist.contains(ticker);
-  } catch (...) {
-    const std::exception_ptr error = std::current_exception();
+  {
+    UserService *users = &users_;
+    auto start = [users] { return users->getProfile(); };
+    auto apply = [this, ticker](User profile) { emit(state().copyWith({.isFavorite = profile.watchlist.contains(ticker)})); };
+    auto notFavourite = [this](const LoadError &) { emit(state().copyWith({.isFavorite = false})); };
+    const LoadFailure how(QStringLiteral("Error loading profile: "));
+    co_await loadOn(kProfile, start, apply, notFavourite, how);
     if (!ticket.isCurrent()) co_return;
-    detailsLog().error(QStringLiteral("Error loading profile: "), exceptionMessage(error));
-    detailsReport(error);
   }
-  if (!ticket.isCurrent()) co_return;
-  emit(state().copyWith({.isFavorite = favourite}));
 
   const std::shared_ptr<Services> services = services_;
   Company current = company;
   std::optional<Company> quoted;
-  try {
-    const std::optional<Json> quote = co_await services->market.getQuote(ticker);
-    if (!ticket.isCurrent()) co_return;
-    if (quote) {
+  {
+    auto start = [services, ticker] { return services->market.getQuote(ticker); };
+    auto apply = [this, &current, &quoted](std::optional<Json> quote) {
+      if (!quote) return;
       quoted = companyFromQuote(current, *quote, DateTime::now());
       current = *quoted;
       emit(state().copyWith({.company = current, .underlyingPrice = priceText(current.currentMid)}));
-    }
-  } catch (...) {
+    };
+    auto keepRecord = [](const LoadError &) {};
+    LoadFailure how(QStringLiteral("Error loading market quote: "));
+    how.report = false;  // the record still shows, without a live price
+    co_await loadOn(kQuote, start, apply, keepRecord, how);
     if (!ticket.isCurrent()) co_return;
-    detailsLog().error(QStringLiteral("Error loading market quote: "), exceptionMessage(std::current_exception()));
   }
-
-  try {
-    CompanyWithMetadata extended = co_await companies_.getCompanyDetails(ticker);
+  {
+    CompanyService *companies = &companies_;
+    auto start = [companies, ticker] { return companies->getCompanyDetails(ticker); };
+    auto apply = [this, &current, &quoted](CompanyWithMetadata extended) {
+      current = extended.company.mergeQuote(quoted ? &*quoted : nullptr);
+      emit(state().copyWith({.company = current, .underlyingPrice = priceText(current.currentMid)}));
+    };
+    auto keepRecord = [](const LoadError &) {};
+    const LoadFailure how(QStringLiteral("Error loading extended company data: "));
+    co_await loadOn(kDetails, start, apply, keepRecord, how);
     if (!ticket.isCurrent()) co_return;
-    current = extended.company.mergeQuote(quoted ? &*quoted : nullptr);
-    emit(state().copyWith({.company = current, .underlyingPrice = priceText(current.currentMid)}));
-  } catch (...) {
-    const std::exception_ptr error = std::current_exception();
-    if (!ticket.isCurrent()) co_return;
-    detailsLog().error(QStringLiteral("Error loading extended company data: "), exceptionMessage(error));
-    detailsReport(error);
   }
-  if (!ticket.isCurrent()) co_return;
 
   fireAndForget(loadCandles(current.ticker));
   fireAndForget(loadMarketCandles());
@@ -182,34 +190,25 @@ QCoro::Task<> CompanyDetailsCubit::initialize(Company company) {
 
 QCoro::Task<> CompanyDetailsCubit::loadCandles(QString ticker) {
   if (isClosed()) co_return;
-  RequestTicket ticket = startRequest(kCandles);
   const std::shared_ptr<Services> services = services_;
   emit(state().copyWith({.isLoadingCandles = true}));
-  try {
-    std::vector<Candle> candles = co_await services->market.getTickerCandles(QStringLiteral("%1y").arg(kDetailsCandleYears), ticker);
-    if (!ticket.isCurrent()) co_return;
-    detailsLog().debug(QStringLiteral("Loaded %1 candles for %2 (2 years of data)").arg(candles.size()).arg(ticker));
-    emit(state().copyWith({.candles = std::move(candles), .isLoadingCandles = false}));
-  } catch (...) {
-    if (!ticket.isCurrent()) co_return;
-    detailsLog().error(QStringLiteral("Error loading candles: "), exceptionMessage(std::current_exception()));
-    emit(state().copyWith({.isLoadingCandles = false}));
-  }
+  auto start = [services, ticker] { return services->market.getTickerCandles(QStringLiteral("%1y").arg(kDetailsCandleYears), ticker); };
+  auto apply = [this](std::vector<Candle> candles) { emit(state().copyWith({.candles = std::move(candles), .isLoadingCandles = false})); };
+  auto failed = [this](const LoadError &) { emit(state().copyWith({.isLoadingCandles = false})); };
+  LoadFailure how(QStringLiteral("Error loading candles: "));
+  how.report = false;  // the chart shows its empty look
+  co_await loadOn(kCandles, start, apply, failed, how);
 }
 
 QCoro::Task<> CompanyDetailsCubit::loadMarketCandles() {
   if (isClosed()) co_return;
-  RequestTicket ticket = startRequest(kMarketCandles);
   const std::shared_ptr<Services> services = services_;
-  try {
-    std::vector<Candle> candles = co_await services->market.getMarketCandles();
-    if (!ticket.isCurrent()) co_return;
-    emit(state().copyWith({.marketCandles = std::move(candles)}));
-  } catch (...) {
-    const std::exception_ptr error = std::current_exception();
-    if (!ticket.isCurrent()) co_return;
-    detailsReport(error);
-  }
+  auto start = [services] { return services->market.getMarketCandles(); };
+  auto apply = [this](std::vector<Candle> candles) { emit(state().copyWith({.marketCandles = std::move(candles)})); };
+  auto failed = [](const LoadError &) {};
+  LoadFailure how(QStringLiteral("Error loading market candles: "));
+  how.log = false;  // the comparison is optional: reported, not logged
+  co_await loadOn(kMarketCandles, start, apply, failed, how);
 }
 
 QCoro::Task<> CompanyDetailsCubit::loadAverageData() {
@@ -220,115 +219,138 @@ QCoro::Task<> CompanyDetailsCubit::loadAverageData() {
   co_return;
 }
 
+namespace {
+
+struct DetailsHistory {
+  CompanyHistoricalData data;
+  std::vector<Earnings> earnings;
+};
+
+// The fourteen lists, started together and awaited together; each that
+// fails is an empty list with its own error line.
+QCoro::Task<DetailsHistory> fetchDetailsHistory(std::shared_ptr<CompanyDetailsCubit::Services> services, CompanyService *companies,
+                                                QString ticker) {
+  FinancialService &financial = services->financial;
+  AnalysisService &analysis = services->analysis;
+  auto keyMetrics = detailsListOrEmpty(financial.getKeyMetrics(ticker, kDetailsStatementLimit), QStringLiteral("Error loading financial metrics: "));
+  auto ratios = detailsListOrEmpty(financial.getFinancialRatios(ticker, kDetailsStatementLimit), QStringLiteral("Error loading financial ratios: "));
+  // The annual statements the Balance Sheet and Cash Flow tabs show (and
+  // the footer dates): asked once, handed to those tabs.
+  BalanceSheetService sheets(financial);
+  CashFlowService cashFlowStatements(financial);
+  auto balanceSheets = detailsListOrEmpty(sheets.getHistoricalAnnualBalanceSheets(ticker), QStringLiteral("Error loading balance sheets: "));
+  auto incomeStatements =
+      detailsListOrEmpty(financial.getIncomeStatements(ticker, kDetailsStatementLimit), QStringLiteral("Error loading income statements: "));
+  auto cashFlows =
+      detailsListOrEmpty(cashFlowStatements.getHistoricalAnnualCashFlowStatements(ticker), QStringLiteral("Error loading cash flow statements: "));
+  auto estimates = detailsListOrEmpty(analysis.getAnalystEstimates(ticker, kDetailsEstimateLimit), QStringLiteral("Error loading analyst estimates: "));
+  auto coverage = detailsListOrEmpty(analysis.getAnalystCoverage(ticker, kDetailsStatementLimit), QStringLiteral("Error loading analyst coverage: "));
+  auto dcf = detailsListOrEmpty(analysis.getDcfAnalyses(ticker), QStringLiteral("Error loading DCF analyses: "));
+  auto insiders = detailsListOrEmpty(analysis.getInsiderTrading(ticker, kDetailsTradingLimit), QStringLiteral("Error loading insider trading: "));
+  auto congress =
+      detailsListOrEmpty(analysis.getCongressionalTrading(ticker, kDetailsTradingLimit), QStringLiteral("Error loading congressional trading: "));
+  auto employees = detailsListOrEmpty(companies->getEmployeeCounts(ticker), QStringLiteral("Error loading employee count: "));
+  auto executives = detailsListOrEmpty(companies->getExecutives(ticker), QStringLiteral("Error loading executives: "));
+  auto compensation =
+      detailsListOrEmpty(companies->getExecutiveCompensation(ticker), QStringLiteral("Error loading executive compensation: "));
+  auto earnings = detailsListOrEmpty(services->marketData.getEarnings(ticker), QStringLiteral("Error loading earnings schedule: "));
+
+  DetailsHistory out;
+  out.data.keyMetrics = co_await std::move(keyMetrics);
+  co_await std::move(ratios);
+  out.data.balanceSheets = co_await std::move(balanceSheets);
+  co_await std::move(incomeStatements);
+  out.data.cashFlowStatements = co_await std::move(cashFlows);
+  co_await std::move(estimates);
+  co_await std::move(coverage);
+  co_await std::move(dcf);
+  co_await std::move(insiders);
+  co_await std::move(congress);
+  co_await std::move(employees);
+  co_await std::move(executives);
+  co_await std::move(compensation);
+  out.earnings = co_await std::move(earnings);
+  co_return out;
+}
+
+// The peers' latest key metrics and ratios, all asked at once; a peer whose
+// figures fail is left out with a warning.
+QCoro::Task<std::optional<CompetitorFinancials>> peerFigures(std::shared_ptr<CompanyDetailsCubit::Services> services, QString peer) {
+  std::exception_ptr failure;
+  try {
+    MetricsAndRatios both = co_await services->financial.getMetricsAndRatios(peer, 1);
+    co_return CompetitorFinancials{std::move(both.metrics), std::move(both.ratios)};
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!load_detail::isCancellation(failure))
+    detailsLog().warning(QStringLiteral("Failed to load competitor data for ") + peer, exceptionMessage(failure));
+  co_return std::nullopt;
+}
+
+QCoro::Task<CompetitorFinancialsMap> fetchPeerFigures(std::shared_ptr<CompanyDetailsCubit::Services> services, CompanyService *companies,
+                                                      QString ticker) {
+  const QStringList peers = co_await companies->getPeers(ticker);
+  CompetitorFinancialsMap figures;
+  std::vector<std::pair<QString, QCoro::Task<std::optional<CompetitorFinancials>>>> requests;
+  for (const QString &peer : peers.mid(0, kDetailsPeerLimit)) requests.emplace_back(peer, peerFigures(services, peer));
+  for (auto &request : requests) {
+    std::optional<CompetitorFinancials> one = co_await std::move(request.second);
+    if (one) figures[request.first] = std::move(*one);
+  }
+  co_return figures;
+}
+
+}  // namespace
+
 QCoro::Task<> CompanyDetailsCubit::loadHistoricalData(QString ticker) {
   if (isClosed()) co_return;
-  RequestTicket ticket = startRequest(kHistorical);
   const std::shared_ptr<Services> services = services_;
+  CompanyService *companies = &companies_;
   emit(state().copyWith({.isLoadingHistoricalData = true}));
-  try {
-    FinancialService &financial = services->financial;
-    AnalysisService &analysis = services->analysis;
-    // Started together, awaited together.
-    auto keyMetrics = detailsListOrEmpty(financial.getKeyMetrics(ticker, kDetailsStatementLimit), QStringLiteral("Error loading financial metrics: "));
-    auto ratios = detailsListOrEmpty(financial.getFinancialRatios(ticker, kDetailsStatementLimit), QStringLiteral("Error loading financial ratios: "));
-    auto balanceSheets = detailsListOrEmpty(financial.getBalanceSheets(ticker, kDetailsStatementLimit), QStringLiteral("Error loading balance sheets: "));
-    auto incomeStatements =
-        detailsListOrEmpty(financial.getIncomeStatements(ticker, kDetailsStatementLimit), QStringLiteral("Error loading income statements: "));
-    auto cashFlows =
-        detailsListOrEmpty(financial.getCashFlowStatements(ticker, kDetailsStatementLimit), QStringLiteral("Error loading cash flow statements: "));
-    auto estimates = detailsListOrEmpty(analysis.getAnalystEstimates(ticker, kDetailsEstimateLimit), QStringLiteral("Error loading analyst estimates: "));
-    auto coverage = detailsListOrEmpty(analysis.getAnalystCoverage(ticker, kDetailsStatementLimit), QStringLiteral("Error loading analyst coverage: "));
-    auto dcf = detailsListOrEmpty(analysis.getDcfAnalyses(ticker), QStringLiteral("Error loading DCF analyses: "));
-    auto insiders = detailsListOrEmpty(analysis.getInsiderTrading(ticker, kDetailsTradingLimit), QStringLiteral("Error loading insider trading: "));
-    auto congress =
-        detailsListOrEmpty(analysis.getCongressionalTrading(ticker, kDetailsTradingLimit), QStringLiteral("Error loading congressional trading: "));
-    auto employees = detailsListOrEmpty(companies_.getEmployeeCounts(ticker), QStringLiteral("Error loading employee count: "));
-    auto executives = detailsListOrEmpty(companies_.getExecutives(ticker), QStringLiteral("Error loading executives: "));
-    auto compensation =
-        detailsListOrEmpty(companies_.getExecutiveCompensation(ticker), QStringLiteral("Error loading executive compensation: "));
-    auto earnings = detailsListOrEmpty(services->marketData.getEarnings(ticker), QStringLiteral("Error loading earnings schedule: "));
-
-    CompanyHistoricalData data;
-    data.keyMetrics = co_await std::move(keyMetrics);
-    co_await std::move(ratios);
-    data.balanceSheets = co_await std::move(balanceSheets);
-    co_await std::move(incomeStatements);
-    data.cashFlowStatements = co_await std::move(cashFlows);
-    co_await std::move(estimates);
-    co_await std::move(coverage);
-    co_await std::move(dcf);
-    co_await std::move(insiders);
-    co_await std::move(congress);
-    co_await std::move(employees);
-    co_await std::move(executives);
-    co_await std::move(compensation);
-    std::vector<Earnings> reports = co_await std::move(earnings);
-    if (!ticket.isCurrent()) co_return;
+  auto start = [services, companies, ticker] { return fetchDetailsHistory(services, companies, ticker); };
+  auto apply = [this](DetailsHistory history) {
     emit(state().copyWith(
-        {.earningsReports = std::move(reports), .historicalData = std::move(data), .isLoadingHistoricalData = false}));
-  } catch (...) {
-    const std::exception_ptr error = std::current_exception();
-    if (!ticket.isCurrent()) co_return;
-    detailsLog().error(QStringLiteral("Error loading historical data: "), exceptionMessage(error));
-    detailsLog().error(QStringLiteral("Stack trace: "), currentStackTrace());
-    emit(state().copyWith({.isLoadingHistoricalData = false}));
-  }
+        {.earningsReports = std::move(history.earnings), .historicalData = std::move(history.data), .isLoadingHistoricalData = false}));
+  };
+  auto failed = [this](const LoadError &) { emit(state().copyWith({.isLoadingHistoricalData = false})); };
+  LoadFailure how(QStringLiteral("Error loading historical data: "));
+  how.report = false;
+  co_await loadOn(kHistorical, start, apply, failed, how);
 }
 
 QCoro::Task<> CompanyDetailsCubit::loadCompetitors(Company company) {
   if (isClosed()) co_return;
-  RequestTicket ticket = startRequest(kCompetitors);
   const std::shared_ptr<Services> services = services_;
+  CompanyService *companies = &companies_;
   emit(state().copyWith({.isLoadingCompetitors = true}));
-  try {
-    const QStringList peers = co_await companies_.getPeers(company.ticker);
-    if (!ticket.isCurrent()) co_return;
-    if (peers.isEmpty()) {
-      emit(state().copyWith({.isLoadingCompetitors = false}));
-      co_return;
-    }
-    CompetitorFinancialsMap figures;
-    for (const QString &peer : peers.mid(0, kDetailsPeerLimit)) {
-      try {
-        MetricsAndRatios both = co_await services->financial.getMetricsAndRatios(peer, 1);
-        figures[peer] = CompetitorFinancials{std::move(both.metrics), std::move(both.ratios)};
-      } catch (...) {
-        detailsLog().warning(QStringLiteral("Failed to load competitor data for ") + peer, exceptionMessage(std::current_exception()));
-      }
-      if (!ticket.isCurrent()) co_return;
-    }
+  auto start = [services, companies, ticker = company.ticker] { return fetchPeerFigures(services, companies, ticker); };
+  auto apply = [this](CompetitorFinancialsMap figures) {
     emit(state().copyWith(
         {.industryCompetitors = std::move(figures), .sectorCompetitors = CompetitorFinancialsMap{}, .isLoadingCompetitors = false}));
-  } catch (...) {
-    if (!ticket.isCurrent()) co_return;
-    detailsLog().error(QStringLiteral("Error loading competitors: "), exceptionMessage(std::current_exception()));
-    emit(state().copyWith({.isLoadingCompetitors = false}));
-  }
+  };
+  auto failed = [this](const LoadError &) { emit(state().copyWith({.isLoadingCompetitors = false})); };
+  LoadFailure how(QStringLiteral("Error loading competitors: "));
+  how.report = false;
+  co_await loadOn(kCompetitors, start, apply, failed, how);
 }
 
 QCoro::Task<> CompanyDetailsCubit::toggleFavorite() {
   if (isClosed() || !state().company || isRequestRunning(kFavorite)) co_return;
-  RequestTicket ticket = startRequest(kFavorite);
   const Company company = *state().company;
   const bool adding = !state().isFavorite;
-  try {
-    if (adding) {
-      co_await users_.addToWatchlist(company.ticker);
-      co_await companies_.addCompany(company.ticker);
-    } else {
-      co_await users_.removeFromWatchlist(company.ticker);
-    }
-    if (!ticket.isCurrent()) co_return;
+  UserService *users = &users_;
+  CompanyService *companies = &companies_;
+  auto start = runsToTheEnd([users, companies, adding, ticker = company.ticker] { return writeFavorite(users, companies, adding, ticker); });
+  auto apply = [this, adding, company] {
     emit(state().copyWith({.isFavorite = adding}));
     Environment::instance().trackEvent(
         adding ? QStringLiteral("Company Added to Favorites") : QStringLiteral("Company Removed from Favorites"),
         Json{{"ticker", company.ticker.toStdString()}, {"company_name", company.name.toStdString()}});
-  } catch (...) {
-    const std::exception_ptr error = std::current_exception();
-    if (!ticket.isCurrent()) co_return;
-    detailsLog().error(QStringLiteral("Error toggling favorite: "), exceptionMessage(error));
-    detailsReport(error);
-  }
+  };
+  auto keepLook = [](const LoadError &) {};
+  const LoadFailure how(QStringLiteral("Error toggling favorite: "));
+  co_await loadOn(kFavorite, start, apply, keepLook, how);
 }
 
 }  // namespace tarvolo

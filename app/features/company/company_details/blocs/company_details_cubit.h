@@ -35,7 +35,7 @@ class CompanyDetailsCubit : public SafeCubit<CompanyDetailsState> {
   Q_OBJECT
  public:
   // The request lanes of the loads.
-  enum Lane { kInitialize = 0, kCandles, kMarketCandles, kHistorical, kAverages, kCompetitors, kFavorite };
+  enum Lane { kInitialize = 0, kCandles, kMarketCandles, kHistorical, kAverages, kCompetitors, kFavorite, kProfile, kQuote, kDetails };
 
   // The shared services and the shared client.
   explicit CompanyDetailsCubit(QObject *parent = nullptr);
@@ -66,7 +66,6 @@ class CompanyDetailsCubit : public SafeCubit<CompanyDetailsState> {
   // The text of a price as the state keeps it; empty when there is none.
   static QString priceText(const std::optional<double> &price);
 
- private:
   // The holder's own service objects. A running load keeps them alive (it
   // holds a copy of the pointer), so a request that answers after the holder
   // is gone never resumes into a destroyed service.
@@ -77,6 +76,7 @@ class CompanyDetailsCubit : public SafeCubit<CompanyDetailsState> {
     MarketDataService marketData;
   };
 
+ private:
   CompanyService &companies_;
   UserService &users_;
   std::shared_ptr<Services> services_;

@@ -280,7 +280,7 @@ void CompanyDetailsView::renderBody() {
     bodySlot_->removeWidget(body_);
     delete body_.data();
   }
-  body_ = buildTabContent(tab, *state.company, state.candles, content_);
+  body_ = buildTabContent(tab, *state.company, state.candles, state.historicalData, content_);
   bodyTab_ = tab;
   bodySlot_->addWidget(body_);
 }

@@ -141,7 +141,8 @@ TEST_F(ActivityHolderTest, FailuresStayInTheirSections) {
   runTask(cubit.loadData(QStringLiteral("AAPL")));
   const CompanyTradesState &s = cubit.state();
   ASSERT_TRUE(s.insiderTradingError.has_value());
-  EXPECT_TRUE(s.insiderTradingError->contains(QLatin1String("no trades")));
+  EXPECT_EQ(*s.insiderTradingError, QString::fromUtf8(kSomethingWentWrongText));
+  EXPECT_FALSE(errorLines.filter(QStringLiteral("no trades")).isEmpty()) << errorLines.join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(s.insiderTrading.empty());
   EXPECT_EQ(s.congressionalTrading.size(), 1u) << errorLines.join(QLatin1Char('\n')).toStdString();
   // An empty five-year answer asks for two years.

@@ -18,6 +18,7 @@
 #include "widgets/loaders/skeleton_loaders.h"
 #include "widgets/navigation/pill_segment_row.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QTest>
@@ -237,6 +238,55 @@ TEST_F(ActivityTabsTest, DividendsAndEarningsTabsLeaveNoEndlessSkeleton) {
   EXPECT_TRUE(shows(&dividends, QStringLiteral("Dividend Sustainability Score: ")));
   EXPECT_TRUE(shows(&earnings, QStringLiteral("Summary: ")));
   EXPECT_TRUE(shows(&earnings, QStringLiteral("SG&A % of Revenue")));
+}
+
+}  // namespace
+}  // namespace tarvolo::testing
+
+namespace tarvolo::testing {
+namespace {
+
+class KeyboardReachCompanyTrades : public ActivityTabsTest {};
+
+// The ALL / 1Y / 1M pills of a trades side are one focus stop: the arrows,
+// Home and End switch the side's range, and the focus stays on the side's
+// pills while the section is built again for the new range.
+TEST_F(KeyboardReachCompanyTrades, TheRangePillsTakeTheFocusAndTheArrowsSwitchTheRange) {
+  RecordingNavigation navigation;
+  auto *cubit = new CompanyTradesCubitV2();
+  CompanyDetailTabTrades tab(company, cubit, &navigation, nullptr);
+  cubit->setParent(&tab);
+  tab.resize(900, 3000);
+  tab.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
+  ASSERT_TRUE(spinUntil([&] { return !anySkeleton(&tab); }, 15000));
+  const auto firstRow = [&]() -> PillSegmentRow<TradingSummaryRange> * {
+    auto ranges = tab.findChildren<PillSegmentRow<TradingSummaryRange> *>(QStringLiteral("trade-range-control"));
+    return ranges.isEmpty() ? nullptr : ranges.front();
+  };
+  ASSERT_NE(firstRow(), nullptr);
+  EXPECT_TRUE(firstRow()->focusPolicy() & Qt::TabFocus);
+  firstRow()->setFocus();
+  struct Case {
+    Qt::Key key;
+    TradingSummaryRange range;
+  };
+  const Case cases[] = {{Qt::Key_Right, TradingSummaryRange::oneYear}, {Qt::Key_Right, TradingSummaryRange::oneMonth},
+                        {Qt::Key_Left, TradingSummaryRange::oneYear},  {Qt::Key_Home, TradingSummaryRange::all},
+                        {Qt::Key_End, TradingSummaryRange::oneMonth},  {Qt::Key_Return, TradingSummaryRange::oneMonth}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(int(c.key));
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    ASSERT_EQ(focused, firstRow()) << "the focus left the range pills";
+    QTest::keyClick(focused, c.key);
+    EXPECT_EQ(cubit->state().insiderSummaryRange, c.range);
+    ASSERT_TRUE(spinUntil([&] { return !cubit->state().isLoadingInsiderSummary && !cubit->state().isLoadingInsiderRatioSeries; },
+                          10000));
+    pollUntil([] { return false; }, 30);
+    ASSERT_NE(firstRow(), nullptr);
+    EXPECT_EQ(firstRow()->selected(), c.range);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "features/company/company_details/tabs/valuation/blocs/company_valuation_cubit_v2.h"
 #include "support/async_test.h"
 
+#include "services/company/ticker_request_cache.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -60,13 +61,15 @@ TEST_F(CompanyTabsHoldersTest, ValuationPartFailsAloneAndAClosedHolderStaysSilen
   runTask(cubit.load(msft()));
   const CompanyValuationState &s = cubit.state();
   ASSERT_TRUE(s.dcfSensitivityError.has_value());
-  EXPECT_TRUE(s.dcfSensitivityError->contains(QStringLiteral("BAD_REQUEST"))) << s.dcfSensitivityError->toStdString();
+  // The screen's text, the failure's details in the log.
+  EXPECT_EQ(*s.dcfSensitivityError, QString::fromUtf8(kSomethingWentWrongText));
   EXPECT_FALSE(s.dcfSensitivity.has_value());
   EXPECT_FALSE(s.isLoadingDcfSensitivity);
   EXPECT_FALSE(s.financialRatios.empty());
   EXPECT_TRUE(std::any_of(errorLines.begin(), errorLines.end(),
-                          [](const QString &l) { return l.startsWith(QStringLiteral("Error loading DCF sensitivity: ")); }));
+                          [](const QString &l) { return l.startsWith(QStringLiteral("Error loading DCF sensitivity: ")) && l.contains(QStringLiteral("BAD_REQUEST")); }));
 
+  forgetTickerAnswers();  // answered from the first load's answers, nothing would be in flight
   CompanyValuationCubitV2 closing;
   int changes = 0;
   QObject::connect(&closing, &CubitBase::stateChanged, &closing, [&] { ++changes; });

@@ -77,7 +77,8 @@ TEST_F(BalanceSheetHolderTest, HandedInSheetsAreUsedWithoutAStatementRequest) {
   EXPECT_TRUE(cubit.state().debtToEquityAIQuestion->contains(QStringLiteral("Year 2024: 9.0")));
 }
 
-TEST_F(BalanceSheetHolderTest, NoUsableSheetIsTheNoDataErrorAndLoadsNothingElse) {
+// No statements is the tab's empty look, not a failure: no error, no rows.
+TEST_F(BalanceSheetHolderTest, NoUsableSheetIsTheEmptyLookAndLoadsNothingElse) {
   const struct {
     const char *name;
     Json rows;
@@ -89,7 +90,8 @@ TEST_F(BalanceSheetHolderTest, NoUsableSheetIsTheNoDataErrorAndLoadsNothingElse)
     serveCompany(c.rows, Json::array());
     CompanyDetailTabBalanceSheetCubit holder;
     runTask(holder.loadBalanceSheetData(acme, {}));
-    EXPECT_EQ(holder.state().errorMessage, QStringLiteral("No balance sheet data available")) << c.name;
+    EXPECT_FALSE(holder.state().errorMessage.has_value()) << c.name;
+    EXPECT_FALSE(holder.state().latestStatement().has_value()) << c.name;
     EXPECT_FALSE(holder.state().isProcessing) << c.name;
     EXPECT_EQ(server.count("GET", api("/financial/ACME/key-metrics")), 0) << c.name;
     EXPECT_EQ(server.count("GET", api("/companies/ACME/competitors")), 0) << c.name;
@@ -101,9 +103,10 @@ TEST_F(BalanceSheetHolderTest, AFailedFetchIsTheErrorsTextAndClearErrorRemovesIt
             CannedResponse::failure(404, QStringLiteral("NOT_FOUND"), QStringLiteral("no such company")));
   runTask(cubit.loadBalanceSheetData(acme, {}));
   ASSERT_TRUE(cubit.state().errorMessage.has_value());
-  EXPECT_TRUE(cubit.state().errorMessage->startsWith(QStringLiteral("ApiException: [NOT_FOUND] no such company")))
-      << cubit.state().errorMessage->toStdString();
+  // The screen's text; the failure itself goes to the log and the reporter.
+  EXPECT_EQ(*cubit.state().errorMessage, QString::fromUtf8(kSomethingWentWrongText));
   EXPECT_FALSE(reports->messages.isEmpty());
+  EXPECT_TRUE(errorLines.filter(QStringLiteral("no such company")).size() == 1) << errorLines.join(QLatin1Char('\n')).toStdString();
   cubit.clearError();
   EXPECT_FALSE(cubit.state().errorMessage.has_value());
 }
@@ -191,14 +194,18 @@ TEST_F(CashFlowHolderTest, AStatementWithOnlyFreeCashFlowIsAcceptedAndOneWithNoT
   CompanyDetailTabCashFlowCubit empty;
   const Json bare = Json::array({record(QStringLiteral("bare"), {{"netIncome", 3.0}})});
   runTask(empty.loadCashFlowData(acme, cashFlows(bare)));
-  EXPECT_EQ(empty.state().errorMessage, QStringLiteral("No cash flow data available"));
+  EXPECT_FALSE(empty.state().errorMessage.has_value());
+  EXPECT_FALSE(empty.state().latestStatement().has_value());
   EXPECT_FALSE(empty.state().isProcessing);
 }
 
-TEST_F(CashFlowHolderTest, AFailedStatementFetchEndsAsNoData) {
+// A failed fetch is a failure the tab offers to retry, never the empty look.
+TEST_F(CashFlowHolderTest, AFailedStatementFetchIsTheFailureNotNoData) {
   server.on("GET", api("/financial/ACME/cash-flow"), CannedResponse::failure(500, QStringLiteral("X"), QStringLiteral("down")));
   runTask(cubit.loadCashFlowData(acme, {}));
-  EXPECT_EQ(cubit.state().errorMessage, QStringLiteral("No cash flow data available"));
+  EXPECT_EQ(cubit.state().errorMessage, QString::fromUtf8(kSomethingWentWrongText));
+  EXPECT_FALSE(cubit.state().isProcessing);
+  EXPECT_TRUE(logsContain(QStringLiteral("Error loading cash flow statements: ")));
 }
 
 TEST_F(CashFlowHolderTest, SupplementalFailuresStopTheirFlagsWithoutFailingTheTab) {
@@ -212,7 +219,8 @@ TEST_F(CashFlowHolderTest, SupplementalFailuresStopTheirFlagsWithoutFailingTheTa
   EXPECT_FALSE(s.isLoadingMetrics || s.isLoadingRatios || s.isLoadingOwnerEarnings);
   EXPECT_TRUE(s.metricsError.has_value());
   EXPECT_TRUE(s.ratiosError.has_value());
-  EXPECT_TRUE(s.ownerEarningsError->contains(QStringLiteral("gone")));
+  EXPECT_EQ(s.ownerEarningsError, QString::fromUtf8(kSomethingWentWrongText));  // the details go to the log
+  EXPECT_TRUE(logsContain(QStringLiteral("gone")));
   EXPECT_TRUE(s.financialRatios.empty());
   EXPECT_TRUE(s.hasActivitiesData());
   EXPECT_TRUE(logsContain(QStringLiteral("Error loading cash flow supplemental metrics: ")));

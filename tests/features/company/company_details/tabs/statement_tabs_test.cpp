@@ -10,10 +10,12 @@
 #include "widgets/loaders/skeleton_view.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QStringList>
 #include <QTest>
 #include <QVariantMap>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -117,19 +119,32 @@ TEST_F(StatementTabsTest, BalanceSheetExplanationsToggleAndFailedMetricsShowText
   EXPECT_TRUE(explanation()->text().contains(QStringLiteral("financial leverage ...")));
 }
 
-TEST_F(StatementTabsTest, BalanceSheetWithoutDataShowsTheErrorAndRetryLoadsAgain) {
+// No statements: the empty text, no error and no Retry. A failed fetch: the
+// failure in the user's words with Retry, which loads again.
+TEST_F(StatementTabsTest, BalanceSheetWithoutDataIsEmptyAndAFailureRetries) {
   serveCompany(Json::array(), Json::array());
+  {
+    CompanyDetailTabBalanceSheet none(acme, {});
+    none.show();
+    ASSERT_EVENTUALLY(!none.cubit()->state().isProcessing);
+    EXPECT_TRUE(showsText(&none, QStringLiteral("No balance sheet data available")));
+    EXPECT_FALSE(showsText(&none, QStringLiteral("Error: No balance sheet data available")));
+    EXPECT_EQ(none.findChild<QAbstractButton *>(QStringLiteral("statement-tab-retry")), nullptr);
+  }
+  server.clearRoutes();
+  server.on("GET", api("/financial/ACME/balance-sheet"), CannedResponse::failure(500, QStringLiteral("X"), QStringLiteral("down")));
   CompanyDetailTabBalanceSheet tab(acme, {});
   tab.show();
   ASSERT_EVENTUALLY(tab.cubit()->state().errorMessage.has_value());
-  EXPECT_TRUE(showsText(&tab, QStringLiteral("Error: No balance sheet data available")));
+  EXPECT_TRUE(showsText(&tab, QStringLiteral("Error: ") + QString::fromUtf8(kSomethingWentWrongText)));
   auto *retry = tab.findChild<QAbstractButton *>(QStringLiteral("statement-tab-retry"));
   ASSERT_NE(retry, nullptr);
   server.clearRoutes();
+  server.clearRequests();
   serveCompany(Json::array({balanceSheetRow(2024)}), Json::array());
   QTest::mouseClick(retry, Qt::LeftButton);
   ASSERT_EVENTUALLY(!tab.cubit()->state().isProcessing && !tab.cubit()->state().errorMessage);
-  EXPECT_EQ(server.count("GET", api("/financial/ACME/balance-sheet")), 2);
+  EXPECT_EQ(server.count("GET", api("/financial/ACME/balance-sheet")), 1);
   EXPECT_TRUE(tab.section(QStringLiteral("Balance Sheet Assets"))->isVisibleTo(&tab));
 }
 
@@ -180,9 +195,39 @@ TEST_F(StatementTabsTest, CashFlowWithOnlyOutflowsShowsOneUsesChartAndNoDataIsAn
   serveCompany(Json::array(), Json::array());
   CompanyDetailTabCashFlow empty(acme, {});
   empty.show();
-  ASSERT_EVENTUALLY(empty.cubit()->state().errorMessage.has_value());
-  EXPECT_TRUE(showsText(&empty, QStringLiteral("Error: No cash flow data available")));
+  ASSERT_EVENTUALLY(!empty.cubit()->state().isProcessing);
+  EXPECT_FALSE(empty.cubit()->state().errorMessage.has_value());
+  EXPECT_TRUE(showsText(&empty, QStringLiteral("No cash flow data available")));
   EXPECT_EQ(visibleSkeletons(&empty), 0);
+}
+
+}  // namespace
+}  // namespace tarvolo::testing
+
+namespace tarvolo::testing {
+namespace {
+
+// A statement tab's side-by-side columns stack when the window narrows
+// under them (the columns' minimum widths keep the row itself as wide as it
+// was); widened again, they sit side by side.
+TEST_F(StatementTabsTest, TheColumnsStackWhenTheWindowNarrowsUnderThem) {
+  serveCompany(Json::array({balanceSheetRow(2024)}), Json::array());
+  QWidget window;
+  auto *layout = new QVBoxLayout(&window);
+  auto *tab = new CompanyDetailTabBalanceSheet(acme, {}, &window);
+  layout->addWidget(tab);
+  window.resize(1400, 900);
+  window.show();
+  ASSERT_EVENTUALLY(!tab->cubit()->state().isProcessing);
+  const auto rows = [&] { return tab->findChildren<statement_tab::ResponsiveRow *>(); };
+  ASSERT_FALSE(rows().isEmpty());
+  for (const statement_tab::ResponsiveRow *row : rows()) EXPECT_FALSE(row->isStacked());
+  window.resize(400, 700);
+  QApplication::processEvents();
+  for (const statement_tab::ResponsiveRow *row : rows()) EXPECT_TRUE(row->isStacked());
+  window.resize(1400, 900);
+  QApplication::processEvents();
+  for (const statement_tab::ResponsiveRow *row : rows()) EXPECT_FALSE(row->isStacked());
 }
 
 }  // namespace

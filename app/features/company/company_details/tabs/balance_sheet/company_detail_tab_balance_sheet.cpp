@@ -287,10 +287,8 @@ void CompanyDetailTabBalanceSheet::renderSections(const BsTabState &s) {
 }
 
 QWidget *CompanyDetailTabBalanceSheet::buildFinancialPositionSection(const BsTabState &s) {
-  auto *body = new QWidget();
-  auto *row = new QHBoxLayout(body);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(int(bsTabSt().columnGap));
+  // Side by side in a wide window, one above the other in a narrow one.
+  auto *body = new statement_tab::ResponsiveRow();
   const auto side = [&](const char *caption, const QString &key, std::optional<double> fixedBox) {
     QWidget *col = bsTabColumn();
     bsTabVbox(col)->addWidget(statement_tab::text(QString::fromLatin1(caption), TextKind::title));
@@ -312,7 +310,7 @@ QWidget *CompanyDetailTabBalanceSheet::buildFinancialPositionSection(const BsTab
     bsTabVbox(col)->addWidget(
         statement_tab::summaryLine(sentence == s.financialPositionSummary.end() ? QString() : sentence->second));
     bsTabVbox(col)->addStretch(1);
-    row->addWidget(col, 1);
+    body->addColumn(col);
   };
   side("Short Term", QStringLiteral("shortTerm"), std::nullopt);
   side("Long Term", QStringLiteral("longTerm"), bsTabSt().longTermBarBox);

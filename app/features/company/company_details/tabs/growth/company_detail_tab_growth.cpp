@@ -1,4 +1,5 @@
 #include "features/company/company_details/tabs/growth/company_detail_tab_growth.h"
+#include "widgets/sections/failure_view.h"
 #include "utils/formatting/number_format.h"
 
 #include "environment/environment.h"
@@ -209,6 +210,12 @@ void CompanyDetailTabGrowth::build() {
   v->addStretch(1);
 }
 
+std::function<void()> CompanyDetailTabGrowth::retryAction() {
+  return [this] {
+    if (cubit_) fireAndForget(cubit_->loadData(company_));
+  };
+}
+
 void CompanyDetailTabGrowth::render() {
   if (!cubit_) return;
   const CompanyGrowthState &s = cubit_->state();
@@ -260,7 +267,7 @@ void CompanyDetailTabGrowth::render() {
 QWidget *CompanyDetailTabGrowth::priceTargetsSection(const CompanyGrowthState &s) {
   return tabkit::guarded("Could not load Analyst Price Targets: ", [&]() -> QWidget * {
     if (s.isLoadingCoverage) return new SkeletonBarGraph(4, 40);
-    if (s.coverageError) return tabkit::message(QStringLiteral("Error loading analyst data: ") + *s.coverageError);
+    if (s.coverageError) return failureView(QStringLiteral("Error loading analyst data: ") + *s.coverageError, retryAction());
     if (s.analystCoverage.empty()) return tabkit::message(QStringLiteral("No analyst price target data available"));
     const std::vector<AnalystCoverage> rows = CompanyDetailTabFutureGrowthService::instance().coverageNewestFirst(s.analystCoverage);
     LinePoints points;
@@ -322,7 +329,8 @@ QWidget *CompanyDetailTabGrowth::dispersionSection(const CompanyGrowthState &s) 
 
 QWidget *CompanyDetailTabGrowth::surpriseSection(const CompanyGrowthState &s) {
   if (s.isLoadingEarningsSurpriseTrend) return new SkeletonLineGraph(1);
-  if (s.earningsSurpriseError) return tabkit::message(QStringLiteral("Earnings surprise data unavailable: ") + *s.earningsSurpriseError);
+  if (s.earningsSurpriseError)
+    return failureView(QStringLiteral("Earnings surprise data unavailable: ") + *s.earningsSurpriseError, retryAction());
   if (!s.earningsSurpriseTrend || s.earningsSurpriseTrend->records.empty()) {
     return tabkit::message(QStringLiteral("No earnings surprise history available"));
   }
@@ -351,7 +359,8 @@ QWidget *CompanyDetailTabGrowth::surpriseSection(const CompanyGrowthState &s) {
 
 QWidget *CompanyDetailTabGrowth::ratingSection(const CompanyGrowthState &s) {
   if (s.isLoadingAnalystTrend) return new SkeletonLineGraph(1);
-  if (s.analystTrendError) return tabkit::message(QStringLiteral("Analyst rating trend unavailable: ") + *s.analystTrendError);
+  if (s.analystTrendError)
+    return failureView(QStringLiteral("Analyst rating trend unavailable: ") + *s.analystTrendError, retryAction());
   if (!s.analystRatingTrend || s.analystRatingTrend->series.empty()) {
     return tabkit::message(QStringLiteral("No analyst rating trend data available"));
   }

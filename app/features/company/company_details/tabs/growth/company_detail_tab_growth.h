@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 #include <array>
 #include <vector>
 
@@ -83,6 +85,8 @@ class CompanyDetailTabGrowth : public QWidget {
   void render();
   bool isWide() const;
 
+  // Loads the tab again (a failed section's Retry).
+  std::function<void()> retryAction();
   QWidget *priceTargetsSection(const CompanyGrowthState &s);
   QWidget *dispersionSection(const CompanyGrowthState &s);
   QWidget *surpriseSection(const CompanyGrowthState &s);

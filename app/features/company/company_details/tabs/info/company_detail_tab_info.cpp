@@ -1,5 +1,7 @@
 #include "features/company/company_details/tabs/info/company_detail_tab_info.h"
 
+#include "widgets/sections/failure_view.h"
+#include "state/load_failure.h"
 #include "environment/environment.h"
 #include "features/company/company_details/tabs/earnings/widgets/earnings_schedule_section.h"
 #include "features/company/company_details/tabs/info/blocs/company_info_cubit.h"
@@ -471,8 +473,12 @@ void CompanyDetailTabInfo::renderShareholderReturns() {
                                                     : infoJsonKey(returns) + (wide ? QStringLiteral("/wide") : QStringLiteral("/narrow"));
   slot(QStringLiteral("Shareholder Returns")).show(key, [&](QWidget *parent) -> QWidget * {
     if (s.isLoadingShareholderReturns) return infoSkeletonLine(parent);
-    if (s.shareholderReturnsError)
-      return infoMessageCard(QStringLiteral("Error loading shareholder returns: ") + *s.shareholderReturnsError, parent);
+    if (s.shareholderReturnsError) {
+      auto retry = [this] {
+        if (cubit_) fireAndForget(cubit_->load(company_.ticker));
+      };
+      return failureView(QStringLiteral("Error loading shareholder returns: ") + *s.shareholderReturnsError, retry, parent);
+    }
     if (company.empty() && market.empty()) return infoMessageCard(QStringLiteral("No shareholder returns data available"), parent);
     const auto cell = [](const Json &map, const QString &period) {
       const auto it = map.find(period.toStdString());
@@ -564,7 +570,7 @@ void CompanyDetailTabInfo::renderEmployeeHistory() {
     } catch (...) {
       const std::exception_ptr error = std::current_exception();
       Environment::instance().captureException(error);
-      return sectionMessage(QStringLiteral("Could not load historical data: ") + exceptionMessage(error), parent);
+      return sectionMessage(QStringLiteral("Could not load historical data: ") + QString::fromUtf8(kSomethingWentWrongText), parent);
     }
   });
 }

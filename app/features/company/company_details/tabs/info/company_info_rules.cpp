@@ -1,8 +1,9 @@
 #include "features/company/company_details/tabs/info/company_info_rules.h"
-#include "utils/formatting/number_format.h"
 
 #include "utils/finance/currency_format.h"
 #include "utils/formatting/country_format.h"
+#include "utils/formatting/date_format.h"
+#include "utils/formatting/number_format.h"
 #include "widgets/charts/core/compact_number_format.h"
 
 #include <QDate>
@@ -42,7 +43,7 @@ QString money(double value, const std::optional<QString> &currency) {
 // "Dec 12, 1980".
 QString shortDate(const DateTime &date) {
   const DateTimeFields f = date.fields();
-  return QLocale(QLocale::English, QLocale::UnitedStates).toString(QDate(int(f.year), f.month, f.day), QStringLiteral("MMM d, yyyy"));
+  return formatDate(QDate(int(f.year), f.month, f.day), DateStyle::medium);
 }
 
 QString volumeText(double v) {
@@ -317,6 +318,7 @@ LinePoints employeeChartPoints(const std::vector<EmployeeCount> &counts) {
   return points;
 }
 
-QString employeeCountText(std::int64_t count) { return formatCompact(double(count)); }
+// A head count is never negative, and none reaches the shown range's end.
+QString employeeCountText(std::int64_t count) { return formatCompactNumber(double(count), {.range = Range::nonNegative}); }
 
 }  // namespace tarvolo::info_rules

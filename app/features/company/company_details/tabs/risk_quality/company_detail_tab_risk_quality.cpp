@@ -1,5 +1,7 @@
 #include "features/company/company_details/tabs/risk_quality/company_detail_tab_risk_quality.h"
 
+#include "widgets/sections/failure_view.h"
+#include "state/load_failure.h"
 #include "environment/environment.h"
 #include "features/company/company_details/tabs/risk_quality/blocs/company_risk_quality_cubit.h"
 #include "features/company/company_details/tabs/risk_quality/risk_quality_rules.h"
@@ -156,7 +158,7 @@ QWidget *riskGuarded(const QString &name, QWidget *parent, const std::function<Q
       Environment::instance().captureException(error, currentStackTrace());
     } catch (...) {
     }
-    return sectionText(QStringLiteral("Could not load %1: ").arg(name) + exceptionMessage(error), parent, "section-failure");
+    return sectionText(QStringLiteral("Could not load %1: ").arg(name) + QString::fromUtf8(kSomethingWentWrongText), parent, "section-failure");
   }
 }
 
@@ -169,9 +171,11 @@ QWidget *riskLineChart(LinePoints points, double height, bool hideArea, bool lab
   options.showPoints = false;
   options.labelsOnTop = labelsOnTop;
   options.showLabels = true;
+  // The plot's own height: the chart adds its legend and zoom row to it (a
+  // fixed height on the whole cut the plot and its time axis off).
+  options.height = height;
   auto *chart = new CustomLineGraphWidget(std::move(options), style::kLineChart, parent);
   chart->setObjectName(QString::fromLatin1(name));
-  chart->setFixedHeight(int(height));
   return chart;
 }
 
@@ -205,9 +209,12 @@ void CompanyDetailTabRiskQuality::render() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(int(st.sectionGap));
   if (const std::optional<QString> error = state.firstError()) {
-    QLabel *line = sectionText(QStringLiteral("Error loading risk & quality data: ") + *error, frame, "risk-quality-error");
-    line->setAlignment(Qt::AlignCenter);
-    column->addWidget(line);
+    auto retry = [this] {
+      if (cubit_) fireAndForget(cubit_->load(company_));
+    };
+    QWidget *failure = failureView(QStringLiteral("Error loading risk & quality data: ") + *error, retry, frame);
+    failure->setObjectName(QStringLiteral("risk-quality-error"));
+    column->addWidget(failure);
   } else {
     const bool loading = state.isLoading();
     struct Section {

@@ -10,6 +10,7 @@
 #include "utils/finance/currency_format.h"
 #include "widgets/headers/company_detail_tab_header.h"
 
+#include <QApplication>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -76,6 +77,9 @@ void CompanyDetailTabTrades::render() {
   ts::Context context;
   context.cubit = cubit_;
   context.currency = normalizeCurrencyCode(company_.currency);
+  context.retry = [this] {
+    if (cubit_) fireAndForget(cubit_->loadData(company_.ticker));
+  };
   context.formatAmount = [this](double v) { return formatAmount(v); };
   Navigation *nav = navigation_;
   auto navigation = [nav]() -> Navigation & { return nav ? *nav : Navigation::current(); };
@@ -98,6 +102,14 @@ void CompanyDetailTabTrades::render() {
   // Amounts are written in the company's currency: a newer record in another
   // one draws them again.
   const QString money = context.currency + QChar(0x1f);
+  // A side's range pills are built again with its summary for the new range
+  // (after its loading look, which has none): the keyboard's focus goes over
+  // to the new pills once they are there.
+  const QString rangeControl = QStringLiteral("trade-range-control");
+  if (QWidget *focus = QApplication::focusWidget(); !rangeFocusSlot_ && focus && focus->objectName() == rangeControl) {
+    for (QWidget *slot : slots_)
+      if (slot->isAncestorOf(focus)) rangeFocusSlot_ = slot;
+  }
   slots_[0]->update(money + ts::summarySignature(s, Side::insider), [&](QWidget *p) { return ts::summary(s, Side::insider, context, p); });
   slots_[1]->update(money + ts::dominanceSignature(s, Side::insider), [&](QWidget *p) { return ts::dominance(s, Side::insider, context, p); });
   slots_[2]->update(money + ts::trendSignature(s, Side::insider), [&](QWidget *p) { return ts::trend(s, Side::insider, p); });
@@ -111,6 +123,15 @@ void CompanyDetailTabTrades::render() {
   slots_[8]->update(money + ts::shareholdersSignature(s), [&](QWidget *p) { return ts::shareholders(s, context, p); });
   institutionsBlock_->setVisible(ts::showsInstitutions(s));
   slots_[9]->update(money + ts::institutionsSignature(s), [&](QWidget *p) { return ts::institutions(s, context, p); });
+  if (rangeFocusSlot_) {
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && rangeFocusSlot_->isAncestorOf(focus) && focus->isVisible()) {
+      rangeFocusSlot_.clear();  // still on its pills
+    } else if (auto *pills = rangeFocusSlot_->findChild<QWidget *>(rangeControl); pills && pills->isVisible()) {
+      pills->setFocus(Qt::TabFocusReason);
+      rangeFocusSlot_.clear();
+    }
+  }
 }
 
 }  // namespace tarvolo

@@ -2,6 +2,7 @@
 
 #include "models/company/company_model.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <vector>
@@ -40,6 +41,8 @@ class CompanyDetailTabTrades : public QWidget {
   CompanyTradesCubitV2 *cubit_;
   Navigation *navigation_;
   std::vector<activity::SectionSlot *> slots_;
+  // The side whose range pills had the focus while they are built again.
+  QPointer<QWidget> rangeFocusSlot_;
   QWidget *institutionsBlock_ = nullptr;
 };
 

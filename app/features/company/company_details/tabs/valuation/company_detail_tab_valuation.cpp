@@ -1,5 +1,6 @@
 #include "features/company/company_details/tabs/valuation/company_detail_tab_valuation.h"
 
+#include "widgets/sections/failure_view.h"
 #include "features/company/company_details/tabs/valuation/blocs/company_valuation_cubit_v2.h"
 #include "features/company/company_details/tabs/valuation/valuation_rules.h"
 #include "features/company/company_details/tabs/valuation/widgets/tab_section_kit.h"
@@ -357,7 +358,12 @@ QWidget *CompanyDetailTabValuation::fairValueSection(const CompanyValuationState
 
 QWidget *CompanyDetailTabValuation::sensitivitySection(const CompanyValuationState &state) {
   if (state.isLoadingDcfSensitivity) return new SkeletonTable(3, 3);
-  if (state.dcfSensitivityError) return tabkit::message(QStringLiteral("DCF sensitivity unavailable: ") + *state.dcfSensitivityError);
+  if (state.dcfSensitivityError) {
+    auto retry = [this] {
+      if (cubit_) fireAndForget(cubit_->load(company_));
+    };
+    return failureView(QStringLiteral("DCF sensitivity unavailable: ") + *state.dcfSensitivityError, retry);
+  }
   if (!state.dcfSensitivity || state.dcfSensitivity->discountRates.empty() || state.dcfSensitivity->growthRates.empty()) {
     return tabkit::message(QStringLiteral("DCF sensitivity data unavailable"));
   }

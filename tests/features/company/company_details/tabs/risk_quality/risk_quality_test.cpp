@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 
 namespace tarvolo::testing {
 namespace {
@@ -132,16 +134,47 @@ TEST_F(RiskQualityTabTest, LoadsAndShowsItsFourSections) {
   EXPECT_EQ(tab.findChild<QLabel *>(QStringLiteral("section-failure")), nullptr);
 }
 
+// The trend charts are as high as their legend, zoom row and plot: nothing
+// of a chart (its time axis at the bottom) is cut off or drawn under the
+// next section.
+TEST_F(RiskQualityTabTest, TheTrendChartsShowTheirWholePlot) {
+  CompanyDetailTabRiskQuality tab(riskListed("MSFT"));
+  tab.resize(1400, 3000);
+  tab.show();
+  ASSERT_TRUE(spinUntil([&] { return !tab.cubit().state().isLoading() && tab.cubit().state().hasLoadedData; }, 20000));
+  QApplication::processEvents();
+  for (const char *name : {"volatility-chart", "drawdown-chart"}) {
+    SCOPED_TRACE(name);
+    auto *chart = tab.findChild<QWidget *>(QString::fromLatin1(name));
+    ASSERT_NE(chart, nullptr);
+    for (const QWidget *part : chart->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (!part->isVisible()) continue;
+      EXPECT_LE(part->geometry().bottom(), chart->height() - 1) << part->metaObject()->className();
+    }
+  }
+}
+
 TEST_F(RiskQualityTabTest, AFailedPartReplacesTheTabByOneErrorLine) {
   failPath(QStringLiteral("/companies/MSFT/peers"));
   failPath(QStringLiteral("/financial/MSFT/ratios"));
   CompanyDetailTabRiskQuality tab(riskListed("MSFT"));
   ASSERT_TRUE(spinUntil([&] { return !tab.cubit().state().isLoading() && tab.cubit().state().hasLoadedData; }, 20000));
-  auto *line = tab.findChild<QLabel *>(QStringLiteral("risk-quality-error"));
+  auto *failure = tab.findChild<QWidget *>(QStringLiteral("risk-quality-error"));
+  ASSERT_NE(failure, nullptr);
+  auto *line = failure->findChild<QLabel *>(QStringLiteral("section-message"));
   ASSERT_NE(line, nullptr);
   EXPECT_TRUE(line->text().startsWith(QStringLiteral("Error loading risk & quality data: "))) << line->text().toStdString();
+  EXPECT_FALSE(line->text().contains(QStringLiteral("ApiException"))) << line->text().toStdString();
   EXPECT_TRUE(sectionTitlesOf(tab).isEmpty());
   EXPECT_TRUE(logged(QStringLiteral("Error loading financial ratios: ")));
+
+  // The backend answers again: Retry loads the tab and the sections show.
+  (*demo)->clearScripts();
+  auto *retry = failure->findChild<QPushButton *>(QStringLiteral("section-retry"));
+  ASSERT_NE(retry, nullptr);
+  retry->click();
+  ASSERT_TRUE(spinUntil([&] { return !sectionTitlesOf(tab).isEmpty(); }, 20000));
+  EXPECT_EQ(tab.findChild<QWidget *>(QStringLiteral("risk-quality-error")), nullptr);
 }
 
 TEST_F(RiskQualityTabTest, AnEmptyTickerLoadsNothing) {

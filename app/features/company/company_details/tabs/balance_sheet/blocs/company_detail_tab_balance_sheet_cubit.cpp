@@ -1,9 +1,9 @@
 #include "features/company/company_details/tabs/balance_sheet/blocs/company_detail_tab_balance_sheet_cubit.h"
 
+#include "services/company/ticker_request_cache.h"
 #include "environment/environment.h"
 #include "features/company/company_details/tabs/balance_sheet/services/company_detail_tab_balance_sheet_service.h"
 #include "services/company/competitor_selection_service.h"
-#include "utils/diagnostics/stack_trace.h"
 
 #include <QStringList>
 
@@ -17,8 +17,6 @@ namespace tarvolo {
 namespace {
 
 Logger &bscLog() { return Environment::instance().logger(); }
-
-void bscReport(const std::exception_ptr &error) { Environment::instance().captureException(error, currentStackTrace()); }
 
 QString bscBoolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
@@ -41,14 +39,32 @@ QCoro::Task<std::optional<T>> bscSettle(QCoro::Task<T> task, std::exception_ptr 
   co_return std::nullopt;
 }
 
+// The services live in the request's own frame while it runs.
+QCoro::Task<std::vector<BalanceSheet>> fetchAnnualBalanceSheets(FinancialService financial, QString ticker) {
+  BalanceSheetService balanceSheets(financial);
+  std::vector<BalanceSheet> statements = co_await balanceSheets.getHistoricalAnnualBalanceSheets(ticker);
+  co_return statements;
+}
+
+QCoro::Task<std::vector<CompetitorData>> selectBalanceSheetCompetitors(Company company) {
+  CompetitorSelectionServiceV2Simplified selection;
+  selection.keepAnswersFor(kTickerDataFreshness);
+  std::vector<CompetitorData> found = co_await selection.selectCompetitors(company, false, true);
+  co_return found;
+}
+
 }  // namespace
 
 CompanyDetailTabBalanceSheetCubit::CompanyDetailTabBalanceSheetCubit(QObject *parent)
-    : SafeCubit(CompanyDetailTabBalanceSheetState{}, parent) {}
+    : SafeCubit(CompanyDetailTabBalanceSheetState{}, parent) {
+  financialService_.keepAnswersFor(kTickerDataFreshness);
+}
 
 QCoro::Task<> CompanyDetailTabBalanceSheetCubit::loadBalanceSheetData(Company company,
                                                                      std::vector<BalanceSheet> statements) {
-  RequestTicket ticket = startRequest();
+  // The whole load's claim: a newer load makes this one stop after its
+  // current step.
+  RequestTicket ticket = startRequest(kLoadLane);
   {
     CompanyDetailTabBalanceSheetState next = state().copyWith();
     next.historicalBalanceSheet = statements;
@@ -56,61 +72,61 @@ QCoro::Task<> CompanyDetailTabBalanceSheetCubit::loadBalanceSheetData(Company co
     next.isProcessing = true;
     emit(std::move(next));
   }
-  std::exception_ptr failure;
-  try {
-    if (statements.empty()) {
-      BalanceSheetService balanceSheets(financialService_);
-      statements = co_await balanceSheets.getHistoricalAnnualBalanceSheets(company.ticker);
-      if (!ticket.isCurrent()) co_return;
+  if (statements.empty()) {
+    FinancialService financial = financialService_;
+    auto start = [financial, ticker = company.ticker] { return fetchAnnualBalanceSheets(financial, ticker); };
+    auto apply = [this, &statements](std::vector<BalanceSheet> loaded) {
+      statements = std::move(loaded);
       CompanyDetailTabBalanceSheetState next = state().copyWith();
       next.historicalBalanceSheet = statements;
       emit(std::move(next));
-    }
-    if (statements.empty() || !bscHasBalanceSheetData(statements.front())) {
+    };
+    auto failed = [this](const LoadError &error) {
       CompanyDetailTabBalanceSheetState next = state().copyWith();
-      next.errorMessage = QString::fromLatin1(kNoData);
+      next.errorMessage = error.userText;
       next.isProcessing = false;
       emit(std::move(next));
-      co_return;
-    }
-
-    const auto &service = CompanyDetailTabBalanceSheetService::instance();
-    const BalanceSheet &latest = statements.front();
-    auto positionData = service.buildFinancialPositionData(latest);
-    auto positionSummary = service.buildFinancialPositionSummary(latest);
-    auto debtToEquity = service.buildDebtToEquityData(statements);
-    auto assets = service.buildBalanceSheetAssetsData(latest);
-    auto liabilities = service.buildBalanceSheetLiabilitiesData(latest);
-    QString positionQuestion = service.buildFinancialPositionAIQuestion(company, latest);
-    QString debtQuestion = service.buildDebtToEquityAIQuestion(statements);
-    QString assetsQuestion = service.buildBalanceSheetAssetsAIQuestion(company, latest);
-    QString liabilitiesQuestion = service.buildBalanceSheetLiabilitiesAIQuestion(company, latest);
-
-    co_await loadFinancialMetrics(company.ticker);
-    if (!ticket.isCurrent()) co_return;
-    co_await loadCompetitorData(company);
-    if (!ticket.isCurrent()) co_return;
-
+    };
+    const LoadFailure how(QStringLiteral("Error loading balance sheets: "));
+    const bool loaded = co_await loadOn(kStatementsLane, start, apply, failed, how);
+    if (!loaded || !ticket.isCurrent()) co_return;
+  }
+  if (statements.empty() || !bscHasBalanceSheetData(statements.front())) {
+    // No statements (or none with a figure) is the tab's empty look, not a failure.
     CompanyDetailTabBalanceSheetState next = state().copyWith();
-    next.financialPositionData = std::move(positionData);
-    next.financialPositionSummary = std::move(positionSummary);
-    next.debtToEquityData = std::move(debtToEquity);
-    next.balanceSheetAssetsData = std::move(assets);
-    next.balanceSheetLiabilitiesData = std::move(liabilities);
-    next.financialPositionAIQuestion = std::move(positionQuestion);
-    next.debtToEquityAIQuestion = std::move(debtQuestion);
-    next.balanceSheetAssetsAIQuestion = std::move(assetsQuestion);
-    next.balanceSheetLiabilitiesAIQuestion = std::move(liabilitiesQuestion);
+    next.historicalBalanceSheet.clear();
     next.isProcessing = false;
     emit(std::move(next));
     co_return;
-  } catch (...) {
-    failure = std::current_exception();
   }
+
+  const auto &service = CompanyDetailTabBalanceSheetService::instance();
+  const BalanceSheet &latest = statements.front();
+  auto positionData = service.buildFinancialPositionData(latest);
+  auto positionSummary = service.buildFinancialPositionSummary(latest);
+  auto debtToEquity = service.buildDebtToEquityData(statements);
+  auto assets = service.buildBalanceSheetAssetsData(latest);
+  auto liabilities = service.buildBalanceSheetLiabilitiesData(latest);
+  QString positionQuestion = service.buildFinancialPositionAIQuestion(company, latest);
+  QString debtQuestion = service.buildDebtToEquityAIQuestion(statements);
+  QString assetsQuestion = service.buildBalanceSheetAssetsAIQuestion(company, latest);
+  QString liabilitiesQuestion = service.buildBalanceSheetLiabilitiesAIQuestion(company, latest);
+
+  co_await loadFinancialMetrics(company.ticker);
   if (!ticket.isCurrent()) co_return;
-  bscReport(failure);
+  co_await loadCompetitorData(company);
+  if (!ticket.isCurrent()) co_return;
+
   CompanyDetailTabBalanceSheetState next = state().copyWith();
-  next.errorMessage = exceptionMessage(failure);
+  next.financialPositionData = std::move(positionData);
+  next.financialPositionSummary = std::move(positionSummary);
+  next.debtToEquityData = std::move(debtToEquity);
+  next.balanceSheetAssetsData = std::move(assets);
+  next.balanceSheetLiabilitiesData = std::move(liabilities);
+  next.financialPositionAIQuestion = std::move(positionQuestion);
+  next.debtToEquityAIQuestion = std::move(debtQuestion);
+  next.balanceSheetAssetsAIQuestion = std::move(assetsQuestion);
+  next.balanceSheetLiabilitiesAIQuestion = std::move(liabilitiesQuestion);
   next.isProcessing = false;
   emit(std::move(next));
 }
@@ -126,11 +142,18 @@ void CompanyDetailTabBalanceSheetCubit::clearMetrics() {
   sectorMetrics_.reset();
 }
 
-QCoro::Task<> CompanyDetailTabBalanceSheetCubit::loadFinancialMetrics(QString ticker) {
-  CubitGuard<CompanyDetailTabBalanceSheetCubit> guard(this);
-  FinancialService service = financialService_;
+namespace {
+
+struct BalanceSheetFigures {
+  std::vector<FinancialMetrics> metrics;
+  std::vector<FinancialRatios> ratios;
+  CompanyAverageRatios averageRatios;
+  CompanyAverageMetrics averageMetrics;
+};
+
+// The four requests run together; fails with the first failure once all settled.
+QCoro::Task<BalanceSheetFigures> fetchBalanceSheetFigures(FinancialService service, QString ticker) {
   std::exception_ptr failure;
-  // The four requests run together; the load waits for all of them.
   auto metricsTask = service.getKeyMetrics(ticker, 8);
   auto ratiosTask = service.getFinancialRatios(ticker, 1);
   auto averageRatiosTask = service.getAverageRatios(ticker, QStringLiteral("annual"));
@@ -139,40 +162,40 @@ QCoro::Task<> CompanyDetailTabBalanceSheetCubit::loadFinancialMetrics(QString ti
   auto ratios = co_await bscSettle(std::move(ratiosTask), failure);
   auto averageRatios = co_await bscSettle(std::move(averageRatiosTask), failure);
   auto averageMetrics = co_await bscSettle(std::move(averageMetricsTask), failure);
-  if (!guard.alive()) co_return;
-  if (failure) {
-    bscLog().error(QStringLiteral("Error loading financial metrics and ratios: ") + exceptionMessage(failure));
-    bscReport(failure);
-    clearMetrics();
-    co_return;
-  }
-  financialMetrics_ = std::move(metrics);
-  financialRatios_ = std::move(ratios);
-  marketRatios_ = averageRatios->market;
-  industryRatios_ = averageRatios->industry;
-  sectorRatios_ = averageRatios->sector;
-  marketMetrics_ = averageMetrics->market;
-  industryMetrics_ = averageMetrics->industry;
-  sectorMetrics_ = averageMetrics->sector;
-  bscLog().debug(QStringLiteral("Loaded average ratios - Market: ") + bscBoolText(marketRatios_.has_value()) +
-              QStringLiteral(", Industry: ") + bscBoolText(industryRatios_.has_value()) + QStringLiteral(", Sector: ") +
-              bscBoolText(sectorRatios_.has_value()));
+  if (failure) std::rethrow_exception(failure);
+  co_return BalanceSheetFigures{std::move(*metrics), std::move(*ratios), std::move(*averageRatios), std::move(*averageMetrics)};
+}
+
+}  // namespace
+
+QCoro::Task<> CompanyDetailTabBalanceSheetCubit::loadFinancialMetrics(QString ticker) {
+  FinancialService service = financialService_;
+  auto start = [service, ticker] { return fetchBalanceSheetFigures(service, ticker); };
+  auto apply = [this](BalanceSheetFigures figures) {
+    financialMetrics_ = std::move(figures.metrics);
+    financialRatios_ = std::move(figures.ratios);
+    marketRatios_ = figures.averageRatios.market;
+    industryRatios_ = figures.averageRatios.industry;
+    sectorRatios_ = figures.averageRatios.sector;
+    marketMetrics_ = figures.averageMetrics.market;
+    industryMetrics_ = figures.averageMetrics.industry;
+    sectorMetrics_ = figures.averageMetrics.sector;
+    bscLog().debug(QStringLiteral("Loaded average ratios - Market: ") + bscBoolText(marketRatios_.has_value()) +
+                   QStringLiteral(", Industry: ") + bscBoolText(industryRatios_.has_value()) + QStringLiteral(", Sector: ") +
+                   bscBoolText(sectorRatios_.has_value()));
+  };
+  // The sections show without the figures: nothing for the screen.
+  auto failed = [this](const LoadError &) { clearMetrics(); };
+  const LoadFailure how(QStringLiteral("Error loading financial metrics and ratios: "));
+  co_await loadOn(kMetricsLane, start, apply, failed, how);
 }
 
 QCoro::Task<> CompanyDetailTabBalanceSheetCubit::loadCompetitorData(Company company) {
-  CubitGuard<CompanyDetailTabBalanceSheetCubit> guard(this);
+  using S = CompanyDetailTabBalanceSheetState;
   bscLog().debug(QStringLiteral("=== BALANCE SHEET: Starting competitor data load for ") + company.ticker +
-              QStringLiteral(" ==="));
-  {
-    CompanyDetailTabBalanceSheetState next = state().copyWith();
-    next.isLoadingCompetitors = true;
-    emit(std::move(next));
-  }
-  std::exception_ptr failure;
-  try {
-    CompetitorSelectionServiceV2Simplified selection;
-    std::vector<CompetitorData> found = co_await selection.selectCompetitors(company, false, true);
-    if (!guard.alive()) co_return;
+                 QStringLiteral(" ==="));
+  auto start = [company] { return selectBalanceSheetCompetitors(company); };
+  auto apply = [this](S &next, std::vector<CompetitorData> found) {
     std::vector<Company> competitors;
     for (const CompetitorData &entry : found) competitors.push_back(entry.company);
     std::stable_sort(competitors.begin(), competitors.end(),
@@ -186,22 +209,11 @@ QCoro::Task<> CompanyDetailTabBalanceSheetCubit::loadCompetitorData(Company comp
     for (const Company &c : competitors_) tickers.append(c.ticker);
     bscLog().debug(QStringLiteral("Total competitors with valid data: ") + QString::number(competitors_.size()));
     bscLog().debug(QStringLiteral("Competitors: ") + tickers.join(QStringLiteral(", ")));
-    CompanyDetailTabBalanceSheetState next = state().copyWith();
-    next.isLoadingCompetitors = false;
     next.competitorRatios = competitorRatios_;
     next.competitors = competitors_;
-    emit(std::move(next));
-    co_return;
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (!guard.alive()) co_return;
-  bscLog().error(QStringLiteral("Error loading competitor data: ") + exceptionMessage(failure));
-  bscReport(failure);
-  CompanyDetailTabBalanceSheetState next = state().copyWith();
-  next.isLoadingCompetitors = false;
-  next.competitorsError = exceptionMessage(failure);
-  emit(std::move(next));
+  };
+  const LoadFailure how(QStringLiteral("Error loading competitor data: "));
+  co_await loadOn(kCompetitorsLane, start, &S::isLoadingCompetitors, &S::competitorsError, apply, how);
 }
 
 void CompanyDetailTabBalanceSheetCubit::toggleShowMore(const QString &key) {

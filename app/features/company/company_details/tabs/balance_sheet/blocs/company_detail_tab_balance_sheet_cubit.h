@@ -48,6 +48,7 @@ class CompanyDetailTabBalanceSheetCubit : public SafeCubit<CompanyDetailTabBalan
   static constexpr const char *kNoData = "No balance sheet data available";
 
  private:
+  enum Lane { kLoadLane = 1, kStatementsLane, kMetricsLane, kCompetitorsLane };
   void clearMetrics();
 
   FinancialService financialService_;

@@ -1,5 +1,6 @@
 #include "features/company/company_details/tabs/balance_sheet/widgets/statement_tab_parts.h"
 
+#include "state/load_failure.h"
 #include "environment/environment.h"
 #include "navigation/navigation.h"
 #include "themes/text_styles.h"
@@ -96,7 +97,7 @@ QWidget *guardedBody(const QString &failurePrefix, const std::function<QWidget *
   } catch (...) {
     const std::exception_ptr failure = std::current_exception();
     Environment::instance().captureException(failure, currentStackTrace());
-    return text(failurePrefix + exceptionMessage(failure));
+    return text(failurePrefix + QString::fromUtf8(kSomethingWentWrongText));
   }
 }
 
@@ -136,6 +137,22 @@ bool ResponsiveRow::isStacked() const { return layout_->direction() == QBoxLayou
 void ResponsiveRow::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
   updateDirection();
+}
+
+void ResponsiveRow::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  QWidget *top = window();
+  if (top != watchedWindow_.data()) {
+    if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+    watchedWindow_ = top;
+    if (top && top != this) top->installEventFilter(this);
+  }
+  updateDirection();
+}
+
+bool ResponsiveRow::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == watchedWindow_.data() && event->type() == QEvent::Resize) updateDirection();
+  return QWidget::eventFilter(watched, event);
 }
 
 void ResponsiveRow::updateDirection() {

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QString>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -69,10 +70,16 @@ class ResponsiveRow : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   void updateDirection();
   QBoxLayout *layout_;
+  // The window whose resizes the row follows: side by side, the columns'
+  // minimum widths keep the row as wide as it is, so a narrowing window
+  // alone would never resize (and so never stack) it.
+  QPointer<QWidget> watchedWindow_;
 };
 
 // One section of a statement tab: the tab header with its title (and the

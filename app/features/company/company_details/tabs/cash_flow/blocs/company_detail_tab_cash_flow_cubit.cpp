@@ -1,8 +1,8 @@
 #include "features/company/company_details/tabs/cash_flow/blocs/company_detail_tab_cash_flow_cubit.h"
 
+#include "services/company/ticker_request_cache.h"
 #include "environment/environment.h"
 #include "features/company/company_details/tabs/cash_flow/services/company_detail_tab_cash_flow_service.h"
-#include "utils/diagnostics/stack_trace.h"
 
 #include <exception>
 #include <utility>
@@ -11,21 +11,39 @@ namespace tarvolo {
 
 namespace {
 
-Logger &cfcLog() { return Environment::instance().logger(); }
-
-void cfcReport(const std::exception_ptr &error) { Environment::instance().captureException(error, currentStackTrace()); }
-
 bool cfcHasCashFlowData(const CashFlowStatement &s) {
   return s.netCashFromOperating || s.netCashFromInvesting || s.netCashFromFinancing || s.freeCashFlow;
+}
+
+// The services live in the request's own frame while it runs.
+QCoro::Task<std::vector<CashFlowStatement>> fetchAnnualCashFlows(FinancialService financial, QString ticker) {
+  // The tab's five annual statements, read so that a failure comes through:
+  // a failed fetch shows the failure with Retry, not the empty look.
+  std::vector<CashFlowStatement> statements = co_await financial.getCashFlowStatements(ticker, 5, QStringLiteral("annual"));
+  co_return statements;
+}
+
+QCoro::Task<MetricsAndRatios> fetchCashFlowFigures(FinancialService financial, QString ticker) {
+  MetricsAndRatios loaded = co_await financial.getMetricsAndRatios(ticker, 8, QStringLiteral("annual"));
+  co_return loaded;
+}
+
+QCoro::Task<std::vector<OwnerEarnings>> fetchOwnerEarnings(FinancialService financial, QString ticker) {
+  std::vector<OwnerEarnings> loaded = co_await financial.getOwnerEarnings(ticker);
+  co_return loaded;
 }
 
 }  // namespace
 
 CompanyDetailTabCashFlowCubit::CompanyDetailTabCashFlowCubit(QObject *parent)
-    : SafeCubit(CompanyDetailTabCashFlowState{}, parent) {}
+    : SafeCubit(CompanyDetailTabCashFlowState{}, parent) {
+  financialService_.keepAnswersFor(kTickerDataFreshness);
+}
 
 QCoro::Task<> CompanyDetailTabCashFlowCubit::loadCashFlowData(Company company, std::vector<CashFlowStatement> statements) {
-  RequestTicket ticket = startRequest();
+  // The whole load's claim: a newer load makes this one stop after its
+  // current step.
+  RequestTicket ticket = startRequest(kLoadLane);
   {
     CompanyDetailTabCashFlowState next = state().copyWith();
     next.company = company;
@@ -33,133 +51,100 @@ QCoro::Task<> CompanyDetailTabCashFlowCubit::loadCashFlowData(Company company, s
     next.isProcessing = true;
     emit(std::move(next));
   }
-  std::exception_ptr failure;
-  try {
-    if (statements.empty()) {
-      CashFlowService cashFlows(financialService_);
-      statements = co_await cashFlows.getHistoricalAnnualCashFlowStatements(company.ticker);
-      if (!ticket.isCurrent()) co_return;
+  if (statements.empty()) {
+    FinancialService financial = financialService_;
+    auto start = [financial, ticker = company.ticker] { return fetchAnnualCashFlows(financial, ticker); };
+    auto apply = [this, &statements](std::vector<CashFlowStatement> loaded) {
+      statements = std::move(loaded);
       CompanyDetailTabCashFlowState next = state().copyWith();
       next.historicalCashFlowStatements = statements;
       emit(std::move(next));
-    }
-    if (statements.empty() || !cfcHasCashFlowData(statements.front())) {
+    };
+    auto failed = [this](const LoadError &error) {
       CompanyDetailTabCashFlowState next = state().copyWith();
-      next.errorMessage = QString::fromLatin1(kNoData);
+      next.errorMessage = error.userText;
       next.isProcessing = false;
       emit(std::move(next));
-      co_return;
-    }
-
-    const auto &service = CompanyDetailTabCashFlowService::instance();
-    const CashFlowStatement &latest = statements.front();
-    auto activities = service.buildCashFlowActivitiesData(latest);
-    auto summary = service.buildCashFlowAnalysisSummary(latest);
-    auto trends = service.buildFreeCashFlowTrendsData(statements);
-    auto sources = service.buildCashSourcesData(latest);
-    auto uses = service.buildCashUsesData(latest);
-    auto quality = service.buildCashFlowQualityData(statements);
-    QString activitiesQuestion = service.buildCashFlowActivitiesAIQuestion(company, latest);
-    QString trendsQuestion = service.buildFreeCashFlowTrendsAIQuestion(statements);
-    QString sourcesQuestion = service.buildCashSourcesUsesAIQuestion(company, latest);
-    QString qualityQuestion = service.buildCashFlowQualityAIQuestion(company, statements);
-
-    // Both supplemental loads run together; the sections wait for both.
-    QCoro::Task<> metricsLoad = loadSupplementalMetrics(company.ticker);
-    QCoro::Task<> ownerEarningsLoad = loadOwnerEarnings(company.ticker);
-    co_await std::move(metricsLoad);
-    co_await std::move(ownerEarningsLoad);
-    if (!ticket.isCurrent()) co_return;
-
+    };
+    const LoadFailure how(QStringLiteral("Error loading cash flow statements: "));
+    const bool loaded = co_await loadOn(kStatementsLane, start, apply, failed, how);
+    if (!loaded || !ticket.isCurrent()) co_return;
+  }
+  if (statements.empty() || !cfcHasCashFlowData(statements.front())) {
+    // No statements (or none with a figure) is the tab's empty look, not a failure.
     CompanyDetailTabCashFlowState next = state().copyWith();
-    next.cashFlowActivitiesData = std::move(activities);
-    next.cashFlowAnalysisSummary = std::move(summary);
-    next.freeCashFlowTrendsData = std::move(trends);
-    next.cashSourcesData = std::move(sources);
-    next.cashUsesData = std::move(uses);
-    next.cashFlowQualityData = std::move(quality);
-    next.cashFlowActivitiesAIQuestion = std::move(activitiesQuestion);
-    next.freeCashFlowTrendsAIQuestion = std::move(trendsQuestion);
-    next.cashSourcesUsesAIQuestion = std::move(sourcesQuestion);
-    next.cashFlowQualityAIQuestion = std::move(qualityQuestion);
+    next.historicalCashFlowStatements.clear();
     next.isProcessing = false;
     emit(std::move(next));
     co_return;
-  } catch (...) {
-    failure = std::current_exception();
   }
+
+  const auto &service = CompanyDetailTabCashFlowService::instance();
+  const CashFlowStatement &latest = statements.front();
+  auto activities = service.buildCashFlowActivitiesData(latest);
+  auto summary = service.buildCashFlowAnalysisSummary(latest);
+  auto trends = service.buildFreeCashFlowTrendsData(statements);
+  auto sources = service.buildCashSourcesData(latest);
+  auto uses = service.buildCashUsesData(latest);
+  auto quality = service.buildCashFlowQualityData(statements);
+  QString activitiesQuestion = service.buildCashFlowActivitiesAIQuestion(company, latest);
+  QString trendsQuestion = service.buildFreeCashFlowTrendsAIQuestion(statements);
+  QString sourcesQuestion = service.buildCashSourcesUsesAIQuestion(company, latest);
+  QString qualityQuestion = service.buildCashFlowQualityAIQuestion(company, statements);
+
+  // Both supplemental loads run together; the sections wait for both.
+  QCoro::Task<> metricsLoad = loadSupplementalMetrics(company.ticker);
+  QCoro::Task<> ownerEarningsLoad = loadOwnerEarnings(company.ticker);
+  co_await std::move(metricsLoad);
+  co_await std::move(ownerEarningsLoad);
   if (!ticket.isCurrent()) co_return;
-  cfcReport(failure);
+
   CompanyDetailTabCashFlowState next = state().copyWith();
-  next.errorMessage = exceptionMessage(failure);
+  next.cashFlowActivitiesData = std::move(activities);
+  next.cashFlowAnalysisSummary = std::move(summary);
+  next.freeCashFlowTrendsData = std::move(trends);
+  next.cashSourcesData = std::move(sources);
+  next.cashUsesData = std::move(uses);
+  next.cashFlowQualityData = std::move(quality);
+  next.cashFlowActivitiesAIQuestion = std::move(activitiesQuestion);
+  next.freeCashFlowTrendsAIQuestion = std::move(trendsQuestion);
+  next.cashSourcesUsesAIQuestion = std::move(sourcesQuestion);
+  next.cashFlowQualityAIQuestion = std::move(qualityQuestion);
   next.isProcessing = false;
   emit(std::move(next));
 }
 
 QCoro::Task<> CompanyDetailTabCashFlowCubit::loadSupplementalMetrics(QString ticker) {
-  CubitGuard<CompanyDetailTabCashFlowCubit> guard(this);
+  using S = CompanyDetailTabCashFlowState;
   {
-    CompanyDetailTabCashFlowState next = state().copyWith();
-    next.isLoadingMetrics = true;
+    S next = state().copyWith();
     next.isLoadingRatios = true;
-    next.metricsError.reset();
     next.ratiosError.reset();
     emit(std::move(next));
   }
   FinancialService service = financialService_;
-  std::exception_ptr failure;
-  try {
-    MetricsAndRatios loaded = co_await service.getMetricsAndRatios(ticker, 8, QStringLiteral("annual"));
-    if (!guard.alive()) co_return;
-    CompanyDetailTabCashFlowState next = state().copyWith();
+  auto start = [service, ticker] { return fetchCashFlowFigures(service, ticker); };
+  auto apply = [](S &next, MetricsAndRatios loaded) {
     next.financialMetrics = std::move(loaded.metrics);
     next.financialRatios = std::move(loaded.ratios);
-    next.isLoadingMetrics = false;
     next.isLoadingRatios = false;
-    emit(std::move(next));
-    co_return;
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (!guard.alive()) co_return;
-  cfcLog().error(QStringLiteral("Error loading cash flow supplemental metrics: ") + exceptionMessage(failure));
-  cfcReport(failure);
-  CompanyDetailTabCashFlowState next = state().copyWith();
-  next.isLoadingMetrics = false;
-  next.isLoadingRatios = false;
-  next.metricsError = exceptionMessage(failure);
-  next.ratiosError = exceptionMessage(failure);
-  emit(std::move(next));
+  };
+  // One request for both: its failure is both sections'.
+  auto failed = [](S &next) {
+    next.isLoadingRatios = false;
+    next.ratiosError = next.metricsError;
+  };
+  const LoadFailure how(QStringLiteral("Error loading cash flow supplemental metrics: "));
+  co_await loadOn(kMetricsLane, start, &S::isLoadingMetrics, &S::metricsError, apply, failed, how);
 }
 
 QCoro::Task<> CompanyDetailTabCashFlowCubit::loadOwnerEarnings(QString ticker) {
-  CubitGuard<CompanyDetailTabCashFlowCubit> guard(this);
-  {
-    CompanyDetailTabCashFlowState next = state().copyWith();
-    next.isLoadingOwnerEarnings = true;
-    next.ownerEarningsError.reset();
-    emit(std::move(next));
-  }
+  using S = CompanyDetailTabCashFlowState;
   FinancialService service = financialService_;
-  std::exception_ptr failure;
-  try {
-    std::vector<OwnerEarnings> loaded = co_await service.getOwnerEarnings(ticker);
-    if (!guard.alive()) co_return;
-    CompanyDetailTabCashFlowState next = state().copyWith();
-    next.ownerEarnings = std::move(loaded);
-    next.isLoadingOwnerEarnings = false;
-    emit(std::move(next));
-    co_return;
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (!guard.alive()) co_return;
-  cfcLog().error(QStringLiteral("Error loading owner earnings: ") + exceptionMessage(failure));
-  cfcReport(failure);
-  CompanyDetailTabCashFlowState next = state().copyWith();
-  next.isLoadingOwnerEarnings = false;
-  next.ownerEarningsError = exceptionMessage(failure);
-  emit(std::move(next));
+  auto start = [service, ticker] { return fetchOwnerEarnings(service, ticker); };
+  auto apply = [](S &next, std::vector<OwnerEarnings> loaded) { next.ownerEarnings = std::move(loaded); };
+  const LoadFailure how(QStringLiteral("Error loading owner earnings: "));
+  co_await loadOn(kOwnerEarningsLane, start, &S::isLoadingOwnerEarnings, &S::ownerEarningsError, apply, how);
 }
 
 void CompanyDetailTabCashFlowCubit::toggleShowMore(const QString &key) {

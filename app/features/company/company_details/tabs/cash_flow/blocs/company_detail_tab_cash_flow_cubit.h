@@ -34,6 +34,7 @@ class CompanyDetailTabCashFlowCubit : public SafeCubit<CompanyDetailTabCashFlowS
   static constexpr const char *kNoData = "No cash flow data available";
 
  private:
+  enum Lane { kLoadLane = 1, kStatementsLane, kMetricsLane, kOwnerEarningsLane };
   FinancialService financialService_;
 };
 

@@ -1,5 +1,6 @@
 #include "features/company/company_details/tabs/dividends/blocs/company_dividends_alternative_cubit_v2.h"
 
+#include "services/company/ticker_request_cache.h"
 #include "services/company/company_service.h"
 #include "utils/logging/logger.h"
 
@@ -53,11 +54,13 @@ QString orNull(const std::optional<FinancialRatios> &ratios, std::optional<doubl
 }  // namespace
 
 CompanyDividendsAlternativeCubitV2::CompanyDividendsAlternativeCubitV2(QObject *parent)
-    : CompanyDividendsAlternativeCubitV2(std::make_shared<FinancialService>(), CompanyService::instance(), parent) {}
+    : CompanyDividendsAlternativeCubitV2(std::make_shared<FinancialService>(), CompanyService::instance(), parent) {
+  financial_->keepAnswersFor(kTickerDataFreshness);
+}
 
 CompanyDividendsAlternativeCubitV2::CompanyDividendsAlternativeCubitV2(std::shared_ptr<FinancialService> financial,
                                                                        CompanyService &companies, QObject *parent)
-    : SectionCubit<CompanyDividendsAlternativeState>(CompanyDividendsAlternativeState{}, parent),
+    : SafeCubit<CompanyDividendsAlternativeState>(CompanyDividendsAlternativeState{}, parent),
       financial_(std::move(financial)),
       companies_(companies) {}
 
@@ -99,26 +102,26 @@ void CompanyDividendsAlternativeCubitV2::toggleDescriptionDivPaidAndCapexCoverag
 QCoro::Task<> CompanyDividendsAlternativeCubitV2::loadFinancialStatements(QString ticker) {
   using S = CompanyDividendsAlternativeState;
   auto financial = financial_;
-  // The error of an earlier load stays until this one ends.
-  return loadSection(kStatements, &S::isLoadingStatements, &S::error, false, "Error loading financial statements: ",
-                     [financial, ticker] { return fetchStatements(financial, ticker); },
-                     [](S &next, DividendStatements loaded) {
-                       if (!loaded.income.empty() && loaded.income.front().dividendPerShare) {
-                         logger().info(QStringLiteral("Latest income statement dividend per share: ") +
-                                       QString::number(*loaded.income.front().dividendPerShare));
-                       }
-                       if (!loaded.cashFlow.empty() && loaded.cashFlow.front().dividendsPaid) {
-                         logger().info(QStringLiteral("Latest cash flow dividends paid: ") +
-                                       QString::number(*loaded.cashFlow.front().dividendsPaid));
-                       }
-                       next.incomeStatements = std::move(loaded.income);
-                       next.cashFlowStatements = std::move(loaded.cashFlow);
-                       next.financialRatios = std::move(loaded.ratios);
-                     });
+  auto start = [financial, ticker] { return fetchStatements(financial, ticker); };
+  auto apply = [](S &next, DividendStatements loaded) {
+    if (!loaded.income.empty() && loaded.income.front().dividendPerShare) {
+      logger().info(QStringLiteral("Latest income statement dividend per share: ") +
+                    QString::number(*loaded.income.front().dividendPerShare));
+    }
+    if (!loaded.cashFlow.empty() && loaded.cashFlow.front().dividendsPaid) {
+      logger().info(QStringLiteral("Latest cash flow dividends paid: ") +
+                    QString::number(*loaded.cashFlow.front().dividendsPaid));
+    }
+    next.incomeStatements = std::move(loaded.income);
+    next.cashFlowStatements = std::move(loaded.cashFlow);
+    next.financialRatios = std::move(loaded.ratios);
+  };
+  auto keep = [](S &) {};
+  const LoadFailure how(QStringLiteral("Error loading financial statements: "));
+  co_await loadOn(kStatements, start, &S::isLoadingStatements, &S::error, apply, keep, how);
 }
 
 QCoro::Task<> CompanyDividendsAlternativeCubitV2::loadCompanyDetails(QString ticker) {
-  RequestTicket ticket = startRequest(kCompany);
   CompanyService *companies = &companies_;
   // The callbacks are named before the await (never made inside its operand).
   auto start = [companies, ticker] { return companies->getCompanyForOptions(ticker); };
@@ -130,36 +133,41 @@ QCoro::Task<> CompanyDividendsAlternativeCubitV2::loadCompanyDetails(QString tic
     next.companyDetails = std::move(company);
     emit(std::move(next));
   };
-  auto ignore = [](const QString &) {};
-  co_await runSectionLoad(std::move(ticket), "Error loading company details: ", std::move(start), std::move(done), std::move(ignore));
+  auto ignore = [](const LoadError &) {};
+  const LoadFailure how(QStringLiteral("Error loading company details: "));
+  co_await loadOn(kCompany, start, done, ignore, how);
 }
 
 QCoro::Task<> CompanyDividendsAlternativeCubitV2::loadAverages(QString ticker) {
   using S = CompanyDividendsAlternativeState;
   auto financial = financial_;
-  return loadSection(kAverages, &S::isLoadingAverages, nullptr, false, "Error loading company averages: ",
-                     [financial, ticker] { return financial->getAverageRatios(ticker); },
-                     [ticker](S &next, CompanyAverageRatios averages) {
-                       Logger &log = logger();
-                       log.info(QStringLiteral("Loaded averages for ") + ticker + QStringLiteral(":"));
-                       log.info(QStringLiteral("  Market dividend yield: ") + orNull(averages.market, &FinancialRatios::dividendYield));
-                       log.info(QStringLiteral("  Sector dividend yield: ") + orNull(averages.sector, &FinancialRatios::dividendYield));
-                       log.info(QStringLiteral("  Industry dividend yield: ") + orNull(averages.industry, &FinancialRatios::dividendYield));
-                       log.info(QStringLiteral("  Market payout ratio: ") + orNull(averages.market, &FinancialRatios::dividendPayoutRatio));
-                       log.info(QStringLiteral("  Sector payout ratio: ") + orNull(averages.sector, &FinancialRatios::dividendPayoutRatio));
-                       log.info(QStringLiteral("  Industry payout ratio: ") + orNull(averages.industry, &FinancialRatios::dividendPayoutRatio));
-                       next.marketAvgFinancialRatios = std::move(averages.market);
-                       next.sectorAvgFinancialRatios = std::move(averages.sector);
-                       next.industryAvgFinancialRatios = std::move(averages.industry);
-                     });
+  auto start = [financial, ticker] { return financial->getAverageRatios(ticker); };
+  auto apply = [ticker](S &next, CompanyAverageRatios averages) {
+    Logger &log = logger();
+    log.info(QStringLiteral("Loaded averages for ") + ticker + QStringLiteral(":"));
+    log.info(QStringLiteral("  Market dividend yield: ") + orNull(averages.market, &FinancialRatios::dividendYield));
+    log.info(QStringLiteral("  Sector dividend yield: ") + orNull(averages.sector, &FinancialRatios::dividendYield));
+    log.info(QStringLiteral("  Industry dividend yield: ") + orNull(averages.industry, &FinancialRatios::dividendYield));
+    log.info(QStringLiteral("  Market payout ratio: ") + orNull(averages.market, &FinancialRatios::dividendPayoutRatio));
+    log.info(QStringLiteral("  Sector payout ratio: ") + orNull(averages.sector, &FinancialRatios::dividendPayoutRatio));
+    log.info(QStringLiteral("  Industry payout ratio: ") + orNull(averages.industry, &FinancialRatios::dividendPayoutRatio));
+    next.marketAvgFinancialRatios = std::move(averages.market);
+    next.sectorAvgFinancialRatios = std::move(averages.sector);
+    next.industryAvgFinancialRatios = std::move(averages.industry);
+  };
+  auto keep = [](S &) {};
+  const LoadFailure how(QStringLiteral("Error loading company averages: "));
+  co_await loadOn(kAverages, start, &S::isLoadingAverages, nullptr, apply, keep, how);
 }
 
 QCoro::Task<> CompanyDividendsAlternativeCubitV2::loadDividendInsights(QString ticker) {
   using S = CompanyDividendsAlternativeState;
   auto financial = financial_;
-  return loadSection(kInsights, &S::isLoadingInsights, &S::insightsError, false, "Error loading dividend insights: ",
-                     [financial, ticker] { return financial->getDividendInsights(ticker); },
-                     [](S &next, std::optional<DividendInsights> insights) { next.dividendInsights = std::move(insights); });
+  auto start = [financial, ticker] { return financial->getDividendInsights(ticker); };
+  auto apply = [](S &next, std::optional<DividendInsights> insights) { next.dividendInsights = std::move(insights); };
+  auto keep = [](S &) {};
+  const LoadFailure how(QStringLiteral("Error loading dividend insights: "));
+  co_await loadOn(kInsights, start, &S::isLoadingInsights, &S::insightsError, apply, keep, how);
 }
 
 }  // namespace tarvolo

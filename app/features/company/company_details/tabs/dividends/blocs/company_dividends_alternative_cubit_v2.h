@@ -2,7 +2,7 @@
 
 #include "features/company/company_details/tabs/dividends/blocs/company_dividends_alternative_state.h"
 #include "services/company/financial_service.h"
-#include "features/company/company_details/tabs/trades/blocs/section_load.h"
+#include "state/safe_cubit.h"
 
 #include <QString>
 
@@ -15,7 +15,7 @@ class CompanyService;
 // The Dividends tab's holder: statements and ratios, a fresh company record,
 // the peer averages and the dividend insights, loaded at once and each on its
 // own; and which explanations are expanded.
-class CompanyDividendsAlternativeCubitV2 : public SectionCubit<CompanyDividendsAlternativeState> {
+class CompanyDividendsAlternativeCubitV2 : public SafeCubit<CompanyDividendsAlternativeState> {
   Q_OBJECT
  public:
   explicit CompanyDividendsAlternativeCubitV2(QObject *parent = nullptr);

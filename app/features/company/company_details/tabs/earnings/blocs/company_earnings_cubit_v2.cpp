@@ -1,5 +1,6 @@
 #include "features/company/company_details/tabs/earnings/blocs/company_earnings_cubit_v2.h"
 
+#include "services/company/ticker_request_cache.h"
 #include <exception>
 #include <memory>
 #include <utility>
@@ -44,10 +45,12 @@ std::optional<FinancialMetrics> mergedPeer(const std::optional<FinancialMetrics>
 }  // namespace
 
 CompanyEarningsCubitV2::CompanyEarningsCubitV2(QObject *parent)
-    : CompanyEarningsCubitV2(std::make_shared<FinancialService>(), parent) {}
+    : CompanyEarningsCubitV2(std::make_shared<FinancialService>(), parent) {
+  financial_->keepAnswersFor(kTickerDataFreshness);
+}
 
 CompanyEarningsCubitV2::CompanyEarningsCubitV2(std::shared_ptr<FinancialService> financial, QObject *parent)
-    : SectionCubit<CompanyEarningsState>(CompanyEarningsState{}, parent), financial_(std::move(financial)) {}
+    : SafeCubit<CompanyEarningsState>(CompanyEarningsState{}, parent), financial_(std::move(financial)) {}
 
 CompanyEarningsCubitV2::~CompanyEarningsCubitV2() { closeNow(); }
 
@@ -76,45 +79,53 @@ void CompanyEarningsCubitV2::toggleShowMore(const QString &key) {
 QCoro::Task<> CompanyEarningsCubitV2::loadMetrics(QString ticker) {
   using S = CompanyEarningsState;
   auto financial = financial_;
-  return loadSection(kMetrics, &S::isLoadingMetrics, &S::metricsError, false, "Error loading financial metrics: ",
-                     [financial, ticker] { return financial->getMetricsAndRatios(ticker, 1); },
-                     [](S &next, MetricsAndRatios loaded) {
-                       if (loaded.metrics.empty()) {
-                         next.metricsError = QStringLiteral("No financial metrics available");
-                       } else if (loaded.ratios.empty()) {
-                         next.companyMetrics = loaded.metrics.front();
-                       } else {
-                         next.companyMetrics = mergeReturnRatios(loaded.metrics.front(), loaded.ratios.front());
-                       }
-                     });
+  auto start = [financial, ticker] { return financial->getMetricsAndRatios(ticker, 1); };
+  auto apply = [](S &next, MetricsAndRatios loaded) {
+    if (loaded.metrics.empty()) {
+      next.metricsError = QStringLiteral("No financial metrics available");
+    } else if (loaded.ratios.empty()) {
+      next.companyMetrics = loaded.metrics.front();
+    } else {
+      next.companyMetrics = mergeReturnRatios(loaded.metrics.front(), loaded.ratios.front());
+    }
+  };
+  auto keep = [](S &) {};
+  const LoadFailure how(QStringLiteral("Error loading financial metrics: "));
+  co_await loadOn(kMetrics, start, &S::isLoadingMetrics, &S::metricsError, apply, keep, how);
 }
 
 QCoro::Task<> CompanyEarningsCubitV2::loadAverages(QString ticker) {
   using S = CompanyEarningsState;
   auto financial = financial_;
-  return loadSection(kAverages, &S::isLoadingAverages, &S::averagesError, false, "Error loading average metrics: ",
-                     [financial, ticker] { return fetchAverages(financial, ticker); },
-                     [](S &next, PeerMetrics peers) {
-                       next.marketMetrics = mergedPeer(peers.metrics.market, peers.ratios.market);
-                       next.sectorMetrics = mergedPeer(peers.metrics.sector, peers.ratios.sector);
-                       next.industryMetrics = mergedPeer(peers.metrics.industry, peers.ratios.industry);
-                     });
+  auto start = [financial, ticker] { return fetchAverages(financial, ticker); };
+  auto apply = [](S &next, PeerMetrics peers) {
+    next.marketMetrics = mergedPeer(peers.metrics.market, peers.ratios.market);
+    next.sectorMetrics = mergedPeer(peers.metrics.sector, peers.ratios.sector);
+    next.industryMetrics = mergedPeer(peers.metrics.industry, peers.ratios.industry);
+  };
+  auto keep = [](S &) {};
+  const LoadFailure how(QStringLiteral("Error loading average metrics: "));
+  co_await loadOn(kAverages, start, &S::isLoadingAverages, &S::averagesError, apply, keep, how);
 }
 
 QCoro::Task<> CompanyEarningsCubitV2::loadEfficiencyMetrics(QString ticker) {
   using S = CompanyEarningsState;
   auto financial = financial_;
-  return loadSection(kEfficiency, &S::isLoadingEfficiency, &S::efficiencyError, false, "Error loading efficiency metrics: ",
-                     [financial, ticker] { return financial->getAnnualKeyMetrics(ticker); },
-                     [](S &next, std::vector<FinancialMetrics> annual) { next.efficiencyMetrics = std::move(annual); });
+  auto start = [financial, ticker] { return financial->getAnnualKeyMetrics(ticker); };
+  auto apply = [](S &next, std::vector<FinancialMetrics> annual) { next.efficiencyMetrics = std::move(annual); };
+  auto keep = [](S &) {};
+  const LoadFailure how(QStringLiteral("Error loading efficiency metrics: "));
+  co_await loadOn(kEfficiency, start, &S::isLoadingEfficiency, &S::efficiencyError, apply, keep, how);
 }
 
 QCoro::Task<> CompanyEarningsCubitV2::loadComprehensiveMetrics(QString ticker) {
   using S = CompanyEarningsState;
   auto financial = financial_;
-  return loadSection(kComprehensive, &S::isLoadingComprehensive, &S::comprehensiveError, false,
-                     "Error loading comprehensive metrics: ", [financial, ticker] { return financial->getFinancialRatios(ticker, 1); },
-                     [](S &next, std::vector<FinancialRatios> ratios) { next.comprehensiveMetrics = std::move(ratios); });
+  auto start = [financial, ticker] { return financial->getFinancialRatios(ticker, 1); };
+  auto apply = [](S &next, std::vector<FinancialRatios> ratios) { next.comprehensiveMetrics = std::move(ratios); };
+  auto keep = [](S &) {};
+  const LoadFailure how(QStringLiteral("Error loading comprehensive metrics: "));
+  co_await loadOn(kComprehensive, start, &S::isLoadingComprehensive, &S::comprehensiveError, apply, keep, how);
 }
 
 }  // namespace tarvolo

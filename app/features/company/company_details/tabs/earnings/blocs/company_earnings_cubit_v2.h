@@ -2,7 +2,7 @@
 
 #include "features/company/company_details/tabs/earnings/blocs/company_earnings_state.h"
 #include "services/company/financial_service.h"
-#include "features/company/company_details/tabs/trades/blocs/section_load.h"
+#include "state/safe_cubit.h"
 
 #include <QString>
 
@@ -12,7 +12,7 @@ namespace tarvolo {
 
 // The Earnings tab's holder: four independent loads for one ticker and the
 // expanded flags of the explanations. Loaded once; there is no refresh.
-class CompanyEarningsCubitV2 : public SectionCubit<CompanyEarningsState> {
+class CompanyEarningsCubitV2 : public SafeCubit<CompanyEarningsState> {
   Q_OBJECT
  public:
   explicit CompanyEarningsCubitV2(QObject *parent = nullptr);

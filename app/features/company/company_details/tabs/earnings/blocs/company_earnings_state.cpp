@@ -1,5 +1,6 @@
 #include "features/company/company_details/tabs/earnings/blocs/company_earnings_state.h"
 
+#include "utils/formatting/number_format.h"
 #include <cmath>
 
 namespace tarvolo {
@@ -33,5 +34,15 @@ QString costRatioText(std::optional<double> fraction) {
   if (!fraction || !std::isfinite(*fraction)) return QStringLiteral("N/A");
   return QString::number(*fraction * 100, 'f', 1) + QLatin1Char('%');
 }
+
+QString marginText(std::optional<double> fraction) { return formatPercent(fraction, {.decimals = 2, .fraction = true}); }
+
+std::optional<double> marginPercent(std::optional<double> fraction) {
+  const std::optional<double> shown = showable(fraction);
+  if (!shown) return std::nullopt;
+  return *shown * 100;
+}
+
+QString returnPercentText(double percent) { return formatPercent(percent, {.decimals = 2}); }
 
 }  // namespace tarvolo

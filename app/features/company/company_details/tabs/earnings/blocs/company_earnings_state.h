@@ -54,4 +54,13 @@ MarginBand marginBand(std::optional<double> margin);
 // value x 100 with one decimal and "%" ("23.6%"), "N/A" when missing.
 QString costRatioText(std::optional<double> fraction);
 
+// A margin of the ratios (the backend sends fractions: 0.33 is 33 %) as the
+// profit margins card shows it: "33.00%", "N/A" when missing or unshowable.
+QString marginText(std::optional<double> fraction);
+// The margin in percent for its band (marginBand reads percent).
+std::optional<double> marginPercent(std::optional<double> fraction);
+// A return (ROE, ROA, ROCE) already in percent as the comparison table
+// shows it: "23.45%", "N/A" when unshowable.
+QString returnPercentText(double percent);
+
 }  // namespace tarvolo

@@ -264,7 +264,7 @@ QWidget *returnSection(const CompanyEarningsState &s, ReturnKind kind, CompanyEa
   const double values[] = {c, i, sec, m};
   for (int col = 0; col < 4; ++col) {
     grid->addWidget(text(headers[col], table, {.size = 13, .weight = 700, .align = Qt::AlignCenter}), 0, col);
-    QLabel *v = text(fixedOr(values[col], 2), table, {.size = 13, .align = Qt::AlignCenter});
+    QLabel *v = text(returnPercentText(values[col]), table, {.size = 13, .align = Qt::AlignCenter});
     v->setObjectName(QStringLiteral("return-value"));
     grid->addWidget(v, 1, col);
   }
@@ -297,7 +297,7 @@ QWidget *profitMargins(const CompanyEarningsState &s, QWidget *parent) {
   if (s.comprehensiveMetrics.empty()) return messageText(QStringLiteral("No profit margin data available"), parent);
   const FinancialRatios &r = s.comprehensiveMetrics.front();
   const auto margin = [](const char *label, std::optional<double> value, const char *description) {
-    return MetricLine{label, fixedOr(value, 2, QStringLiteral("%")), description, marginColor(marginBand(value))};
+    return MetricLine{label, marginText(value), description, marginColor(marginBand(marginPercent(value)))};
   };
   return metricCard(QStringLiteral("Profit margins show what percentage of revenue is converted into profit at different stages "
                                    "of the income statement, revealing operational efficiency and pricing power."),

@@ -1,5 +1,6 @@
 #include "features/company/company_details/tabs/growth/blocs/company_growth_cubit_v2.h"
 
+#include "services/company/ticker_request_cache.h"
 #include "environment/environment.h"
 #include "services/company/analysis_service.h"
 #include "services/company/company_service.h"
@@ -38,18 +39,11 @@ CompanyGrowthCubitV2::CompanyGrowthCubitV2(QObject *parent)
       analysis_(std::make_shared<AnalysisService>()),
       financial_(std::make_shared<FinancialService>()),
       marketData_(std::make_shared<MarketDataService>()) {
-  CompanyService::instance();
+  financial_->keepAnswersFor(kTickerDataFreshness);
+  marketData_->keepAnswersFor(kTickerDataFreshness);
 }
 
 CompanyGrowthCubitV2::~CompanyGrowthCubitV2() = default;
-
-QString CompanyGrowthCubitV2::reportFailure(const char *line, const std::exception_ptr &error) {
-  const QString text = exceptionMessage(error);
-  Environment &env = Environment::instance();
-  env.logger().error(QString::fromLatin1(line) + text);
-  env.captureException(error, currentStackTrace());
-  return text;
-}
 
 QCoro::Task<> CompanyGrowthCubitV2::loadData(Company company) {
   const QString ticker = company.ticker;
@@ -117,8 +111,12 @@ QCoro::Task<> CompanyGrowthCubitV2::loadAnalystEstimates(QString ticker) {
         s.estimatesError = error;
         s.isLoadingEstimates = false;
       };
-  auto work = analysis_->getAnalystEstimates(ticker);
-  co_await runLoad(kEstimatesLane, std::move(work), "Error loading analyst estimates: ", apply, fail);
+  // Called at once by the lane, under its ticket's stop.
+  auto start = [&] { return analysis_->getAnalystEstimates(ticker); };
+  auto done = [this, apply](auto value) mutable { update([&](CompanyGrowthState &s) { apply(s, std::move(value)); }); };
+  auto failed = [this, fail](const LoadError &e) mutable { update([&](CompanyGrowthState &s) { fail(s, e.userText); }); };
+  const LoadFailure how(QStringLiteral("Error loading analyst estimates: "));
+  co_await loadOn(kEstimatesLane, start, done, failed, how);
 }
 
 QCoro::Task<> CompanyGrowthCubitV2::loadAnalystCoverage(QString ticker) {
@@ -138,8 +136,12 @@ QCoro::Task<> CompanyGrowthCubitV2::loadAnalystCoverage(QString ticker) {
         s.coverageError = error;
         s.isLoadingCoverage = false;
       };
-  auto work = analysis_->getAnalystCoverage(ticker);
-  co_await runLoad(kCoverageLane, std::move(work), "Error loading analyst coverage: ", apply, fail);
+  // Called at once by the lane, under its ticket's stop.
+  auto start = [&] { return analysis_->getAnalystCoverage(ticker); };
+  auto done = [this, apply](auto value) mutable { update([&](CompanyGrowthState &s) { apply(s, std::move(value)); }); };
+  auto failed = [this, fail](const LoadError &e) mutable { update([&](CompanyGrowthState &s) { fail(s, e.userText); }); };
+  const LoadFailure how(QStringLiteral("Error loading analyst coverage: "));
+  co_await loadOn(kCoverageLane, start, done, failed, how);
 }
 
 QCoro::Task<> CompanyGrowthCubitV2::loadEarningsEstimates(QString ticker) {
@@ -154,8 +156,12 @@ QCoro::Task<> CompanyGrowthCubitV2::loadEarningsEstimates(QString ticker) {
       };
   auto fail = // The old period's estimates are gone already; a failure leaves none.
       [](CompanyGrowthState &s, const QString &) { s.earningsEstimates.clear(); };
-  auto work = financial_->getEarningsEstimates(ticker, period);
-  co_await runLoad(kEarningsEstimatesLane, std::move(work), "Error loading earnings estimates: ", apply, fail);
+  // Called at once by the lane, under its ticket's stop.
+  auto start = [&] { return financial_->getEarningsEstimates(ticker, period); };
+  auto done = [this, apply](auto value) mutable { update([&](CompanyGrowthState &s) { apply(s, std::move(value)); }); };
+  auto failed = [this, fail](const LoadError &e) mutable { update([&](CompanyGrowthState &s) { fail(s, e.userText); }); };
+  const LoadFailure how(QStringLiteral("Error loading earnings estimates: "));
+  co_await loadOn(kEarningsEstimatesLane, start, done, failed, how);
 }
 
 QCoro::Task<> CompanyGrowthCubitV2::loadGrowthEstimates(QString ticker) {
@@ -167,8 +173,12 @@ QCoro::Task<> CompanyGrowthCubitV2::loadGrowthEstimates(QString ticker) {
         s.growthEstimates = std::move(list);
       };
   auto fail = [](CompanyGrowthState &, const QString &) {};
-  auto work = financial_->getGrowthEstimates(ticker);
-  co_await runLoad(kGrowthEstimatesLane, std::move(work), "Error loading growth estimates: ", apply, fail);
+  // Called at once by the lane, under its ticket's stop.
+  auto start = [&] { return financial_->getGrowthEstimates(ticker); };
+  auto done = [this, apply](auto value) mutable { update([&](CompanyGrowthState &s) { apply(s, std::move(value)); }); };
+  auto failed = [this, fail](const LoadError &e) mutable { update([&](CompanyGrowthState &s) { fail(s, e.userText); }); };
+  const LoadFailure how(QStringLiteral("Error loading growth estimates: "));
+  co_await loadOn(kGrowthEstimatesLane, start, done, failed, how);
 }
 
 QCoro::Task<> CompanyGrowthCubitV2::loadIncomeStatements(QString ticker) {
@@ -188,8 +198,12 @@ QCoro::Task<> CompanyGrowthCubitV2::loadIncomeStatements(QString ticker) {
         s.incomeStatementsError = error;
         s.isLoadingIncomeStatements = false;
       };
-  auto work = financial_->getIncomeStatements(ticker, 20, period);
-  co_await runLoad(kIncomeStatementsLane, std::move(work), "Error loading income statements: ", apply, fail);
+  // Called at once by the lane, under its ticket's stop.
+  auto start = [&] { return financial_->getIncomeStatements(ticker, 20, period); };
+  auto done = [this, apply](auto value) mutable { update([&](CompanyGrowthState &s) { apply(s, std::move(value)); }); };
+  auto failed = [this, fail](const LoadError &e) mutable { update([&](CompanyGrowthState &s) { fail(s, e.userText); }); };
+  const LoadFailure how(QStringLiteral("Error loading income statements: "));
+  co_await loadOn(kIncomeStatementsLane, start, done, failed, how);
 }
 
 QCoro::Task<> CompanyGrowthCubitV2::loadAnnualIncomeStatements(QString ticker) {
@@ -201,8 +215,12 @@ QCoro::Task<> CompanyGrowthCubitV2::loadAnnualIncomeStatements(QString ticker) {
         s.isLoadingAnnualIncomeStatements = false;
       };
   auto fail = [](CompanyGrowthState &s, const QString &) { s.isLoadingAnnualIncomeStatements = false; };
-  auto work = financial_->getIncomeStatements(ticker, 12, QString::fromLatin1(CompanyGrowthState::kAnnual));
-  co_await runLoad(kAnnualIncomeStatementsLane, std::move(work), "Error loading annual income statements: ", apply, fail);
+  // Called at once by the lane, under its ticket's stop.
+  auto start = [&] { return financial_->getIncomeStatements(ticker, 12, QString::fromLatin1(CompanyGrowthState::kAnnual)); };
+  auto done = [this, apply](auto value) mutable { update([&](CompanyGrowthState &s) { apply(s, std::move(value)); }); };
+  auto failed = [this, fail](const LoadError &e) mutable { update([&](CompanyGrowthState &s) { fail(s, e.userText); }); };
+  const LoadFailure how(QStringLiteral("Error loading annual income statements: "));
+  co_await loadOn(kAnnualIncomeStatementsLane, start, done, failed, how);
 }
 
 QCoro::Task<> CompanyGrowthCubitV2::loadBalanceSheets(QString ticker) {
@@ -222,8 +240,12 @@ QCoro::Task<> CompanyGrowthCubitV2::loadBalanceSheets(QString ticker) {
         s.balanceSheetsError = error;
         s.isLoadingBalanceSheets = false;
       };
-  auto work = financial_->getBalanceSheets(ticker);
-  co_await runLoad(kBalanceSheetsLane, std::move(work), "Error loading balance sheets: ", apply, fail);
+  // Called at once by the lane, under its ticket's stop.
+  auto start = [&] { return financial_->getBalanceSheets(ticker); };
+  auto done = [this, apply](auto value) mutable { update([&](CompanyGrowthState &s) { apply(s, std::move(value)); }); };
+  auto failed = [this, fail](const LoadError &e) mutable { update([&](CompanyGrowthState &s) { fail(s, e.userText); }); };
+  const LoadFailure how(QStringLiteral("Error loading balance sheets: "));
+  co_await loadOn(kBalanceSheetsLane, start, done, failed, how);
 }
 
 QCoro::Task<> CompanyGrowthCubitV2::loadGrowthMetrics(QString ticker) {
@@ -254,8 +276,12 @@ QCoro::Task<> CompanyGrowthCubitV2::loadGrowthMetrics(QString ticker) {
         s.growthMetricsError = error;
         s.isLoadingGrowthMetrics = false;
       };
-  auto work = financial_->getKeyMetrics(ticker, 5);
-  co_await runLoad(kGrowthMetricsLane, std::move(work), "Error loading growth metrics: ", apply, fail);
+  // Called at once by the lane, under its ticket's stop.
+  auto start = [&] { return financial_->getKeyMetrics(ticker, 5); };
+  auto done = [this, apply](auto value) mutable { update([&](CompanyGrowthState &s) { apply(s, std::move(value)); }); };
+  auto failed = [this, fail](const LoadError &e) mutable { update([&](CompanyGrowthState &s) { fail(s, e.userText); }); };
+  const LoadFailure how(QStringLiteral("Error loading growth metrics: "));
+  co_await loadOn(kGrowthMetricsLane, start, done, failed, how);
 }
 
 QCoro::Task<> CompanyGrowthCubitV2::loadEarningsSurpriseTrend(QString ticker) {
@@ -272,8 +298,12 @@ QCoro::Task<> CompanyGrowthCubitV2::loadEarningsSurpriseTrend(QString ticker) {
         s.earningsSurpriseError = error;
         s.isLoadingEarningsSurpriseTrend = false;
       };
-  auto work = marketData_->getEarningsSurpriseTrend(ticker);
-  co_await runLoad(kSurpriseLane, std::move(work), "Error loading earnings surprise trend: ", apply, fail);
+  // Called at once by the lane, under its ticket's stop.
+  auto start = [&] { return marketData_->getEarningsSurpriseTrend(ticker); };
+  auto done = [this, apply](auto value) mutable { update([&](CompanyGrowthState &s) { apply(s, std::move(value)); }); };
+  auto failed = [this, fail](const LoadError &e) mutable { update([&](CompanyGrowthState &s) { fail(s, e.userText); }); };
+  const LoadFailure how(QStringLiteral("Error loading earnings surprise trend: "));
+  co_await loadOn(kSurpriseLane, start, done, failed, how);
 }
 
 QCoro::Task<> CompanyGrowthCubitV2::loadAnalystRatingTrend(QString ticker) {
@@ -290,14 +320,19 @@ QCoro::Task<> CompanyGrowthCubitV2::loadAnalystRatingTrend(QString ticker) {
         s.analystTrendError = error;
         s.isLoadingAnalystTrend = false;
       };
-  auto work = analysis_->getAnalystRatingTrend(ticker);
-  co_await runLoad(kRatingTrendLane, std::move(work), "Error loading analyst rating trend: ", apply, fail);
+  // Called at once by the lane, under its ticket's stop.
+  auto start = [&] { return analysis_->getAnalystRatingTrend(ticker); };
+  auto done = [this, apply](auto value) mutable { update([&](CompanyGrowthState &s) { apply(s, std::move(value)); }); };
+  auto failed = [this, fail](const LoadError &e) mutable { update([&](CompanyGrowthState &s) { fail(s, e.userText); }); };
+  const LoadFailure how(QStringLiteral("Error loading analyst rating trend: "));
+  co_await loadOn(kRatingTrendLane, start, done, failed, how);
 }
 
 namespace {
 
 QCoro::Task<std::vector<CompetitorData>> selectGrowthCompetitors(Company company) {
   CompetitorSelectionServiceV2Simplified selection;
+  selection.keepAnswersFor(kTickerDataFreshness);
   std::vector<CompetitorData> entries = co_await selection.selectCompetitors(company, false, false, true);
   co_return entries;
 }
@@ -339,8 +374,12 @@ QCoro::Task<> CompanyGrowthCubitV2::loadCompetitors(Company company) {
         s.isLoadingCompetitors = false;
       };
   auto fail = [](CompanyGrowthState &s, const QString &) { s.isLoadingCompetitors = false; };
-  auto work = selectGrowthCompetitors(company);
-  co_await runLoad(kCompetitorsLane, std::move(work), "Error loading competitors: ", apply, fail);
+  // Called at once by the lane, under its ticket's stop.
+  auto start = [&] { return selectGrowthCompetitors(company); };
+  auto done = [this, apply](auto value) mutable { update([&](CompanyGrowthState &s) { apply(s, std::move(value)); }); };
+  auto failed = [this, fail](const LoadError &e) mutable { update([&](CompanyGrowthState &s) { fail(s, e.userText); }); };
+  const LoadFailure how(QStringLiteral("Error loading competitors: "));
+  co_await loadOn(kCompetitorsLane, start, done, failed, how);
 }
 
 QCoro::Task<> CompanyGrowthCubitV2::loadAverages(Company company) {
@@ -355,8 +394,12 @@ QCoro::Task<> CompanyGrowthCubitV2::loadAverages(Company company) {
         s.isLoadingAverages = false;
       };
   auto fail = [](CompanyGrowthState &s, const QString &) { s.isLoadingAverages = false; };
-  auto work = loadGrowthAverages(financial_, company.ticker, state().periodType);
-  co_await runLoad(kAveragesLane, std::move(work), "Error loading averages: ", apply, fail);
+  // Called at once by the lane, under its ticket's stop.
+  auto start = [&] { return loadGrowthAverages(financial_, company.ticker, state().periodType); };
+  auto done = [this, apply](auto value) mutable { update([&](CompanyGrowthState &s) { apply(s, std::move(value)); }); };
+  auto failed = [this, fail](const LoadError &e) mutable { update([&](CompanyGrowthState &s) { fail(s, e.userText); }); };
+  const LoadFailure how(QStringLiteral("Error loading averages: "));
+  co_await loadOn(kAveragesLane, start, done, failed, how);
 }
 
 }  // namespace tarvolo

@@ -2,7 +2,6 @@
 
 #include "features/company/company_details/tabs/growth/blocs/company_growth_state.h"
 #include "models/company/company_model.h"
-#include "state/guarded_call.h"
 #include "state/safe_cubit.h"
 
 #include <QCoro/QCoroTask>
@@ -75,28 +74,7 @@ class CompanyGrowthCubitV2 : public SafeCubit<CompanyGrowthState> {
     change(next);
     emit(std::move(next));
   }
-  static QString reportFailure(const char *line, const std::exception_ptr &error);
 
-  // Awaits `work` under a new ticket of `lane`; when the ticket is still
-  // current, `apply(state, value)` or `fail(state, errorText)` (after the
-  // failure is logged with `line` and reported) makes the next state.
-  // The caller keeps the service that runs `work` alive in a local, and
-  // passes named callables (GCC 12 destroys a temporary of an awaited
-  // call's argument list twice).
-  template <class T, class Apply, class Fail>
-  QCoro::Task<> runLoad(int lane, QCoro::Task<T> work, const char *line, Apply apply, Fail fail) {
-    RequestTicket ticket = startRequest(lane);
-    std::exception_ptr failure;
-    const auto keep = [&failure](const std::exception_ptr &error) { failure = error; };
-    std::optional<T> value = co_await guardedCall(this, std::move(work), keep);
-    if (!ticket.isCurrent()) co_return;
-    if (failure) {
-      const QString text = reportFailure(line, failure);
-      update([&](CompanyGrowthState &s) { fail(s, text); });
-      co_return;
-    }
-    update([&](CompanyGrowthState &s) { apply(s, std::move(*value)); });
-  }
 
   std::shared_ptr<AnalysisService> analysis_;
   std::shared_ptr<FinancialService> financial_;

@@ -33,10 +33,6 @@ class CompanyInfoCubitV2 : public SafeCubit<CompanyInfoState> {
   QCoro::Task<> load(QString ticker);
 
  private:
-  template <class T, class Store>
-  QCoro::Task<> loadPart(int lane, QCoro::Task<T> request, bool CompanyInfoState::*flag,
-                         std::optional<QString> CompanyInfoState::*error, QString failureText, Store store);
-
   struct Services {
     ShareholderReturnsService returns;
     FinancialService financial;

@@ -1,7 +1,7 @@
 #include "features/company/company_details/tabs/risk_quality/blocs/company_risk_quality_cubit.h"
 
+#include "services/company/ticker_request_cache.h"
 #include "environment/environment.h"
-#include "utils/diagnostics/stack_trace.h"
 
 #include <QStringList>
 
@@ -19,14 +19,6 @@ constexpr int kRiskQuarters = 12;
 
 Logger &riskLog() { return Environment::instance().logger(); }
 
-void riskFailed(const QString &line, const std::exception_ptr &error) {
-  riskLog().error(line, exceptionMessage(error));
-  try {
-    Environment::instance().captureException(error, currentStackTrace());
-  } catch (...) {
-  }
-}
-
 // Newest first; a record without a date counts as dated 1 January 1900.
 template <class T>
 void riskNewestFirst(std::vector<T> &records) {
@@ -38,7 +30,11 @@ void riskNewestFirst(std::vector<T> &records) {
 }  // namespace
 
 CompanyRiskQualityCubitV2::CompanyRiskQualityCubitV2(QObject *parent)
-    : SafeCubit<CompanyRiskQualityState>(CompanyRiskQualityState{}, parent), services_(std::make_shared<Services>()) {}
+    : SafeCubit<CompanyRiskQualityState>(CompanyRiskQualityState{}, parent), services_(std::make_shared<Services>()) {
+  services_->financial.keepAnswersFor(kTickerDataFreshness);
+  services_->marketData.keepAnswersFor(kTickerDataFreshness);
+  services_->competitors.keepAnswersFor(kTickerDataFreshness);
+}
 
 CompanyRiskQualityCubitV2::~CompanyRiskQualityCubitV2() { closeNow(); }
 
@@ -64,134 +60,82 @@ QCoro::Task<> CompanyRiskQualityCubitV2::load(Company company) {
 }
 
 QCoro::Task<> CompanyRiskQualityCubitV2::loadFinancialMetrics(QString ticker) {
-  RequestTicket ticket = startRequest(kRiskMetricsLane);
+  using S = CompanyRiskQualityState;
   const std::shared_ptr<Services> services = services_;
-  {
-    CompanyRiskQualityState next = state();
-    next.isLoadingMetrics = true;
-    emit(std::move(next));
-  }
-  try {
-    riskLog().debug(QStringLiteral("Loading financial metrics for ticker: ") + ticker);
-    std::vector<FinancialMetrics> records = co_await services->financial.getKeyMetrics(ticker, kRiskQuarters, QStringLiteral("QUARTERLY"));
+  riskLog().debug(QStringLiteral("Loading financial metrics for ticker: ") + ticker);
+  auto start = [services, ticker] { return services->financial.getKeyMetrics(ticker, kRiskQuarters, QStringLiteral("QUARTERLY")); };
+  auto apply = [](S &next, std::vector<FinancialMetrics> records) {
     riskLog().debug(QStringLiteral("Loaded %1 financial metrics (QUARTERLY)").arg(records.size()));
-    if (!ticket.isCurrent()) co_return;
     riskNewestFirst(records);
-    CompanyRiskQualityState next = state();
     next.financialMetrics = std::move(records);
-    next.isLoadingMetrics = false;
-    emit(std::move(next));
-  } catch (...) {
-    const std::exception_ptr error = std::current_exception();
-    riskFailed(QStringLiteral("Error loading financial metrics: "), error);
-    if (!ticket.isCurrent()) co_return;
-    CompanyRiskQualityState next = state();
-    next.metricsError = exceptionMessage(error);
-    next.isLoadingMetrics = false;
-    emit(std::move(next));
-  }
+  };
+  const LoadFailure how(QStringLiteral("Error loading financial metrics: "));
+  co_await loadOn(kRiskMetricsLane, start, &S::isLoadingMetrics, &S::metricsError, apply, how);
 }
 
 QCoro::Task<> CompanyRiskQualityCubitV2::loadFinancialRatios(QString ticker) {
-  RequestTicket ticket = startRequest(kRiskRatiosLane);
+  using S = CompanyRiskQualityState;
   const std::shared_ptr<Services> services = services_;
-  {
-    CompanyRiskQualityState next = state();
-    next.isLoadingRatios = true;
-    emit(std::move(next));
-  }
-  try {
-    riskLog().debug(QStringLiteral("Loading financial ratios for ticker: ") + ticker);
-    std::vector<FinancialRatios> records = co_await services->financial.getFinancialRatios(ticker, kRiskQuarters, QStringLiteral("QUARTERLY"));
+  riskLog().debug(QStringLiteral("Loading financial ratios for ticker: ") + ticker);
+  auto start = [services, ticker] { return services->financial.getFinancialRatios(ticker, kRiskQuarters, QStringLiteral("QUARTERLY")); };
+  auto apply = [](S &next, std::vector<FinancialRatios> records) {
     riskLog().debug(QStringLiteral("Loaded %1 financial ratios (QUARTERLY)").arg(records.size()));
-    if (!ticket.isCurrent()) co_return;
     riskNewestFirst(records);
-    CompanyRiskQualityState next = state();
     next.financialRatios = std::move(records);
-    next.isLoadingRatios = false;
-    emit(std::move(next));
-  } catch (...) {
-    const std::exception_ptr error = std::current_exception();
-    riskFailed(QStringLiteral("Error loading financial ratios: "), error);
-    if (!ticket.isCurrent()) co_return;
-    CompanyRiskQualityState next = state();
-    next.ratiosError = exceptionMessage(error);
-    next.isLoadingRatios = false;
-    emit(std::move(next));
-  }
+  };
+  const LoadFailure how(QStringLiteral("Error loading financial ratios: "));
+  co_await loadOn(kRiskRatiosLane, start, &S::isLoadingRatios, &S::ratiosError, apply, how);
 }
 
 QCoro::Task<> CompanyRiskQualityCubitV2::loadVolatility(QString ticker) {
-  RequestTicket ticket = startRequest(kRiskVolatilityLane);
+  using S = CompanyRiskQualityState;
   const std::shared_ptr<Services> services = services_;
-  {
-    CompanyRiskQualityState next = state();
-    next.isLoadingVolatility = true;
-    emit(std::move(next));
-  }
-  try {
-    riskLog().debug(QStringLiteral("Loading risk metrics for ticker: ") + ticker);
-    std::optional<RiskMetrics> risk = co_await services->marketData.getRiskMetrics(ticker);
-    if (!ticket.isCurrent()) co_return;
+  riskLog().debug(QStringLiteral("Loading risk metrics for ticker: ") + ticker);
+  auto start = [services, ticker] { return services->marketData.getRiskMetrics(ticker); };
+  auto apply = [](S &next, std::optional<RiskMetrics> risk) {
     std::vector<VolatilityPoint> history;
     if (risk) {
       for (const RiskMetricsPoint &point : risk->series)
         if (point.date && point.rollingVolatility) history.push_back({*point.date, *point.rollingVolatility});
     }
-    CompanyRiskQualityState next = state();
-    next.isLoadingVolatility = false;
     if (risk && risk->summary) {
       if (risk->summary->maxDrawdown) next.maxDrawdown = risk->summary->maxDrawdown;
       if (risk->summary->currentVolatility) next.currentVolatility = risk->summary->currentVolatility;
     }
     next.historicalVolatility = std::move(history);
     if (risk) next.riskMetrics = std::move(risk);
-    emit(std::move(next));
-  } catch (...) {
-    const std::exception_ptr error = std::current_exception();
-    riskFailed(QStringLiteral("Error loading volatility data: "), error);
-    if (!ticket.isCurrent()) co_return;
-    CompanyRiskQualityState next = state();
-    next.volatilityError = exceptionMessage(error);
-    next.isLoadingVolatility = false;
-    emit(std::move(next));
-  }
+  };
+  const LoadFailure how(QStringLiteral("Error loading volatility data: "));
+  co_await loadOn(kRiskVolatilityLane, start, &S::isLoadingVolatility, &S::volatilityError, apply, how);
 }
 
 QCoro::Task<> CompanyRiskQualityCubitV2::loadAverageMetrics(QString ticker) {
-  RequestTicket ticket = startRequest(kRiskAveragesLane);
   const std::shared_ptr<Services> services = services_;
-  try {
-    riskLog().debug(QStringLiteral("Loading average metrics for ticker: ") + ticker);
-    CompanyAverageMetrics averages = co_await services->financial.getAverageMetrics(ticker, QStringLiteral("annual"));
+  riskLog().debug(QStringLiteral("Loading average metrics for ticker: ") + ticker);
+  auto start = [services, ticker] { return services->financial.getAverageMetrics(ticker, QStringLiteral("annual")); };
+  auto apply = [this](CompanyAverageMetrics averages) {
     const auto present = [](const std::optional<FinancialMetrics> &m) { return m ? QStringLiteral("true") : QStringLiteral("false"); };
     riskLog().debug(QStringLiteral("Loaded average metrics - Market: %1, Sector: %2, Industry: %3")
-                    .arg(present(averages.market), present(averages.sector), present(averages.industry)));
-    if (!ticket.isCurrent()) co_return;
+                        .arg(present(averages.market), present(averages.sector), present(averages.industry)));
     marketAverages_ = std::move(averages.market);
     sectorAverages_ = std::move(averages.sector);
     industryAverages_ = std::move(averages.industry);
     // The averages live on the holder; the same state again shows them.
     emit(state());
-  } catch (...) {
-    riskFailed(QStringLiteral("Error loading average metrics: "), std::current_exception());
-  }
+  };
+  // The comparisons show without averages: nothing for the screen.
+  auto ignore = [](const LoadError &) {};
+  const LoadFailure how(QStringLiteral("Error loading average metrics: "));
+  co_await loadOn(kRiskAveragesLane, start, apply, ignore, how);
 }
 
 QCoro::Task<> CompanyRiskQualityCubitV2::loadCompetitors(Company company) {
-  RequestTicket ticket = startRequest(kRiskCompetitorsLane);
+  using S = CompanyRiskQualityState;
   const std::shared_ptr<Services> services = services_;
-  {
-    CompanyRiskQualityState next = state();
-    next.isLoadingCompetitors = true;
-    emit(std::move(next));
-  }
-  try {
-    riskLog().debug(QStringLiteral("Loading competitors for: ") + company.ticker);
-    std::vector<CompetitorData> found = co_await services->competitors.selectCompetitors(company, true, false);
+  riskLog().debug(QStringLiteral("Loading competitors for: ") + company.ticker);
+  auto start = [services, company] { return services->competitors.selectCompetitors(company, true, false); };
+  auto apply = [](S &next, std::vector<CompetitorData> found) {
     riskLog().debug(QStringLiteral("Found %1 competitors with valid financial data").arg(found.size()));
-    if (!ticket.isCurrent()) co_return;
-    CompanyRiskQualityState next = state();
     next.competitors.clear();
     next.competitorMetrics.clear();
     QStringList tickers;
@@ -202,17 +146,9 @@ QCoro::Task<> CompanyRiskQualityCubitV2::loadCompetitors(Company company) {
     }
     riskLog().debug(QStringLiteral("Loaded %1 competitors with metrics").arg(next.competitors.size()));
     riskLog().debug(QStringLiteral("Competitors: ") + tickers.join(QStringLiteral(", ")));
-    next.isLoadingCompetitors = false;
-    emit(std::move(next));
-  } catch (...) {
-    const std::exception_ptr error = std::current_exception();
-    riskFailed(QStringLiteral("Error loading competitors: "), error);
-    if (!ticket.isCurrent()) co_return;
-    CompanyRiskQualityState next = state();
-    next.competitorsError = exceptionMessage(error);
-    next.isLoadingCompetitors = false;
-    emit(std::move(next));
-  }
+  };
+  const LoadFailure how(QStringLiteral("Error loading competitors: "));
+  co_await loadOn(kRiskCompetitorsLane, start, &S::isLoadingCompetitors, &S::competitorsError, apply, how);
 }
 
 }  // namespace tarvolo

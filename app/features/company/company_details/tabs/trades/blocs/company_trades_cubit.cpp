@@ -29,7 +29,7 @@ CompanyTradesCubitV2::CompanyTradesCubitV2(QObject *parent)
 
 CompanyTradesCubitV2::CompanyTradesCubitV2(std::shared_ptr<AnalysisService> analysis, std::shared_ptr<MarketService> market,
                                            QObject *parent)
-    : SectionCubit<CompanyTradesState>(CompanyTradesState{}, parent), analysis_(std::move(analysis)), market_(std::move(market)) {}
+    : SafeCubit<CompanyTradesState>(CompanyTradesState{}, parent), analysis_(std::move(analysis)), market_(std::move(market)) {}
 
 CompanyTradesCubitV2::~CompanyTradesCubitV2() { closeNow(); }
 
@@ -91,9 +91,8 @@ std::optional<double> CompanyTradesCubitV2::institutionalOwnershipChange() const
 QCoro::Task<> CompanyTradesCubitV2::loadInsiderTrading(QString ticker) {
   using S = CompanyTradesState;
   auto service = analysis_;
-  return loadSection(
-      kInsiderTrading, &S::isLoadingInsiderTrading, &S::insiderTradingError, true, "Error loading insider trading: ",
-      [service, ticker] { return service->getInsiderTrading(ticker); },
+  auto start = [service, ticker] { return service->getInsiderTrading(ticker); };
+  auto apply =
       [](S &next, std::vector<InsiderTrading> raw) {
         Logger &log = logger();
         log.debug(QStringLiteral("Raw insider trades received: ") + QString::number(raw.size()));
@@ -116,123 +115,129 @@ QCoro::Task<> CompanyTradesCubitV2::loadInsiderTrading(QString ticker) {
         next.insiderTrading = std::move(kept);
         log.debug(QStringLiteral("Total buying: ") + QString::number(next.totalInsiderBuying()));
         log.debug(QStringLiteral("Total selling: ") + QString::number(next.totalInsiderSelling()));
-      });
+      };
+  auto keep = [](S &) {};
+  const LoadFailure how(QStringLiteral("Error loading insider trading: "));
+  co_await loadOn(kInsiderTrading, start, &S::isLoadingInsiderTrading, &S::insiderTradingError, apply, keep, how);
 }
 
 QCoro::Task<> CompanyTradesCubitV2::loadCongressionalTrading(QString ticker) {
   using S = CompanyTradesState;
   auto service = analysis_;
-  return loadSection(
-      kCongressionalTrading, &S::isLoadingCongressionalTrading, nullptr, true,
-      "Error loading congressional trading: ", [service, ticker] { return service->getCongressionalTrading(ticker); },
+  auto start = [service, ticker] { return service->getCongressionalTrading(ticker); };
+  auto apply =
       [](S &next, std::vector<CongressionalTrading> trades) {
         std::stable_sort(trades.begin(), trades.end(), [](const CongressionalTrading &a, const CongressionalTrading &b) {
           return a.transactionDate > b.transactionDate;
         });
         next.congressionalTrading = std::move(trades);
-      },
-      [](S &failed) {
-        // No error text: the section shows its "no data" state.
-        failed.congressionalTrading.clear();
-      });
+      };
+  auto keep = [](S &failed) {
+    // No error text: the section shows its "no data" state.
+    failed.congressionalTrading.clear();
+  };
+  const LoadFailure how(QStringLiteral("Error loading congressional trading: "));
+  co_await loadOn(kCongressionalTrading, start, &S::isLoadingCongressionalTrading, nullptr, apply, keep, how);
 }
 
 QCoro::Task<> CompanyTradesCubitV2::loadInsiderTrend(QString ticker) {
   using S = CompanyTradesState;
   auto service = analysis_;
-  return loadSection(kInsiderTrend, &S::isLoadingInsiderTrend, &S::insiderTrendError, true, "Error loading insider trend: ",
-                     [service, ticker] { return service->getInsiderTrend(ticker); },
-                     [](S &next, std::optional<InsiderTrend> trend) { next.insiderTrend = std::move(trend); });
+  auto start = [service, ticker] { return service->getInsiderTrend(ticker); };
+  auto apply = [](S &next, std::optional<InsiderTrend> trend) { next.insiderTrend = std::move(trend); };
+  auto keep = [](S &) {};
+  const LoadFailure how(QStringLiteral("Error loading insider trend: "));
+  co_await loadOn(kInsiderTrend, start, &S::isLoadingInsiderTrend, &S::insiderTrendError, apply, keep, how);
 }
 
 QCoro::Task<> CompanyTradesCubitV2::loadCongressionalTrend(QString ticker) {
   using S = CompanyTradesState;
   auto service = analysis_;
-  return loadSection(kCongressionalTrend, &S::isLoadingCongressionalTrend, &S::congressionalTrendError, true,
-                     "Error loading congressional trend: ", [service, ticker] { return service->getCongressionalTrend(ticker); },
-                     [](S &next, std::optional<CongressionalTrend> trend) { next.congressionalTrend = std::move(trend); });
+  auto start = [service, ticker] { return service->getCongressionalTrend(ticker); };
+  auto apply = [](S &next, std::optional<CongressionalTrend> trend) { next.congressionalTrend = std::move(trend); };
+  auto keep = [](S &) {};
+  const LoadFailure how(QStringLiteral("Error loading congressional trend: "));
+  co_await loadOn(kCongressionalTrend, start, &S::isLoadingCongressionalTrend, &S::congressionalTrendError, apply, keep, how);
 }
 
 QCoro::Task<> CompanyTradesCubitV2::loadInsiderSummary(QString ticker, TradingSummaryRange range) {
   using S = CompanyTradesState;
   auto service = analysis_;
-  return loadSection(kInsiderSummary, &S::isLoadingInsiderSummary, &S::insiderSummaryError, true, "Error loading insider summary: ",
-                     [service, ticker, range] { return service->getInsiderSummaryRange(ticker, range); },
-                     [](S &next, TradingSummaryData summary) { next.insiderSummary = summary; });
+  auto start = [service, ticker, range] { return service->getInsiderSummaryRange(ticker, range); };
+  auto apply = [](S &next, TradingSummaryData summary) { next.insiderSummary = summary; };
+  auto keep = [](S &) {};
+  const LoadFailure how(QStringLiteral("Error loading insider summary: "));
+  co_await loadOn(kInsiderSummary, start, &S::isLoadingInsiderSummary, &S::insiderSummaryError, apply, keep, how);
 }
 
 QCoro::Task<> CompanyTradesCubitV2::loadCongressionalSummary(QString ticker, TradingSummaryRange range) {
   using S = CompanyTradesState;
   auto service = analysis_;
-  return loadSection(kCongressionalSummary, &S::isLoadingCongressionalSummary, &S::congressionalSummaryError, true,
-                     "Error loading congressional summary: ",
-                     [service, ticker, range] { return service->getCongressionalSummaryRange(ticker, range); },
-                     [](S &next, TradingSummaryData summary) { next.congressionalSummary = summary; });
+  auto start = [service, ticker, range] { return service->getCongressionalSummaryRange(ticker, range); };
+  auto apply = [](S &next, TradingSummaryData summary) { next.congressionalSummary = summary; };
+  auto keep = [](S &) {};
+  const LoadFailure how(QStringLiteral("Error loading congressional summary: "));
+  co_await loadOn(kCongressionalSummary, start, &S::isLoadingCongressionalSummary, &S::congressionalSummaryError, apply, keep,
+                  how);
 }
 
 QCoro::Task<> CompanyTradesCubitV2::loadInsiderRatioSeries(QString ticker, TradingSummaryRange range) {
   using S = CompanyTradesState;
   auto service = analysis_;
-  return loadSection(kInsiderRatio, &S::isLoadingInsiderRatioSeries, &S::insiderRatioError, true,
-                     "Error loading insider ratio series: ",
-                     [service, ticker, range] { return service->getInsiderRatioSeries(ticker, range); },
-                     [](S &next, std::vector<TradingRatioPoint> series) { next.insiderRatioSeries = std::move(series); });
+  auto start = [service, ticker, range] { return service->getInsiderRatioSeries(ticker, range); };
+  auto apply = [](S &next, std::vector<TradingRatioPoint> series) { next.insiderRatioSeries = std::move(series); };
+  auto keep = [](S &) {};
+  const LoadFailure how(QStringLiteral("Error loading insider ratio series: "));
+  co_await loadOn(kInsiderRatio, start, &S::isLoadingInsiderRatioSeries, &S::insiderRatioError, apply, keep, how);
 }
 
 QCoro::Task<> CompanyTradesCubitV2::loadCongressionalRatioSeries(QString ticker, TradingSummaryRange range) {
   using S = CompanyTradesState;
   auto service = analysis_;
-  return loadSection(kCongressionalRatio, &S::isLoadingCongressionalRatioSeries, &S::congressionalRatioError, true,
-                     "Error loading congressional ratio series: ",
-                     [service, ticker, range] { return service->getCongressionalRatioSeries(ticker, range); },
-                     [](S &next, std::vector<TradingRatioPoint> series) { next.congressionalRatioSeries = std::move(series); });
+  auto start = [service, ticker, range] { return service->getCongressionalRatioSeries(ticker, range); };
+  auto apply = [](S &next, std::vector<TradingRatioPoint> series) { next.congressionalRatioSeries = std::move(series); };
+  auto keep = [](S &) {};
+  const LoadFailure how(QStringLiteral("Error loading congressional ratio series: "));
+  co_await loadOn(kCongressionalRatio, start, &S::isLoadingCongressionalRatioSeries, &S::congressionalRatioError, apply, keep,
+                  how);
 }
 
 QCoro::Task<> CompanyTradesCubitV2::loadInstitutionalHoldings(QString ticker) {
   using S = CompanyTradesState;
   auto service = analysis_;
-  return loadSection(
-      kInstitutional, &S::isLoadingInstitutionalHoldings, nullptr, true,
-      "Error loading institutional holdings: ", [service, ticker] { return service->getInstitutionalHoldings(ticker); },
-      [](S &next, std::vector<Json> maps) {
-        std::vector<InstitutionalHoldingV2> holdings;
-        holdings.reserve(maps.size());
-        for (const Json &map : maps) holdings.push_back(InstitutionalHoldingV2::fromJson(map));
-        std::stable_sort(holdings.begin(), holdings.end(),
-                         [](const InstitutionalHoldingV2 &a, const InstitutionalHoldingV2 &b) { return a.shares > b.shares; });
-        next.institutionalHoldings = std::move(holdings);
-      },
-      [](S &failed) {
-        failed.institutionalHoldings.clear();
-      });
+  auto start = [service, ticker] { return service->getInstitutionalHoldings(ticker); };
+  auto apply = [](S &next, std::vector<InstitutionalHoldingV2> holdings) {
+    std::stable_sort(holdings.begin(), holdings.end(),
+                     [](const InstitutionalHoldingV2 &a, const InstitutionalHoldingV2 &b) { return a.shares > b.shares; });
+    next.institutionalHoldings = std::move(holdings);
+  };
+  auto keep = [](S &failed) { failed.institutionalHoldings.clear(); };
+  const LoadFailure how(QStringLiteral("Error loading institutional holdings: "));
+  co_await loadOn(kInstitutional, start, &S::isLoadingInstitutionalHoldings, nullptr, apply, keep, how);
 }
 
 QCoro::Task<> CompanyTradesCubitV2::loadMajorShareholders(QString ticker) {
   using S = CompanyTradesState;
   auto service = analysis_;
-  return loadSection(
-      kShareholders, &S::isLoadingMajorShareholders, nullptr, true, "Error loading major shareholders: ",
-      [service, ticker] { return service->getMajorShareholders(ticker); },
-      [](S &next, std::vector<Json> maps) {
-        std::vector<MajorShareholder> holders;
-        holders.reserve(maps.size());
-        for (const Json &map : maps) holders.push_back(MajorShareholder::fromJson(map));
-        std::stable_sort(holders.begin(), holders.end(),
-                         [](const MajorShareholder &a, const MajorShareholder &b) { return a.shares > b.shares; });
-        next.majorShareholders = std::move(holders);
-      },
-      [](S &failed) {
-        failed.majorShareholders.clear();
-      });
+  auto start = [service, ticker] { return service->getMajorShareholders(ticker); };
+  auto apply = [](S &next, std::vector<MajorShareholder> holders) {
+    std::stable_sort(holders.begin(), holders.end(),
+                     [](const MajorShareholder &a, const MajorShareholder &b) { return a.shares > b.shares; });
+    next.majorShareholders = std::move(holders);
+  };
+  auto keep = [](S &failed) { failed.majorShareholders.clear(); };
+  const LoadFailure how(QStringLiteral("Error loading major shareholders: "));
+  co_await loadOn(kShareholders, start, &S::isLoadingMajorShareholders, nullptr, apply, keep, how);
 }
 
 QCoro::Task<> CompanyTradesCubitV2::loadPriceHistory(QString ticker) {
   using S = CompanyTradesState;
   auto market = market_;
-  return loadSection(kPrice, &S::isLoadingPriceHistory, &S::priceHistoryError, true, "Error loading price history: ",
-                     [market, ticker] { return fetchDailyCandles(market, ticker); },
-                     [](S &next, std::vector<Candle> candles) { next.priceHistory = std::move(candles); },
-                     [](S &failed) { failed.priceHistory.clear(); });
+  auto start = [market, ticker] { return fetchDailyCandles(market, ticker); };
+  auto apply = [](S &next, std::vector<Candle> candles) { next.priceHistory = std::move(candles); };
+  auto keep = [](S &failed) { failed.priceHistory.clear(); };
+  const LoadFailure how(QStringLiteral("Error loading price history: "));
+  co_await loadOn(kPrice, start, &S::isLoadingPriceHistory, &S::priceHistoryError, apply, keep, how);
 }
 
 }  // namespace tarvolo

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/company/company_details/tabs/trades/blocs/company_trades_state.h"
-#include "features/company/company_details/tabs/trades/blocs/section_load.h"
+#include "state/safe_cubit.h"
 #include "services/company/analysis_service.h"
 #include "services/market/market_service.h"
 
@@ -17,7 +17,7 @@ namespace tarvolo {
 // range switch of each side, which reloads that side's summary and ratio
 // series. Every load runs on a lane of its own; a range switch starts newer
 // requests on its side's lanes, so the answer of an older range is dropped.
-class CompanyTradesCubitV2 : public SectionCubit<CompanyTradesState> {
+class CompanyTradesCubitV2 : public SafeCubit<CompanyTradesState> {
   Q_OBJECT
  public:
   explicit CompanyTradesCubitV2(QObject *parent = nullptr);

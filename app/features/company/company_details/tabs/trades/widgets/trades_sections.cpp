@@ -1,4 +1,5 @@
 #include "features/company/company_details/tabs/trades/widgets/trades_sections.h"
+#include "widgets/sections/failure_view.h"
 #include "utils/formatting/number_format.h"
 
 #include "features/company/company_details/tabs/trades/blocs/company_trades_cubit.h"
@@ -239,9 +240,7 @@ QWidget *dominance(const CompanyTradesState &s, Side side, const Context &contex
   const bool seriesLoading = insider ? s.isLoadingInsiderRatioSeries : s.isLoadingCongressionalRatioSeries;
   if (s.isLoadingPriceHistory || (seriesLoading && series.empty())) return padded(new SkeletonLineGraph(1, 320.0), parent);
   if (s.priceHistoryError) {
-    return padded(text(QStringLiteral("Price history unavailable: ") + *s.priceHistoryError, parent,
-                       {.size = 14, .color = style::palette::kLoss, .alpha = 0.8}),
-                  parent);
+    return padded(failureView(QStringLiteral("Price history unavailable: ") + *s.priceHistoryError, context.retry, parent), parent);
   }
   if (s.priceHistory.empty()) return padded(messageText(QStringLiteral("Price history unavailable"), parent), parent);
   const TradingSummaryRange range = insider ? s.insiderSummaryRange : s.congressionalSummaryRange;
@@ -361,8 +360,7 @@ QWidget *congressionalActivity(const CompanyTradesState &s, const Context &conte
   debugConsole(QStringLiteral("All congressional trades: ") + QString::number(s.congressionalTrading.size()));
   if (recent.empty()) {
     if (s.congressionalTradingError) {
-      return padded(text(QStringLiteral("Error loading data: ") + *s.congressionalTradingError, parent, {.color = style::palette::kLoss}),
-                    parent);
+      return padded(failureView(QStringLiteral("Error loading data: ") + *s.congressionalTradingError, context.retry, parent), parent);
     }
     return padded(messageText(QStringLiteral("No recent congressional trading activity"), parent), parent);
   }
@@ -396,7 +394,7 @@ QWidget *shareholders(const CompanyTradesState &s, const Context &context, QWidg
   if (s.isLoadingMajorShareholders) return padded(new SkeletonTable(3, 3), parent);
   if (s.majorShareholders.empty()) {
     if (s.majorShareholdersError) {
-      return padded(text(QStringLiteral("Error loading data: ") + *s.majorShareholdersError, parent, {.color = style::palette::kLoss}), parent);
+      return padded(failureView(QStringLiteral("Error loading data: ") + *s.majorShareholdersError, context.retry, parent), parent);
     }
     return padded(messageText(QStringLiteral("No major shareholders data available"), parent), parent);
   }

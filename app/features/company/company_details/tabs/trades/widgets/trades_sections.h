@@ -28,6 +28,8 @@ struct Context {
   std::function<void(const CongressionalTrading &)> openCongress;
   std::function<void(const MajorShareholder &)> openShareholder;
   std::function<void(Side)> openAllTrades;
+  // Loads the tab's failed sections again.
+  std::function<void()> retry;
 };
 
 QString summarySignature(const CompanyTradesState &state, Side side);

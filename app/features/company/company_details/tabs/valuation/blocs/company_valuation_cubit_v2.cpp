@@ -1,13 +1,14 @@
 #include "features/company/company_details/tabs/valuation/blocs/company_valuation_cubit_v2.h"
 
+#include "services/company/ticker_request_cache.h"
 #include "environment/environment.h"
 #include "services/company/analysis_service.h"
 #include "services/company/competitor_selection_service.h"
 #include "services/company/financial_service.h"
-#include "state/guarded_call.h"
-#include "utils/diagnostics/stack_trace.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -31,22 +32,73 @@ QCoro::Task<> collectForwardValuation(std::shared_ptr<FinancialService> financia
   }
 }
 
+// The latest DCF analysis, or without one the whole history (whose failure
+// only leaves the part empty).
+QCoro::Task<std::vector<DCFAnalysis>> fetchDcf(std::shared_ptr<AnalysisService> analysis, QString ticker) {
+  std::optional<DCFAnalysis> latest = co_await analysis->getLatestDcf(ticker);
+  if (latest) co_return std::vector<DCFAnalysis>{std::move(*latest)};
+  std::vector<DCFAnalysis> history;
+  try {
+    history = co_await analysis->getDcfAnalyses(ticker);
+  } catch (...) {
+    history.clear();
+  }
+  co_return history;
+}
+
+struct ValuationCompetitors {
+  std::vector<Company> competitors;
+  std::map<QString, std::vector<FinancialRatios>> ratios;
+  ArrivedValuations forwards;
+};
+
+// The competitors by market cap with their ratios, and their forward
+// valuations asked all at once and kept in the order the answers arrive.
+QCoro::Task<ValuationCompetitors> fetchValuationCompetitors(std::shared_ptr<FinancialService> financial, Company company) {
+  ValuationCompetitors found;
+  CompetitorSelectionServiceV2Simplified selection;
+  selection.keepAnswersFor(kTickerDataFreshness);
+  std::vector<CompetitorData> entries = co_await selection.selectCompetitors(company, false, true);
+  for (CompetitorData &entry : entries) {
+    if (entry.ratios && !entry.ratios->empty()) found.ratios[entry.company.ticker] = std::move(*entry.ratios);
+    found.competitors.push_back(std::move(entry.company));
+  }
+  std::stable_sort(found.competitors.begin(), found.competitors.end(),
+                   [](const Company &a, const Company &b) { return marketCapOf(a) > marketCapOf(b); });
+  if (!found.competitors.empty()) {
+    auto arrived = std::make_shared<ArrivedValuations>();
+    std::vector<QCoro::Task<>> requests;
+    for (const Company &c : found.competitors) requests.push_back(collectForwardValuation(financial, c.ticker, arrived));
+    for (QCoro::Task<> &request : requests) co_await std::move(request);
+    found.forwards = std::move(*arrived);
+  }
+  co_return found;
+}
+
+struct ValuationAverages {
+  CompanyAverageMetrics metrics;
+  CompanyAverageRatios ratios;
+};
+
+QCoro::Task<ValuationAverages> fetchValuationAverages(std::shared_ptr<FinancialService> financial, QString ticker) {
+  auto metricsWork = financial->getAverageMetrics(ticker, QStringLiteral("annual"));
+  auto ratiosWork = financial->getAverageRatios(ticker, QStringLiteral("annual"));
+  ValuationAverages out;
+  out.metrics = co_await std::move(metricsWork);
+  out.ratios = co_await std::move(ratiosWork);
+  co_return out;
+}
+
 }  // namespace
 
 CompanyValuationCubitV2::CompanyValuationCubitV2(QObject *parent)
     : SafeCubit<CompanyValuationState>(CompanyValuationState{}, parent),
       financial_(std::make_shared<FinancialService>()),
-      analysis_(std::make_shared<AnalysisService>()) {}
+      analysis_(std::make_shared<AnalysisService>()) {
+  financial_->keepAnswersFor(kTickerDataFreshness);
+}
 
 CompanyValuationCubitV2::~CompanyValuationCubitV2() = default;
-
-QString CompanyValuationCubitV2::reportFailure(const char *line, const std::exception_ptr &error) {
-  const QString text = exceptionMessage(error);
-  Environment &env = Environment::instance();
-  env.logger().error(QString::fromLatin1(line) + text);
-  env.captureException(error, currentStackTrace());
-  return text;
-}
 
 QCoro::Task<> CompanyValuationCubitV2::load(Company company) {
   const QString ticker = company.ticker;
@@ -67,172 +119,131 @@ void CompanyValuationCubitV2::toggleShowMore(const QString &key) {
 QCoro::Task<> CompanyValuationCubitV2::loadMetricsAndRatios(QString ticker) {
   update([](CompanyValuationState &s) { s.isLoadingKeyMetrics = true; });
   auto financial = financial_;
-  const auto failed = [this](const std::exception_ptr &error) {
-    const QString text = reportFailure("Error loading financial data: ", error);
+  auto start = [financial, ticker] { return financial->getMetricsAndRatios(ticker, 5, QStringLiteral("annual")); };
+  auto done = [this](MetricsAndRatios result) {
     update([&](CompanyValuationState &s) {
-      s.keyMetricsError = text;
+      s.financialMetrics = std::move(result.metrics);
+      s.financialRatios = std::move(result.ratios);
       s.isLoadingKeyMetrics = false;
     });
   };
-  auto work = financial->getMetricsAndRatios(ticker, 5, QStringLiteral("annual"));
-  std::optional<MetricsAndRatios> result = co_await guardedCall(this, std::move(work), failed);
-  if (!result) co_return;
-  update([&](CompanyValuationState &s) {
-    s.financialMetrics = std::move(result->metrics);
-    s.financialRatios = std::move(result->ratios);
-    s.isLoadingKeyMetrics = false;
-  });
+  auto failed = [this](const LoadError &error) {
+    update([&](CompanyValuationState &s) {
+      s.keyMetricsError = error.userText;
+      s.isLoadingKeyMetrics = false;
+    });
+  };
+  const LoadFailure how(QStringLiteral("Error loading financial data: "));
+  co_await loadOn(kMetricsLane, start, done, failed, how);
 }
 
 QCoro::Task<> CompanyValuationCubitV2::loadDcf(QString ticker) {
   update([](CompanyValuationState &s) { s.isLoadingDcf = true; });
   auto analysis = analysis_;
-  const auto failed = [this](const std::exception_ptr &error) {
-    const QString text = reportFailure("Error loading DCF: ", error);
+  auto start = [analysis, ticker] { return fetchDcf(analysis, ticker); };
+  auto done = [this](std::vector<DCFAnalysis> dcf) {
     update([&](CompanyValuationState &s) {
-      s.dcfError = text;
+      if (!dcf.empty()) s.dcf = std::move(dcf);
       s.isLoadingDcf = false;
     });
   };
-  auto latestWork = analysis->getLatestDcf(ticker);
-  std::optional<std::optional<DCFAnalysis>> latest = co_await guardedCall(this, std::move(latestWork), failed);
-  if (!latest) co_return;
-  if (*latest) {
+  auto failed = [this](const LoadError &error) {
     update([&](CompanyValuationState &s) {
-      s.dcf = {std::move(**latest)};
+      s.dcfError = error.userText;
       s.isLoadingDcf = false;
     });
-    co_return;
-  }
-  // No latest analysis: the whole history, whose failure only ends the part.
-  auto historyWork = analysis->getDcfAnalyses(ticker);
-  const auto ignored = [](const std::exception_ptr &) {};
-  std::optional<std::vector<DCFAnalysis>> history = co_await guardedCall(this, std::move(historyWork), ignored);
-  if (isClosed()) co_return;
-  update([&](CompanyValuationState &s) {
-    if (history && !history->empty()) s.dcf = std::move(*history);
-    s.isLoadingDcf = false;
-  });
+  };
+  const LoadFailure how(QStringLiteral("Error loading DCF: "));
+  co_await loadOn(kDcfLane, start, done, failed, how);
 }
 
 QCoro::Task<> CompanyValuationCubitV2::loadForwardValuation(QString ticker) {
   update([](CompanyValuationState &s) { s.isLoadingForwardValuation = true; });
   auto financial = financial_;
-  const auto failed = [this](const std::exception_ptr &error) {
-    const QString text = reportFailure("Error loading forward valuation: ", error);
+  auto start = [financial, ticker] { return financial->getForwardValuation(ticker); };
+  auto done = [this](std::optional<ForwardValuation> result) {
     update([&](CompanyValuationState &s) {
-      s.forwardValuationError = text;
+      if (result) s.forwardValuation = std::move(*result);
       s.isLoadingForwardValuation = false;
     });
   };
-  auto work = financial->getForwardValuation(ticker);
-  std::optional<std::optional<ForwardValuation>> result = co_await guardedCall(this, std::move(work), failed);
-  if (!result) co_return;
-  update([&](CompanyValuationState &s) {
-    if (*result) s.forwardValuation = std::move(**result);
-    s.isLoadingForwardValuation = false;
-  });
+  auto failed = [this](const LoadError &error) {
+    update([&](CompanyValuationState &s) {
+      s.forwardValuationError = error.userText;
+      s.isLoadingForwardValuation = false;
+    });
+  };
+  const LoadFailure how(QStringLiteral("Error loading forward valuation: "));
+  co_await loadOn(kForwardLane, start, done, failed, how);
 }
 
 QCoro::Task<> CompanyValuationCubitV2::loadDcfSensitivity(QString ticker) {
   update([](CompanyValuationState &s) { s.isLoadingDcfSensitivity = true; });
   auto analysis = analysis_;
-  const auto failed = [this](const std::exception_ptr &error) {
-    const QString text = reportFailure("Error loading DCF sensitivity: ", error);
+  auto start = [analysis, ticker] { return analysis->getDcfSensitivity(ticker); };
+  auto done = [this](std::optional<DcfSensitivity> result) {
     update([&](CompanyValuationState &s) {
-      s.dcfSensitivityError = text;
+      if (result) s.dcfSensitivity = std::move(*result);
       s.isLoadingDcfSensitivity = false;
     });
   };
-  auto work = analysis->getDcfSensitivity(ticker);
-  std::optional<std::optional<DcfSensitivity>> result = co_await guardedCall(this, std::move(work), failed);
-  if (!result) co_return;
-  update([&](CompanyValuationState &s) {
-    if (*result) s.dcfSensitivity = std::move(**result);
-    s.isLoadingDcfSensitivity = false;
-  });
+  auto failed = [this](const LoadError &error) {
+    update([&](CompanyValuationState &s) {
+      s.dcfSensitivityError = error.userText;
+      s.isLoadingDcfSensitivity = false;
+    });
+  };
+  const LoadFailure how(QStringLiteral("Error loading DCF sensitivity: "));
+  co_await loadOn(kSensitivityLane, start, done, failed, how);
 }
 
 QCoro::Task<> CompanyValuationCubitV2::loadCompetitors(Company company) {
   update([](CompanyValuationState &s) { s.isLoadingCompetitors = true; });
-  CubitGuard<CompanyValuationCubitV2> guard(this);
   auto financial = financial_;
-  std::exception_ptr failure;
-  std::vector<Company> competitors;
-  std::map<QString, std::vector<FinancialRatios>> ratios;
-  std::vector<std::pair<QString, ForwardValuation>> forwards;
-  try {
-    CompetitorSelectionServiceV2Simplified selection;
-    std::vector<CompetitorData> entries = co_await selection.selectCompetitors(company, false, true);
-    if (!guard.alive()) co_return;
-    for (CompetitorData &entry : entries) {
-      if (entry.ratios && !entry.ratios->empty()) ratios[entry.company.ticker] = std::move(*entry.ratios);
-      competitors.push_back(std::move(entry.company));
-    }
-    std::stable_sort(competitors.begin(), competitors.end(),
-                     [](const Company &a, const Company &b) { return marketCapOf(a) > marketCapOf(b); });
-    if (!competitors.empty()) {
-      // All at once; kept in the order the answers arrive.
-      auto arrived = std::make_shared<ArrivedValuations>();
-      std::vector<QCoro::Task<>> requests;
-      for (const Company &c : competitors) requests.push_back(collectForwardValuation(financial, c.ticker, arrived));
-      for (QCoro::Task<> &request : requests) co_await std::move(request);
-      if (!guard.alive()) co_return;
-      forwards = std::move(*arrived);
-    }
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (!guard.alive()) co_return;
-  if (failure) {
-    const QString text = reportFailure("Error loading competitors: ", failure);
+  auto start = [financial, company] { return fetchValuationCompetitors(financial, company); };
+  auto done = [this](ValuationCompetitors found) {
     update([&](CompanyValuationState &s) {
-      s.competitorsError = text;
+      s.isLoadingCompetitors = false;
+      s.competitorForwardValuations = std::move(found.forwards);
+      s.competitorRatios = std::move(found.ratios);
+      s.competitors = std::move(found.competitors);
+    });
+  };
+  auto failed = [this](const LoadError &error) {
+    update([&](CompanyValuationState &s) {
+      s.competitorsError = error.userText;
       s.isLoadingCompetitors = false;
     });
-    co_return;
-  }
-  update([&](CompanyValuationState &s) {
-    s.isLoadingCompetitors = false;
-    s.competitorForwardValuations = std::move(forwards);
-    s.competitorRatios = std::move(ratios);
-    s.competitors = std::move(competitors);
-  });
+  };
+  const LoadFailure how(QStringLiteral("Error loading competitors: "));
+  co_await loadOn(kCompetitorsLane, start, done, failed, how);
 }
 
 QCoro::Task<> CompanyValuationCubitV2::loadAverages(Company company) {
   update([](CompanyValuationState &s) { s.isLoadingAverages = true; });
   auto financial = financial_;
-  CubitGuard<CompanyValuationCubitV2> guard(this);
-  std::exception_ptr failure;
-  std::optional<CompanyAverageMetrics> metrics;
-  std::optional<CompanyAverageRatios> ratios;
-  try {
-    auto metricsWork = financial->getAverageMetrics(company.ticker, QStringLiteral("annual"));
-    auto ratiosWork = financial->getAverageRatios(company.ticker, QStringLiteral("annual"));
-    metrics = co_await std::move(metricsWork);
-    ratios = co_await std::move(ratiosWork);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (!guard.alive()) co_return;
-  if (failure) {
-    const QString text = reportFailure("Error loading averages: ", failure);
+  auto start = [financial, company] { return fetchValuationAverages(financial, company.ticker); };
+  auto done = [this](ValuationAverages averages) {
+    const CompanyAverageMetrics &metrics = averages.metrics;
+    const CompanyAverageRatios &ratios = averages.ratios;
     update([&](CompanyValuationState &s) {
-      s.averagesError = text;
+      if (metrics.market) s.marketAvgMetrics = metrics.market;
+      if (metrics.industry) s.industryAvgMetrics = metrics.industry;
+      if (metrics.sector) s.sectorAvgMetrics = metrics.sector;
+      if (ratios.market) s.marketAvgRatios = s.marketAvgFinancialRatios = ratios.market;
+      if (ratios.industry) s.industryAvgRatios = s.industryAvgFinancialRatios = ratios.industry;
+      if (ratios.sector) s.sectorAvgRatios = ratios.sector;
       s.isLoadingAverages = false;
     });
-    co_return;
-  }
-  update([&](CompanyValuationState &s) {
-    if (metrics->market) s.marketAvgMetrics = metrics->market;
-    if (metrics->industry) s.industryAvgMetrics = metrics->industry;
-    if (metrics->sector) s.sectorAvgMetrics = metrics->sector;
-    if (ratios->market) s.marketAvgRatios = s.marketAvgFinancialRatios = ratios->market;
-    if (ratios->industry) s.industryAvgRatios = s.industryAvgFinancialRatios = ratios->industry;
-    if (ratios->sector) s.sectorAvgRatios = ratios->sector;
-    s.isLoadingAverages = false;
-  });
+  };
+  auto failed = [this](const LoadError &error) {
+    update([&](CompanyValuationState &s) {
+      s.averagesError = error.userText;
+      s.isLoadingAverages = false;
+    });
+  };
+  const LoadFailure how(QStringLiteral("Error loading averages: "));
+  co_await loadOn(kAveragesLane, start, done, failed, how);
 }
 
 }  // namespace tarvolo

@@ -46,8 +46,7 @@ class CompanyValuationCubitV2 : public SafeCubit<CompanyValuationState> {
     change(next);
     emit(std::move(next));
   }
-  // Logs "<line><error>", reports it and returns the error's text.
-  static QString reportFailure(const char *line, const std::exception_ptr &error);
+  enum Lane { kMetricsLane = 1, kDcfLane, kForwardLane, kSensitivityLane, kCompetitorsLane, kAveragesLane };
 
   std::shared_ptr<FinancialService> financial_;
   std::shared_ptr<AnalysisService> analysis_;

@@ -1,5 +1,6 @@
 #include "features/company/company_details/tabs/valuation/widgets/tab_section_kit.h"
 
+#include "state/load_failure.h"
 #include "environment/environment.h"
 #include "style/metrics.h"
 #include "themes/tarvolo_style.h"
@@ -236,7 +237,7 @@ QWidget *guarded(const char *prefix, const std::function<QWidget *()> &build) {
   } catch (...) {
     const std::exception_ptr error = std::current_exception();
     Environment::instance().captureException(error, currentStackTrace());
-    return message(QString::fromLatin1(prefix) + exceptionMessage(error));
+    return message(QString::fromLatin1(prefix) + QString::fromUtf8(kSomethingWentWrongText));
   }
 }
 

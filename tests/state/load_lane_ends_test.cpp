@@ -1,4 +1,7 @@
-#include "state/guarded_call.h"
+// A load lane's answer, failure and the holder that went before either came:
+// the value reaches the state, a failure the handler once, and nothing of a
+// closed or destroyed holder is touched; no value is freed twice.
+#include "state/safe_cubit.h"
 #include "support/async_test.h"
 
 #include <QCoro/QCoroTimer>
@@ -47,42 +50,47 @@ class ProbeCubit : public SafeCubit<Probe> {
   int failures = 0;
   QString lastFailure;
 
-  // Awaits `work` through the helper; the value goes into the state.
-  QCoro::Task<> run(QCoro::Task<Counted> work) {
-    const auto failed = [this](const std::exception_ptr &error) {
+  // Loads `later(tally, value, fail)` on the lane; the value goes into the state.
+  QCoro::Task<> run(Tally *tally, int value, bool fail) {
+    auto start = [tally, value, fail] { return later(tally, value, fail); };
+    auto apply = [this](Counted counted) { emit(Probe{counted.value()}); };
+    auto failed = [this](const LoadError &error) {
       ++failures;
       try {
-        std::rethrow_exception(error);
+        std::rethrow_exception(error.error);
       } catch (const std::exception &e) {
         lastFailure = QString::fromUtf8(e.what());
       }
       emit(Probe{-1});
     };
-    const std::optional<Counted> value = co_await guardedCall(this, std::move(work), failed);
-    if (value) emit(Probe{value->value()});
+    const LoadFailure how(QStringLiteral("Probe failed: "));
+    co_await loadOn(0, start, apply, failed, how);
   }
 
-  QCoro::Task<bool> runVoid(QCoro::Task<> work) {
-    const auto failed = [this](const std::exception_ptr &) { ++failures; };
-    const bool done = co_await guardedCall(this, std::move(work), failed);
+  QCoro::Task<bool> runVoid(bool fail) {
+    auto start = [fail] { return laterVoid(fail); };
+    auto apply = [] {};
+    auto failed = [this](const LoadError &) { ++failures; };
+    const LoadFailure how(QStringLiteral("Probe failed: "));
+    const bool done = co_await loadOn(1, start, apply, failed, how);
     co_return done;
+  }
+
+  static QCoro::Task<Counted> later(Tally *tally, int value, bool fail) {
+    co_await QCoro::sleepFor(5ms);
+    if (fail) throw std::runtime_error("backend down");
+    co_return Counted(tally, value);
+  }
+
+  static QCoro::Task<> laterVoid(bool fail) {
+    co_await QCoro::sleepFor(5ms);
+    if (fail) throw std::runtime_error("backend down");
   }
 };
 
-QCoro::Task<Counted> later(Tally *tally, int value, bool fail) {
-  co_await QCoro::sleepFor(5ms);
-  if (fail) throw std::runtime_error("backend down");
-  co_return Counted(tally, value);
-}
-
-QCoro::Task<> laterVoid(bool fail) {
-  co_await QCoro::sleepFor(5ms);
-  if (fail) throw std::runtime_error("backend down");
-}
-
 }  // namespace
 
-TEST(GuardedCall, ValueFailureAndAHolderThatWent) {
+TEST(LoadLaneEnds, ValueFailureAndAHolderThatWent) {
   enum class End { open, closed, destroyed };
   struct GuardedCase {
     const char *name;
@@ -105,7 +113,7 @@ TEST(GuardedCall, ValueFailureAndAHolderThatWent) {
     auto cubit = std::make_unique<ProbeCubit>();
     bool finished = false;
     auto body = [&]() -> QCoro::Task<> {
-      co_await cubit->run(later(&tally, 7, c.fail));
+      co_await cubit->run(&tally, 7, c.fail);
       finished = true;
     };
     QCoro::Task<> running = body();
@@ -125,12 +133,12 @@ TEST(GuardedCall, ValueFailureAndAHolderThatWent) {
   }
 }
 
-TEST(GuardedCall, ATaskWithoutValueTellsWhetherItSucceeded) {
+TEST(LoadLaneEnds, ATaskWithoutValueTellsWhetherItSucceeded) {
   ProbeCubit cubit;
-  EXPECT_TRUE(runTask(cubit.runVoid(laterVoid(false))));
-  EXPECT_FALSE(runTask(cubit.runVoid(laterVoid(true))));
+  EXPECT_TRUE(runTask(cubit.runVoid(false)));
+  EXPECT_FALSE(runTask(cubit.runVoid(true)));
   EXPECT_EQ(cubit.failures, 1);
   cubit.closeNow();
-  EXPECT_FALSE(runTask(cubit.runVoid(laterVoid(true))));
+  EXPECT_FALSE(runTask(cubit.runVoid(true)));
   EXPECT_EQ(cubit.failures, 1);
 }

@@ -1,7 +1,8 @@
-// The section load shared by the activity tabs' holders: the callbacks it is
-// handed own copies of whatever they capture (a ticker's text, typically),
-// and a load, ended either way, gives every one of those copies back.
-#include "features/company/company_details/tabs/trades/blocs/section_load.h"
+// The load lane of a holder with a loading flag and an error text per
+// section: the callbacks it is handed own copies of whatever they capture (a
+// ticker's text, typically), and a load, ended either way, gives every one of
+// those copies back.
+#include "state/safe_cubit.h"
 #include "support/async_test.h"
 
 #include <gtest/gtest.h>
@@ -25,9 +26,9 @@ struct SectionState {
   bool operator==(const SectionState &) const = default;
 };
 
-class SectionHolder : public SectionCubit<SectionState> {
+class SectionHolder : public SafeCubit<SectionState> {
  public:
-  SectionHolder() : SectionCubit<SectionState>(SectionState{}) {}
+  SectionHolder() : SafeCubit<SectionState>(SectionState{}) {}
   ~SectionHolder() override { closeNow(); }
 
   // Loads after a short wait; the answer, the result written and the
@@ -44,14 +45,14 @@ class SectionHolder : public SectionCubit<SectionState> {
     };
     auto apply = [text](S &next, QString loaded) { next.value = loaded + text; };
     auto onFailure = [text](S &failed) { failed.failedOnce = !text.isEmpty(); };
-    return loadSection(1, &S::loading, &S::error, true, "Error loading section: ", std::move(start), std::move(apply),
-                       std::move(onFailure));
+    const LoadFailure how(QStringLiteral("Error loading section: "));
+    co_await loadOn(1, start, &S::loading, &S::error, apply, onFailure, how);
   }
 };
 
 int referencesOf(QString &text) { return text.data_ptr().d_ptr()->ref_.loadRelaxed(); }
 
-TEST(SectionLoad, ALoadEndedEitherWayGivesBackEveryCopyOfWhatItsCallbacksCaptured) {
+TEST(LoadLaneCopies, ALoadEndedEitherWayGivesBackEveryCopyOfWhatItsCallbacksCaptured) {
   struct Case {
     const char *name;
     bool fail;
