@@ -9,6 +9,7 @@
 #include "features/company/company_details/screens/company_details_screen.h"
 #include "features/shell/container/screens/container_screen.h"
 #include "features/shell/tools_list/screens/tools_list_screen.h"
+#include "features/heatmap/screens/heatmap_screen.h"
 #include "features/onboarding/screens/onboarding_screen.h"
 #include "features/options/options_finder/screens/options_screen.h"
 #include "features/options/search_results/screens/search_results_screen.h"
@@ -193,8 +194,7 @@ QWidget *recentTrades(const RouteState &state, QWidget *parent) { return placeho
 
 QWidget *heatmap(const RouteState &state, QWidget *parent) {
   const HeatmapInputs inputs = heatmapInputsFor(state);
-  return placeholder(state, parent,
-                     {{QStringLiteral("symbol"), inputs.symbol}, {QStringLiteral("marketType"), inputs.marketType}});
+  return new HeatmapScreen(inputs.symbol, inputs.marketType, state.canGoBack, parent);
 }
 
 QWidget *home(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
