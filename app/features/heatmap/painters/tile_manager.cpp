@@ -134,9 +134,15 @@ void TileManager::updateViewport(std::int64_t startTimeMs, std::int64_t endTimeM
         ++hits;
         continue;
       }
-      ++misses;
       const auto previous = shown.constFind(config.positionKey());
-      const bool hasPrevious = previous != shown.constEnd() && !previous->isNull();
+      const bool hasPrevious = previous != shown.constEnd() && !previous->isNull() &&
+                               previous->cacheKey() != placeholderImage().cacheKey();
+      // A place that keeps its last picture shows no placeholder: a hit of the
+      // display, not a miss.
+      if (hasPrevious)
+        ++hits;
+      else
+        ++misses;
       next.push_back(CachedTile{config, hasPrevious ? *previous : placeholderImage(), true});
       const bool newest = j == grid.columns - 1;
       if (followingLive && !newest && hasPrevious) continue;

@@ -29,7 +29,7 @@ namespace tarvolo {
 namespace {
 namespace hp = style::heatmap_palette;
 
-QString css(style::Argb c) { return QColor::fromRgba(c.value).name(QColor::HexArgb); }
+QString screenCss(style::Argb c) { return QColor::fromRgba(c.value).name(QColor::HexArgb); }
 
 constexpr int kPanelAnimationMs = 200;
 
@@ -52,7 +52,7 @@ PillLook pillLook(ExchangeConnectionState state) {
 
 QString labelled(const QString &label, const QString &value) {
   return QStringLiteral("<span style='color:%1'>%2: </span><span style='color:%3'>%4</span>")
-      .arg(css(hp::kSecondaryText), label.toHtmlEscaped(), css(hp::kPrimaryText), value.toHtmlEscaped());
+      .arg(screenCss(hp::kSecondaryText), label.toHtmlEscaped(), screenCss(hp::kPrimaryText), value.toHtmlEscaped());
 }
 }  // namespace
 
@@ -396,7 +396,7 @@ void HeatmapScreen::buildUi(bool canGoBack) {
   headerScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   headerScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   headerScroll->setFixedHeight(64);
-  headerScroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: %1; }").arg(css(hp::kBackground)));
+  headerScroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: %1; }").arg(screenCss(hp::kBackground)));
   auto *header = new QWidget(headerScroll);
   auto *row = new QHBoxLayout(header);
   row->setContentsMargins(16, 8, 16, 8);
@@ -412,11 +412,11 @@ void HeatmapScreen::buildUi(bool canGoBack) {
   titleIcon->setFixedSize(28, 28);
   titleIcon->setAlignment(Qt::AlignCenter);
   titleIcon->setStyleSheet(QStringLiteral("color: %1; border-radius: 8px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %2, stop:1 %3); font-size: 15px;")
-                               .arg(css(hp::kPrimaryText), css(hp::kAccent), css(hp::kAccentLight)));
+                               .arg(screenCss(hp::kPrimaryText), screenCss(hp::kAccent), screenCss(hp::kAccentLight)));
   row->addWidget(titleIcon);
   row->addSpacing(8);
   auto *title = new QLabel(QStringLiteral("Heatmap"), header);
-  title->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: 600;").arg(css(hp::kPrimaryText)));
+  title->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: 600;").arg(screenCss(hp::kPrimaryText)));
   row->addWidget(title);
   row->addSpacing(24);
   selector_ = new QComboBox(header);
@@ -424,18 +424,18 @@ void HeatmapScreen::buildUi(bool canGoBack) {
   selector_->setMinimumWidth(120);
   selector_->setStyleSheet(QStringLiteral("QComboBox { color: %1; background: %2; border: 1px solid %3; border-radius: 8px; padding: 4px 10px; }"
                                           "QComboBox QAbstractItemView { color: %1; background: %2; selection-background-color: %4; }")
-                               .arg(css(hp::kPrimaryText), css(hp::kSurface), css(hp::kBorder), css(hp::kAccent)));
+                               .arg(screenCss(hp::kPrimaryText), screenCss(hp::kSurface), screenCss(hp::kBorder), screenCss(hp::kAccent)));
   QObject::connect(selector_, &QComboBox::activated, this, [this](int index) { chooseSymbol(selector_->itemText(index)); });
-  row->addWidget(selector_);
+  row->addWidget(selector_, 0, Qt::AlignVCenter);
   row->addSpacing(16);
   pill_ = new QLabel(header);
   pill_->setObjectName(QStringLiteral("heatmap-status-pill"));
-  row->addWidget(pill_);
+  row->addWidget(pill_, 0, Qt::AlignVCenter);
   buckets_ = new QLabel(header);
   buckets_->setObjectName(QStringLiteral("heatmap-bucket-badge"));
   buckets_->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 4px 10px; margin-left: 16px; margin-right: 24px;")
-                              .arg(css(hp::kSecondaryText), css(hp::kSurface)));
-  row->addWidget(buckets_);
+                              .arg(screenCss(hp::kSecondaryText), screenCss(hp::kSurface)));
+  row->addWidget(buckets_, 0, Qt::AlignVCenter);
   row->addStretch(1);
   settingsToggle_ = new QToolButton(header);
   settingsToggle_->setObjectName(QStringLiteral("heatmap-settings-toggle"));
@@ -459,23 +459,23 @@ void HeatmapScreen::buildUi(bool canGoBack) {
   errorIcon->setFixedSize(56, 56);
   errorIcon->setAlignment(Qt::AlignCenter);
   errorIcon->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 28px; font-size: 26px; font-weight: 700;")
-                               .arg(css(hp::kFailure), css(hp::kFailure.withAlpha(0.15))));
+                               .arg(screenCss(hp::kFailure), screenCss(hp::kFailure.withAlpha(0.15))));
   errorColumn->addWidget(errorIcon, 0, Qt::AlignHCenter);
   auto *errorTitle = new QLabel(QStringLiteral("Connection Error"), errorPage);
-  errorTitle->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: 600;").arg(css(hp::kPrimaryText)));
+  errorTitle->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: 600;").arg(screenCss(hp::kPrimaryText)));
   errorColumn->addWidget(errorTitle, 0, Qt::AlignHCenter);
   errorText_ = new QLabel(errorPage);
   errorText_->setObjectName(QStringLiteral("heatmap-error-text"));
   errorText_->setWordWrap(true);
   errorText_->setAlignment(Qt::AlignCenter);
   errorText_->setMaximumWidth(480);
-  errorText_->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(css(hp::kSecondaryText)));
+  errorText_->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(screenCss(hp::kSecondaryText)));
   errorColumn->addWidget(errorText_, 0, Qt::AlignHCenter);
   retryButton_ = new QPushButton(QStringLiteral("\u21bb  Retry Connection"), errorPage);
   retryButton_->setObjectName(QStringLiteral("heatmap-retry"));
   retryButton_->setCursor(Qt::PointingHandCursor);
   retryButton_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 10px; padding: 10px 18px; font-weight: 600; }")
-                                  .arg(css(hp::kPrimaryText), css(hp::kAccent)));
+                                  .arg(screenCss(hp::kPrimaryText), screenCss(hp::kAccent)));
   QObject::connect(retryButton_, &QPushButton::clicked, this, [this] { retry(); });
   errorColumn->addSpacing(8);
   errorColumn->addWidget(retryButton_, 0, Qt::AlignHCenter);
@@ -486,14 +486,14 @@ void HeatmapScreen::buildUi(bool canGoBack) {
   auto *connectingColumn = new QVBoxLayout(connectingPage);
   connectingColumn->addStretch();
   auto *spinner = new QLabel(QStringLiteral("\u25cc"), connectingPage);
-  spinner->setStyleSheet(QStringLiteral("color: %1; font-size: 34px;").arg(css(hp::kAccent)));
+  spinner->setStyleSheet(QStringLiteral("color: %1; font-size: 34px;").arg(screenCss(hp::kAccent)));
   connectingColumn->addWidget(spinner, 0, Qt::AlignHCenter);
   connectingLine_ = new QLabel(connectingPage);
   connectingLine_->setObjectName(QStringLiteral("heatmap-connecting-text"));
-  connectingLine_->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(css(hp::kSecondaryText)));
+  connectingLine_->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(screenCss(hp::kSecondaryText)));
   connectingColumn->addWidget(connectingLine_, 0, Qt::AlignHCenter);
   connectingSymbol_ = new QLabel(connectingPage);
-  connectingSymbol_->setStyleSheet(QStringLiteral("color: %1; font-size: 26px; font-weight: 700;").arg(css(hp::kPrimaryText)));
+  connectingSymbol_->setStyleSheet(QStringLiteral("color: %1; font-size: 26px; font-weight: 700;").arg(screenCss(hp::kPrimaryText)));
   connectingColumn->addWidget(connectingSymbol_, 0, Qt::AlignHCenter);
   connectingColumn->addStretch();
   content_->addWidget(connectingPage);
@@ -505,7 +505,7 @@ void HeatmapScreen::buildUi(bool canGoBack) {
   chartCard_ = new QFrame(chartPage_);
   chartCard_->setObjectName(QStringLiteral("heatmap-chart-card"));
   chartCard_->setStyleSheet(QStringLiteral("#heatmap-chart-card { border: 1px solid %1; border-radius: 12px; background: %2; }")
-                                .arg(css(hp::kBorder), css(hp::kBackground)));
+                                .arg(screenCss(hp::kBorder), screenCss(hp::kBackground)));
   auto *cardLayout = new QGridLayout(chartCard_);
   cardLayout->setContentsMargins(2, 2, 2, 2);
   chart_ = new HeatmapChart(dataManager_.data(), HeatmapChartOptions{}, chartCard_);
@@ -513,23 +513,23 @@ void HeatmapScreen::buildUi(bool canGoBack) {
   cardLayout->addWidget(chart_, 0, 0);
   comingSoon_ = new QFrame(chartCard_);
   comingSoon_->setObjectName(QStringLiteral("heatmap-coming-soon"));
-  comingSoon_->setStyleSheet(QStringLiteral("#heatmap-coming-soon { background: %1; border-radius: 12px; }").arg(css(hp::kBackground.withAlpha(0.8))));
+  comingSoon_->setStyleSheet(QStringLiteral("#heatmap-coming-soon { background: %1; border-radius: 12px; }").arg(screenCss(hp::kBackground.withAlpha(0.8))));
   auto *soonColumn = new QVBoxLayout(comingSoon_);
   soonColumn->addStretch();
   auto *soonBox = new QFrame(comingSoon_);
   soonBox->setObjectName(QStringLiteral("heatmap-coming-soon-box"));
   soonBox->setStyleSheet(QStringLiteral("#heatmap-coming-soon-box { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                             .arg(css(hp::kSurface), css(hp::kBorder)));
+                             .arg(screenCss(hp::kSurface), screenCss(hp::kBorder)));
   auto *boxColumn = new QVBoxLayout(soonBox);
   boxColumn->setContentsMargins(24, 18, 24, 18);
   auto *lock = new QLabel(QStringLiteral("\u23f2"), soonBox);
-  lock->setStyleSheet(QStringLiteral("color: %1; font-size: 28px;").arg(css(hp::kAccent)));
+  lock->setStyleSheet(QStringLiteral("color: %1; font-size: 28px;").arg(screenCss(hp::kAccent)));
   boxColumn->addWidget(lock, 0, Qt::AlignHCenter);
   auto *soonTitle = new QLabel(QStringLiteral("Stocks heatmap is coming soon"), soonBox);
-  soonTitle->setStyleSheet(QStringLiteral("color: %1; font-size: 16px; font-weight: 600;").arg(css(hp::kPrimaryText)));
+  soonTitle->setStyleSheet(QStringLiteral("color: %1; font-size: 16px; font-weight: 600;").arg(screenCss(hp::kPrimaryText)));
   boxColumn->addWidget(soonTitle, 0, Qt::AlignHCenter);
   auto *soonText = new QLabel(QStringLiteral("We will plug in an equities L2 provider next."), soonBox);
-  soonText->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(css(hp::kSecondaryText)));
+  soonText->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(screenCss(hp::kSecondaryText)));
   boxColumn->addWidget(soonText, 0, Qt::AlignHCenter);
   soonColumn->addWidget(soonBox, 0, Qt::AlignHCenter);
   soonColumn->addStretch();
@@ -590,7 +590,7 @@ void HeatmapScreen::render() {
   if (pill_->text() != pillText) {
     pill_->setText(pillText);
     pill_->setStyleSheet(QStringLiteral("color: %1; background: %2; border: 1px solid %3; border-radius: 12px; padding: 4px 10px; font-weight: 600;")
-                           .arg(css(look.color), css(look.color.withAlpha(0.15)), css(look.color.withAlpha(0.3))));
+                           .arg(screenCss(look.color), screenCss(look.color.withAlpha(0.15)), screenCss(look.color.withAlpha(0.3))));
   }
   const bool ready = dataManager_ && dataManager_->isReady();
   buckets_->setVisible(ready);
@@ -600,9 +600,9 @@ void HeatmapScreen::render() {
     settingsToggle_->setText(toggleText);
     settingsToggle_->setStyleSheet(
       showSettings_ ? QStringLiteral("QToolButton { color: %1; background: %2; border: none; border-radius: 10px; font-size: 16px; }")
-                          .arg(css(hp::kAccent), css(hp::kAccent.withAlpha(0.15)))
+                          .arg(screenCss(hp::kAccent), screenCss(hp::kAccent.withAlpha(0.15)))
                     : QStringLiteral("QToolButton { color: %1; background: transparent; border: none; border-radius: 10px; font-size: 16px; }")
-                          .arg(css(hp::kSecondaryText)));
+                          .arg(screenCss(hp::kSecondaryText)));
   }
 
   const QString name = contentName();
@@ -634,7 +634,7 @@ void HeatmapScreen::renderControls() {
                                                            QStringLiteral(" - $") + QString::number(prices->second, 'f', 2));
   }
   const QString hint = QStringLiteral("<span style='color:%1'>\U0001F5B1 Scroll to zoom (Shift=X, Alt=Y) \u2022 Double-tap to reset</span>")
-                           .arg(css(hp::kSecondaryText));
+                           .arg(screenCss(hp::kSecondaryText));
   controls_->setText(QStringLiteral("<table width='100%'><tr><td>") + parts.join(QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;")) +
                      QStringLiteral("</td><td align='right'>") + hint + QStringLiteral("</td></tr></table>"));
 }

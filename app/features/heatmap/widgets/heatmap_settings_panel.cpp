@@ -16,7 +16,7 @@ namespace tarvolo {
 namespace {
 namespace hp = style::heatmap_palette;
 
-QString css(style::Argb c) { return QColor::fromRgba(c.value).name(QColor::HexArgb); }
+QString panelCss(style::Argb c) { return QColor::fromRgba(c.value).name(QColor::HexArgb); }
 
 struct RowSpec {
   HeatmapSetting setting;
@@ -126,15 +126,15 @@ HeatmapDisplaySettings HeatmapDisplaySettings::withRequest(HeatmapSetting s, boo
 HeatmapSettingsPanel::HeatmapSettingsPanel(QWidget *parent) : QFrame(parent) {
   setObjectName(QStringLiteral("heatmap-settings-panel"));
   setStyleSheet(QStringLiteral("#heatmap-settings-panel { background: %1; border-left: 1px solid %2; }")
-                    .arg(css(hp::kBackground), css(hp::kBorder)));
+                    .arg(panelCss(hp::kBackground), panelCss(hp::kBorder)));
   auto *outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
   auto *title = new QLabel(QStringLiteral("<span style='color:%1'>\u2699</span>&nbsp;&nbsp;Display Settings")
-                               .arg(css(hp::kAccent)),
+                               .arg(panelCss(hp::kAccent)),
                            this);
   title->setStyleSheet(QStringLiteral("color: %1; font-size: 15px; font-weight: 600; padding: 16px; border-bottom: 1px solid %2;")
-                           .arg(css(hp::kPrimaryText), css(hp::kBorder)));
+                           .arg(panelCss(hp::kPrimaryText), panelCss(hp::kBorder)));
   outer->addWidget(title);
   auto *scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
@@ -142,7 +142,7 @@ HeatmapSettingsPanel::HeatmapSettingsPanel(QWidget *parent) : QFrame(parent) {
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto *body = new QWidget(scroll);
   body->setObjectName(QStringLiteral("heatmap-settings-body"));
-  body->setStyleSheet(QStringLiteral("#heatmap-settings-body { background: %1; }").arg(css(hp::kBackground)));
+  body->setStyleSheet(QStringLiteral("#heatmap-settings-body { background: %1; }").arg(panelCss(hp::kBackground)));
   auto *column = new QVBoxLayout(body);
   column->setContentsMargins(16, 12, 16, 16);
   column->setSpacing(8);
@@ -152,7 +152,7 @@ HeatmapSettingsPanel::HeatmapSettingsPanel(QWidget *parent) : QFrame(parent) {
       section = QLatin1String(spec.section);
       if (spec.setting != HeatmapSetting::usePerp) column->addSpacing(12);
       auto *heading = new QLabel(section, body);
-      heading->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: 600;").arg(css(hp::kSecondaryText)));
+      heading->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: 600;").arg(panelCss(hp::kSecondaryText)));
       column->addWidget(heading);
     }
     const HeatmapSetting setting = spec.setting;
@@ -170,10 +170,10 @@ HeatmapSettingsPanel::HeatmapSettingsPanel(QWidget *parent) : QFrame(parent) {
     texts->setSpacing(2);
     auto *titleLabel = new QLabel(QString::fromUtf8(spec.title), row);
     titleLabel->setObjectName(QStringLiteral("title"));
-    titleLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: 500;").arg(css(hp::kPrimaryText)));
+    titleLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: 500;").arg(panelCss(hp::kPrimaryText)));
     auto *subtitle = new QLabel(QString::fromUtf8(spec.subtitle), row);
     subtitle->setWordWrap(true);
-    subtitle->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(css(hp::kSecondaryText)));
+    subtitle->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(panelCss(hp::kSecondaryText)));
     texts->addWidget(titleLabel);
     texts->addWidget(subtitle);
     line->addLayout(texts, 1);
@@ -191,7 +191,7 @@ HeatmapSettingsPanel::HeatmapSettingsPanel(QWidget *parent) : QFrame(parent) {
   }
   column->addSpacing(12);
   auto *schemeHeading = new QLabel(QStringLiteral("Color Scheme"), body);
-  schemeHeading->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: 600;").arg(css(hp::kSecondaryText)));
+  schemeHeading->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: 600;").arg(panelCss(hp::kSecondaryText)));
   column->addWidget(schemeHeading);
   auto *chipsA = new QHBoxLayout;
   auto *chipsB = new QHBoxLayout;
@@ -262,9 +262,9 @@ void HeatmapSettingsPanel::render() {
     QWidget *row = rows_[std::size_t(i)];
     row->setStyleSheet(
         on ? QStringLiteral("#heatmap-setting-row { background: %1; border: 1px solid %2; border-radius: 12px; } #icon { color: %2; background: %3; border-radius: 8px; font-size: 15px; }")
-                 .arg(css(hp::kAccent.withAlpha(0.12)), css(hp::kAccent), css(hp::kAccent.withAlpha(0.2)))
+                 .arg(panelCss(hp::kAccent.withAlpha(0.12)), panelCss(hp::kAccent), panelCss(hp::kAccent.withAlpha(0.2)))
            : QStringLiteral("#heatmap-setting-row { background: %1; border: 1px solid transparent; border-radius: 12px; } #icon { color: %2; background: %3; border-radius: 8px; font-size: 15px; }")
-                 .arg(css(hp::kSurface.withAlpha(0.5)), css(hp::kSecondaryText), css(hp::kSurface)));
+                 .arg(panelCss(hp::kSurface.withAlpha(0.5)), panelCss(hp::kSecondaryText), panelCss(hp::kSurface)));
     if (auto *box = row->findChild<QCheckBox *>(QStringLiteral("switch"))) box->setChecked(on);
   }
   const auto &schemes = HeatmapColorMapper::schemes();
@@ -273,9 +273,9 @@ void HeatmapSettingsPanel::render() {
     chips_[i]->setProperty("marked", marked);
     chips_[i]->setStyleSheet(
         marked ? QStringLiteral("#heatmap-scheme-chip { background: %1; border: 2px solid %2; border-radius: 10px; } #name { color: %2; font-weight: 700; font-size: 12px; }")
-                     .arg(css(hp::kAccent.withAlpha(0.15)), css(hp::kAccent))
+                     .arg(panelCss(hp::kAccent.withAlpha(0.15)), panelCss(hp::kAccent))
                : QStringLiteral("#heatmap-scheme-chip { background: transparent; border: 1px solid %1; border-radius: 10px; } #name { color: %2; font-size: 12px; }")
-                     .arg(css(hp::kBorder), css(hp::kPrimaryText)));
+                     .arg(panelCss(hp::kBorder), panelCss(hp::kPrimaryText)));
   }
 }
 
