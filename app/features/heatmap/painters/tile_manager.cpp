@@ -37,7 +37,7 @@ TileManager::~TileManager() { dispose(); }
 
 QImage TileManager::placeholderImage() {
   static const QImage image = [] {
-    QImage i(kHeatmapTileSide, kHeatmapTileSide, QImage::Format_ARGB32);
+    QImage i(kHeatmapTileSide, kHeatmapTileSide, QImage::Format_ARGB32_Premultiplied);
     i.fill(QColor::fromRgba(hp::kPlaceholder.value));
     return i;
   }();
@@ -45,7 +45,7 @@ QImage TileManager::placeholderImage() {
 }
 
 QImage TileManager::errorTileImage() {
-  QImage i(kHeatmapTileSide, kHeatmapTileSide, QImage::Format_ARGB32);
+  QImage i(kHeatmapTileSide, kHeatmapTileSide, QImage::Format_ARGB32_Premultiplied);
   i.fill(QColor::fromRgba(hp::kErrorTileFill.value));
   QPainter p(&i);
   p.setPen(QPen(QColor::fromRgba(hp::kErrorTileStroke.value), 2));
@@ -228,12 +228,11 @@ void TileManager::handleReply(const TileRenderReply &reply) {
   QImage image;
   const qsizetype bytes = qsizetype(config->width) * config->height * 4;
   if (reply.ok() && reply.pixels.size() == bytes) {
-    // The image keeps the reply's bytes alive (shared, not copied).
-    const QByteArray pixels = reply.pixels;
-    auto *holder = new QByteArray(pixels);
-    image = QImage(reinterpret_cast<const uchar *>(holder->constData()), config->width, config->height,
-                   config->width * 4, QImage::Format_RGBA8888,
-                   [](void *data) { delete static_cast<QByteArray *>(data); }, holder);
+    // Converted once to the painter's own format, so drawing a tile scales
+    // without converting its pixels on every frame.
+    const QImage rgba(reinterpret_cast<const uchar *>(reply.pixels.constData()), config->width, config->height,
+                      config->width * 4, QImage::Format_RGBA8888);
+    image = rgba.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   } else {
     logger().debug(QStringLiteral("Error rendering tile ") + key + QStringLiteral(": ") +
                    (reply.ok() ? QStringLiteral("wrong pixel count") : reply.error));

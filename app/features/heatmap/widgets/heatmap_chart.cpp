@@ -54,12 +54,15 @@ HeatmapChart::~HeatmapChart() { detach(); }
 std::int64_t HeatmapChart::now() const { return clock_ ? clock_() : QDateTime::currentMSecsSinceEpoch(); }
 
 void HeatmapChart::attach() {
-  tileManager_ = std::make_unique<TileManager>(options_.colorMapper, dataManager_.data());
-  tileManager_->setOnTilesUpdated([this] { update(); });
-  QObject::connect(tileManager_.get(), &TileManager::statsChanged, this, [this] {
-    if (options_.showPerformanceHud) update();
-  });
   setDefaultViewport();
+  // Without data there is nothing to rasterize: no tile manager (and no thread).
+  if (dataManager_) {
+    tileManager_ = std::make_unique<TileManager>(options_.colorMapper, dataManager_.data());
+    tileManager_->setOnTilesUpdated([this] { update(); });
+    QObject::connect(tileManager_.get(), &TileManager::statsChanged, this, [this] {
+      if (options_.showPerformanceHud) update();
+    });
+  }
   if (HeatmapDataManager *manager = dataManager_.data()) {
     bucketSubscription_ = manager->bucketStream().subscribe(this, [this](const HeatmapBucket &b) { onBucketClosed(b); });
     readySubscription_ = manager->readyStream().subscribe(this, [this](const HeatmapReady &) { onDataReady(); });
