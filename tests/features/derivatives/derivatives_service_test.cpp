@@ -149,7 +149,8 @@ TEST_F(DerivativesBackendTest, ScreenHasTwoColumnsFrom1000PxAndTabsBelow) {
   screen = std::make_unique<DerivativesScreen>(false);
   screen->resize(1000, 800);
   screen->show();
-  ASSERT_TRUE(spinUntil([&] { return std::holds_alternative<DerivativesLoaded>(screen->cubit().state()); }, 8000));
+  // The history is 600 snapshots: slow to generate and read in a sanitizer build.
+  ASSERT_TRUE(spinUntil([&] { return std::holds_alternative<DerivativesLoaded>(screen->cubit().state()); }, 30000));
   QCoreApplication::processEvents();
   EXPECT_TRUE(screen->isTwoColumns());
   EXPECT_NE(screen->heatmapPanel(), nullptr);
@@ -157,7 +158,7 @@ TEST_F(DerivativesBackendTest, ScreenHasTwoColumnsFrom1000PxAndTabsBelow) {
   EXPECT_TRUE(texts.contains(QStringLiteral("Coverage: 3/4 exchanges")));
   EXPECT_TRUE(texts.contains(QStringLiteral("Vol input: rolling return vol (window: 1,440 samples)")));
   EXPECT_TRUE(texts.contains(QStringLiteral("Calibrated heuristic (k=0.800, rolling-return vol)")));
-  ASSERT_TRUE(spinUntil([&] { return !screen->heatmapPanel()->isLoading(); }, 8000));
+  ASSERT_TRUE(spinUntil([&] { return !screen->heatmapPanel()->isLoading(); }, 20000));
   EXPECT_EQ(screen->heatmapPanel()->chart()->options().priceMarkers.size(), 6u);
   screen->resize(999, 800);
   QCoreApplication::processEvents();
