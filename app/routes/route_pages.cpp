@@ -9,6 +9,8 @@
 #include "features/company/company_details/screens/company_details_screen.h"
 #include "features/shell/container/screens/container_screen.h"
 #include "features/shell/tools_list/screens/tools_list_screen.h"
+#include "features/derivatives/screens/derivatives_screen.h"
+#include "features/heatmap/screens/heatmap_screen.h"
 #include "features/onboarding/screens/onboarding_screen.h"
 #include "features/options/options_finder/screens/options_screen.h"
 #include "features/options/search_results/screens/search_results_screen.h"
@@ -185,7 +187,7 @@ QWidget *chat(const RouteState &state, QWidget *parent) {
 
 QWidget *searchResults(const RouteState &, QWidget *parent) { return new SearchResultsListScreen(parent); }
 QWidget *tradeLog(const RouteState &state, QWidget *parent) { return new TradeLogScreen(state.canGoBack, parent); }
-QWidget *derivatives(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
+QWidget *derivatives(const RouteState &state, QWidget *parent) { return new DerivativesScreen(state.canGoBack, parent); }
 QWidget *feed(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
 QWidget *newPost(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
 
@@ -200,8 +202,7 @@ QWidget *recentTrades(const RouteState &state, QWidget *parent) {
 
 QWidget *heatmap(const RouteState &state, QWidget *parent) {
   const HeatmapInputs inputs = heatmapInputsFor(state);
-  return placeholder(state, parent,
-                     {{QStringLiteral("symbol"), inputs.symbol}, {QStringLiteral("marketType"), inputs.marketType}});
+  return new HeatmapScreen(inputs.symbol, inputs.marketType, state.canGoBack, parent);
 }
 
 QWidget *home(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }

@@ -20,6 +20,37 @@ inline constexpr Argb kText = palette::kLavenderGrey;
 inline constexpr Argb kBuy = palette::kGreenA700;
 inline constexpr Argb kSell = palette::kRedA200;
 
+// Tiles not painted yet, and tiles whose painting failed.
+inline constexpr Argb kPlaceholder{0x11FFFFFF};
+inline constexpr Argb kErrorTileFill{0x22FF0000};
+inline constexpr Argb kErrorTileStroke{0x88FF0000};
+
+// Liquidation price markers: shorts' clusters green, longs' red.
+inline constexpr Argb kMarkerShort{0xFF69F0AE};
+inline constexpr Argb kMarkerLong = palette::kRedA200;
+
+// The overlay strips (imbalance, volume delta, large orders).
+inline constexpr Argb kStripBid = palette::kGreen500;
+inline constexpr Argb kStripAsk = palette::kRed500;
+inline constexpr Argb kStripValueUp = palette::kGreen300;
+inline constexpr Argb kStripValueDown = palette::kRed300;
+inline constexpr Argb kStripText = palette::kGrey500;
+inline constexpr Argb kStripBand = palette::kBlack;
+inline constexpr Argb kStripOutline = palette::kWhite;
+
+// The screen around the chart.
+inline constexpr Argb kSurface = palette::kNightViolet;
+inline constexpr Argb kBorder = palette::kSlate;
+inline constexpr Argb kAccent = palette::kAmethyst;
+inline constexpr Argb kAccentLight = palette::kOrchid;
+inline constexpr Argb kPrimaryText = palette::kSnow;
+inline constexpr Argb kSecondaryText = palette::kLavenderGrey;
+inline constexpr Argb kLive = palette::kGreenA700;
+inline constexpr Argb kReconnecting = palette::kOrange500;
+inline constexpr Argb kFailure = palette::kRed500;
+inline constexpr Argb kHudText = palette::kWhite;
+inline constexpr Argb kHudBox = palette::kBlack;
+
 struct Scheme {
   Argb low, high, accent, buy, sell;
 };

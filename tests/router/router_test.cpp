@@ -9,6 +9,7 @@
 #include "widgets/navigation/custom_sliver_app_bar_widget.h"
 #include "routes/app_routes.h"
 #include "routes/own_profile_tab.h"
+#include "features/heatmap/screens/heatmap_screen.h"
 #include "router/placeholder_page.h"
 #include "routes/route_inputs.h"
 #include "router/route_page.h"
@@ -190,10 +191,11 @@ TEST_F(AppRouterTest, HeatmapRoutesHandTheirSymbolAndMarket) {
   for (const HeatmapCase &c : cases) {
     SCOPED_TRACE(c.location);
     go(QString::fromLatin1(c.location), c.extra);
-    PlaceholderPage *page = shownPlaceholder();
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->inputs().value(QStringLiteral("symbol")).toString(), QString::fromLatin1(c.symbol));
-    EXPECT_EQ(page->inputs().value(QStringLiteral("marketType")).toString(), QString::fromLatin1(c.market));
+    EXPECT_EQ(shownPlaceholder(), nullptr);
+    auto *screen = router->topPage()->findChild<HeatmapScreen *>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->symbol(), QString::fromLatin1(c.symbol));
+    EXPECT_EQ(screen->marketType(), QString::fromLatin1(c.market));
   }
 }
 

@@ -150,13 +150,23 @@ TARVOLO_DEMO_ROUTES(heatmap) {
                         return;
                       }
                       HeatmapStream &stream = backend.state<HeatmapDemoState>().stream(q.symbol, q.market);
-                      stream.sockets.append(socket);
+                      const bool equity = q.marketType == QLatin1String("equity");
+                      // Equities have no depth feed yet: the socket says so and streams no book.
+                      if (!equity) stream.sockets.append(socket);
                       const Json info{{"type", "info"},
                                       {"payload", Json{{"symbol", q.symbol.toStdString()},
                                                        {"symbolInfo", stream.simulator->symbolInfo()},
                                                        {"serverTimeOffsetMs", 0}}},
                                       {"meta", Json{{"symbol", q.symbol.toStdString()}, {"marketType", q.marketType.toStdString()}}}};
                       socket->sendTextMessage(QString::fromStdString(info.dump()));
+                      if (equity) {
+                        Json status = notImplemented();
+                        status["symbol"] = q.symbol.toStdString();
+                        const Json frame{{"type", "status"},
+                                         {"payload", status},
+                                         {"meta", Json{{"symbol", q.symbol.toStdString()}, {"marketType", "equity"}}}};
+                        socket->sendTextMessage(QString::fromStdString(frame.dump()));
+                      }
                     });
 }
 

@@ -506,12 +506,14 @@ void HeatmapDataManager::pruneTradeMaps() {
   bubblesByBucket_.erase(bubblesByBucket_.begin(), bubblesByBucket_.lower_bound(oldest));
 }
 
-HeatmapBucket HeatmapDataManager::bucketAt(int index) const {
+HeatmapBucket HeatmapDataManager::bucketAt(int index) const { return bucketAt(index, true); }
+
+HeatmapBucket HeatmapDataManager::bucketAt(int index, bool withBins) const {
   HeatmapBucket bucket;
   bucket.timestampMs = buffer_->timestampMsAt(index);
   const std::int64_t duration = buffer_->durationMsAt(index);
   bucket.durationMs = duration < 1 ? kBucketMs : duration;
-  bucket.priceBins = buffer_->binsAt(index);
+  if (withBins) bucket.priceBins = buffer_->binsAt(index);
   bucket.midPrice = buffer_->midPriceAt(index);
   bucket.bestBid = buffer_->bestBidAt(index);
   bucket.bestAsk = buffer_->bestAskAt(index);
@@ -523,18 +525,28 @@ HeatmapBucket HeatmapDataManager::bucketAt(int index) const {
 // --- reads --------------------------------------------------------------------
 
 std::vector<HeatmapBucket> HeatmapDataManager::bucketsInRange(std::int64_t startMs, std::int64_t endMs, int stride) const {
+  return bucketsInRange(startMs, endMs, stride, true);
+}
+
+std::vector<HeatmapBucket> HeatmapDataManager::overlayBucketsInRange(std::int64_t startMs, std::int64_t endMs,
+                                                                     int stride) const {
+  return bucketsInRange(startMs, endMs, stride, false);
+}
+
+std::vector<HeatmapBucket> HeatmapDataManager::bucketsInRange(std::int64_t startMs, std::int64_t endMs, int stride,
+                                                              bool withBins) const {
   std::vector<HeatmapBucket> result;
   const auto range = buffer_->indexRange(startMs, endMs);
   if (!range) return result;
   const auto [first, last] = *range;
   if (stride <= 1) {
     result.reserve(static_cast<std::size_t>(last - first + 1));
-    for (int i = first; i <= last; ++i) result.push_back(bucketAt(i));
+    for (int i = first; i <= last; ++i) result.push_back(bucketAt(i, withBins));
     return result;
   }
   std::optional<HeatmapBucket> pending;
   for (int i = first; i <= last; ++i) {
-    HeatmapBucket bucket = bucketAt(i);
+    HeatmapBucket bucket = bucketAt(i, withBins);
     pending = pending ? pending->mergeWith(bucket) : std::move(bucket);
     if ((i - first + 1) % stride == 0 || i == last) {
       result.push_back(std::move(*pending));

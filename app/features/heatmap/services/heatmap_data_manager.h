@@ -116,6 +116,9 @@ class HeatmapDataManager : public QObject {
   QueuedStream<HeatmapReady> &readyStream() { return readyStream_; }
 
   std::vector<HeatmapBucket> bucketsInRange(std::int64_t startMs, std::int64_t endMs, int stride = 1) const;
+  // The same without the bins (prices and trades only), for the painters of
+  // lines and bubbles: no bin is copied.
+  std::vector<HeatmapBucket> overlayBucketsInRange(std::int64_t startMs, std::int64_t endMs, int stride = 1) const;
   std::vector<ImbalanceData> imbalanceInRange(std::int64_t startMs, std::int64_t endMs) const;
   std::vector<CVDData> cvdInRange(std::int64_t startMs, std::int64_t endMs) const;
   std::vector<LargeOrderData> largeOrdersInRange(std::int64_t startMs, std::int64_t endMs) const;
@@ -130,6 +133,7 @@ class HeatmapDataManager : public QObject {
 
   // The stored bucket at an index (its bins copied into a new list).
   HeatmapBucket bucketAt(int index) const;
+  HeatmapBucket bucketAt(int index, bool withBins) const;
   // The stored columns, for readers that copy views (the tile requests).
   const TypedBucketBuffer &buffer() const { return *buffer_; }
   const OrderbookState *orderbook() const { return orderbook_.get(); }
@@ -167,6 +171,7 @@ class HeatmapDataManager : public QObject {
  private:
   enum class DropKind { level, trade, futureTrade, futureDelta, lateTrade, skippedSeconds };
 
+  std::vector<HeatmapBucket> bucketsInRange(std::int64_t startMs, std::int64_t endMs, int stride, bool withBins) const;
   template <class Work>
   void guarded(const char *event, Work &&work);
   void handleSnapshot(const OrderbookSnapshot &snapshot);

@@ -1,0 +1,139 @@
+#include "features/derivatives/blocs/derivatives_cubit.h"
+
+#include "environment/environment.h"
+
+namespace tarvolo {
+
+namespace {
+DerivativesConnectionStatus statusOf(DerivativesWsStatus s) {
+  switch (s) {
+    case DerivativesWsStatus::connected: return DerivativesConnectionStatus::connected;
+    case DerivativesWsStatus::authRequired: return DerivativesConnectionStatus::authRequired;
+    case DerivativesWsStatus::disconnected: return DerivativesConnectionStatus::disconnected;
+  }
+  return DerivativesConnectionStatus::disconnected;
+}
+}  // namespace
+
+DerivativesHistory::DerivativesHistory(std::vector<DerivativesSnapshot> snapshots) {
+  if (snapshots.size() > kMaxLength) snapshots.erase(snapshots.begin(), snapshots.end() - kMaxLength);
+  store_->assign(std::make_move_iterator(snapshots.begin()), std::make_move_iterator(snapshots.end()));
+  count_ = store_->size();
+}
+
+DerivativesHistory DerivativesHistory::appended(DerivativesSnapshot entry) const {
+  DerivativesHistory next = *this;
+  if (first_ + count_ != store_->size()) {
+    // Another state appended to the store after this one: continue in a copy.
+    next.store_ = std::make_shared<Store>(store_->begin() + std::ptrdiff_t(first_),
+                                          store_->begin() + std::ptrdiff_t(first_ + count_));
+    next.first_ = 0;
+  }
+  next.store_->push_back(std::move(entry));
+  ++next.count_;
+  if (next.count_ > kMaxLength) {
+    next.first_ += next.count_ - kMaxLength;
+    next.count_ = kMaxLength;
+  }
+  // The store keeps at most one window of entries that no state shows.
+  if (next.first_ >= kMaxLength) {
+    next.store_ = std::make_shared<Store>(next.store_->begin() + std::ptrdiff_t(next.first_), next.store_->end());
+    next.first_ = 0;
+  }
+  return next;
+}
+
+bool DerivativesHistory::operator==(const DerivativesHistory &other) const {
+  if (count_ != other.count_) return false;
+  if (store_ == other.store_ && first_ == other.first_) return true;
+  for (std::size_t i = 0; i < count_; ++i)
+    if (!((*this)[i] == other[i])) return false;
+  return true;
+}
+
+DerivativesCubit::DerivativesCubit(std::unique_ptr<DerivativesService> service, QObject *parent)
+    : SafeCubit(DerivativesInitial{}, parent), service_(service ? std::move(service) : std::make_unique<DerivativesService>()) {}
+
+DerivativesCubit::~DerivativesCubit() { shutDown(); }
+
+DerivativesSnapshot DerivativesCubit::historyEntry(const DerivativesSnapshot &snapshot) {
+  DerivativesSnapshot entry;
+  entry.ts = snapshot.ts;
+  entry.spotIndex = snapshot.spotIndex;
+  entry.exchanges = snapshot.exchanges;
+  entry.aggregates = snapshot.aggregates;
+  if (snapshot.liquidation) entry.liquidation = snapshot.liquidation->trimmed();
+  return entry;
+}
+
+QCoro::Task<> DerivativesCubit::load() {
+  QPointer<DerivativesCubit> self(this);
+  emit(DerivativesLoading{});
+  DerivativesService *service = service_.get();
+  std::optional<DerivativesSnapshot> snapshot = co_await service->fetchSnapshot();
+  if (!self) co_return;
+  std::vector<DerivativesSnapshot> history = co_await service->fetchHistory();
+  if (!self) co_return;
+  std::optional<DerivativesMetadata> metadata = co_await service->fetchMetadata();
+  if (!self || isClosed()) co_return;
+  if (!snapshot) {
+    emit(DerivativesError{QString::fromLatin1(kDerivativesLoadFailed)});
+    co_return;
+  }
+  emit(DerivativesLoaded{std::move(*snapshot), DerivativesHistory(std::move(history)), isConnected_, connectionStatus_,
+                         std::move(metadata)});
+  QObject::disconnect(statusConnection_);
+  statusConnection_ = QObject::connect(service, &DerivativesService::statusChanged, this,
+                                       [this](DerivativesWsStatus s) { setConnectionStatus(statusOf(s)); });
+  try {
+    const DerivativesWsStatus status = co_await service->connect();
+    if (!self || isClosed()) co_return;
+    setConnectionStatus(statusOf(status));
+  } catch (const std::exception &error) {
+    if (!self) co_return;
+    if (Environment::instance().isInitialized()) Environment::instance().captureException(std::current_exception());
+    emit(DerivativesError{QString::fromLatin1(kDerivativesStreamError) + QString::fromUtf8(error.what())});
+    co_return;
+  }
+  QObject::disconnect(snapshotConnection_);
+  snapshotConnection_ = QObject::connect(service, &DerivativesService::snapshotReceived, this,
+                                         [this](const DerivativesSnapshot &s) { handleSnapshot(s); });
+}
+
+void DerivativesCubit::setConnectionStatus(DerivativesConnectionStatus status) {
+  if (status == connectionStatus_) return;
+  connectionStatus_ = status;
+  isConnected_ = status == DerivativesConnectionStatus::connected;
+  if (const auto *loaded = std::get_if<DerivativesLoaded>(&state())) {
+    DerivativesLoaded next = *loaded;
+    next.connectionStatus = connectionStatus_;
+    next.isConnected = isConnected_;
+    emit(std::move(next));
+  }
+}
+
+void DerivativesCubit::handleSnapshot(const DerivativesSnapshot &snapshot) {
+  const auto *loaded = std::get_if<DerivativesLoaded>(&state());
+  if (!loaded) return;
+  if (connectionStatus_ != DerivativesConnectionStatus::connected) {
+    setConnectionStatus(DerivativesConnectionStatus::connected);
+    loaded = std::get_if<DerivativesLoaded>(&state());
+    if (!loaded) return;
+  }
+  DerivativesLoaded next{snapshot, loaded->history.appended(historyEntry(snapshot)), isConnected_, connectionStatus_,
+                         loaded->metadata};
+  emit(std::move(next));
+}
+
+void DerivativesCubit::shutDown() {
+  QObject::disconnect(statusConnection_);
+  QObject::disconnect(snapshotConnection_);
+  if (service_) service_->dispose();
+}
+
+QCoro::Task<> DerivativesCubit::close() {
+  shutDown();
+  co_await SafeCubit::close();
+}
+
+}  // namespace tarvolo

@@ -1,0 +1,199 @@
+// The heatmap view and the derivatives dashboard. Figures, each next to its
+// target (printed only, never asserted):
+//   BM_LiveChartFiveMinutes   five simulated minutes of a live chart at 1200 x 700:
+//                             paint p99 (<= 8 ms), UI time per second (<= 50 ms),
+//                             placeholders shown after the first second (0)
+//   BM_WheelOverTenHours      600 wheel steps over ten hours of history, 1 h window:
+//                             refresh p99 (<= 8 ms)
+//   BM_DerivativesLiveFrame   one live frame at 1,800 snapshots and 6 exchanges:
+//                             history append and all panels (< 4 ms)
+#include "features/derivatives/blocs/derivatives_cubit.h"
+#include "features/derivatives/widgets/derivatives_panels.h"
+#include "features/heatmap/connectors/backend_heatmap_connector.h"
+#include "features/heatmap/painters/tile_manager.h"
+#include "features/heatmap/services/heatmap_data_manager.h"
+#include "features/heatmap/widgets/heatmap_chart.h"
+#include "themes/app_theme_dark.h"
+#include "themes/apply_theme.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace tarvolo;
+
+constexpr std::int64_t kStart = 1700000000000;
+
+double percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[std::min(values.size() - 1, static_cast<std::size_t>(p * double(values.size())))];
+}
+
+struct Book {
+  std::int64_t now = kStart;
+  std::unique_ptr<BackendHeatmapConnector> connector;
+  std::unique_ptr<HeatmapDataManager> data;
+  std::mt19937 random{7};
+
+  explicit Book(int levels, HeatmapConfig config = {}) {
+    connector = std::make_unique<BackendHeatmapConnector>(QStringLiteral("perp"));
+    connector->adoptSymbol(QStringLiteral("BTCUSDT"), ExchangeSymbolInfo{QStringLiteral("BTCUSDT"), 0.1, 0.001});
+    data = std::make_unique<HeatmapDataManager>(connector.get(), config);
+    data->setClock([this] { return now; });
+    data->setSnapshotRequester([] {});
+    data->start();
+    OrderbookSnapshot s;
+    s.receivedAtMs = now;
+    for (int i = 0; i < levels; ++i) {
+      s.bids.push_back({97000.0 - 0.5 * i, 1.0 + (i % 17)});
+      s.asks.push_back({97000.5 + 0.5 * i, 1.0 + (i % 13)});
+    }
+    data->onSnapshot(s);
+  }
+  ~Book() { data->dispose(); }
+  void second() {
+    std::uniform_real_distribution<double> price(96990, 97010);
+    for (int i = 0; i < 5; ++i)
+      data->onTrade(TradeEvent{QStringLiteral("BTCUSDT"), price(random), 0.5, now + 100 * i, i % 2 == 0});
+    now += 1000;
+    data->tick();
+  }
+};
+
+void BM_LiveChartFiveMinutes(benchmark::State &state) {
+  for (auto _ : state) {
+    Book book(600);
+    HeatmapChart chart(book.data.get(), HeatmapChartOptions{});
+    chart.setClock([&] { return book.now; });
+    chart.resize(1200, 700);
+    QImage frame(1200, 700, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> paints;
+    double uiMs = 0;
+    int placeholders = 0;
+    for (int s = 0; s < 300; ++s) {
+      QElapsedTimer turn;
+      turn.start();
+      book.second();
+      QCoreApplication::processEvents();  // bucket events, one refresh
+      uiMs += double(turn.nsecsElapsed()) / 1e6;
+      // The rasterizer answers in the background meanwhile (a frame's worth).
+      QThread::msleep(4);
+      QCoreApplication::processEvents();
+      QElapsedTimer paint;
+      paint.start();
+      {
+        QPainter p(&frame);
+        chart.render(&p);
+      }
+      const double ms = double(paint.nsecsElapsed()) / 1e6;
+      paints.push_back(ms);
+      uiMs += ms;
+      if (s > 0)
+        for (const CachedTile &tile : chart.tileManager()->visibleTiles())
+          placeholders += tile.image.cacheKey() == TileManager::placeholderImage().cacheKey() ? 1 : 0;
+    }
+    state.counters["paint_p99_ms"] = percentile(paints, 0.99);
+    state.counters["paint_p50_ms"] = percentile(paints, 0.5);
+    state.counters["ui_ms_per_s"] = uiMs / 300.0;
+    state.counters["placeholders"] = placeholders;
+  }
+}
+BENCHMARK(BM_LiveChartFiveMinutes)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_WheelOverTenHours(benchmark::State &state) {
+  HeatmapConfig config;
+  config.maxBins = 8000000;
+  Book book(100, config);
+  for (int s = 0; s < 36000; ++s) {
+    book.now += 1000;
+    book.data->tick();
+  }
+  QCoreApplication::processEvents();
+  HeatmapChart chart(book.data.get(), HeatmapChartOptions{});
+  chart.setClock([&] { return book.now; });
+  chart.resize(1200, 700);
+  QCoreApplication::processEvents();
+  chart.setWindow(book.now - 3600000, book.now, 96900, 97100);
+  for (auto _ : state) {
+    std::vector<double> refreshes;
+    for (int i = 0; i < 600; ++i) {
+      QElapsedTimer t;
+      t.start();
+      chart.wheelAt(QPointF(80 + 560, 335), i % 2 == 0 ? -120 : 120, (i / 2) % 3 == 1, (i / 2) % 3 == 2);
+      refreshes.push_back(double(t.nsecsElapsed()) / 1e6);
+      if (i % 50 == 0) QCoreApplication::processEvents();
+    }
+    state.counters["refresh_p99_ms"] = percentile(refreshes, 0.99);
+  }
+}
+BENCHMARK(BM_WheelOverTenHours)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+DerivativesSnapshot derivativesSnapshot(std::int64_t ts, int exchanges) {
+  DerivativesSnapshot s;
+  s.ts = ts;
+  s.spotIndex = 97000;
+  for (int i = 0; i < exchanges; ++i) {
+    DerivativesExchangeSnapshot e;
+    e.id = QStringLiteral("venue%1").arg(i);
+    e.name = e.id;
+    e.fundingRate = 0.0001 * (i + 1);
+    e.openInterestUsd = 1e9 * (i + 1);
+    e.basis = 0.0003;
+    e.spd = 0.1;
+    e.liquidity = DerivativesLiquidity{1e6, 2e6, 4e6, 0.1};
+    e.dominance = DerivativesDominance{0.2, 0.2, 30, true};
+    s.exchanges.push_back(e);
+  }
+  s.liquidation = DerivativesLiquidation{};
+  for (int i = 0; i < 60; ++i) s.liquidation->bins.push_back({96000.0 + 30 * i, double(i % 7)});
+  s.liquidation->clusters = {{98000, QStringLiteral("short"), 80}, {96000, QStringLiteral("long"), 60}};
+  return s;
+}
+
+void BM_DerivativesLiveFrame(benchmark::State &state) {
+  std::vector<DerivativesSnapshot> initial;
+  for (int i = 0; i < 1800; ++i) initial.push_back(derivativesSnapshot(kStart + 5000 * i, 6));
+  DerivativesHistory history(std::move(initial));
+  QWidget host;
+  FundingOiPanel funding(&host);
+  SpotPerpDivergencePanel divergence(&host);
+  LiquidityPanel liquidity(&host);
+  LiquidationPanel liquidation(&host);
+  ExchangeDominanceBar dominance(&host);
+  std::int64_t ts = kStart + 5000 * 1800;
+  for (auto _ : state) {
+    const DerivativesSnapshot live = derivativesSnapshot(ts += 1000, 6);
+    history = history.appended(DerivativesCubit::historyEntry(live));
+    dominance.setData(live.exchanges, live.aggregates.dominanceLiquidityMode);
+    funding.setData(live, history);
+    divergence.setData(live, history);
+    liquidity.setData(live, std::nullopt);
+    liquidation.setData(live.liquidation, std::nullopt, std::nullopt);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+BENCHMARK(BM_DerivativesLiveFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+  QApplication app(argc, argv);
+  tarvolo::applyTheme(app, tarvolo::AppThemeDark::theme());
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,174 @@
+#include "features/derivatives/blocs/derivatives_cubit.h"
+#include "features/derivatives/screens/derivatives_screen.h"
+#include "features/derivatives/services/derivatives_service.h"
+#include "features/heatmap/widgets/heatmap_chart.h"
+#include "platform/memory_preferences.h"
+#include "platform/memory_secure_store.h"
+#include "platform/package_info.h"
+#include "platform/platform_registry.h"
+#include "services/api/api_client.h"
+#include "services/session/secure_storage_token_storage.h"
+#include "support/async_test.h"
+#include "support/demo_backend_fixture.h"
+#include "routes/realtime_tokens.h"
+#include "environment/environment.h"
+
+#include <gtest/gtest.h>
+
+#include <QWebSocket>
+
+namespace tarvolo {
+namespace {
+
+using testing::runTask;
+using testing::spinUntil;
+
+class DerivativesPackage : public platform::PackageInfoProvider {
+ public:
+  platform::PackageInfo packageInfo() const override {
+    return {QStringLiteral("Tarvolo"), QStringLiteral("app.tarvolo"), QStringLiteral("2.5.1"), QStringLiteral("42")};
+  }
+};
+
+// The service, the holder and the screen against the in-process demo backend.
+class DerivativesBackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto &registry = platform::PlatformRegistry::instance();
+    registry.clear();
+    secure = std::make_shared<platform::MemorySecureStore>();
+    registry.provide<platform::PreferencesStore>(std::make_shared<platform::MemoryPreferences>());
+    registry.provide<platform::SecureStore>(secure);
+    registry.provide<platform::PackageInfoProvider>(std::make_shared<DerivativesPackage>());
+    auto &env = Environment::instance();
+    env.resetForTesting();
+    runTask(env.init());
+    env.logger().setEnabled(true);
+    env.logger().setSink([this](LogLevel, const QString &line) { logLines.append(line); });
+    demo.useForApp();
+    ApiClient::instance().resetForTesting();
+  }
+  void TearDown() override {
+    screen.reset();
+    service.reset();
+    QCoreApplication::processEvents();
+    ApiClient::instance().resetForTesting();
+    Environment::instance().resetForTesting();
+    platform::PlatformRegistry::instance().clear();
+  }
+  void signIn() {
+    secure->setValue(QStringLiteral("user_access_token_nodejs"), demo->issueToken(QStringLiteral("derivatives-user")));
+    SecureStorageTokenStorage::instance().forgetCachedToken();
+  }
+  std::unique_ptr<DerivativesService> makeService() {
+    auto s = std::make_unique<DerivativesService>();
+    s->setJitter([] { return 0.0; });
+    s->setSleeper([this](std::chrono::milliseconds wait) -> QCoro::Task<> {
+      waits.push_back(wait);
+      co_return;
+    });
+    return s;
+  }
+
+  DemoBackendFixture demo;
+  std::shared_ptr<platform::MemorySecureStore> secure;
+  std::unique_ptr<DerivativesService> service;
+  std::unique_ptr<DerivativesScreen> screen;
+  std::vector<std::chrono::milliseconds> waits;
+  QStringList logLines;
+};
+
+TEST_F(DerivativesBackendTest, ReadsTheThreeDocumentsAndStreamsConnectedOnce) {
+  signIn();
+  service = makeService();
+  const auto snapshot = runTask(service->fetchSnapshot());
+  ASSERT_TRUE(snapshot);
+  EXPECT_EQ(snapshot->exchanges.size(), 4u);
+  EXPECT_EQ(runTask(service->fetchHistory()).size(), 600u);
+  ASSERT_TRUE(runTask(service->fetchMetadata()));
+  std::vector<DerivativesWsStatus> statuses;
+  int frames = 0;
+  QObject::connect(service.get(), &DerivativesService::statusChanged, service.get(), [&](DerivativesWsStatus s) { statuses.push_back(s); });
+  QObject::connect(service.get(), &DerivativesService::snapshotReceived, service.get(), [&](const DerivativesSnapshot &) { ++frames; });
+  EXPECT_EQ(runTask(service->connect()), DerivativesWsStatus::disconnected);
+  ASSERT_TRUE(spinUntil([&] { return frames >= 2; }, 5000));
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), DerivativesWsStatus::connected), 1);
+  // A frame that is not a snapshot is dropped; the socket stays.
+  QWebSocket *socket = service->socket();
+  service->handleFrame(QStringLiteral("{\"ts\": 1.5}"));
+  EXPECT_EQ(service->socket(), socket);
+  EXPECT_EQ(service->status(), DerivativesWsStatus::connected);
+  for (const QString &line : logLines) EXPECT_FALSE(line.contains(QStringLiteral("token="))) << line.toStdString();
+}
+
+TEST_F(DerivativesBackendTest, ClosesAndBackOff) {
+  signIn();
+  service = makeService();
+  runTask(service->connect());
+  ASSERT_TRUE(spinUntil([&] { return service->status() == DerivativesWsStatus::connected; }, 5000));
+  EXPECT_EQ(service->reconnectAttempts(), 0);
+  // The backend closes normally: a reconnect after 2 s (the fake sleeper), then connected again.
+  service->socket()->close(QWebSocketProtocol::CloseCodeNormal);
+  ASSERT_TRUE(spinUntil([&] { return !waits.empty(); }, 5000));
+  EXPECT_EQ(waits.front(), std::chrono::milliseconds(2000));
+  EXPECT_EQ(DerivativesService::reconnectWait(2), std::chrono::milliseconds(4000));
+  EXPECT_EQ(DerivativesService::reconnectWait(3), std::chrono::milliseconds(8000));
+  EXPECT_EQ(DerivativesService::reconnectWait(9), std::chrono::milliseconds(32000));
+  ASSERT_TRUE(spinUntil([&] { return service->status() == DerivativesWsStatus::connected; }, 5000));
+  // After dispose nothing fires and nothing is published.
+  service->dispose();
+  EXPECT_EQ(service->socket(), nullptr);
+  EXPECT_FALSE(service->isReconnectScheduled());
+}
+
+TEST_F(DerivativesBackendTest, ARefusedTokenIsFinal) {
+  signIn();
+  service = makeService();
+  runTask(service->connect());
+  ASSERT_TRUE(spinUntil([&] { return service->status() == DerivativesWsStatus::connected; }, 5000));
+  // The backend forgets the token the client keeps: the next socket is closed with 1008.
+  demo->state<demo::RealtimeTokens>().issued.clear();
+  service->socket()->close(QWebSocketProtocol::CloseCodeNormal);
+  ASSERT_TRUE(spinUntil([&] { return service->status() == DerivativesWsStatus::authRequired; }, 5000));
+  const std::size_t waited = waits.size();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(waits.size(), waited);
+  EXPECT_FALSE(service->isReconnectScheduled());
+}
+
+TEST_F(DerivativesBackendTest, WithoutATokenTheHolderFailsToLoad) {
+  DerivativesCubit cubit(makeService());
+  runTask(cubit.load());
+  const auto *error = std::get_if<DerivativesError>(&cubit.state());
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->message, QStringLiteral("Failed to load derivatives snapshot"));
+}
+
+TEST_F(DerivativesBackendTest, ScreenHasTwoColumnsFrom1000PxAndTabsBelow) {
+  signIn();
+  screen = std::make_unique<DerivativesScreen>(false);
+  screen->resize(1000, 800);
+  screen->show();
+  // The history is 600 snapshots: slow to generate and read in a sanitizer build.
+  ASSERT_TRUE(spinUntil([&] { return std::holds_alternative<DerivativesLoaded>(screen->cubit().state()); }, 30000));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(screen->isTwoColumns());
+  EXPECT_NE(screen->heatmapPanel(), nullptr);
+  const QStringList texts = screen->panelTexts();
+  EXPECT_TRUE(texts.contains(QStringLiteral("Coverage: 3/4 exchanges")));
+  EXPECT_TRUE(texts.contains(QStringLiteral("Vol input: rolling return vol (window: 1,440 samples)")));
+  EXPECT_TRUE(texts.contains(QStringLiteral("Calibrated heuristic (k=0.800, rolling-return vol)")));
+  ASSERT_TRUE(spinUntil([&] { return !screen->heatmapPanel()->isLoading(); }, 20000));
+  EXPECT_EQ(screen->heatmapPanel()->chart()->options().priceMarkers.size(), 6u);
+  screen->resize(999, 800);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(screen->isTwoColumns());
+  EXPECT_EQ(screen->heatmapPanel(), nullptr);
+  EXPECT_EQ(screen->tabTitles(), (QStringList{QStringLiteral("Dominance"), QStringLiteral("Funding + OI"), QStringLiteral("Liquidations")}));
+  // Live frames tick the history.
+  const auto historyLength = [&] { return std::get<DerivativesLoaded>(screen->cubit().state()).history.size(); };
+  ASSERT_TRUE(spinUntil([&] { return historyLength() > 600; }, 5000));
+}
+
+}  // namespace
+}  // namespace tarvolo
