@@ -6,6 +6,7 @@
 #include "navigation/navigation.h"
 #include "features/auth/splash/screens/splash_screen.h"
 #include "features/company/companies_list/blocs/companies_cache_cubit.h"
+#include "features/trading/blocs/backtest_cubit.h"
 #include "features/trading/blocs/trading_cubit.h"
 #include "app_services/user/my_user_cubit.h"
 #include "router/app_router.h"
@@ -31,6 +32,7 @@ struct MyApp::AppWideHolders {
   std::unique_ptr<MyUserCubit> myUser;
   std::unique_ptr<CompaniesCacheCubit> companiesCache;
   std::unique_ptr<TradingCubit> trading;  // the close dialogs of the options screens
+  std::unique_ptr<BacktestCubit> backtest;  // made when first read
 };
 
 namespace {
@@ -122,6 +124,11 @@ void MyApp::createAppWideHolders() {
   });
   holders_->trading = std::make_unique<TradingCubit>();
   provideHolder<TradingCubit>(this, holders_->trading.get());
+  AppWideHolders *holders = holders_.get();
+  provideHolderLazily<BacktestCubit>(this, std::function<BacktestCubit *()>([holders] {
+    if (!holders->backtest) holders->backtest = std::make_unique<BacktestCubit>();
+    return holders->backtest.get();
+  }));
 }
 
 QWidget *MyApp::buildRouterApp() {

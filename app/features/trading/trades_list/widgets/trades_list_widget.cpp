@@ -130,8 +130,11 @@ void TradeCellDelegate::paintMobile(QPainter &p, const QRectF &r, const Trade &t
   const double nameHeight = QFontMetricsF(name).height();
   const double nameWidth = std::min(middleWidth, QFontMetricsF(name).horizontalAdvance(cell.strategyName));
   drawText(p, QRectF(left, y, middleWidth, nameHeight), cell.strategyName, name, textColor(theme));
-  if (cell.isBad)
-    paintBadTradeMark(p, QRectF(left + nameWidth + st_.badTagGap, y, 30, nameHeight), cellFont(theme, st_.pointsSize, 400), textColor(theme));
+  if (cell.isBad) {
+    const QFont mark = toQFont(theme.text(style::TextRole::bodySmall), theme);
+    const QSizeF tag = FlaggedTradeTag::size(mark);
+    FlaggedTradeTag::paint(p, QPointF(left + nameWidth + st_.badTagGap, y + (nameHeight - tag.height()) / 2), mark, textColor(theme));
+  }
   y += nameHeight;
   const QFont under = cellFont(theme, st_.underlyingSize, st_.lightWeight);
   drawText(p, QRectF(left, y, middleWidth, QFontMetricsF(under).height()), cell.underlying, under, textColor(theme, 0.8));
