@@ -75,7 +75,8 @@ CompaniesListWidgetInputs scanInputs(const SearchResultsState &s, const QList<Co
                                      bool scanning, bool compact, const QString &highlighted) {
   CompaniesListWidgetInputs in;
   in.companies = companies;
-  in.selectedTickers = s.userTickers;
+  // No "Watchlist" group: every company scanned is on the watchlist, and
+  // the list would show each of them twice.
   QHash<QString, int> counts;
   for (const Trade &t : trades) ++counts[t.ticker.toUpper()];
   in.tradeCounts = std::move(counts);
