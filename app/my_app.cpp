@@ -6,6 +6,7 @@
 #include "navigation/navigation.h"
 #include "features/auth/splash/screens/splash_screen.h"
 #include "features/company/companies_list/blocs/companies_cache_cubit.h"
+#include "features/social/blocs/social_cubit.h"
 #include "features/trading/blocs/backtest_cubit.h"
 #include "features/trading/blocs/trading_cubit.h"
 #include "app_services/user/my_user_cubit.h"
@@ -33,6 +34,7 @@ struct MyApp::AppWideHolders {
   std::unique_ptr<CompaniesCacheCubit> companiesCache;
   std::unique_ptr<TradingCubit> trading;  // the close dialogs of the options screens
   std::unique_ptr<BacktestCubit> backtest;  // made when first read
+  std::unique_ptr<SocialCubit> social;      // made when first read; loads nothing by itself
 };
 
 namespace {
@@ -128,6 +130,10 @@ void MyApp::createAppWideHolders() {
   provideHolderLazily<BacktestCubit>(this, std::function<BacktestCubit *()>([holders] {
     if (!holders->backtest) holders->backtest = std::make_unique<BacktestCubit>();
     return holders->backtest.get();
+  }));
+  provideHolderLazily<SocialCubit>(this, std::function<SocialCubit *()>([holders] {
+    if (!holders->social) holders->social = std::make_unique<SocialCubit>();
+    return holders->social.get();
   }));
 }
 

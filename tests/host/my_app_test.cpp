@@ -1,5 +1,6 @@
 #include "features/auth/login/screens/login_screen.h"
 #include "features/auth/splash/screens/splash_screen.h"
+#include "features/social/blocs/social_cubit.h"
 #include "features/trading/blocs/backtest_cubit.h"
 #include "features/trading/blocs/trading_cubit.h"
 #include "my_app.h"
@@ -78,6 +79,10 @@ TEST_F(MyAppTest, ScreensFindTheAppWideHolders) {
   ASSERT_NE(backtest, nullptr);
   EXPECT_TRUE(std::holds_alternative<BacktestInitialV2>(backtest->state()));
   EXPECT_EQ(lookupHolder<BacktestCubit>(page), backtest) << "one for the whole application";
+  SocialCubit *social = lookupHolder<SocialCubit>(page);
+  ASSERT_NE(social, nullptr);
+  EXPECT_TRUE(std::holds_alternative<SocialInitialV2>(social->state())) << "the app-wide holder loads nothing";
+  EXPECT_EQ(lookupHolder<SocialCubit>(page), social);
   EXPECT_EQ(lookupHolder<BacktestCubit>(static_cast<const QWidget *>(nullptr)), nullptr);
 }
 

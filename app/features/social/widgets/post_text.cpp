@@ -65,9 +65,11 @@ QString formatRelativeTime(const QDateTime &t, const QDateTime &now) {
 }
 
 QString formatCount(qint64 n) {
-  if (n >= 1'000'000) return QString::number(double(n) / 1'000'000.0, 'f', 1) + QStringLiteral("M");
   if (n < 1000) return QString::number(n);
-  return QString::number(double(n) / 1000.0, 'f', 1) + QStringLiteral("K");
+  // The unit follows the rounded figure: 999,999 is "1.0M", not "1000.0K".
+  const double thousands = std::round(double(n) / 100.0) / 10.0;
+  if (thousands < 1000.0) return QString::number(thousands, 'f', 1) + QStringLiteral("K");
+  return QString::number(double(n) / 1'000'000.0, 'f', 1) + QStringLiteral("M");
 }
 
 }  // namespace tarvolo
