@@ -6,6 +6,8 @@
 #include "navigation/navigation.h"
 #include "features/auth/splash/screens/splash_screen.h"
 #include "features/company/companies_list/blocs/companies_cache_cubit.h"
+#include "features/social/blocs/social_cubit.h"
+#include "features/trading/blocs/backtest_cubit.h"
 #include "features/trading/blocs/trading_cubit.h"
 #include "app_services/user/my_user_cubit.h"
 #include "router/app_router.h"
@@ -31,6 +33,8 @@ struct MyApp::AppWideHolders {
   std::unique_ptr<MyUserCubit> myUser;
   std::unique_ptr<CompaniesCacheCubit> companiesCache;
   std::unique_ptr<TradingCubit> trading;  // the close dialogs of the options screens
+  std::unique_ptr<BacktestCubit> backtest;  // made when first read
+  std::unique_ptr<SocialCubit> social;      // made when first read; loads nothing by itself
 };
 
 namespace {
@@ -122,6 +126,15 @@ void MyApp::createAppWideHolders() {
   });
   holders_->trading = std::make_unique<TradingCubit>();
   provideHolder<TradingCubit>(this, holders_->trading.get());
+  AppWideHolders *holders = holders_.get();
+  provideHolderLazily<BacktestCubit>(this, std::function<BacktestCubit *()>([holders] {
+    if (!holders->backtest) holders->backtest = std::make_unique<BacktestCubit>();
+    return holders->backtest.get();
+  }));
+  provideHolderLazily<SocialCubit>(this, std::function<SocialCubit *()>([holders] {
+    if (!holders->social) holders->social = std::make_unique<SocialCubit>();
+    return holders->social.get();
+  }));
 }
 
 QWidget *MyApp::buildRouterApp() {

@@ -18,6 +18,7 @@
 #include "features/options/strategy_details/screens/strategy_details_screen.h"
 #include "features/options/strategy_filter_options/screens/strategy_filter_options_screen.h"
 #include "features/options/trade_details/screens/trade_details_screen.h"
+#include "features/social/screens/feed_screen.h"
 #include "features/trading/trades_list/screens/trades_list_screen.h"
 #include "features/trades/actor_profile/screens/trade_actor_profile_screen.h"
 #include "features/trades/major_shareholder/screens/major_shareholder_profile_screen.h"
@@ -188,7 +189,7 @@ QWidget *chat(const RouteState &state, QWidget *parent) {
 QWidget *searchResults(const RouteState &, QWidget *parent) { return new SearchResultsListScreen(parent); }
 QWidget *tradeLog(const RouteState &state, QWidget *parent) { return new TradeLogScreen(state.canGoBack, parent); }
 QWidget *derivatives(const RouteState &state, QWidget *parent) { return new DerivativesScreen(state.canGoBack, parent); }
-QWidget *feed(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
+QWidget *feed(const RouteState &state, QWidget *parent) { return new FeedScreen(state.canGoBack, parent); }
 QWidget *newPost(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
 
 QWidget *toolsList(const RouteState &state, QWidget *parent) { return new ToolsListScreen(state.canGoBack, parent); }

@@ -102,6 +102,7 @@ inline constexpr Argb kGreen300{0xFF81C784};
 inline constexpr Argb kGreen500{0xFF4CAF50};
 inline constexpr Argb kGreen700{0xFF388E3C};
 inline constexpr Argb kSand{0xFFDFCCAD};  // the corner band of a trade that failed the scan's checks
+inline constexpr Argb kBrown500{0xFF795548};  // the tag of a trade that failed the scan's checks (at 50 %)
 inline constexpr Argb kGreen800{0xFF2E7D32};
 inline constexpr Argb kGreen900{0xFF1B5E20};
 inline constexpr Argb kGreenA700{0xFF00C853};

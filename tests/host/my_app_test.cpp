@@ -1,6 +1,10 @@
 #include "features/auth/login/screens/login_screen.h"
 #include "features/auth/splash/screens/splash_screen.h"
+#include "features/social/blocs/social_cubit.h"
+#include "features/trading/blocs/backtest_cubit.h"
+#include "features/trading/blocs/trading_cubit.h"
 #include "my_app.h"
+#include "state/holder_provider.h"
 #include "router/app_router.h"
 #include "platform/memory_secure_store.h"
 #include "platform/platform_registry.h"
@@ -60,6 +64,26 @@ TEST_F(MyAppTest, ACompletedInitialisationReplacesTheSplashWithTheApp) {
   EXPECT_TRUE(page->isVisible());
   EXPECT_EQ(app.splashScreen(), nullptr);
   EXPECT_EQ(app.findChild<SplashScreen *>(), nullptr);  // its timers went with it
+}
+
+// A screen below the root view finds the application-wide holders; the
+// backtest holder is made on that first read, once, and stays in its only state.
+TEST_F(MyAppTest, ScreensFindTheAppWideHolders) {
+  MyApp app;
+  app.resize(800, 700);
+  app.show();
+  ASSERT_TRUE(spinUntil([&] { return app.findChild<LoginScreen *>() != nullptr; }));
+  const QWidget *page = app.findChild<LoginScreen *>();
+  EXPECT_NE(lookupHolder<TradingCubit>(page), nullptr);
+  BacktestCubit *backtest = lookupHolder<BacktestCubit>(page);
+  ASSERT_NE(backtest, nullptr);
+  EXPECT_TRUE(std::holds_alternative<BacktestInitialV2>(backtest->state()));
+  EXPECT_EQ(lookupHolder<BacktestCubit>(page), backtest) << "one for the whole application";
+  SocialCubit *social = lookupHolder<SocialCubit>(page);
+  ASSERT_NE(social, nullptr);
+  EXPECT_TRUE(std::holds_alternative<SocialInitialV2>(social->state())) << "the app-wide holder loads nothing";
+  EXPECT_EQ(lookupHolder<SocialCubit>(page), social);
+  EXPECT_EQ(lookupHolder<BacktestCubit>(static_cast<const QWidget *>(nullptr)), nullptr);
 }
 
 // The steps wait for the splash's first frame when the root view is shown,

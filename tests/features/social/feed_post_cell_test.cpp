@@ -53,7 +53,7 @@ TEST(PostTextTest, AgesAndCounts) {
     qint64 n;
     const char *text;
   };
-  for (const Count &c : {Count{999, "999"}, Count{1500, "1.5K"}, Count{1'000'000, "1.0M"}, Count{999'999, "1000.0K"}}) {
+  for (const Count &c : {Count{999, "999"}, Count{1500, "1.5K"}, Count{1'000'000, "1.0M"}, Count{999'999, "1.0M"}, Count{999'949, "999.9K"}, Count{1'049'999, "1.0M"}}) {
     EXPECT_EQ(formatCount(c.n), QString::fromLatin1(c.text)) << c.n;
   }
 }

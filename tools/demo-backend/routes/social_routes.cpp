@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <vector>
@@ -31,6 +32,12 @@ const char *const kSocialPostTexts[] = {
     "Anyone else watching $%1 into the Fed meeting? #macro",
 };
 const char *const kSocialTickers[] = {"AAPL", "MSFT", "NVDA", "AMZN", "GOOGL", "META", "TSLA", "JPM", "KO", "V"};
+
+// The people whose posts fill the feed and whom the search and the
+// suggestions offer; their profiles are generated on first sight.
+const char *const kSocialFeedAuthors[] = {"demo-author-1", "demo-author-2", "demo-author-3",
+                                          "demo-author-4", "demo-author-5", "demo-author-6"};
+constexpr int kSocialMaxPostLength = 280;
 
 struct DemoPost {
   QString id;
@@ -125,7 +132,20 @@ struct DemoSocial {
     return it->second;
   }
 
+  // The viewer's feed: the feed authors' posts and the viewer's own, newest first.
+  std::vector<const DemoPost *> feedOf(const QString &viewer) {
+    std::vector<const DemoPost *> feed;
+    QStringList authors{viewer};
+    for (const char *author : kSocialFeedAuthors) authors << QString::fromLatin1(author);
+    for (const QString &author : authors)
+      for (const QString &id : postsOf(author))
+        if (!deleted.count(id)) feed.push_back(&posts.at(id));
+    std::stable_sort(feed.begin(), feed.end(), [](const DemoPost *a, const DemoPost *b) { return a->createdAt > b->createdAt; });
+    return feed;
+  }
+
   DemoBackend &backend;
+  int nextNewPost = 1;
   std::map<QString, std::vector<QString>> byAuthor;
   std::map<QString, DemoPost> posts;
   std::set<QString> deleted;
@@ -163,8 +183,9 @@ QByteArray socialPostPicture(const QString &imageId) {
 
 }  // namespace
 
-// The social endpoints of a user's profile: that user's posts in pages of
-// 20, likes, deleting one's own post, following and unfollowing. Posts are
+// The social endpoints: the feed and a user's posts in pages of 20, new
+// posts, likes, deleting one's own post, the user search, follow
+// suggestions, following and unfollowing. Posts are
 // generated per author from the seed; likes and follows are kept per viewer.
 TARVOLO_DEMO_ROUTES(social) {
   backend.route(QStringLiteral("/social/users/:id/posts"), Method::Get,
@@ -243,6 +264,75 @@ TARVOLO_DEMO_ROUTES(social) {
                   }
                   return DemoBackend::ok(Json{{"unfollowed", true}});
                 });
+
+  backend.route(QStringLiteral("/social/feed"), Method::Get, [&backend](const QHttpServerRequest &request) {
+    const QString viewer = backend.requireUser(request);
+    auto &social = backend.state<DemoSocial>();
+    const int limit = std::min(socialQueryInt(request, QStringLiteral("limit"), kSocialPageSize), 100);
+    const int offset = socialQueryInt(request, QStringLiteral("offset"), 0);
+    const std::vector<const DemoPost *> feed = social.feedOf(viewer);
+    Json page = Json::array();
+    for (std::size_t i = std::size_t(offset); i < feed.size() && int(page.size()) < limit; ++i)
+      page.push_back(social.postJson(*feed[i], viewer, socialBaseUrl(backend)));
+    return DemoBackend::ok(page);
+  });
+
+  backend.route(QStringLiteral("/social/posts"), Method::Post, [&backend](const QHttpServerRequest &request) {
+    const QString viewer = backend.requireUser(request);
+    const Json body = DemoBackend::body(request);
+    const auto content = body.is_object() ? body.find("content") : Json::const_iterator();
+    if (!body.is_object() || content == body.end() || !content->is_string())
+      throw DemoError(StatusCode::BadRequest, QStringLiteral("VALIDATION_ERROR"), QStringLiteral("content must be text"));
+    const QString text = QString::fromStdString(content->get<std::string>()).trimmed();
+    if (text.isEmpty())
+      throw DemoError(StatusCode::BadRequest, QStringLiteral("VALIDATION_ERROR"), QStringLiteral("A post needs some text"));
+    if (text.size() > kSocialMaxPostLength)
+      throw DemoError(StatusCode::BadRequest, QStringLiteral("VALIDATION_ERROR"), QStringLiteral("A post holds at most 280 characters"));
+    auto &social = backend.state<DemoSocial>();
+    std::vector<QString> &mine = social.postsOf(viewer);
+    DemoPost post;
+    post.id = QStringLiteral("post-%1-new%2").arg(viewer).arg(social.nextNewPost++);
+    post.authorId = viewer;
+    post.content = text;
+    post.createdAt = QDateTime::currentDateTimeUtc();
+    social.posts.emplace(post.id, post);
+    mine.insert(mine.begin(), post.id);
+    Json &author = backend.state<DemoUsers>().profile(viewer);
+    author["postsCount"] = author.value("postsCount", qint64(0)) + 1;
+    return DemoBackend::ok(social.postJson(social.posts.at(post.id), viewer, socialBaseUrl(backend)));
+  });
+
+  backend.route(QStringLiteral("/social/users/search"), Method::Get, [&backend](const QHttpServerRequest &request) {
+    const QString viewer = backend.requireUser(request);
+    const QString query = request.query().queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded).trimmed();
+    const int limit = std::min(socialQueryInt(request, QStringLiteral("limit"), kSocialPageSize), 100);
+    const int offset = socialQueryInt(request, QStringLiteral("offset"), 0);
+    auto &users = backend.state<DemoUsers>();
+    Json found = Json::array();
+    int skipped = 0;
+    for (const char *author : kSocialFeedAuthors) {
+      Json profile = users.publicProfile(QString::fromLatin1(author), viewer);
+      const QString name = QString::fromStdString(profile.value("displayName", std::string()));
+      const QString handle = QString::fromStdString(profile.value("username", std::string()));
+      if (!query.isEmpty() && !name.contains(query, Qt::CaseInsensitive) && !handle.contains(query, Qt::CaseInsensitive)) continue;
+      if (skipped++ < offset) continue;
+      if (int(found.size()) >= limit) break;
+      found.push_back(std::move(profile));
+    }
+    return DemoBackend::ok(Json{{"users", found}});
+  });
+
+  backend.route(QStringLiteral("/social/suggestions"), Method::Get, [&backend](const QHttpServerRequest &request) {
+    const QString viewer = backend.requireUser(request);
+    auto &users = backend.state<DemoUsers>();
+    Json suggested = Json::array();
+    for (const char *author : kSocialFeedAuthors) {
+      const QString id = QString::fromLatin1(author);
+      if (id == viewer || users.follows.count({viewer, id})) continue;
+      suggested.push_back(users.publicProfile(id, viewer));
+    }
+    return DemoBackend::ok(Json{{"users", suggested}});
+  });
 
   // The pictures the generated posts show.
   backend.rawRoute(QStringLiteral("/media/posts/:image"), Method::Get,

@@ -4,6 +4,8 @@
 #include "services/user/user_service.h"
 #include "utils/diagnostics/stack_trace.h"
 
+#include <QDateTime>
+
 namespace tarvolo {
 
 SocialCubit::SocialCubit(QObject *parent) : SocialCubit(SocialService(), UserService::instance(), parent) {}
@@ -32,6 +34,100 @@ LoadFailure SocialCubit::failure(const char *logLine) {
   LoadFailure how;
   how.logLine = QString::fromLatin1(logLine);
   return how;
+}
+
+QCoro::Task<> SocialCubit::loadFeed(bool loadMore, int offset) {
+  if (!loadMore) emit(SocialLoadingV2{});
+  const auto apply = [this, loadMore, offset](QList<UserPost> page) {
+    const auto *current = std::get_if<FeedLoadedV2>(&state());
+    const bool hasMore = page.size() == SocialService::kPageSize;
+    const QDateTime now = QDateTime::currentDateTime();
+    if (loadMore && current) {
+      QList<UserPost> posts = current->posts;
+      posts.append(page);
+      emit(FeedLoadedV2{std::move(posts), hasMore, offset + int(page.size()), now, {}});
+    } else {
+      const int loaded = int(page.size());
+      emit(FeedLoadedV2{std::move(page), hasMore, loaded, now, {}});
+    }
+  };
+  const auto failed = [this, loadMore](const LoadError &error) {
+    const auto *current = std::get_if<FeedLoadedV2>(&state());
+    if (loadMore && current) {
+      // The posts already shown stay; paging stops and the screen says why.
+      FeedLoadedV2 kept = *current;
+      kept.hasMore = false;
+      kept.pageError = isMissing(error.error) ? QStringLiteral("No more posts") : userServiceMessage(error.error, error.userText);
+      emit(std::move(kept));
+    } else {
+      fail(error);
+    }
+  };
+  const auto start = [this, offset] { return service_.getFeed(offset); };
+  const LoadFailure how = failure("Error loading the feed: ");
+  co_await loadOn(kFeedLane, start, apply, failed, how);
+}
+
+QCoro::Task<> SocialCubit::loadMoreFeed() {
+  const auto *loaded = std::get_if<FeedLoadedV2>(&state());
+  if (!loaded || !loaded->hasMore) co_return;
+  const int offset = loaded->nextOffset;
+  if (feedPageInFlight_ == offset) co_return;  // that page is on its way already
+  CubitGuard<SocialCubit> guard(this);
+  feedPageInFlight_ = offset;
+  co_await loadFeed(true, offset);
+  if (guard.alive() && feedPageInFlight_ == offset) feedPageInFlight_.reset();
+}
+
+QCoro::Task<> SocialCubit::searchUsers(QString query, bool loadMore, int offset) {
+  if (!loadMore) emit(SocialLoadingV2{});
+  const auto apply = [this, query, loadMore, offset](QList<User> page) {
+    const auto *current = std::get_if<UserSearchResultsV2>(&state());
+    const bool hasMore = page.size() == SocialService::kPageSize;
+    UserSearchResultsV2 next;
+    next.query = query;
+    next.hasMore = hasMore;
+    if (loadMore && current) {
+      next.users = current->users;
+      next.users.append(page);
+      next.nextOffset = offset + int(page.size());
+    } else {
+      next.nextOffset = int(page.size());
+      next.users = std::move(page);
+    }
+    emit(std::move(next));
+  };
+  const auto failed = [this](const LoadError &error) { fail(error); };
+  const auto start = [this, query, offset] { return service_.searchUsers(query, offset); };
+  const LoadFailure how = failure("Error searching users: ");
+  co_await loadOn(kSearchLane, start, apply, failed, how);
+}
+
+QCoro::Task<> SocialCubit::loadMoreUsers(QString query) {
+  const auto *loaded = std::get_if<UserSearchResultsV2>(&state());
+  if (!loaded || !loaded->hasMore) co_return;
+  const std::pair<QString, int> request{query, loaded->nextOffset};
+  if (usersPageInFlight_ == request) co_return;
+  CubitGuard<SocialCubit> guard(this);
+  usersPageInFlight_ = request;
+  co_await searchUsers(query, true, request.second);
+  if (guard.alive() && usersPageInFlight_ == request) usersPageInFlight_.reset();
+}
+
+void SocialCubit::clearSearch() {
+  // A search still on its way would otherwise bring its results back.
+  { const RequestTicket supersede = startRequest(kSearchLane); }
+  usersPageInFlight_.reset();
+  emit(SocialInitialV2{});
+}
+
+QCoro::Task<> SocialCubit::loadFollowSuggestions() {
+  emit(SocialLoadingV2{});
+  const auto apply = [this](QList<User> users) { emit(FollowSuggestionsLoadedV2{std::move(users)}); };
+  const auto failed = [this](const LoadError &error) { fail(error); };
+  const auto start = [this] { return service_.getSuggestions(); };
+  const LoadFailure how = failure("Error loading follow suggestions: ");
+  co_await loadOn(kSuggestionsLane, start, apply, failed, how);
 }
 
 QCoro::Task<> SocialCubit::loadUserProfile(QString userId) {
@@ -154,31 +250,58 @@ QCoro::Task<> SocialCubit::deletePost(QString postId) {
   co_await callDetached(start, apply, failed, how);
 }
 
-QCoro::Task<> SocialCubit::followUser(QString userId) { return changeFollow(std::move(userId), true); }
-QCoro::Task<> SocialCubit::unfollowUser(QString userId) { return changeFollow(std::move(userId), false); }
+QCoro::Task<bool> SocialCubit::followUser(QString userId) { return changeFollow(std::move(userId), true); }
+QCoro::Task<bool> SocialCubit::unfollowUser(QString userId) { return changeFollow(std::move(userId), false); }
 
-QCoro::Task<> SocialCubit::changeFollow(QString userId, bool follow) {
-  const auto changed = [this, userId, follow](std::optional<UserFollow> record) {
+namespace {
+// The backend's word that the follow already stands (or is already gone).
+bool isConflict(const std::exception_ptr &error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const ApiException &e) {
+    return e.statusCode() == 409 || e.code().compare(QLatin1String("CONFLICT"), Qt::CaseInsensitive) == 0;
+  } catch (...) {
+    return false;
+  }
+}
+}  // namespace
+
+QCoro::Task<bool> SocialCubit::changeFollow(QString userId, bool follow) {
+  bool done = false;
+  const auto changed = [this, userId, follow, &done](std::optional<UserFollow> record) {
+    done = true;
     if (std::optional<SocialState> next = updateFollowState(state(), userId, follow)) {
       emit(std::move(*next));
     } else if (follow) {
-      emit(UserFollowedV2{*record});
+      UserFollow standing;
+      standing.followingId = userId;
+      emit(UserFollowedV2{record ? *record : standing});
     } else {
       emit(UserUnfollowedV2{userId});
     }
   };
-  const auto failed = [this](const LoadError &error) { fail(error); };
+  const auto failed = [this, &changed](const LoadError &error) {
+    if (isConflict(error.error)) {
+      changed(std::nullopt);
+    } else {
+      fail(error);
+    }
+  };
+  CubitGuard<SocialCubit> guard(this);
   if (follow) {
     const auto start = runsToTheEnd([this, userId] { return service_.follow(userId); });
     const auto apply = [changed](UserFollow record) { changed(std::move(record)); };
-    const LoadFailure how = failure("Error following a user: ");
+    LoadFailure how = failure("Error following a user: ");
+    how.expected = &isConflict;
     co_await callDetached(start, apply, failed, how);
   } else {
     const auto start = runsToTheEnd([this, userId] { return service_.unfollow(userId); });
     const auto apply = [changed] { changed(std::nullopt); };
-    const LoadFailure how = failure("Error unfollowing a user: ");
+    LoadFailure how = failure("Error unfollowing a user: ");
+    how.expected = &isConflict;
     co_await callDetached(start, apply, failed, how);
   }
+  co_return guard.alive() && done;
 }
 
 }  // namespace tarvolo

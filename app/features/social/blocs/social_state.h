@@ -28,6 +28,9 @@ struct FeedLoadedV2 {
   bool hasMore = false;
   int nextOffset = 0;
   QDateTime loadedAt;
+  // Why the next page did not come (the list stays, paging stops); empty
+  // while every page came.
+  QString pageError;
   bool operator==(const FeedLoadedV2 &) const = default;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -9,45 +10,36 @@ namespace tarvolo {
 
 namespace {
 
-const std::array<QRegularExpression, 4> &postPatterns() {
+// The four kinds as one alternation, in the kinds' order: a search finds the
+// earliest match of any kind, and at one position the first kind that
+// matches, which is how a tie is decided. One pass over the text finds them all.
+const QRegularExpression &postPattern() {
   // Without the Unicode option PCRE's \w and \b are ASCII-only, as the posts mean them.
-  static const std::array<QRegularExpression, 4> patterns = {
-      QRegularExpression(QStringLiteral("@\\w+")),
-      QRegularExpression(QStringLiteral("#\\w+")),
-      QRegularExpression(QStringLiteral(
-          "https?:\\/\\/(www\\.)?[-a-zA-Z0-9@:%._\\+~#=]{1,256}\\.[a-zA-Z0-9()]{1,6}\\b([-a-zA-Z0-9()@:%_\\+.~#?&\\/\\/=]*)")),
-      QRegularExpression(QStringLiteral("\\$[A-Z]+\\b")),
-  };
-  return patterns;
+  static const QRegularExpression pattern(QStringLiteral(
+      "(@\\w+)"
+      "|(#\\w+)"
+      "|(https?:\\/\\/(?:www\\.)?[-a-zA-Z0-9@:%._\\+~#=]{1,256}\\.[a-zA-Z0-9()]{1,6}\\b(?:[-a-zA-Z0-9()@:%_\\+.~#?&\\/\\/=]*))"
+      "|(\\$[A-Z]+\\b)"));
+  return pattern;
 }
 
 }  // namespace
 
 QList<PostTextPiece> highlightPostText(const QString &content) {
   QList<PostTextPiece> pieces;
-  QString rest = content;
-  const auto &patterns = postPatterns();
-  while (!rest.isEmpty()) {
-    int bestStart = -1;
-    int bestLength = 0;
-    int bestKind = -1;
-    for (int kind = 0; kind < int(patterns.size()); ++kind) {
-      const QRegularExpressionMatch match = patterns[std::size_t(kind)].match(rest);
-      if (!match.hasMatch()) continue;
-      if (bestStart < 0 || match.capturedStart() < bestStart) {
-        bestStart = int(match.capturedStart());
-        bestLength = int(match.capturedLength());
-        bestKind = kind;
-      }
-    }
-    if (bestKind < 0) {
-      pieces.append({rest, std::nullopt});
-      break;
-    }
-    if (bestStart > 0) pieces.append({rest.left(bestStart), std::nullopt});
-    pieces.append({rest.mid(bestStart, bestLength), static_cast<_MatchType>(bestKind)});
-    rest = rest.mid(bestStart + bestLength);
+  qsizetype pos = 0;
+  QRegularExpressionMatchIterator matches = postPattern().globalMatch(content);
+  while (matches.hasNext()) {
+    const QRegularExpressionMatch match = matches.next();
+    int kind = 0;
+    while (kind < 4 && match.capturedStart(kind + 1) < 0) ++kind;
+    if (kind == 4) continue;
+    const qsizetype start = match.capturedStart();
+    if (start > pos) pieces.append({content.mid(pos, start - pos), std::nullopt});
+    pieces.append({match.captured(), static_cast<_MatchType>(kind)});
+    pos = match.capturedEnd();
   }
+  if (pos < content.size()) pieces.append({content.mid(pos), std::nullopt});
   return pieces;
 }
 
@@ -65,9 +57,11 @@ QString formatRelativeTime(const QDateTime &t, const QDateTime &now) {
 }
 
 QString formatCount(qint64 n) {
-  if (n >= 1'000'000) return QString::number(double(n) / 1'000'000.0, 'f', 1) + QStringLiteral("M");
   if (n < 1000) return QString::number(n);
-  return QString::number(double(n) / 1000.0, 'f', 1) + QStringLiteral("K");
+  // The unit follows the rounded figure: 999,999 is "1.0M", not "1000.0K".
+  const double thousands = std::round(double(n) / 100.0) / 10.0;
+  if (thousands < 1000.0) return QString::number(thousands, 'f', 1) + QStringLiteral("K");
+  return QString::number(double(n) / 1'000'000.0, 'f', 1) + QStringLiteral("M");
 }
 
 }  // namespace tarvolo

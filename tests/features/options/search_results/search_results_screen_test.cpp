@@ -2,10 +2,12 @@
 #include "features/options/search_results/blocs/search_results_cubit.h"
 #include "features/options/search_results/screens/search_results_screen.h"
 #include "features/options/search_results/services/search_results_service.h"
-#include "features/options/search_results/widgets/scan_companies_list.h"
+#include "features/company/companies_list/widgets/companies_list_model.h"
+#include "features/company/companies_list/widgets/companies_list_widget.h"
 #include "features/options/search_results/widgets/scan_failures_view.h"
 #include "features/options/strategies_list/widgets/strategies_list_widget.h"
 #include "features/trading/trades_list/blocs/trades_list_cubit.h"
+#include "features/trading/trades_list/widgets/active_search_widget.h"
 #include "features/trading/trades_list/widgets/trades_list_widget.h"
 #include "models/user/user_model.h"
 #include "support/options_fixtures.h"
@@ -24,6 +26,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -55,6 +58,15 @@ class FakeScanner : public CompanyScanner {
   std::set<QString> held;
   int running = 0;  // searches not yet ended; the fixture outlives them
 };
+
+// The row of a ticker in the shared companies list; -1 when it is not listed.
+int rowOf(const CompaniesListWidget &list, const char *ticker) {
+  for (int r = 0; r < list.model()->rowCount(); ++r) {
+    const Company *c = list.model()->companyAt(r);
+    if (c && c->ticker == QString::fromLatin1(ticker)) return r;
+  }
+  return -1;
+}
 
 class SearchResultsScreenTest : public BackendTest {
  protected:
@@ -106,9 +118,8 @@ TEST_F(SearchResultsScreenTest, TabsBelowAThousandColumnsFromIt) {
     EXPECT_TRUE(screen->stopButton()->isHidden());
     if (wide) {
       // After the scan only companies with trades stay; choosing one opens its columns.
-      EXPECT_EQ(screen->companiesList()->data().companies.size(), 2);
-      screen->companiesList()->item(0)->setSelected(true);
-      Q_EMIT screen->companiesList()->itemClicked(screen->companiesList()->item(0));
+      EXPECT_EQ(screen->companiesList()->inputs().companies.size(), 2);
+      screen->companiesList()->activateRow(rowOf(*screen->companiesList(), "AAPL"));
       ASSERT_TRUE(spinUntil([&] { return screen->cubit()->state().selectedCompany.has_value(); }));
       EXPECT_EQ(screen->strategiesTitle()->text(), QStringLiteral("Strategies for AAPL"));
       EXPECT_EQ(screen->tradesTitle()->text(), QStringLiteral("All trades for AAPL"));
@@ -116,7 +127,7 @@ TEST_F(SearchResultsScreenTest, TabsBelowAThousandColumnsFromIt) {
       ASSERT_TRUE(spinUntil([&] { return screen->tradesTitle()->text() == QStringLiteral("Trades for AAPL - Short Naked Put"); }));
       EXPECT_EQ(SearchResultsListScreen::columnWeights(screen->cubit()->state()), (std::array<int, 3>{1, 1, 5}));
     } else {
-      EXPECT_EQ(screen->tabCompaniesList()->data().companies.size(), 3);
+      EXPECT_EQ(screen->tabCompaniesList()->inputs().companies.size(), 3);
       screen->tabBar()->setCurrentIndex(2);
       ASSERT_TRUE(spinUntil([&] { return screen->cubit()->state().currentTab == 2; }));
       const auto *seeded = std::get_if<TradesListLoadedV2>(&screen->tradesCubit()->state());
@@ -124,6 +135,49 @@ TEST_F(SearchResultsScreenTest, TabsBelowAThousandColumnsFromIt) {
       EXPECT_EQ(seeded->trades.size(), 3);
       EXPECT_EQ(seeded->sortCriteria, TradeSortCriteria::tradeRating);
       EXPECT_EQ(screen->tabTradesList()->shownTrades().size(), 3);
+    }
+  }
+}
+
+// The scan's companies in the shared companies list: the one in hand reads
+// "Scanning...", a finished one its trade count; a tap still selects it.
+// Once the scan is complete the narrow companies tab ends with its summary,
+// whose button leads to the trades tab.
+TEST_F(SearchResultsScreenTest, TheCompaniesColumnsFollowTheScan) {
+  const auto lineOf = [](const CompaniesListWidget &list, const char *ticker) -> QString {
+    const int row = rowOf(list, ticker);
+    if (row < 0) return QStringLiteral("(not listed)");
+    return list.delegate()->tradesLineOf(*list.model()->companyAt(row)).value_or(QStringLiteral("(no line)"));
+  };
+  for (int width : {1200, 400}) {
+    SCOPED_TRACE(width);
+    scanner.held = {QStringLiteral("KO")};
+    auto screen = open(width);
+    CompaniesListWidget *list = width >= 1000 ? screen->companiesList() : screen->tabCompaniesList();
+    ASSERT_TRUE(spinUntil([&] { return lineOf(*list, "KO") == QStringLiteral("Scanning..."); }));
+    EXPECT_EQ(lineOf(*list, "AAPL"), QStringLiteral("Trades: 2"));
+    EXPECT_EQ(lineOf(*list, "MSFT"), QStringLiteral("Waiting..."));
+    EXPECT_EQ(screen->activeSearch(), nullptr) << "no summary while the scan runs";
+    scanner.held.clear();
+    ASSERT_TRUE(spinUntil([&] { return !screen->cubit()->state().isSearching && !screen->cubit()->state().isSearchActive; }));
+    spinFor(std::chrono::milliseconds(20));
+    EXPECT_EQ(lineOf(*list, "MSFT"), QStringLiteral("Trades: 1"));
+    if (width >= 1000) {
+      EXPECT_EQ(lineOf(*list, "KO"), QStringLiteral("(not listed)")) << "companies without trades leave the wide column";
+      list->activateRow(rowOf(*list, "MSFT"));
+      ASSERT_TRUE(spinUntil([&] {
+        const auto &selected = screen->cubit()->state().selectedCompany;
+        return selected && selected->ticker == QStringLiteral("MSFT");
+      }));
+      EXPECT_EQ(list->delegate()->options().highlightedTicker, QStringLiteral("MSFT"));
+    } else {
+      EXPECT_EQ(lineOf(*list, "KO"), QStringLiteral("No trades found"));
+      ActiveSearchWidget *summary = screen->activeSearch();
+      ASSERT_NE(summary, nullptr);
+      EXPECT_EQ(summary->foundLabel()->text(), QStringLiteral("Found 3 trades"));
+      summary->openButton()->click();
+      ASSERT_TRUE(spinUntil([&] { return screen->cubit()->state().currentTab == 2; }));
+      EXPECT_EQ(screen->tabBar()->currentIndex(), 2);
     }
   }
 }
@@ -309,12 +363,14 @@ TEST_F(KeyboardReachSearchResults, TheCompanyTheKeyboardIsOnOpens) {
   auto screen = open(1200);
   ASSERT_TRUE(spinUntil([&] { return !screen->cubit()->state().isSearching && !screen->cubit()->state().proposedTrades.isEmpty(); }));
   QApplication::setActiveWindow(screen.get());
-  ScanCompaniesList *list = screen->companiesList();
-  ASSERT_EQ(list->data().companies.size(), 2);
+  QListView *list = screen->companiesList()->listView();
+  ASSERT_EQ(screen->companiesList()->inputs().companies.size(), 2);
   list->setFocus(Qt::TabFocusReason);
   ASSERT_TRUE(list->hasFocus());
-  EXPECT_EQ(list->currentRow(), 0) << "Tab lands on the first company";
-  EXPECT_TRUE(list->item(0)->isSelected()) << "and shows it";
+  ASSERT_TRUE(list->currentIndex().isValid()) << "Tab lands on a company";
+  const Company *first = screen->companiesList()->model()->companyAt(list->currentIndex().row());
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->ticker, QStringLiteral("AAPL")) << "the first one";
   const struct {
     std::optional<Qt::Key> move;
     Qt::Key open;

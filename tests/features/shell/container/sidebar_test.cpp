@@ -1,6 +1,7 @@
 #include "themes/app_theme_dark.h"
 #include "themes/apply_theme.h"
 #include "themes/font_loader.h"
+#include "features/social/screens/feed_screen.h"
 #include "features/shell/container/blocs/container_cubit.h"
 #include "features/shell/container/screens/container_screen.h"
 #include "features/shell/tools_list/screens/tools_list_screen.h"
@@ -309,6 +310,8 @@ TEST_F(ContainerScreenTest, EveryEntryOpensItsScreenWithoutAnErrorPage) {
         ASSERT_TRUE(list->findChild<AppBarLeading *>()->showBackButton());
       else if (auto *log = page->findChild<TradeLogScreen *>())
         ASSERT_TRUE(log->findChild<AppBarLeading *>()->showBackButton());
+      else if (auto *feed = page->findChild<FeedScreen *>())
+        ASSERT_TRUE(feed->findChild<AppBarLeading *>()->showBackButton());
       else if (auto *trades = page->findChild<RecentTradesScreen *>())
         ASSERT_TRUE(trades->findChild<AppBarLeading *>()->showBackButton());
       else

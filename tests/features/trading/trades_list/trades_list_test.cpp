@@ -9,6 +9,9 @@
 #include "widgets/trading/trade_strikes_ladder.h"
 #include "support/async_test.h"
 #include "support/open_cubit.h"
+#include "environment/environment.h"
+#include "style/palette.h"
+#include "features/trading/trades_list/widgets/results_tooltip.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +21,9 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QListView>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 
 #include <functional>
 #include <memory>
@@ -100,7 +105,9 @@ TEST_F(TradesListTest, CellTextsFromTheTrade) {
   EXPECT_EQ(p.premiumWord, QStringLiteral("debit"));
   EXPECT_FALSE(p.isShort);
   EXPECT_EQ(p.pointsValue, QStringLiteral("0.00"));
-  EXPECT_TRUE(p.isBad);  // isOK absent counts as not OK
+  EXPECT_FALSE(p.isBad);  // isOK absent: never checked, so no tag
+  bare.isOK = false;
+  EXPECT_TRUE(trade_cells::cellTextsOf(bare, now).isBad);
 
   p = trade_cells::cellTextsOf(screenTrade("u", "AAPL", QStringLiteral("NO_SUCH")), now);
   EXPECT_EQ(p.strategyName, QStringLiteral("Strategy"));
@@ -359,6 +366,241 @@ TEST_F(ScreenFiguresTradesList, NarrowListsFallBackToCells) {
     }
     EXPECT_EQ(list.cellType(), given);
   }
+}
+
+// --- the holder keeps what it was handed -----------------------------------
+
+// Five trades handed over in the scan's order: sorts and status filters work
+// on that original list, "All" brings it back in the current order, and
+// nothing is ever fetched in its place.
+TEST_F(TradesListTest, FiveSeededTradesThroughSortsAndFilters) {
+  Trade closedLoser = screenTrade("closed-loser", "MSFT", "SHORT_PUT", -20, DateTime::utc(2025, 1, 3));
+  closedLoser.exitDate = DateTime::utc(2025, 1, 20);
+  Trade openNoPnl = screenTrade("open-none", "AAPL", "SHORT_PUT", std::nullopt, DateTime::utc(2025, 1, 1));
+  Trade openWinner = screenTrade("open-winner", "KO", "LONG_CALL", std::nullopt, DateTime::utc(2025, 1, 5));
+  openWinner.unrealizedPnl = 50;
+  Trade closedWinner = screenTrade("closed-winner", "PEP", "LONG_CALL", 10, DateTime::utc(2025, 1, 2));
+  closedWinner.exitDate = DateTime::utc(2025, 1, 21);
+  Trade openLoser = screenTrade("open-loser", "T", "SHORT_PUT", std::nullopt, DateTime::utc(2025, 1, 4));
+  openLoser.unrealizedPnl = -5;
+  server.on("GET", api("/trades"), CannedResponse::envelope(Json{{"data", Json::array()}}));
+
+  TradesListCubit cubit;
+  TradesListLoadedV2 handed;
+  handed.trades = {closedLoser, openNoPnl, openWinner, closedWinner, openLoser};
+  handed.sortCriteria = TradeSortCriteria::tradeRating;
+  cubit.seed(handed);
+  const QStringList seededOrder = {"closed-loser", "open-none", "open-winner", "closed-winner", "open-loser"};
+  EXPECT_EQ(idsOf(loaded(cubit).trades), seededOrder) << "seeding does not sort";
+
+  using Op = std::function<void(TradesListCubit &)>;
+  const struct {
+    const char *what;
+    Op op;
+    QStringList shown;
+  } steps[] = {
+      {"P&L ascending: no P&L counts 0, after the losers", [](TradesListCubit &c) { c.sortTrades(TradeSortCriteria::profit, true); },
+       {"closed-loser", "open-loser", "open-none", "closed-winner", "open-winner"}},
+      {"All keeps the sort and every trade", [](TradesListCubit &c) { c.filterByStatus(TradeStatusFilter::all); },
+       {"closed-loser", "open-loser", "open-none", "closed-winner", "open-winner"}},
+      {"Date Created descending: newest first", [](TradesListCubit &c) { c.sortTrades(TradeSortCriteria::date, false); },
+       {"open-winner", "open-loser", "closed-loser", "closed-winner", "open-none"}},
+      {"Open", [](TradesListCubit &c) { c.filterByStatus(TradeStatusFilter::active); }, {"open-winner", "open-loser", "open-none"}},
+      {"then Closed shows the closed trades", [](TradesListCubit &c) { c.filterByStatus(TradeStatusFilter::closed); },
+       {"closed-loser", "closed-winner"}},
+      {"then All the original, in the current order", [](TradesListCubit &c) { c.filterByStatus(TradeStatusFilter::all); },
+       {"open-winner", "open-loser", "closed-loser", "closed-winner", "open-none"}},
+  };
+  for (const auto &step : steps) {
+    SCOPED_TRACE(step.what);
+    step.op(cubit);
+    ASSERT_TRUE(std::holds_alternative<TradesListLoadedV2>(cubit.state()));
+    EXPECT_EQ(idsOf(loaded(cubit).trades), step.shown);
+    EXPECT_EQ(idsOf(loaded(cubit).allTrades), seededOrder) << "the original list is kept as handed over";
+  }
+  spinFor(std::chrono::milliseconds(20));
+  EXPECT_EQ(server.count("GET", api("/trades")), 0) << "a handed-over list is never reloaded";
+
+  // A list with no sort of its own: "All" gives back the handed-over order.
+  TradesListCubit unsorted;
+  TradesListLoadedV2 plain;
+  plain.trades = handed.trades;
+  unsorted.seed(plain);
+  unsorted.filterByStatus(TradeStatusFilter::closed);
+  unsorted.filterByStatus(TradeStatusFilter::all);
+  EXPECT_EQ(idsOf(loaded(unsorted).trades), seededOrder);
+}
+
+TEST_F(TradesListTest, AFailingReloadShowsTheErrorOnTheScreen) {
+  server.on("GET", api("/trades"), CannedResponse::failure(500, QStringLiteral("SERVER_ERROR"), QStringLiteral("down")));
+  TradesListScreen screen(QVariantMap{{QStringLiteral("trades"), QVariant::fromValue(QList<Trade>{screenTrade("a", "AAPL", "SHORT_PUT")})}},
+                          true);
+  runTask(screen.cubit()->loadTrades());
+  const auto *error = std::get_if<TradesListErrorV2>(&screen.cubit()->state());
+  ASSERT_NE(error, nullptr);
+  EXPECT_FALSE(error->message.isEmpty());
+  EXPECT_EQ(screen.errorLabel()->text(), QStringLiteral("Error: ") + error->message);
+  EXPECT_FALSE(screen.errorLabel()->isHidden());
+}
+
+// --- the bad-trade tag and band -------------------------------------------
+
+QImage paintedCell(TradeCellType type, const Trade &trade) {
+  TradesListModel model;
+  model.setTrades({trade});
+  QListView view;
+  view.setModel(&model);
+  TradeCellDelegate delegate(type);
+  QStyleOptionViewItem option;
+  option.rect = type == TradeCellType::desktopCard ? QRect(0, 0, 320, 180) : QRect(0, 0, 600, delegate.cellHeight(trade) + 8);
+  option.widget = &view;
+  QImage image(option.rect.size(), QImage::Format_ARGB32);
+  image.fill(Qt::black);
+  QPainter p(&image);
+  delegate.paint(&p, option, model.index(0));
+  p.end();
+  return image;
+}
+
+// Pixels where `b` differs from `a` by a warm (brown) colour, as the tag's
+// ground is; the white texts that differ with the rating points do not count.
+int warmDifferences(const QImage &a, const QImage &b) {
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QColor ca = a.pixelColor(x, y), cb = b.pixelColor(x, y);
+      if (ca != cb && cb.red() - cb.blue() > 8) ++n;
+    }
+  return n;
+}
+
+int pixelsNear(const QImage &image, QColor colour) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - colour.red()) < 6 && std::abs(c.green() - colour.green()) < 6 && std::abs(c.blue() - colour.blue()) < 6) ++n;
+    }
+  return n;
+}
+
+// Only a trade the scan found wanting (isOK false) carries the tag in a
+// mobile cell and the beige band on a card; an unchecked one looks like an
+// OK one.
+TEST_F(TradesListTest, OnlyAFailedCheckIsTagged) {
+  Trade ok = withLegs(screenTrade("ok", "AAPL", "SHORT_PUT"), 2);
+  Trade unchecked = ok;
+  unchecked.isOK.reset();
+  Trade failed = ok;
+  failed.isOK = false;
+  const QColor band = style::palette::kSand.toQColor();
+  for (TradeCellType type : {TradeCellType::mobileCell, TradeCellType::desktopCard}) {
+    SCOPED_TRACE(int(type));
+    const QImage a = paintedCell(type, ok), b = paintedCell(type, unchecked), c = paintedCell(type, failed);
+    EXPECT_EQ(pixelsNear(b, band), pixelsNear(a, band));
+    if (type == TradeCellType::desktopCard) {
+      EXPECT_EQ(pixelsNear(b, band), 0) << "no band on an unchecked trade";
+      EXPECT_GT(pixelsNear(c, band), 200) << "the band crosses the failed trade's corner";
+    } else {
+      EXPECT_EQ(warmDifferences(a, b), 0) << "no tag on an unchecked trade";
+      EXPECT_GT(warmDifferences(b, c), 50) << "the failed trade's cell carries the tag";
+    }
+  }
+  EXPECT_EQ(TradesListHeader::labels(), (QStringList{"Trade Points", "Premium", "Strategy", "Underlying, $", "Strikes", "Expiration"}));
+}
+
+// --- the filter dialog ------------------------------------------------------
+
+// The dialog opens on the list's sort when it offers it; a scan's rating
+// order, which it does not offer, stays until a sort is picked, so "Apply"
+// with only a status keeps it.
+TEST_F(TradesListTest, TheDialogKeepsTheListsOwnSort) {
+  Trade high = screenTrade("high", "AAPL", "SHORT_PUT", std::nullopt, DateTime::utc(2025, 1, 1));
+  high.tradeRating = 9;
+  Trade mid = screenTrade("mid", "MSFT", "SHORT_PUT", std::nullopt, DateTime::utc(2025, 1, 3));
+  mid.tradeRating = 5;
+  Trade low = screenTrade("low", "KO", "SHORT_PUT", std::nullopt, DateTime::utc(2025, 1, 2));
+  low.tradeRating = 1;
+  low.exitDate = DateTime::utc(2025, 1, 9);
+
+  OpenCubit<TradesListCubit> scan;
+  TradesListLoadedV2 rated;
+  rated.trades = {high, mid, low};
+  rated.sortCriteria = TradeSortCriteria::tradeRating;
+  scan.seed(rated);
+  {
+    TradesFilterDialog dialog(&scan, nullptr);
+    EXPECT_EQ(dialog.sortGroup()->checkedButton(), nullptr) << "no choice stands for the rating order";
+    dialog.statusGroup()->button(int(TradeStatusFilter::active))->click();
+    dialog.apply();
+    EXPECT_EQ(idsOf(loaded(scan).trades), (QStringList{"high", "mid"}));
+    EXPECT_EQ(loaded(scan).sortCriteria, TradeSortCriteria::tradeRating);
+  }
+  {
+    TradesFilterDialog dialog(&scan, nullptr);
+    dialog.statusGroup()->button(int(TradeStatusFilter::all))->click();
+    dialog.apply();
+    EXPECT_EQ(idsOf(loaded(scan).trades), (QStringList{"high", "mid", "low"})) << "still by rating";
+  }
+  {
+    // Picking a sort sorts.
+    TradesFilterDialog dialog(&scan, nullptr);
+    dialog.sortGroup()->button(int(TradeSortCriteria::date))->click();
+    dialog.apply();
+    EXPECT_EQ(idsOf(loaded(scan).trades), (QStringList{"mid", "low", "high"}));
+  }
+  TradesFilterDialog reopened(&scan, nullptr);
+  EXPECT_EQ(reopened.criteria(), TradeSortCriteria::date) << "a date-sorted list opens on Date Created";
+  EXPECT_TRUE(reopened.sortGroup()->button(int(TradeSortCriteria::date))->isChecked());
+}
+
+// --- the screen's events and tooltip ---------------------------------------
+
+TEST_F(TradesListTest, ScreenOpenEventsAndTheTooltip) {
+  struct Event {
+    QString name;
+    Json properties;
+  };
+  std::vector<Event> events;
+  Environment::instance().setEventReporter([&](const QString &name, const Json &properties) { events.push_back({name, properties}); });
+  server.on("PUT", api("/users/me/tutorials/search_results_trades"), CannedResponse::envelope(Json::object()));
+  const Company apple = Company::create("AAPL", "AAPL", "Apple");
+  {
+    TradesListScreen screen(QVariantMap{{QStringLiteral("trades"), QVariant::fromValue(QList<Trade>{screenTrade("a", "AAPL", "SHORT_PUT")})},
+                                        {QStringLiteral("company"), QVariant::fromValue(apple)}},
+                            true);
+    std::vector<Event> opens;
+    for (const Event &e : events)
+      if (e.name == QStringLiteral("Screen Open")) opens.push_back(e);
+    ASSERT_EQ(opens.size(), 2u);
+    EXPECT_EQ(opens[0].properties["screen"], "Trades List");
+    EXPECT_EQ(opens[0].properties["matomoName"], "Trades List");
+    EXPECT_FALSE(opens[0].properties.contains("trades_count"));
+    EXPECT_EQ(opens[1].properties["screen"], "Trades List");
+    EXPECT_EQ(opens[1].properties["trades_count"], 1);
+    EXPECT_EQ(opens[1].properties["company"], "AAPL");
+    EXPECT_TRUE(opens[1].properties["strategy"].is_null());
+    EXPECT_FALSE(opens[1].properties.contains("matomoName"));
+
+    ASSERT_FALSE(screen.tooltip()->isHidden()) << "shown over a list with trades";
+    EXPECT_EQ(screen.tooltip()->title(), QStringLiteral("Opportunities"));
+    EXPECT_EQ(screen.tooltip()->subtitle(), QStringLiteral("Every opportunity we found \u2014 tap any for full details"));
+    screen.tooltip()->click();
+    EXPECT_TRUE(screen.tooltip()->isHidden());
+    ASSERT_TRUE(spinUntil([&] { return server.count("PUT", api("/users/me/tutorials/search_results_trades")) == 1; }));
+  }
+  {
+    TradesListScreen again(QVariantMap{{QStringLiteral("trades"), QVariant::fromValue(QList<Trade>{screenTrade("a", "AAPL", "SHORT_PUT")})}},
+                           true);
+    EXPECT_TRUE(again.tooltip()->isHidden()) << "once tapped, never again";
+  }
+  Environment::instance().setEventReporter({});
+}
+
+TEST_F(TradesListTest, NoTooltipOverAnEmptyList) {
+  TradesListScreen screen(QVariant(), true);
+  EXPECT_TRUE(screen.tooltip()->isHidden());
+  EXPECT_TRUE(screen.list()->showsEmptyMessage());
 }
 
 }  // namespace

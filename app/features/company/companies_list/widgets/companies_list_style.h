@@ -19,6 +19,7 @@ struct CompanyCell {
   double radius = 16;
   double hoverAlpha = 0.06;  // of the on-surface colour, under the pointer
   double pressedAlpha = 0.1;
+  double highlightAlpha = 0.18;  // the row of the company the owner selected
   // Full layout.
   CompanyLogo logo = {.side = 40, .radius = 500};
   double logoGap = 10;

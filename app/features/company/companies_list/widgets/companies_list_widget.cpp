@@ -87,6 +87,9 @@ void CompaniesListWidget::setInputs(CompaniesListWidgetInputs inputs) {
   options.hideCharts = inputs_.hideCharts;
   options.processedTickers = QSet<QString>(inputs_.processedTickers.begin(), inputs_.processedTickers.end());
   if (inputs_.tradeCounts) options.tradesByTicker = *inputs_.tradeCounts;
+  options.scanningTicker = inputs_.scanningTicker;
+  options.unavailableTickers = QSet<QString>(inputs_.unavailableTickers.begin(), inputs_.unavailableTickers.end());
+  options.highlightedTicker = inputs_.highlightedTicker;
   delegate_->setOptions(std::move(options));
 
   if (const auto *loaded = std::get_if<CompaniesListWidgetLoaded>(&rows_->state())) {

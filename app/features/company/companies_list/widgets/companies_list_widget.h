@@ -28,6 +28,9 @@ struct CompaniesListWidgetInputs {
   QStringList selectedTickers{};  // grouped under "Watchlist" and shown ticked
   std::optional<QHash<QString, int>> tradeCounts{};  // upper-cased ticker -> trades, when counted
   QStringList processedTickers{};                    // trade counts that are final
+  QString scanningTicker{};                          // reads "Scanning..." while its count is not final
+  QStringList unavailableTickers{};                  // read "Option chain not loaded"
+  QString highlightedTicker{};                       // the company the owner has selected
   bool isAddingCompany = false;
   bool isSelectionMode = false;
   bool showTradesCount = false;

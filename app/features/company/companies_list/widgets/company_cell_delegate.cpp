@@ -92,6 +92,15 @@ bool CompanyCellDelegate::isWaiting(const Company &company) const {
   return options_.showTradesCount && !options_.processedTickers.contains(company.ticker);
 }
 
+std::optional<QString> CompanyCellDelegate::tradesLineOf(const Company &company) const {
+  if (!options_.showTradesCount) return std::nullopt;
+  const auto count = options_.tradesByTicker.constFind(company.ticker.toUpper());
+  const int n = count == options_.tradesByTicker.cend() ? 0 : *count;
+  if (n == 0 && !options_.scanningTicker.isEmpty() && options_.scanningTicker == company.ticker) return QStringLiteral("Scanning...");
+  if (n == 0 && options_.unavailableTickers.contains(company.ticker)) return QStringLiteral("Option chain not loaded");
+  return companyTradesLine(isWaiting(company), n > 0 ? std::optional<int>(n) : std::nullopt);
+}
+
 QSize CompanyCellDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
   const auto *model = qobject_cast<const CompaniesListModel *>(index.model());
   const int width = option.rect.width() > 0 ? option.rect.width() : 400;
@@ -146,6 +155,11 @@ void CompanyCellDelegate::paintCompany(QPainter &p, const QRect &row, const Comp
   const Fonts &fonts = fontsFor(theme);
   const QRectF button = buttonRect(row);
   const style::ColorScheme &scheme = theme.scheme;
+  if (!options_.highlightedTicker.isEmpty() && options_.highlightedTicker == company.ticker) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(scheme.primary.withAlpha(st_.highlightAlpha).toQColor());
+    p.drawRoundedRect(button, st_.radius, st_.radius);
+  }
   if (hovered || pressed) {
     p.setPen(Qt::NoPen);
     p.setBrush(scheme.onSurface.withAlpha(pressed ? st_.pressedAlpha : st_.hoverAlpha).toQColor());
@@ -198,7 +212,7 @@ void CompanyCellDelegate::paintCompany(QPainter &p, const QRect &row, const Comp
   if (options_.showTradesCount) {
     const auto count = options_.tradesByTicker.constFind(company.ticker.toUpper());
     const int n = count == options_.tradesByTicker.cend() ? 0 : *count;
-    trades = companyTradesLine(waiting, n > 0 ? std::optional<int>(n) : std::nullopt);
+    trades = tradesLineOf(company);
     const double alpha = (waiting || n == 0) ? st_.tradesDimAlpha : options_.isCompact ? st_.tradesCompactAlpha : 1.0;
     tradesColor = scheme.onSurface.withAlpha(alpha).toQColor();
   }

@@ -26,6 +26,12 @@ struct CompanyCellOptions {
   bool hideCharts = false;
   QSet<QString> processedTickers;      // trade counts that are final
   QHash<QString, int> tradesByTicker;  // upper-cased ticker -> trades of it
+  // A scan's rows: the company in hand reads "Scanning...", one whose data
+  // could not be loaded "Option chain not loaded"; the highlighted one is the
+  // company the owner has selected.
+  QString scanningTicker;
+  QSet<QString> unavailableTickers;
+  QString highlightedTicker;
 };
 
 // Paints the rows of a CompaniesListModel: section headers and company cells
@@ -53,6 +59,9 @@ class CompanyCellDelegate : public QAbstractItemDelegate {
   QRectF buttonRect(const QRect &row) const;
   // Whether the row is waiting for its trade count.
   bool isWaiting(const Company &company) const;
+  // The row's trades line ("Scanning...", "Trades: 3" ...); none unless
+  // trade counts are shown.
+  std::optional<QString> tradesLineOf(const Company &company) const;
 
   // Paints one company row into `row` (the gallery and the benchmarks use it too).
   void paintCompany(QPainter &p, const QRect &row, const Company &company, bool selected, bool hovered, bool pressed,

@@ -2,11 +2,12 @@
 
 #include "environment/environment.h"
 #include "features/options/search_results/blocs/search_results_cubit.h"
-#include "features/options/search_results/widgets/scan_companies_list.h"
+#include "features/company/companies_list/widgets/companies_list_widget.h"
 #include "features/options/search_results/widgets/scan_failures_view.h"
 #include "features/options/strategies_list/widgets/strategies_list_widget.h"
 #include "features/settings/widgets/desktop_view_settings_widget_bloc.h"
 #include "features/trading/trades_list/blocs/trades_list_cubit.h"
+#include "features/trading/trades_list/widgets/active_search_widget.h"
 #include "features/trading/trades_list/widgets/results_tooltip.h"
 #include "features/trading/trades_list/widgets/trades_list_widget.h"
 #include "services/tutorial/tutorial_service.h"
@@ -66,6 +67,33 @@ QList<StrategyRef> strategiesWithTrades(const QList<StrategyRef> &strategies, co
   for (const StrategyRef &s : strategies)
     if (hasTradeOfType(trades, s)) out.push_back(s);
   return out;
+}
+
+// The shared companies list's inputs for a scan's companies: each row with
+// its trade count once its scan is done ("Scanning..." for the one in hand).
+CompaniesListWidgetInputs scanInputs(const SearchResultsState &s, const QList<Company> &companies, const QList<Trade> &trades,
+                                     bool scanning, bool compact, const QString &highlighted) {
+  CompaniesListWidgetInputs in;
+  in.companies = companies;
+  // No "Watchlist" group: every company scanned is on the watchlist, and
+  // the list would show each of them twice.
+  QHash<QString, int> counts;
+  for (const Trade &t : trades) ++counts[t.ticker.toUpper()];
+  in.tradeCounts = std::move(counts);
+  if (scanning) {
+    in.processedTickers = s.searchFinishedForTickers;
+    if (s.currentTickerIndex >= 0 && s.currentTickerIndex < s.companies.size())
+      in.scanningTicker = s.companies[s.currentTickerIndex].ticker;
+  } else {
+    // A stopped scan counts no further: every count shown is final.
+    for (const Company &c : companies) in.processedTickers.append(c.ticker);
+  }
+  in.unavailableTickers = s.failedTickers;
+  in.highlightedTicker = highlighted;
+  in.showTradesCount = true;
+  in.isLoading = scanning;
+  in.isCompact = compact;
+  return in;
 }
 
 QLabel *columnTitle(const QString &text, QWidget *parent) {
@@ -164,7 +192,11 @@ SearchResultsListScreen::SearchResultsListScreen(QWidget *parent, SearchResultsC
   bodyColumn->addWidget(failures_);
 
   tabPages_ = new QStackedWidget(body_);
-  tabCompanies_ = new ScanCompaniesList([this](const Company &company) {
+  tabCompaniesPage_ = new QWidget(tabPages_);
+  auto *tabCompaniesColumn = new QVBoxLayout(tabCompaniesPage_);
+  tabCompaniesColumn->setContentsMargins(0, 0, 0, 0);
+  tabCompaniesColumn->setSpacing(0);
+  tabCompanies_ = new CompaniesListWidget([this](const Company &company) {
     const SearchResultsState &s = cubit_->state();
     const QList<Trade> trades = s.tradesForCompany(company);
     QList<StrategyRef> strategies = strategiesWithTrades(s.userStrategies, trades);
@@ -174,8 +206,13 @@ SearchResultsListScreen::SearchResultsListScreen(QWidget *parent, SearchResultsC
                                                          {QStringLiteral("strategies"), QVariant::fromValue(strategies)},
                                                          {QStringLiteral("company"), QVariant::fromValue(company)},
                                                          {QStringLiteral("allowShowAll"), true}});
-  }, tabPages_);
-  tabPages_->addWidget(tabCompanies_);
+  }, nullptr, nullptr, nullptr, tabCompaniesPage_);
+  tabCompanies_->setObjectName(QStringLiteral("search-results-tab-companies"));
+  tabCompaniesColumn->addWidget(tabCompanies_, 1);
+  activeSearchSlot_ = new QVBoxLayout;
+  activeSearchSlot_->setContentsMargins(0, 0, 0, 0);
+  tabCompaniesColumn->addLayout(activeSearchSlot_);
+  tabPages_->addWidget(tabCompaniesPage_);
   auto *strategiesPage = new QScrollArea(tabPages_);
   strategiesPage->setFrameShape(QFrame::NoFrame);
   strategiesPage->setWidgetResizable(true);
@@ -200,7 +237,9 @@ SearchResultsListScreen::SearchResultsListScreen(QWidget *parent, SearchResultsC
     auto *c = new QVBoxLayout(companiesColumn_);
     c->setContentsMargins(0, 0, 0, 0);
     c->addWidget(columnTitle(QStringLiteral("Companies"), companiesColumn_));
-    wideCompanies_ = new ScanCompaniesList([this](const Company &company) { cubit_->selectCompany(company); }, companiesColumn_);
+    wideCompanies_ = new CompaniesListWidget([this](const Company &company) { cubit_->selectCompany(company); }, nullptr, nullptr,
+                                             nullptr, companiesColumn_);
+    wideCompanies_->setObjectName(QStringLiteral("search-results-companies"));
     c->addWidget(wideCompanies_, 1);
   }
   strategiesColumn_ = new QWidget(wide_);
@@ -376,8 +415,9 @@ void SearchResultsListScreen::renderResults(const SearchResultsState &s) {
 void SearchResultsListScreen::renderTabs(const SearchResultsState &s) {
   const QList<Trade> filtered = s.filteredTrades();
   tabPages_->setCurrentIndex(std::clamp(s.currentTab, 0, 2));
-  tabCompanies_->setData({s.companies, filtered, s.searchFinishedForTickers, s.currentTickerIndex, s.isSearching || s.isSearchActive,
-                          std::nullopt, s.failedTickers});
+  const bool scanning = s.isSearching || s.isSearchActive;
+  tabCompanies_->setInputs(scanInputs(s, s.companies, filtered, scanning, false, QString()));
+  renderActiveSearch(s, scanning);
   const QList<StrategyRef> found = strategiesWithTrades(s.userStrategies, filtered);
   if (!tabStrategiesMade_ || !sameStrategies(found, tabStrategiesBuilt_) || filtered != tabStrategiesTrades_) {
     if (tabStrategies_) tabStrategies_->deleteLater();
@@ -399,6 +439,25 @@ void SearchResultsListScreen::renderTabs(const SearchResultsState &s) {
   tabTrades_->setTrades(filtered);
 }
 
+void SearchResultsListScreen::renderActiveSearch(const SearchResultsState &s, bool scanning) {
+  // The summary of a finished scan closes the companies tab; a new scan
+  // takes it away, and its end brings a new one with the new counts.
+  const bool complete = !scanning && !s.searchFinishedForTickers.isEmpty();
+  if (!complete) {
+    if (activeSearch_) {
+      activeSearch_->deleteLater();
+      activeSearch_ = nullptr;
+    }
+    return;
+  }
+  if (activeSearch_) return;
+  QPointer<SearchResultsCubit> cubit = cubit_;
+  activeSearch_ = new ActiveSearchWidget(s.companies, s.filteredTrades(), [cubit] {
+    if (cubit) cubit->setCurrentTab(2);
+  }, tabCompaniesPage_);
+  activeSearchSlot_->addWidget(activeSearch_);
+}
+
 void SearchResultsListScreen::renderWide(const SearchResultsState &s) {
   const std::array<int, 3> weights = columnWeights(s);
   const int sum = weights[0] + weights[1] + weights[2];
@@ -411,9 +470,9 @@ void SearchResultsListScreen::renderWide(const SearchResultsState &s) {
   tradesColumn_->setVisible(company);
   const QList<Trade> filtered = s.filteredTrades();
   const bool scanning = s.isSearching || s.isSearchActive;
-  wideCompanies_->setData({scanning ? s.companies : s.companiesWithTrades, filtered, s.searchFinishedForTickers, s.currentTickerIndex,
-                           scanning, company ? std::optional<QString>(s.selectedCompany->ticker) : std::nullopt,
-                           s.failedTickers});
+  const bool companiesCompact = unit * weights[0] < kCompactBelow;
+  wideCompanies_->setInputs(scanInputs(s, scanning ? s.companies : s.companiesWithTrades, filtered, scanning, companiesCompact,
+                                       company ? s.selectedCompany->ticker : QString()));
   if (!company) return;
   const QString ticker = s.selectedCompany->ticker;
   strategiesTitle_->setText(QStringLiteral("Strategies for ") + ticker);

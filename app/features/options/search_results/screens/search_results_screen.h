@@ -22,7 +22,8 @@ class ErrorStateWidget;
 class PageFrame;
 class ScanFailuresView;
 class ResultsTooltip;
-class ScanCompaniesList;
+class ActiveSearchWidget;
+class CompaniesListWidget;
 class SearchResultsCubit;
 class StrategiesListWidget;
 class TradesListCubit;
@@ -57,8 +58,10 @@ class SearchResultsListScreen : public QWidget {
   QWidget *wideLayout() const { return wide_; }
   QLabel *strategiesTitle() const { return strategiesTitle_; }
   QLabel *tradesTitle() const { return tradesTitle_; }
-  ScanCompaniesList *companiesList() const { return wideCompanies_; }
-  ScanCompaniesList *tabCompaniesList() const { return tabCompanies_; }
+  CompaniesListWidget *companiesList() const { return wideCompanies_; }
+  CompaniesListWidget *tabCompaniesList() const { return tabCompanies_; }
+  // The summary under the companies tab once a scan is complete; null before.
+  ActiveSearchWidget *activeSearch() const { return activeSearch_; }
   StrategiesListWidget *strategiesList() const { return wideStrategies_; }
   TradesListWidget *tradesList() const { return wideTrades_; }
   TradesListWidget *tabTradesList() const { return tabTrades_; }
@@ -82,6 +85,7 @@ class SearchResultsListScreen : public QWidget {
   void renderResults(const SearchResultsState &s);
   void renderWide(const SearchResultsState &s);
   void renderTabs(const SearchResultsState &s);
+  void renderActiveSearch(const SearchResultsState &s, bool scanning);
   void updateTooltip(const SearchResultsState &s);
   void dismissTooltip();
 
@@ -105,7 +109,10 @@ class SearchResultsListScreen : public QWidget {
   DesktopViewSettingsWidgetBloc *settings_ = nullptr;
   QLabel *summary_ = nullptr;
   QStackedWidget *tabPages_ = nullptr;
-  ScanCompaniesList *tabCompanies_ = nullptr;
+  QWidget *tabCompaniesPage_ = nullptr;
+  CompaniesListWidget *tabCompanies_ = nullptr;
+  QVBoxLayout *activeSearchSlot_ = nullptr;
+  ActiveSearchWidget *activeSearch_ = nullptr;
   QVBoxLayout *tabStrategiesSlot_ = nullptr;
   StrategiesListWidget *tabStrategies_ = nullptr;
   TradesListWidget *tabTrades_ = nullptr;
@@ -114,7 +121,7 @@ class SearchResultsListScreen : public QWidget {
   QWidget *companiesColumn_ = nullptr;
   QWidget *strategiesColumn_ = nullptr;
   QWidget *tradesColumn_ = nullptr;
-  ScanCompaniesList *wideCompanies_ = nullptr;
+  CompaniesListWidget *wideCompanies_ = nullptr;
   QLabel *strategiesTitle_ = nullptr;
   QVBoxLayout *wideStrategiesSlot_ = nullptr;
   StrategiesListWidget *wideStrategies_ = nullptr;

@@ -5,6 +5,9 @@
 #include "utils/diagnostics/stack_trace.h"
 
 #include <algorithm>
+#include <numeric>
+#include <utility>
+#include <vector>
 #include <exception>
 
 namespace tarvolo {
@@ -55,10 +58,43 @@ QList<Trade> tradesWithStatus(const QList<Trade> &trades, TradeStatusFilter filt
 
 namespace {
 
+// The number a criterion orders by (every one but the ticker's).
+double numericKey(const Trade &t, TradeSortCriteria criteria) {
+  switch (criteria) {
+    case TradeSortCriteria::date: return double(t.createdAt.microsecondsSinceEpoch());  // exact below 2^53 us
+    case TradeSortCriteria::profit: return profitOf(t);
+    case TradeSortCriteria::tradeRating: return t.tradeRating.value_or(0.0);
+    case TradeSortCriteria::premium: return t.entryPrice;
+    case TradeSortCriteria::points: return t.getBestTradeRating().points;
+    case TradeSortCriteria::probability: return t.probabilityOfProfit.value_or(0.0);
+    case TradeSortCriteria::ticker: break;
+  }
+  return 0;
+}
+
+// Orders positions, not trades: each key is worked out once (the rating
+// points take a whole rating), and the trades are copied once at the end.
+// The order is the one compareTrades gives; equal keys keep their order.
 void sortInPlace(QList<Trade> &trades, TradeSortCriteria criteria, bool ascending) {
-  std::stable_sort(trades.begin(), trades.end(), [&](const Trade &a, const Trade &b) {
-    return ascending ? compareTrades(a, b, criteria) < 0 : compareTrades(b, a, criteria) < 0;
-  });
+  const QList<Trade> &given = std::as_const(trades);
+  std::vector<qsizetype> order(size_t(given.size()));
+  std::iota(order.begin(), order.end(), qsizetype(0));
+  if (criteria == TradeSortCriteria::ticker) {
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+      const int c = given[a].ticker.compare(given[b].ticker);
+      return ascending ? c < 0 : c > 0;
+    });
+  } else {
+    std::vector<double> keys(order.size());
+    for (size_t i = 0; i < keys.size(); ++i) keys[i] = numericKey(given[qsizetype(i)], criteria);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+      return ascending ? keys[size_t(a)] < keys[size_t(b)] : keys[size_t(b)] < keys[size_t(a)];
+    });
+  }
+  QList<Trade> sorted;
+  sorted.reserve(given.size());
+  for (qsizetype i : order) sorted.append(given[i]);
+  trades = std::move(sorted);
 }
 
 }  // namespace

@@ -112,15 +112,26 @@ void TradesFilterDialog::load() {
   const auto *loaded = cubit_ ? std::get_if<TradesListLoadedV2>(&cubit_->state()) : nullptr;
   choices_->setVisible(loaded != nullptr);
   if (!loaded) return;
-  // The rating order a seeded list may carry has no choice of its own.
+  // The list's sort when it is one of the choices ("Date Created" while it
+  // has none). An order without a choice of its own (a scan's rating order)
+  // checks none: it stays until the user picks a sort.
+  shownCriteria_ = loaded->sortCriteria;
+  shownAscending_ = loaded->sortAscending;
   QAbstractButton *sort = sort_->button(int(loaded->sortCriteria.value_or(TradeSortCriteria::date)));
-  (sort ? sort : sort_->button(int(TradeSortCriteria::date)))->setChecked(true);
+  if (sort) {
+    sort->setChecked(true);
+  } else if (QAbstractButton *checked = sort_->checkedButton()) {
+    sort_->setExclusive(false);
+    checked->setChecked(false);
+    sort_->setExclusive(true);
+  }
   ascending_->setChecked(loaded->sortAscending);
   status_->button(int(loaded->statusFilter.value_or(TradeStatusFilter::all)))->setChecked(true);
 }
 
-TradeSortCriteria TradesFilterDialog::criteria() const {
-  return sort_->checkedId() < 0 ? TradeSortCriteria::date : TradeSortCriteria(sort_->checkedId());
+std::optional<TradeSortCriteria> TradesFilterDialog::criteria() const {
+  if (sort_->checkedId() >= 0) return TradeSortCriteria(sort_->checkedId());
+  return shownCriteria_;
 }
 bool TradesFilterDialog::ascending() const { return ascending_->isChecked(); }
 TradeStatusFilter TradesFilterDialog::filter() const {
@@ -129,10 +140,12 @@ TradeStatusFilter TradesFilterDialog::filter() const {
 
 void TradesFilterDialog::apply() {
   if (cubit_ && std::holds_alternative<TradesListLoadedV2>(cubit_->state())) {
-    const TradeSortCriteria c = criteria();
+    const std::optional<TradeSortCriteria> c = criteria();
     const bool up = ascending();
     const TradeStatusFilter f = filter();
-    cubit_->sortTrades(c, up);
+    // Only a changed sort sorts: a list in the order it came in (a scan's
+    // rating order, or as handed over) keeps it when only the status changes.
+    if (c && (c != shownCriteria_ || up != shownAscending_)) cubit_->sortTrades(*c, up);
     cubit_->filterByStatus(f);
   }
   accept();
@@ -172,10 +185,13 @@ TradesListScreen::TradesListScreen(const QVariant &extra, bool canGoBack, QWidge
 
   Environment &env = Environment::instance();
   env.trackScreenOpen(QStringLiteral("Trades List"));
-  env.trackScreenOpen(QStringLiteral("Trades List"),
-                      Json{{"trades_count", trades.size()},
-                           {"company", company ? Json(company->ticker.toStdString()) : Json(nullptr)},
-                           {"strategy", strategy && strategy->name ? Json(strategy->name->toStdString()) : Json(nullptr)}});
+  // The second event carries the list's figures and no analytics name of
+  // its own, so the screen is counted once.
+  env.trackEvent(QStringLiteral("Screen Open"),
+                 Json{{"screen", "Trades List"},
+                      {"trades_count", trades.size()},
+                      {"company", company ? Json(company->ticker.toStdString()) : Json(nullptr)},
+                      {"strategy", strategy && strategy->name ? Json(strategy->name->toStdString()) : Json(nullptr)}});
 
   frame_ = new PageFrame(this, {.bar = PageFrame::Bar::fixed, .scrolls = false, .look = {.padding = {}, .spacing = 0, .barGap = kBarGap}});
   QToolButton *filter = PageFrame::glyphAction(kFilterGlyph, QStringLiteral("trades-filter-button"), QStringLiteral("Filter & Sort Trades"));

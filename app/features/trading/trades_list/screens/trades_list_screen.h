@@ -23,8 +23,9 @@ class TradesListWidget;
 class TutorialService;
 
 // "Filter & Sort Trades": the sort criterion and direction and the status
-// filter, taken from the holder's state whenever it changes. "Apply" sorts,
-// then filters (from all the list's trades), then closes.
+// filter, taken from the holder's state whenever it changes. "Apply" sorts
+// (when a sort is chosen or in force), then filters (from all the list's
+// trades), then closes.
 class TradesFilterDialog : public QDialog {
   Q_OBJECT
  public:
@@ -32,7 +33,9 @@ class TradesFilterDialog : public QDialog {
   // The sorts offered, in order, and their labels.
   static std::vector<TradeSortCriteria> sortChoices();
   static QString sortLabel(TradeSortCriteria criteria);
-  TradeSortCriteria criteria() const;
+  // The sort "Apply" uses: the checked choice, else the list's own order
+  // (none while the list is as it came).
+  std::optional<TradeSortCriteria> criteria() const;
   bool ascending() const;
   TradeStatusFilter filter() const;
   QButtonGroup *sortGroup() const { return sort_; }
@@ -48,6 +51,8 @@ class TradesFilterDialog : public QDialog {
   QButtonGroup *sort_ = nullptr;
   QButtonGroup *status_ = nullptr;
   QCheckBox *ascending_ = nullptr;
+  std::optional<TradeSortCriteria> shownCriteria_;
+  bool shownAscending_ = false;
 };
 
 // The page of "/trades": the trades an options screen hands over ("trades",

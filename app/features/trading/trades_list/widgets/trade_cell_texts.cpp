@@ -34,7 +34,9 @@ CellTexts cellTextsOf(const Trade &trade, const DateTime &now) {
   p.premium = QStringLiteral("$") + amount(trade.entryPrice);
   p.premiumWord = p.isShort ? QStringLiteral("credit") : QStringLiteral("debit");
   p.expiration = trade.expiryLabel(now);
-  p.isBad = trade.isOK != true;
+  // Only a trade the scan checked and found wanting carries the tag: an
+  // absent isOK means it was never checked.
+  p.isBad = trade.isOK == false;
   p.hasLegs = !trade.legs.empty();
   return p;
 }

@@ -18,7 +18,7 @@ struct CellTexts {
   bool isShort = false;    // the premium is a credit (green) rather than a debit (red)
   QString premiumWord;     // "credit" or "debit"
   QString expiration;      // Trade::expiryLabel
-  bool isBad = false;      // isOK is not true
+  bool isBad = false;      // isOK is false (absent: not checked)
   bool hasLegs = false;
 };
 

@@ -46,6 +46,7 @@ struct TradeCells {
   double cardPicture = 50;
   double cardPadding = metrics::space12;
   double gridGap = 8;
+  double cardBandRoom = 48;  // kept clear at the name's right end for the bad-trade band
   // Text sizes.
   double nameSize = 16;
   double underlyingSize = 14;

@@ -130,8 +130,11 @@ void TradeCellDelegate::paintMobile(QPainter &p, const QRectF &r, const Trade &t
   const double nameHeight = QFontMetricsF(name).height();
   const double nameWidth = std::min(middleWidth, QFontMetricsF(name).horizontalAdvance(cell.strategyName));
   drawText(p, QRectF(left, y, middleWidth, nameHeight), cell.strategyName, name, textColor(theme));
-  if (cell.isBad)
-    paintBadTradeMark(p, QRectF(left + nameWidth + st_.badTagGap, y, 30, nameHeight), cellFont(theme, st_.pointsSize, 400), textColor(theme));
+  if (cell.isBad) {
+    const QFont mark = toQFont(theme.text(style::TextRole::bodySmall), theme);
+    const QSizeF tag = FlaggedTradeTag::size(mark);
+    FlaggedTradeTag::paint(p, QPointF(left + nameWidth + st_.badTagGap, y + (nameHeight - tag.height()) / 2), mark, textColor(theme));
+  }
   y += nameHeight;
   const QFont under = cellFont(theme, st_.underlyingSize, st_.lightWeight);
   drawText(p, QRectF(left, y, middleWidth, QFontMetricsF(under).height()), cell.underlying, under, textColor(theme, 0.8));
@@ -210,7 +213,9 @@ void TradeCellDelegate::paintCard(QPainter &p, const QRectF &r, const Trade &tra
   const QRectF texts(inner.left() + st_.cardPicture + 8, inner.top(), inner.width() - st_.cardPicture - 8, st_.cardPicture);
   const QFont name = cellFont(theme, st_.nameSize, st_.nameWeight);
   const double nh = QFontMetricsF(name).height();
-  drawText(p, QRectF(texts.left(), texts.top(), texts.width() - 20, nh), cell.strategyName, name, textColor(theme), Qt::AlignRight | Qt::AlignVCenter);
+  // The corner band of a failed trade crosses the name's line: the name ends before it.
+  const double nameRoom = texts.width() - (cell.isBad ? st_.cardBandRoom : 20);
+  drawText(p, QRectF(texts.left(), texts.top(), nameRoom, nh), cell.strategyName, name, textColor(theme), Qt::AlignRight | Qt::AlignVCenter);
   drawText(p, QRectF(texts.left(), texts.top() + nh, texts.width() - 20, nh), cell.underlying,
            cellFont(theme, st_.underlyingSize, st_.lightWeight), textColor(theme, 0.8), Qt::AlignRight | Qt::AlignVCenter);
   const QRectF bottom(inner.left(), inner.top() + st_.cardPicture + 8, inner.width(), inner.bottom() - inner.top() - st_.cardPicture - 8);
