@@ -7,6 +7,7 @@
 #include "features/auth/splash/screens/splash_screen.h"
 #include "features/company/companies_list/blocs/companies_cache_cubit.h"
 #include "features/trading/blocs/trading_cubit.h"
+#include "features/correlation/blocs/correlation_cubit.h"
 #include "app_services/user/my_user_cubit.h"
 #include "router/app_router.h"
 #include "routes/app_routes.h"
@@ -31,6 +32,7 @@ struct MyApp::AppWideHolders {
   std::unique_ptr<MyUserCubit> myUser;
   std::unique_ptr<CompaniesCacheCubit> companiesCache;
   std::unique_ptr<TradingCubit> trading;  // the close dialogs of the options screens
+  std::unique_ptr<CorrelationCubit> correlation;  // the pattern search's app-wide holder
 };
 
 namespace {
@@ -122,6 +124,8 @@ void MyApp::createAppWideHolders() {
   });
   holders_->trading = std::make_unique<TradingCubit>();
   provideHolder<TradingCubit>(this, holders_->trading.get());
+  holders_->correlation = std::make_unique<CorrelationCubit>();
+  provideHolder<CorrelationCubit>(this, holders_->correlation.get());
 }
 
 QWidget *MyApp::buildRouterApp() {

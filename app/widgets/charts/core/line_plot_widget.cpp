@@ -105,7 +105,7 @@ void LinePlotWidget::computeDomains() {
 QString LinePlotWidget::formatValue(double v) const { return config_.valueFormat ? config_.valueFormat(v) : formatCompact(v); }
 
 QString LinePlotWidget::formatX(double x) const {
-  if (config_.xAxis == LinePlotConfig::XAxis::index) return QString::number(x);
+  if (config_.xAxis == LinePlotConfig::XAxis::index) return config_.indexLabel ? config_.indexLabel(x) : QString::number(x);
   if (config_.timeLabel) return config_.timeLabel(qint64(x));
   return timeTickLabel(qint64(x), xTimeTicks_.unit);
 }
@@ -287,6 +287,7 @@ void LinePlotWidget::paintStatic(QPainter &p, QSize size) {
     look.band = denseFor(pixels[i]);
     QColor c = series_[i].color;
     if (config_.fadeUnselected && selectedSeries_ >= 0 && int(i) != selectedSeries_) c.setAlpha(config_.fadedAlpha);
+    look.width = series_[i].stroke.value_or(config_.stroke);
     paintLineSeries(p, pixels[i], c, look);
   }
   p.restore();
