@@ -20,6 +20,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -204,7 +206,11 @@ CorrelationResultsScreen::~CorrelationResultsScreen() {
 
 void CorrelationResultsScreen::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
-  if (const CorrelationResultsLoadedV2 *s = loadedOf(cubit_->state())) rebuildSections(*s);
+  // The column takes its new width once the layouts have run; the sections
+  // follow it on the next turn.
+  QTimer::singleShot(0, this, [this] {
+    if (const CorrelationResultsLoadedV2 *s = loadedOf(cubit_->state())) rebuildSections(*s);
+  });
 }
 
 void CorrelationResultsScreen::render() {
@@ -259,11 +265,15 @@ void CorrelationResultsScreen::renderLoaded(const CorrelationResultsLoadedV2 &s)
 }
 
 void CorrelationResultsScreen::rebuildSections(const CorrelationResultsLoadedV2 &s) {
+  // Two sections share a row (half the window less 20, within the column);
+  // a narrow window gives each the column's width.
   const int windowWidth = window() ? window()->width() : width();
-  const int columnWidth = std::max(200, frame_->columnWidget()->width());
-  int sectionWidth = windowWidth / 2 - 20;
-  if (2 * sectionWidth + 20 > columnWidth) sectionWidth = columnWidth;
-  if (sectionWidth < 280) sectionWidth = columnWidth;
+  const QMargins margins = frame_->column()->contentsMargins();
+  const int viewport = frame_->scrollArea() ? frame_->scrollArea()->viewport()->width() : width();
+  const int columnWidth =
+      std::max(200, std::min(frame_->columnWidget()->width(), viewport) - margins.left() - margins.right());
+  int sectionWidth = std::min(windowWidth / 2 - 20, (columnWidth - 20) / 2);
+  if (sectionWidth < 320) sectionWidth = columnWidth;
   SectionsKey key{s.correlations, s.histogramData, s.colors, s.candles, sectionWidth};
   if (shownSections_ && *shownSections_ == key) return;
   shownSections_ = key;
