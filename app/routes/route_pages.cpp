@@ -8,6 +8,7 @@
 #include "features/company/companies_list/screens/companies_list_screen.h"
 #include "features/company/company_details/screens/company_details_screen.h"
 #include "features/correlation/correlation_results/screens/correlation_results_screen.h"
+#include "features/seasonality/screens/seasonality_screen.h"
 #include "features/shell/container/screens/container_screen.h"
 #include "features/shell/tools_list/screens/tools_list_screen.h"
 #include "features/onboarding/screens/onboarding_screen.h"
@@ -175,7 +176,7 @@ QWidget *correlationResults(const RouteState &state, QWidget *parent) {
 }
 
 QWidget *seasonality(const RouteState &state, QWidget *parent) {
-  return placeholder(state, parent, extraMembers(state, {QStringLiteral("ticker"), QStringLiteral("company")}));
+  return new SeasonalityScreen(state.extra, state.canGoBack, parent);
 }
 
 QWidget *chat(const RouteState &state, QWidget *parent) {
