@@ -6,7 +6,10 @@
 #include "features/correlation/correlation_results/widgets/correlation_charts.h"
 #include "support/async_test.h"
 
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +84,29 @@ TEST(CorrelationCharts, HistogramBarLabels) {
   EXPECT_EQ(correlationShareText(1, 3), QStringLiteral("33.33"));
 }
 
+// On a narrow screen the ten bar labels would overlap; the chart keeps a slot
+// per bar as wide as its label and scrolls sideways instead.
+TEST(CorrelationCharts, NarrowHistogramScrollsInsteadOfOverlapping) {
+  QList<HistogramBin> bins;
+  for (int i = 0; i < 10; ++i) bins.push_back({-25.0 + 5 * i, -20.0 + 5 * i, 3, 10, -22.5 + 5 * i, QStringLiteral("-15% to -10%")});
+  QWidget page;
+  auto *layout = new QVBoxLayout(&page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  QWidget *chartBox = buildMovesDistributionChart(bins, &page);
+  layout->addWidget(chartBox);
+  page.resize(360, 600);
+  page.show();
+  QCoreApplication::processEvents();
+  auto *chart = page.findChild<QWidget *>(QStringLiteral("correlation-moves-distribution"));
+  ASSERT_NE(chart, nullptr);
+  EXPECT_GT(chart->width(), chartBox->width());
+  EXPECT_GE(chart->width(), 10 * 50);
+  EXPECT_LE(chartBox->width(), 360);
+  auto *scroll = qobject_cast<QAbstractScrollArea *>(chartBox);
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_GE(scroll->viewport()->height(), chart->height());  // the bar sits below the axis labels, not over them
+}
+
 class CorrelationScreenTest : public BackendTest {
  protected:
   // A loaded state with `n` matches, fed to a screen that never searches.
@@ -143,6 +169,26 @@ TEST_F(CorrelationScreenTest, CellsFooterProgressAndTexts) {
 
   cubit->feed(CorrelationResultsErrorV2{QStringLiteral("Analysis failed: x"), std::nullopt, nullptr});
   EXPECT_EQ(screen.findChild<QLabel *>(QStringLiteral("correlation-error"))->text(), QStringLiteral("Error: Analysis failed: x"));
+}
+
+// On a phone-wide screen the wrapped captions above the histogram are taller
+// than at their preferred width; the chart and its scroll bar must still fit.
+TEST_F(CorrelationScreenTest, NarrowScreenShowsTheWholeHistogram) {
+  auto owned = std::make_unique<FedCubit>(std::make_shared<FakeCorrelationResultsService>());
+  FedCubit *cubit = owned.get();
+  CorrelationResultsScreen screen(QVariant(), false, nullptr, std::move(owned));
+  screen.resize(400, 700);
+  screen.show();
+  CorrelationResultsLoadedV2 s = loadedWith(12);
+  for (int i = 0; i < 10; ++i) s.histogramData.push_back({-25.0 + 5 * i, -20.0 + 5 * i, 3, 10, -22.5 + 5 * i, QStringLiteral("-15% to -10%")});
+  cubit->feed(s);
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  auto *chart = screen.findChild<QWidget *>(QStringLiteral("correlation-moves-distribution"));
+  auto *scroll = screen.findChild<QAbstractScrollArea *>(QStringLiteral("correlation-moves-distribution-scroll"));
+  ASSERT_NE(chart, nullptr);
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_GT(chart->width(), scroll->viewport()->width());
+  EXPECT_GE(scroll->viewport()->height(), chart->height());
 }
 
 TEST_F(CorrelationScreenTest, RouteTicker) {

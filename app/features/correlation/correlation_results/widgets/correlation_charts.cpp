@@ -8,7 +8,11 @@
 #include "widgets/charts/core/bar_plot_widget.h"
 #include "widgets/charts/core/line_plot_widget.h"
 
+#include <QFontMetricsF>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +33,37 @@ QList<Correlation> byAbsBetaTop(QList<Correlation> list, int keep) {
 }
 
 QString startYear(const Correlation &c) { return QString::number(c.start_date.toQDateTime().date().year()); }
+
+// Holds the histogram at the width its bar labels need and scrolls it sideways
+// when the screen is narrower; up-and-down wheel turns go on to the page.
+class SidewaysChartScroll : public QScrollArea {
+ public:
+  explicit SidewaysChartScroll(QWidget *parent) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    viewport()->setAutoFillBackground(false);
+  }
+  QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+  QSize sizeHint() const override {
+    const QWidget *content = widget();
+    if (!content) return {0, 0};
+    // Room for the bar is always kept: the height must not hang on a width
+    // the surrounding layout has not given yet.
+    return {content->minimumWidth(), content->height() + horizontalScrollBar()->sizeHint().height()};
+  }
+
+ protected:
+  void wheelEvent(QWheelEvent *event) override {
+    if (std::abs(event->angleDelta().y()) >= std::abs(event->angleDelta().x())) {
+      event->ignore();
+      return;
+    }
+    QScrollArea::wheelEvent(event);
+  }
+};
 
 }  // namespace
 
@@ -137,7 +172,23 @@ QWidget *buildMovesDistributionChart(const QList<HistogramBin> &bins, QWidget *p
   for (const HistogramBin &b : bins) items.push_back({formatPercent(b.move, {.decimals = 0}), double(b.count)});
   chart->setItems(std::move(items));
   chart->setFixedHeight(kResultChartHeight);
-  return chart;
+
+  // Each bar's two-line label must fit over its own slot, or neighbours overlap.
+  QFont labelFont(theme.fontFamily);
+  labelFont.setPixelSize(10);
+  const QFontMetricsF metrics(labelFont);
+  double widest = 0;
+  for (const HistogramBin &b : bins) {
+    for (const QString &line : histogramBarLabel(b).split(u'\n')) widest = std::max(widest, metrics.horizontalAdvance(line));
+  }
+  constexpr double kLabelGap = 4;
+  constexpr double kAxisRoom = 48;  // the count axis and the plot's side padding
+  chart->setMinimumWidth(int(std::ceil(kAxisRoom + bins.size() * std::max(config.barPixels.value_or(50.0), widest + kLabelGap))));
+  auto *scroll = new SidewaysChartScroll(parent);
+  scroll->setObjectName(QStringLiteral("correlation-moves-distribution-scroll"));
+  scroll->setWidget(chart);
+  chart->setAutoFillBackground(false);
+  return scroll;
 }
 
 QWidget *buildPredictionChart(const QString &ticker, const ChartCandles &candles, const QList<Correlation> &correlations,
