@@ -241,6 +241,17 @@ void LinePlotWidget::paintStatic(QPainter &p, QSize size) {
     paintAxisLine(p, plot_, AxisSide::bottom, axis_.axisLineColor.toQColor(), axis_.axisLineWidth);
   }
 
+  if (config_.ruleX && !series_.empty()) {
+    const ZoomedScale xs(xd0_, xd1_, x_, plot_.left(), plot_.right());
+    const double x = std::round(xs.map(*config_.ruleX)) + 0.5;
+    if (x >= plot_.left() && x <= plot_.right()) {
+      QPen pen(config_.ruleColor, 1);
+      pen.setDashPattern({5, 5});
+      p.setPen(pen);
+      p.drawLine(QPointF(x, plot_.top()), QPointF(x, plot_.bottom()));
+    }
+  }
+
   p.save();
   QRectF clip = plot_.adjusted(-config_.stroke, -config_.stroke, config_.stroke, config_.stroke);
   const double progress = animator_->progress();

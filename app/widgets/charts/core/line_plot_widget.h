@@ -72,6 +72,9 @@ struct LinePlotConfig {
   NumberFormat valueFormat;      // tick and tooltip values; empty: compact
   std::function<QString(qint64 ms)> timeLabel;  // empty: by tick unit
   std::function<QString(double)> indexLabel;    // index axis ticks and tooltips; empty: the number
+  // A dashed vertical rule at this x (a "today" line), drawn under the lines.
+  std::optional<double> ruleX = std::nullopt;
+  QColor ruleColor;
   // The finest time tick step (a label of years wants yearly ticks); finer
   // ticks only when the coarser unit leaves fewer than two on the axis.
   TimeUnit minTimeUnit = TimeUnit::second;

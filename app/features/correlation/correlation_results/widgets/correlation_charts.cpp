@@ -208,6 +208,8 @@ QWidget *buildPredictionChart(const QString &ticker, const ChartCandles &candles
     return day == 0 ? QStringLiteral("Today") : QString::number(day) + u'd';
   };
   config.valueFormat = [](double v) { return formatNumber(v, {.decimals = 0}); };
+  config.ruleX = 0;  // today
+  config.ruleColor = theme.scheme.onSurface.withAlpha(0.3).toQColor();
   std::vector<charts::LinePlotSeries> series;
   std::map<QString, std::size_t> byLabel;
   for (const PredictionRow &row : rows) {
