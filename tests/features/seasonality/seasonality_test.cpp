@@ -13,6 +13,8 @@
 #include <QCoro/QCoroTimer>
 #include <QLabel>
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 namespace tarvolo::testing {
@@ -224,14 +226,22 @@ TEST_F(SeasonalityScreenTest, NoExtraLoadsNothing) {
 }
 
 TEST_F(SeasonalityScreenTest, PeersPeriodAndToggle) {
-  service->companies = {seasonCompany(QStringLiteral("MSFT"), QStringLiteral("Tech"), std::nullopt, 30),
-                        seasonCompany(QStringLiteral("NVDA"), QStringLiteral("Tech"), std::nullopt, 20)};
+  Company msft = seasonCompany(QStringLiteral("MSFT"), QStringLiteral("Tech"), std::nullopt, 30);
+  msft.name = QStringLiteral("Microsoft Corporation of Redmond, Washington, Class A");  // wraps on a narrow screen
+  service->companies = {msft, seasonCompany(QStringLiteral("NVDA"), QStringLiteral("Tech"), std::nullopt, 20)};
   for (const QString &t : {QStringLiteral("AAPL"), QStringLiteral("MSFT")})
     service->candles.insert(t, seasonCandles(QDate(2016, 12, 18), QDate(2026, 12, 15)));
   SeasonalityScreen screen(extraFor(QStringLiteral("AAPL"), seasonCompany(QStringLiteral("AAPL"), QStringLiteral("Tech"))), false,
                            nullptr, std::make_unique<SeasonalityCubit>(service), today);
-  screen.resize(1400, 900);
+  screen.resize(400, 700);
+  screen.show();
   ASSERT_TRUE(pollUntil([&] { return std::holds_alternative<SeasonalityLoaded>(screen.cubit()->state()); }));
+  QCoreApplication::processEvents();
+  // Side by side, the names start at the same top whatever their length.
+  ASSERT_EQ(screen.peerCharts().size(), 2u);
+  const auto topOf = [&](QWidget *w) { return w->mapTo(&screen, QPoint(0, 0)).y(); };
+  EXPECT_EQ(topOf(screen.peerCharts()[0]->parentWidget()), topOf(screen.peerCharts()[1]->parentWidget()));
+  EXPECT_GT(topOf(screen.peerCharts()[0]), topOf(screen.peerCharts()[1]));  // the longer name pushes only its own chart down
   EXPECT_EQ(screen.title(), QStringLiteral("AAPL Seasonality"));
   ASSERT_EQ(screen.peerCharts().size(), 2u);
   EXPECT_TRUE(screen.peerCharts()[1]->showsEmpty());  // NVDA has no candles

@@ -140,20 +140,25 @@ void SeasonalityScreen::render() {
   if (peerTickers != shownPeers_) {
     shownPeers_ = peerTickers;
     TutorialKeys::instance().seasonalityPeerChart.attach(nullptr);
-    for (SeasonalityChart *c : peerCharts_) c->deleteLater();
-    for (QLabel *l : peerNames_) l->deleteLater();
+    for (SeasonalityChart *c : peerCharts_) c->parentWidget()->deleteLater();  // the peer's column
     peerCharts_.clear();
     peerNames_.clear();
     const bool sideBySide = loaded->peers.size() == 2;
     for (int i = 0; i < int(loaded->peers.size()); ++i) {
-      auto *name = sections::text(loaded->peers[i].name, style::TextRole::titleMedium, Tone::plain, peers_);
-      auto *chart = new SeasonalityChart(kPeerChartHeight, peers_);
+      // One column per peer: its name, 8 below it the chart; names of
+      // different lengths keep both at the top of their column.
+      auto *column = new QWidget(peers_);
+      auto *columnLayout = new QVBoxLayout(column);
+      columnLayout->setContentsMargins(0, 0, 0, 0);
+      columnLayout->setSpacing(8);
+      auto *name = sections::text(loaded->peers[i].name, style::TextRole::titleMedium, Tone::plain, column);
+      auto *chart = new SeasonalityChart(kPeerChartHeight, column);
+      columnLayout->addWidget(name);
+      columnLayout->addWidget(chart);
+      columnLayout->addStretch();
       chart->setObjectName(QStringLiteral("seasonality-peer-chart-%1").arg(i));
       if (i == 0) TutorialKeys::instance().seasonalityPeerChart.attach(chart);
-      const int row = sideBySide ? 0 : 2 * i;
-      const int col = sideBySide ? i : 0;
-      peersLayout_->addWidget(name, row, col);
-      peersLayout_->addWidget(chart, row + 1, col);
+      peersLayout_->addWidget(column, sideBySide ? 0 : i, sideBySide ? i : 0);
       peerNames_.push_back(name);
       peerCharts_.push_back(chart);
     }
