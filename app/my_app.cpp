@@ -9,6 +9,7 @@
 #include "features/social/blocs/social_cubit.h"
 #include "features/trading/blocs/backtest_cubit.h"
 #include "features/trading/blocs/trading_cubit.h"
+#include "features/correlation/blocs/correlation_cubit.h"
 #include "app_services/user/my_user_cubit.h"
 #include "router/app_router.h"
 #include "routes/app_routes.h"
@@ -35,6 +36,7 @@ struct MyApp::AppWideHolders {
   std::unique_ptr<TradingCubit> trading;  // the close dialogs of the options screens
   std::unique_ptr<BacktestCubit> backtest;  // made when first read
   std::unique_ptr<SocialCubit> social;      // made when first read; loads nothing by itself
+  std::unique_ptr<CorrelationCubit> correlation;  // the pattern search's app-wide holder
 };
 
 namespace {
@@ -135,6 +137,8 @@ void MyApp::createAppWideHolders() {
     if (!holders->social) holders->social = std::make_unique<SocialCubit>();
     return holders->social.get();
   }));
+  holders_->correlation = std::make_unique<CorrelationCubit>();
+  provideHolder<CorrelationCubit>(this, holders_->correlation.get());
 }
 
 QWidget *MyApp::buildRouterApp() {

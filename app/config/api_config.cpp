@@ -24,6 +24,7 @@ QString AppConfig::apiBase() { return fromEnv("TARVOLO_API_BASE", build::kApiBas
 QString AppConfig::analysisBase() { return fromEnv("TARVOLO_ANALYSIS_BASE", build::kAnalysisBase); }
 QString AppConfig::realtimeBase() { return fromEnv("TARVOLO_REALTIME_BASE", build::kRealtimeBase); }
 QString AppConfig::webBase() { return fromEnv("TARVOLO_WEB_BASE", build::kWebBase); }
+QString AppConfig::aiBase() { return fromEnv("TARVOLO_AI_BASE", build::kAiBase); }
 QString AppConfig::crashReportEndpoint() {
   return fromEnv("TARVOLO_CRASH_REPORT_ENDPOINT", build::kCrashReportEndpoint);
 }

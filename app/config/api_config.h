@@ -22,6 +22,7 @@ struct AppConfig {
   static QString analysisBase();  // TARVOLO_ANALYSIS_BASE, without "/api"
   static QString realtimeBase();  // TARVOLO_REALTIME_BASE, without "/api"
   static QString webBase();       // TARVOLO_WEB_BASE
+  static QString aiBase();        // TARVOLO_AI_BASE: the pattern search and the chat
   static QString crashReportEndpoint();  // TARVOLO_CRASH_REPORT_ENDPOINT, may be empty
   static QString googleClientId();       // TARVOLO_GOOGLE_CLIENT_ID, may be empty
   static QString googleClientSecret();   // TARVOLO_GOOGLE_CLIENT_SECRET, may be empty

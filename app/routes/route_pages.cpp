@@ -7,6 +7,8 @@
 #include "features/company/companies_list/blocs/companies_cache_cubit.h"
 #include "features/company/companies_list/screens/companies_list_screen.h"
 #include "features/company/company_details/screens/company_details_screen.h"
+#include "features/correlation/correlation_results/screens/correlation_results_screen.h"
+#include "features/seasonality/screens/seasonality_screen.h"
 #include "features/shell/container/screens/container_screen.h"
 #include "features/shell/tools_list/screens/tools_list_screen.h"
 #include "features/derivatives/screens/derivatives_screen.h"
@@ -175,11 +177,11 @@ QWidget *strategyFilterOptions(const RouteState &state, QWidget *parent) {
 QWidget *trades(const RouteState &state, QWidget *parent) { return new TradesListScreen(state.extra, state.canGoBack, parent); }
 
 QWidget *correlationResults(const RouteState &state, QWidget *parent) {
-  return placeholder(state, parent, extraMembers(state, {QStringLiteral("ticker")}));
+  return new CorrelationResultsScreen(state.extra, state.canGoBack, parent);
 }
 
 QWidget *seasonality(const RouteState &state, QWidget *parent) {
-  return placeholder(state, parent, extraMembers(state, {QStringLiteral("ticker"), QStringLiteral("company")}));
+  return new SeasonalityScreen(state.extra, state.canGoBack, parent);
 }
 
 QWidget *chat(const RouteState &state, QWidget *parent) {

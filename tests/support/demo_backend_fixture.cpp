@@ -41,14 +41,20 @@ void DemoBackendFixture::useForApp() {
   static const char *const kNames[] = {"TARVOLO_API_BASE", "TARVOLO_ANALYSIS_BASE", "TARVOLO_REALTIME_BASE",
                                        "TARVOLO_WEB_BASE"};
   const QByteArray base = baseUrl().toUtf8();
-  for (const char *name : kNames) {
+  const auto save = [this](const char *name) {
     const bool alreadySaved = std::any_of(savedEnvironment_.begin(), savedEnvironment_.end(),
                                           [&](const auto &entry) { return entry.first == name; });
     if (!alreadySaved) {
       savedEnvironment_.append({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
     }
+  };
+  for (const char *name : kNames) {
+    save(name);
     qputenv(name, base);
   }
+  // The AI backend lives under a prefix of its own.
+  save("TARVOLO_AI_BASE");
+  qputenv("TARVOLO_AI_BASE", base + demo::DemoBackend::kAiPrefix);
 }
 
 DemoBackendFixture::Reply DemoBackendFixture::request(const QByteArray &method, const QString &path,

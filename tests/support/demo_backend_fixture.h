@@ -45,7 +45,8 @@ class DemoBackendFixture {
   QString apiBase() const { return baseUrl() + QLatin1String(demo::DemoBackend::kMainPrefix); }
 
   // Points TARVOLO_API_BASE, TARVOLO_ANALYSIS_BASE, TARVOLO_REALTIME_BASE and
-  // TARVOLO_WEB_BASE at this backend until the fixture ends (the previous
+  // TARVOLO_WEB_BASE at this backend and TARVOLO_AI_BASE at its AI prefix
+  // until the fixture ends (the previous
   // values are restored then).
   void useForApp();
 

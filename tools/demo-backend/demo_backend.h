@@ -154,6 +154,8 @@ class DemoBackend : public QObject {
   static constexpr const char kMainPrefix[] = "/api/v2";
   static constexpr const char kAnalysisPrefix[] = "/api";
   static constexpr const char kRealtimePrefix[] = "/api";
+  // The AI backend (pattern search, chat): its paths follow this prefix.
+  static constexpr const char kAiPrefix[] = "/ai-backend";
   static constexpr std::size_t kMaxRecordedRequests = 10000;
   static constexpr std::size_t kMaxIdempotencyKeys = 1000;
 

@@ -276,4 +276,8 @@ QCoro::Task<std::vector<MajorShareholder>> AnalysisService::getShareholderHoldin
   co_return rows;
 }
 
+QCoro::Task<CorrelationAnswer> AnalysisService::getCorrelations(QString secondTicker, QString strategy, QString ticker) {
+  co_return co_await CorrelationService::getCorrelations(std::move(ticker), std::move(secondTicker), std::move(strategy));
+}
+
 }  // namespace tarvolo

@@ -13,6 +13,7 @@
 #include "models/actors/trading_activity_model.h"
 #include "models/common/date_time.h"
 #include "models/common/json.h"
+#include "services/correlation/correlation_service.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -77,6 +78,9 @@ class AnalysisService {
                                                     std::optional<QString> state = std::nullopt);
   QCoro::Task<TradeActorProfile> getInsiderProfile(QString name);
   QCoro::Task<std::vector<MajorShareholder>> getShareholderHoldings(std::optional<QString> cik, QString name);
+  // The pattern search of one pair (CorrelationService::getCorrelations, on
+  // the AI backend). Never fails but for the caller's stop.
+  QCoro::Task<CorrelationAnswer> getCorrelations(QString secondTicker, QString strategy, QString ticker);
 
  private:
   // `which` names the traders in the log line; `rest` follows the ticker in the path.

@@ -133,6 +133,7 @@ struct CandleChart {
   double topPadding = metrics::space8;  // room above the main pane for the top price label
   Argb paneSeparator = palette::kWhite.withAlpha(0.08);
   Argb emptyText = chartcolors::kAxisLabel;
+  Argb highlightBand = palette::kAmethyst.withAlpha(0.22);  // a marked period behind the candles
 };
 inline constexpr CandleChart kCandleChart = {};
 

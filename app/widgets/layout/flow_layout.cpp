@@ -86,9 +86,12 @@ int FlowLayout::arrange(const QRect &rect, bool apply, int *rows) const {
       rowHeight = 0;
       ++rowsUsed;
     }
-    if (apply) item->setGeometry(QRect(QPoint(x, y), QSize(width, hint.height())));
+    // Items whose height follows their width (wrapped text) get the height
+    // for the width they are given, not the height of their preferred width.
+    const int height = item->hasHeightForWidth() ? std::max(item->heightForWidth(width), item->minimumSize().height()) : hint.height();
+    if (apply) item->setGeometry(QRect(QPoint(x, y), QSize(width, height)));
     x += width + horizontal_;
-    rowHeight = std::max(rowHeight, hint.height());
+    rowHeight = std::max(rowHeight, height);
   }
   if (rows) *rows = rowsUsed;
   if (rowsUsed == 0) return m.top() + m.bottom();

@@ -29,6 +29,20 @@ int marketPeriodDays(const QString &period) {
 // Trading days (about 252 a year) in a span of calendar days.
 int marketTradingDays(int calendarDays) { return std::max(1, calendarDays * 252 / 365); }
 
+// The most candles one answer holds: eleven years of trading days.
+constexpr int kMarketMaxCandles = 2900;
+
+// Weekdays from `start` to today, both included.
+int marketWeekdaysSince(const QDate &start) {
+  const QDate today = QDateTime::currentDateTimeUtc().date();
+  const qint64 span = start.daysTo(today) + 1;
+  if (span <= 0) return 1;
+  qint64 weekdays = span / 7 * 5;
+  for (qint64 i = 0; i < span % 7; ++i)
+    if (today.addDays(-i).dayOfWeek() < Qt::Saturday) ++weekdays;
+  return int(std::min<qint64>(weekdays, kMarketMaxCandles));
+}
+
 // The start of today, UTC: candles end there, so a day's answers agree.
 DateTime marketToday() {
   const QDate today = QDateTime::currentDateTimeUtc().date();
@@ -77,8 +91,9 @@ TARVOLO_DEMO_ROUTES(market) {
     const std::optional<QDate> start = marketQueryDate(request, QStringLiteral("startDate"));
     const std::optional<QDate> end = marketQueryDate(request, QStringLiteral("endDate"));
     int days = marketTradingDays(marketPeriodDays(routeQuery(request, QStringLiteral("period"))));
-    if (start) days = marketTradingDays(static_cast<int>(start->daysTo(QDateTime::currentDateTimeUtc().date())) + 1);
-    std::vector<Candle> candles = marketCandles(universe, ticker, std::clamp(days, 1, 2600));
+    // From a start date: every weekday since it (ten years and more reach back that far).
+    if (start) days = marketWeekdaysSince(*start);
+    std::vector<Candle> candles = marketCandles(universe, ticker, std::clamp(days, 1, kMarketMaxCandles));
     std::vector<Candle> kept;
     for (Candle &c : candles) {
       const QDate day = c.date.toUtc().toQDateTime().date();

@@ -46,8 +46,16 @@ QString CandlestickEngineView::dateLabel(qint64 ms) {
       .arg(d.year(), 4, 10, QLatin1Char('0'));
 }
 
-void CandlestickEngineView::setCandles(const std::vector<Candle> &candles) {
-  candles_ = toChartCandles(candles);
+void CandlestickEngineView::setCandles(const std::vector<Candle> &candles) { setChartCandles(toChartCandles(candles)); }
+
+void CandlestickEngineView::setHighlight(std::optional<std::pair<qint64, qint64>> period) {
+  highlight_ = period;
+  ++generation_;
+  update();
+}
+
+void CandlestickEngineView::setChartCandles(std::vector<ChartCandle> candles) {
+  candles_ = std::move(candles);
   std::vector<double> closes;
   closes.reserve(candles_.size());
   for (const ChartCandle &c : candles_) closes.push_back(c.close);
@@ -200,6 +208,22 @@ void CandlestickEngineView::paintStatic(QPainter &p) {
     p.fillRect(QRectF(x - candleWidth_ / 2, vy.map(c.volume), candleWidth_, volume_.bottom() - vy.map(c.volume)), col);
   }
   p.restore();
+
+  // The marked period, behind the candles: from the first candle in it to the last.
+  if (highlight_) {
+    int a = -1, b = -1;
+    for (int i = 0; i < int(candles_.size()); ++i) {
+      const qint64 t = candles_[std::size_t(i)].time;
+      if (t < highlight_->first || t > highlight_->second) continue;
+      if (a < 0) a = i;
+      b = i;
+    }
+    if (a >= 0) {
+      const double left = std::max(main_.left(), candleX(a) - slot() / 2);
+      const double right = std::min(main_.right(), candleX(b) + slot() / 2);
+      if (right > left) p.fillRect(QRectF(left, main_.top(), right - left, volume_.bottom() - main_.top()), st_.highlightBand.toQColor());
+    }
+  }
 
   // Candles.
   p.save();

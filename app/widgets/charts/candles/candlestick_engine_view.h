@@ -22,6 +22,12 @@ class CandlestickEngineView : public QWidget {
                                  QWidget *parent = nullptr);
 
   void setCandles(const std::vector<Candle> &candles);
+  // Chart candles as they are (their order kept).
+  void setChartCandles(std::vector<ChartCandle> candles);
+  // Shades the period [fromMs, untilMs] behind the candles (the candles
+  // whose time lies in it); none: no band.
+  void setHighlight(std::optional<std::pair<qint64, qint64>> period);
+  std::optional<std::pair<qint64, qint64>> highlight() const { return highlight_; }
   const std::vector<ChartCandle> &chartCandles() const { return candles_; }
   const std::vector<std::optional<double>> &movingAverage(int which) const { return ma_[std::size_t(which)]; }
   const std::vector<std::optional<double>> &rsi() const { return rsi_; }
@@ -81,6 +87,7 @@ class CandlestickEngineView : public QWidget {
 
   style::CandleChart st_;
   std::vector<ChartCandle> candles_;
+  std::optional<std::pair<qint64, qint64>> highlight_;
   std::array<std::vector<std::optional<double>>, 3> ma_;
   std::vector<std::optional<double>> rsi_;
   quint64 generation_ = 0;

@@ -244,16 +244,22 @@ void BarPlotWidget::paintStatic(QPainter &p) {
     for (int i = 0; i < int(items_.size()); ++i) {
       const QRectF r = barRect(i);
       if (r.isNull()) continue;
-      const QString text = format(items_[std::size_t(i)].value.value_or(0));
-      const double w = vfm.horizontalAdvance(text);
+      const QString text = config_.valueLabelText ? config_.valueLabelText(i) : format(items_[std::size_t(i)].value.value_or(0));
+      double w = vfm.horizontalAdvance(text);
+      double h = vfm.height();
+      if (config_.valueLabelText) {
+        const QRectF box = vfm.boundingRect(QRectF(0, 0, 1e4, 1e4), Qt::AlignCenter, text);
+        w = box.width();
+        h = box.height();
+      }
       const bool negative = items_[std::size_t(i)].value.value_or(0) < 0;
       QRectF lr;
       if (config_.transposed) {
         const double x = negative ? r.left() - w - 2 : r.right() + 2;
-        lr = QRectF(x + config_.valueLabelShift, r.center().y() - vfm.height() / 2, w + 1, vfm.height());
+        lr = QRectF(x + config_.valueLabelShift, r.center().y() - h / 2, w + 1, h);
       } else {
-        const double y = negative ? r.bottom() + 2 : r.top() - vfm.height() - 2;
-        lr = QRectF(r.center().x() - w / 2 + config_.valueLabelShift, y, w + 1, vfm.height());
+        const double y = negative ? r.bottom() + 2 : r.top() - h - 2;
+        lr = QRectF(r.center().x() - w / 2 + config_.valueLabelShift, y, w + 1, h);
       }
       p.drawText(lr, Qt::AlignCenter, text);
     }

@@ -43,6 +43,7 @@ struct BarPlotConfig {
   QColor gridColor;
   double gridDash = 0;
   bool valueLabels = false;        // each bar's value at its end
+  std::function<QString(int index)> valueLabelText;  // that label's text (may hold line breaks); empty: the value
   QColor valueLabelColor;
   double valueLabelSize = 10;
   double valueLabelShift = 0;      // along x

@@ -105,7 +105,7 @@ void LinePlotWidget::computeDomains() {
 QString LinePlotWidget::formatValue(double v) const { return config_.valueFormat ? config_.valueFormat(v) : formatCompact(v); }
 
 QString LinePlotWidget::formatX(double x) const {
-  if (config_.xAxis == LinePlotConfig::XAxis::index) return QString::number(x);
+  if (config_.xAxis == LinePlotConfig::XAxis::index) return config_.indexLabel ? config_.indexLabel(x) : QString::number(x);
   if (config_.timeLabel) return config_.timeLabel(qint64(x));
   return timeTickLabel(qint64(x), xTimeTicks_.unit);
 }
@@ -241,6 +241,17 @@ void LinePlotWidget::paintStatic(QPainter &p, QSize size) {
     paintAxisLine(p, plot_, AxisSide::bottom, axis_.axisLineColor.toQColor(), axis_.axisLineWidth);
   }
 
+  if (config_.ruleX && !series_.empty()) {
+    const ZoomedScale xs(xd0_, xd1_, x_, plot_.left(), plot_.right());
+    const double x = std::round(xs.map(*config_.ruleX)) + 0.5;
+    if (x >= plot_.left() && x <= plot_.right()) {
+      QPen pen(config_.ruleColor, 1);
+      pen.setDashPattern({5, 5});
+      p.setPen(pen);
+      p.drawLine(QPointF(x, plot_.top()), QPointF(x, plot_.bottom()));
+    }
+  }
+
   p.save();
   QRectF clip = plot_.adjusted(-config_.stroke, -config_.stroke, config_.stroke, config_.stroke);
   const double progress = animator_->progress();
@@ -287,6 +298,7 @@ void LinePlotWidget::paintStatic(QPainter &p, QSize size) {
     look.band = denseFor(pixels[i]);
     QColor c = series_[i].color;
     if (config_.fadeUnselected && selectedSeries_ >= 0 && int(i) != selectedSeries_) c.setAlpha(config_.fadedAlpha);
+    look.width = series_[i].stroke.value_or(config_.stroke);
     paintLineSeries(p, pixels[i], c, look);
   }
   p.restore();

@@ -26,6 +26,7 @@ struct LinePlotSeries {
   std::vector<double> ys;
   QColor color;
   QString label;  // shown in the legend and tooltips; empty: the name
+  std::optional<double> stroke = std::nullopt;  // this line's width; none: the plot's
 
   const QString &displayName() const { return label.isEmpty() ? name : label; }
 };
@@ -70,6 +71,10 @@ struct LinePlotConfig {
   int animationMs = 0;           // data changes reveal the lines over this time
   NumberFormat valueFormat;      // tick and tooltip values; empty: compact
   std::function<QString(qint64 ms)> timeLabel;  // empty: by tick unit
+  std::function<QString(double)> indexLabel;    // index axis ticks and tooltips; empty: the number
+  // A dashed vertical rule at this x (a "today" line), drawn under the lines.
+  std::optional<double> ruleX = std::nullopt;
+  QColor ruleColor;
   // The finest time tick step (a label of years wants yearly ticks); finer
   // ticks only when the coarser unit leaves fewer than two on the axis.
   TimeUnit minTimeUnit = TimeUnit::second;

@@ -265,5 +265,32 @@ TEST_F(LineRenderTest, HundredThousandPointsAreDecimatedToThePixelWidth) {
   EXPECT_LE(closest(img, QRect(int(spike.x()) - 3, int(spike.y()) - 1, 7, 4), 0xFFFFFFFF), 40);
 }
 
+// The dashed rule sits at its x in plot coordinates: dashes along that
+// column, gaps between them, nothing in the next columns.
+TEST_F(LineRenderTest, RuleIsADashedColumnAtItsX) {
+  charts::LinePlotConfig c;
+  c.xAxis = charts::LinePlotConfig::XAxis::index;
+  c.ruleX = 0;
+  c.ruleColor = QColor(0, 255, 0);
+  auto *plot = new charts::LinePlotWidget(c);
+  charts::LinePlotSeries s;
+  s.color = Qt::white;
+  s.xs = {-10, 0, 10};
+  s.ys = {5, 5, 5};  // one flat line, away from most of the rule's column
+  plot->setSeries({s});
+  const QImage img = render(plot, {600, 300});
+  const int x = int(plot->mapToPixel(0, 5).x());
+  const int lineY = int(plot->mapToPixel(0, 5).y());
+  int green = 0;
+  int other = 0;
+  for (int y = 20; y < 240; ++y) {
+    if (std::abs(y - lineY) < 4) continue;
+    (closest(img, QRect(x - 1, y, 3, 1), 0xFF00FF00) <= 30 ? green : other)++;
+  }
+  EXPECT_GT(green, 60);   // dashes...
+  EXPECT_GT(other, 60);   // ...and gaps
+  for (int y = 20; y < 240; ++y) EXPECT_GT(closest(img, QRect(x + 20, y, 1, 1), 0xFF00FF00), 30) << y;
+}
+
 }  // namespace
 }  // namespace tarvolo

@@ -1,0 +1,179 @@
+#include "features/seasonality/widgets/seasonality_chart_data.h"
+
+#include "style/palette.h"
+#include "style/series_palette.h"
+
+#include <QDate>
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace tarvolo {
+
+namespace {
+
+int yearOf(const Candle &c) { return c.date.toQDateTime().date().year(); }
+
+}  // namespace
+
+const std::vector<std::pair<QString, QString>> &seasonalityPeriods() {
+  static const std::vector<std::pair<QString, QString>> periods = {
+      {QStringLiteral("3y"), QStringLiteral("3 Years")},
+      {QStringLiteral("5y"), QStringLiteral("5 Years")},
+      {QStringLiteral("10y"), QStringLiteral("10 Years")},
+      {QStringLiteral("all"), QStringLiteral("All Time")},
+  };
+  return periods;
+}
+
+QList<int> selectPeriodYears(const YearlyPaths &paths, const SeasonalityCandles &candles, const QString &period,
+                             int currentYear) {
+  std::set<int, std::greater<>> years;
+  for (auto it = paths.begin(); it != paths.end(); ++it) years.insert(it.key());
+  for (const Candle &c : candles) years.insert(yearOf(c));
+  QList<int> out;
+  for (int y : years)
+    if (y <= currentYear) out.push_back(y);
+  const int keep = period == QLatin1String("3y") ? 3 : period == QLatin1String("5y") ? 5 : period == QLatin1String("10y") ? 10 : -1;
+  if (keep >= 0 && out.size() > keep) out.resize(keep);
+  return out;
+}
+
+QList<std::pair<int, QList<double>>> filterYearlyReturns(const YearlyPaths &paths, const QList<int> &years) {
+  QList<std::pair<int, QList<double>>> out;
+  for (int y : years)
+    if (paths.contains(y)) out.push_back({y, paths.value(y)});
+  return out;
+}
+
+SeasonalityCandles filterCandles(const SeasonalityCandles &candles, const QList<int> &years) {
+  const std::set<int> chosen(years.begin(), years.end());
+  SeasonalityCandles out;
+  for (const Candle &c : candles)
+    if (chosen.count(yearOf(c))) out.push_back(c);
+  std::stable_sort(out.begin(), out.end(), [](const Candle &a, const Candle &b) { return a.date < b.date; });
+  return out;
+}
+
+QMap<int, double> computeAnnualReturns(const QList<std::pair<int, QList<double>>> &paths) {
+  QMap<int, double> out;
+  for (const auto &[year, path] : paths)
+    if (!path.isEmpty()) out.insert(year, path.back());
+  return out;
+}
+
+QString monthOfDay(int day) {
+  const QDate date = QDate(2024, 1, 1).addDays(day - 1);
+  return QLocale(QLocale::English, QLocale::UnitedStates).monthName(date.month(), QLocale::ShortFormat);
+}
+
+std::array<MonthlyValue, 12> computeMonthlyAverages(const SeasonalityCandles &candles) {
+  // (year, month) -> first and last close, in date order.
+  std::map<std::pair<int, int>, std::pair<double, double>> groups;
+  SeasonalityCandles sorted = candles;
+  std::stable_sort(sorted.begin(), sorted.end(), [](const Candle &a, const Candle &b) { return a.date < b.date; });
+  for (const Candle &c : sorted) {
+    const QDate d = c.date.toQDateTime().date();
+    const auto key = std::pair{d.year(), d.month()};
+    auto it = groups.find(key);
+    if (it == groups.end()) groups.emplace(key, std::pair{c.close, c.close});
+    else it->second.second = c.close;
+  }
+  std::array<std::vector<double>, 12> moves;
+  for (const auto &[key, closes] : groups) {
+    const double a = closes.first, b = closes.second;
+    if (!(a > 0)) continue;
+    moves[std::size_t(key.second - 1)].push_back((b - a) / a * 100);
+  }
+  std::array<MonthlyValue, 12> out;
+  const QLocale english(QLocale::English, QLocale::UnitedStates);
+  for (int m = 0; m < 12; ++m) {
+    out[std::size_t(m)].month = english.monthName(m + 1, QLocale::ShortFormat);
+    const std::vector<double> &list = moves[std::size_t(m)];
+    if (!list.empty()) {
+      double sum = 0;
+      for (double v : list) sum += v;
+      out[std::size_t(m)].value = sum / double(list.size());
+    }
+  }
+  return out;
+}
+
+QList<double> computeAveragePath(const QList<std::pair<int, QList<double>>> &paths) {
+  QList<double> out;
+  qsizetype longest = 0;
+  for (const auto &p : paths) longest = std::max(longest, p.second.size());
+  for (qsizetype i = 0; i < longest; ++i) {
+    double sum = 0;
+    int n = 0;
+    for (const auto &p : paths) {
+      if (p.second.size() > i) {
+        sum += p.second[i];
+        ++n;
+      }
+    }
+    out.push_back(sum / n);
+  }
+  return out;
+}
+
+std::optional<int> dayOfIndex(int index) {
+  const int day = int(std::round(index * kTradingDayScale)) + 1;
+  if (day > kDaysInYear) return std::nullopt;
+  return day;
+}
+
+QColor yearColor(int position) {
+  return style::series_palette::kYearColors[position % style::series_palette::kYearColorCount].toQColor();
+}
+
+std::vector<SeasonalityLine> buildLineSeries(const QList<std::pair<int, QList<double>>> &paths, const QList<double> &average) {
+  std::vector<SeasonalityLine> out;
+  const auto pointsOf = [](SeasonalityLine &line, const QList<double> &values) {
+    for (int i = 0; i < int(values.size()); ++i) {
+      const std::optional<int> day = dayOfIndex(i);
+      if (!day) break;
+      line.days.push_back(*day);
+      line.values.push_back(values[i]);
+    }
+  };
+  if (!average.isEmpty()) {
+    SeasonalityLine line;
+    line.name = QStringLiteral("Average");
+    line.color = style::palette::kBlue400.toQColor();
+    line.width = 3;
+    pointsOf(line, average);
+    out.push_back(std::move(line));
+  }
+  for (int k = 0; k < int(paths.size()); ++k) {
+    SeasonalityLine line;
+    line.name = QString::number(paths[k].first);
+    line.year = paths[k].first;
+    QColor c = yearColor(k);
+    c.setAlphaF(k == 0 ? 0.75f : 0.45f);
+    line.color = c;
+    line.width = k == 0 ? 2.5 : 2;
+    pointsOf(line, paths[k].second);
+    out.push_back(std::move(line));
+  }
+  return out;
+}
+
+SeasonalityChartData computeSeasonalityChart(const YearlyPaths &paths, const SeasonalityCandles &candles,
+                                             const QString &period, int currentYear) {
+  SeasonalityChartData out;
+  out.years = selectPeriodYears(paths, candles, period, currentYear);
+  const QList<std::pair<int, QList<double>>> cut = filterYearlyReturns(paths, out.years);
+  const SeasonalityCandles cutCandles = filterCandles(candles, out.years);
+  out.empty = cut.isEmpty() && cutCandles.isEmpty();
+  if (out.empty) return out;
+  out.months = computeMonthlyAverages(cutCandles);
+  out.lines = buildLineSeries(cut, computeAveragePath(cut));
+  out.annualReturns = computeAnnualReturns(cut);
+  return out;
+}
+
+}  // namespace tarvolo
