@@ -44,11 +44,15 @@ EtfDetailsScreen::EtfDetailsScreen(std::optional<QString> ticker, std::optional<
       ticker_(std::move(ticker)), portfolioId_(std::move(portfolioId)), canGoBack_(canGoBack) {
   setObjectName(QStringLiteral("etf-details-screen"));
   frame_ = new PageFrame(this, {.scrollName = QStringLiteral("etf-details-scroll"), .bar = PageFrame::Bar::fixed});
-  // The star shows once the details are loaded, for the fund's own ticker.
-  star_ = new TickerFavoriteIconButton(ticker_.value_or(QString()).trimmed().toUpper(), nullptr, this);
-  star_->setObjectName(QStringLiteral("etf-details-favorite"));
-  star_->hide();
-  frame_->setAppBar(ticker_.value_or(QString()), {star_}, canGoBack);
+  // The star shows once the details are loaded, for the fund's own ticker
+  // (it reads the watchlist when made: not for a missing ticker).
+  const bool missing = !ticker_ || ticker_->trimmed().isEmpty();
+  if (!missing) {
+    star_ = new TickerFavoriteIconButton(ticker_->trimmed().toUpper(), nullptr, this);
+    star_->setObjectName(QStringLiteral("etf-details-favorite"));
+    star_->hide();
+  }
+  frame_->setAppBar(ticker_.value_or(QString()), missing ? QList<QWidget *>{} : QList<QWidget *>{star_}, canGoBack);
   content_ = frame_->columnWidget();
   frame_->column()->setSpacing(20);
   frame_->finish();
@@ -63,7 +67,7 @@ EtfDetailsScreen::EtfDetailsScreen(std::optional<QString> ticker, std::optional<
   connect(cubit_.get(), &CubitBase::stateChanged, this, &EtfDetailsScreen::render);
 
   // A ticker empty after trimming is no ticker: nothing is asked or tracked.
-  if (!ticker_ || ticker_->trimmed().isEmpty()) {
+  if (missing) {
     frame_->appBar()->hide();
     message_->setText(QStringLiteral("ETF ticker missing"));
     frame_->showPage(messagePage_);

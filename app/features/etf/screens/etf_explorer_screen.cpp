@@ -143,7 +143,6 @@ EtfExplorerScreen::EtfExplorerScreen(bool canGoBack, QWidget *parent, std::share
   debounce_->setInterval(kDebounceMs);
   connect(debounce_, &QTimer::timeout, this, [this] { applyFiltersNow(); });
   connect(frame_->scrollArea()->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { handleScroll(); });
-  connect(frame_->scrollArea()->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { handleScroll(); });
   connect(cubit_.get(), &CubitBase::stateChanged, this, &EtfExplorerScreen::render);
 
   // The warm cache shows the default list at once.
@@ -251,7 +250,6 @@ void EtfExplorerScreen::refresh() {
 void EtfExplorerScreen::handleScroll() {
   if (!cubit_->canLoadMore()) return;
   const QScrollBar *bar = frame_->scrollArea()->verticalScrollBar();
-  if (bar->maximum() <= 0 && grid_->model()->rowCount() == 0) return;
   if (bar->value() >= bar->maximum() - kLoadMoreDistance) fireAndForget(cubit_->loadMore(currentFilters()));
 }
 
@@ -297,7 +295,6 @@ void EtfExplorerScreen::render() {
   grid_->setResults(listing ? s.results : QList<EtfSummary>{});
   loadingMore_->setVisible(s.isLoadingMore);
   retryMore_->setVisible(!s.isLoadingMore && s.loadMoreError.has_value());
-  QTimer::singleShot(0, this, [this] { handleScroll(); });
 }
 
 }  // namespace tarvolo

@@ -348,9 +348,11 @@ QWidget *buildDataFooter(const EtfProfile &profile, QWidget *parent) {
 
 // ---- holdings ----
 namespace {
+constexpr int kHoldingRowHeight = 108;
+
 class HoldingRowPainter : public RowPainter {
  public:
-  int rowHeight(const QModelIndex &, int) const override { return 96; }
+  int rowHeight(const QModelIndex &, int) const override { return kHoldingRowHeight; }
   void paintRow(QPainter &p, const RowPaint &r) const override {
     const auto *model = static_cast<const RecordListModel<EtfHolding> *>(r.index.model());
     const EtfHolding *h = model->recordAt(r.index.row());
@@ -360,15 +362,15 @@ class HoldingRowPainter : public RowPainter {
     p.setPen(QPen(textColor(r.context, r.hovered ? 0.2 : 0.08), 1));
     p.setBrush(color(palette::kWhite, r.hovered ? 0.07 : 0.04));
     p.drawRoundedRect(box, 22, 22);
-    const QRectF icon(box.left() + 14, box.top() + 14, 44, 44);
+    const QRectF icon(box.left() + 14, box.top() + 16, 44, 44);
     p.setPen(Qt::NoPen);
     p.setBrush(color(palette::kEtfBlue, 0.12));
     p.drawRoundedRect(icon, 12, 12);
     drawLine(p, icon, QStringLiteral("\U0001F3E2"), font(r.context, 18), color(palette::kEtfBlue), Qt::AlignCenter);
     const double left = icon.right() + 12, right = box.right() - 120;
-    drawLine(p, QRectF(left, box.top() + 10, right - left, 20), h->ticker ? *h->ticker : h->name, font(r.context, 15, 600), textColor(r.context));
-    drawLine(p, QRectF(left, box.top() + 30, right - left, 18), h->name, font(r.context, 12), textColor(r.context, 0.75));
-    double y = box.top() + 50;
+    drawLine(p, QRectF(left, box.top() + 12, right - left, 20), h->ticker ? *h->ticker : h->name, font(r.context, 15, 600), textColor(r.context));
+    drawLine(p, QRectF(left, box.top() + 33, right - left, 18), h->name, font(r.context, 12), textColor(r.context, 0.75));
+    double y = box.top() + 54;
     if (const auto sub = joinDistinctLabels({h->sector, h->industry, h->country})) {
       drawLine(p, QRectF(left, y, right - left, 16), *sub, font(r.context, 11), textColor(r.context, 0.6));
       y += 18;
@@ -443,7 +445,7 @@ void EtfHoldingsSection::setShowAll(bool showAll) {
   if (showAll == showAll_) return;
   showAll_ = showAll;
   model_->setRecords(showAll ? sorted_ : sorted_.mid(0, kHoldingRowsShown));
-  list_->setFixedHeight(model_->rowCount() * 96);
+  list_->setFixedHeight(model_->rowCount() * kHoldingRowHeight);
   toggle_->setText(showAll ? QStringLiteral("Show fewer holdings") : QStringLiteral("Show all holdings"));
 }
 
