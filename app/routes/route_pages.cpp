@@ -9,6 +9,7 @@
 #include "features/company/company_details/screens/company_details_screen.h"
 #include "features/etf/screens/etf_details_screen.h"
 #include "features/etf/screens/etf_explorer_screen.h"
+#include "features/home/screens/home_screen.h"
 #include "features/shell/container/screens/container_screen.h"
 #include "features/shell/tools_list/screens/tools_list_screen.h"
 #include "features/onboarding/screens/onboarding_screen.h"
@@ -215,7 +216,7 @@ QWidget *heatmap(const RouteState &state, QWidget *parent) {
                      {{QStringLiteral("symbol"), inputs.symbol}, {QStringLiteral("marketType"), inputs.marketType}});
 }
 
-QWidget *home(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
+QWidget *home(const RouteState &, QWidget *parent) { return new HomeScreen(parent); }
 
 QWidget *companiesTab(const RouteState &state, QWidget *parent) {
   const CompaniesListInputs inputs = companiesTabInputs();

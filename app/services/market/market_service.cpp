@@ -105,19 +105,6 @@ QCoro::Task<Json> MarketService::getMarketMovers(QString marketScope) {
       Json{{"gainers", Json::array()}, {"losers", Json::array()}, {"mostActive", Json::array()}});
 }
 
-QCoro::Task<Json> MarketService::fetchTechnicalIndicators(QString marketScope) {
-  ApiGetOptions options = responses::withQuery(Json{{"limit", "20"}, {"marketScope", marketScope.toStdString()}});
-  auto read = client_.get(QStringLiteral("/market/indicators"), &responses::object, std::move(options));
-  co_return co_await std::move(read);
-}
-
-QCoro::Task<Json> MarketService::fetchMarketMovers(QString marketScope) {
-  ApiGetOptions options =
-      responses::withQuery(Json{{"type", "all"}, {"limit", "20"}, {"marketScope", marketScope.toStdString()}});
-  auto read = client_.get(QStringLiteral("/market/movers"), &responses::object, std::move(options));
-  co_return co_await std::move(read);
-}
-
 QCoro::Task<Json> MarketService::getMarketBreadth() {
   auto read = [client = &client_]() { return client->get(QStringLiteral("/market/breadth"), &responses::object); };
   return market_readers::orFallback(read, QStringLiteral("Error getting market breadth: "),

@@ -30,11 +30,6 @@ class MarketService {
   QCoro::Task<Json> getMarketIndices();
   QCoro::Task<bool> isMarketOpen();
 
-  // The same two reads with the failure passed on (the home keeps no empty
-  // answer of a failed read in its cache).
-  QCoro::Task<Json> fetchTechnicalIndicators(QString marketScope);
-  QCoro::Task<Json> fetchMarketMovers(QString marketScope);
-
   // The fallback of getTechnicalIndicators: the ten lists, empty.
   static Json emptyIndicators();
 

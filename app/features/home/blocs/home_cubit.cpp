@@ -89,7 +89,15 @@ QCoro::Task<> HomeCubit::loadMarketIndices() {
   const auto start = [market] { return market->getMarketIndices(); };
   const auto apply = [this](Json indices) {
     HomeStateV2 next = state();
-    next.marketIndices = std::move(indices);
+    next.marketIndices.clear();
+    if (indices.is_object()) {
+      for (const auto &[name, row] : indices.items()) {
+        if (!row.is_object()) continue;
+        next.marketIndices.insert(QString::fromStdString(name),
+                                  MarketIndexQuote{home::toNumber(row.value("price", Json())),
+                                                   home::toNumber(row.value("changePercent", Json()))});
+      }
+    }
     emit(std::move(next));
   };
   const auto fail = [](const LoadError &) {};
@@ -183,6 +191,18 @@ void HomeCubit::applyIndicators(const Json &data) {
   emit(std::move(next));
 }
 
+namespace {
+
+// True when some list of a movers or indicators answer holds a row.
+bool holdsRows(const Json &data) {
+  if (!data.is_object()) return false;
+  for (const auto &[key, list] : data.items())
+    if (list.is_array() && !list.empty()) return true;
+  return false;
+}
+
+}  // namespace
+
 QCoro::Task<> HomeCubit::loadMarketMovers(QString scope) {
   const QString s = home::normalizeScope(scope);
   const QString key = home::cacheKey(s);
@@ -192,10 +212,11 @@ QCoro::Task<> HomeCubit::loadMarketMovers(QString scope) {
   }
   ++moversRequests_;
   auto market = services_.market;
-  const auto start = [market, s] { return market->fetchMarketMovers(s); };
-  // A failed read leaves no entry: the next switch asks again.
+  const auto start = [market, s] { return market->getMarketMovers(s); };
+  // The service answers a failed read with empty lists; an answer without a
+  // row leaves no entry, so the next switch asks again.
   const auto apply = [this, s, key](Json data) {
-    moversCache_.insert(key, CacheEntry{data, clock_()});
+    if (holdsRows(data)) moversCache_.insert(key, CacheEntry{data, clock_()});
     if (state().selectedMarketScope == s) applyMovers(data);  // an answer for a scope left is dropped
   };
   const auto fail = [](const LoadError &) {};
@@ -211,9 +232,9 @@ QCoro::Task<> HomeCubit::loadTechnicalIndicators(QString scope) {
   }
   ++indicatorRequests_;
   auto market = services_.market;
-  const auto start = [market, s] { return market->fetchTechnicalIndicators(s); };
+  const auto start = [market, s] { return market->getTechnicalIndicators(s); };
   const auto apply = [this, s, key](Json data) {
-    indicatorsCache_.insert(key, CacheEntry{data, clock_()});
+    if (holdsRows(data)) indicatorsCache_.insert(key, CacheEntry{data, clock_()});
     if (state().selectedMarketScope == s) applyIndicators(data);
   };
   const auto fail = [](const LoadError &) {};
@@ -239,7 +260,10 @@ QCoro::Task<> HomeCubit::loadMarketBreadth() {
   const auto start = [market] { return market->getMarketBreadth(); };
   const auto apply = [this](Json breadth) {
     HomeStateV2 next = state();
-    next.marketBreadth = std::move(breadth);
+    const auto number = [&breadth](const char *key) {
+      return breadth.is_object() ? home::toNumber(breadth.value(key, Json())).value_or(0) : 0.0;
+    };
+    next.marketBreadth = MarketBreadth{number("advances"), number("declines"), number("unchanged"), number("ratio")};
     emit(std::move(next));
   };
   const auto fail = [](const LoadError &) {};

@@ -14,6 +14,22 @@
 
 namespace tarvolo {
 
+// One index of the backend's market indices ("SPY", "QQQ", "DIA", "IWM").
+struct MarketIndexQuote {
+  std::optional<double> price;
+  std::optional<double> changePercent;
+  bool operator==(const MarketIndexQuote &) const = default;
+};
+
+// The backend's market breadth; a missing number counts as 0.
+struct MarketBreadth {
+  double advances = 0;
+  double declines = 0;
+  double unchanged = 0;
+  double ratio = 0;
+  bool operator==(const MarketBreadth &) const = default;
+};
+
 // The home screen's state. Lists are implicitly shared: a copy shares them,
 // and equality of two states built from the same lists compares pointers first.
 struct HomeStateV2 {
@@ -22,7 +38,7 @@ struct HomeStateV2 {
   bool isLoading = false;
   std::optional<QString> errorMessage;
   std::optional<User> userData;
-  Json marketIndices = Json::object();
+  QMap<QString, MarketIndexQuote> marketIndices;
   QList<Candle> candlesSPY;
   QList<Candle> candlesQQQ;
   QList<Candle> candlesIWM;
@@ -42,7 +58,7 @@ struct HomeStateV2 {
   Rows dataNearSMA200Below;
   Rows sectorPerformance;
   Rows aggregateData;
-  Json marketBreadth = Json::object();
+  MarketBreadth marketBreadth;
   QString selectedGraph = QStringLiteral("SPY");
   QString selectedSectorChange = QStringLiteral("1D");
   QString selectedPriceExtreme = QStringLiteral("Oversold");

@@ -1,5 +1,6 @@
 #include "features/home/models/home_rules.h"
 
+#include "utils/finance/currency_format.h"
 #include "utils/formatting/number_format.h"
 
 #include <QSet>
@@ -174,5 +175,91 @@ QString changeText(std::optional<double> change) {
 QString volumeText(std::optional<double> volume) { return formatCompactNumber(volume); }
 
 QString ratioText(std::optional<double> ratio) { return formatRatio(ratio, 1); }
+
+
+std::optional<double> periodReturn(const QList<DatedValue> &items, int days, const QDateTime &now) {
+  if (items.isEmpty()) return std::nullopt;
+  const double latest = items.last().value;
+  if (latest == 0) return std::nullopt;
+  const QDateTime cutoff = now.addSecs(-qint64(days) * 24 * 3600);
+  for (auto it = items.crbegin(); it != items.crend(); ++it) {
+    if (it->date <= cutoff) {
+      if (it->value == 0) return std::nullopt;
+      return (latest - it->value) / it->value * 100;
+    }
+  }
+  return std::nullopt;
+}
+
+namespace {
+double numberOr(const Json &row, const char *key, double fallback) {
+  auto it = row.find(key);
+  if (it == row.end() || it->is_null()) return fallback;
+  return toNumber(*it).value_or(fallback);
+}
+bool has(const Json &row, const char *key) {
+  auto it = row.find(key);
+  return it != row.end() && !it->is_null();
+}
+QString signedPercent(double v) { return (v > 0 ? QStringLiteral("+") : QString()) + QString::number(v, 'f', 2) + QLatin1Char('%'); }
+}  // namespace
+
+RowMetric rowMetric(const Json &row, const QString &key, int tab) {
+  RowMetric m;
+  if (key == QLatin1String("overboughtOversold")) {
+    m.label = QStringLiteral("RSI:");
+    const auto rsi = has(row, "rsi") ? toNumber(row["rsi"]) : std::nullopt;
+    m.value = rsi ? QString::number(*rsi, 'f', 2) : QStringLiteral("N/A");
+    const double r = rsi.value_or(50);
+    if (r > 70) m.tone = -1, m.alpha = r < 75 ? 0.4 : r < 80 ? 0.6 : r < 85 ? 0.8 : 1.0;
+    else if (r < 30) m.tone = 1, m.alpha = r > 25 ? 0.4 : r > 20 ? 0.6 : r > 15 ? 0.8 : 1.0;
+  } else if (key == QLatin1String("gainersLosers")) {
+    m.label = QStringLiteral("Change:");
+    const double v = has(row, "changePercent") ? numberOr(row, "changePercent", 0) : numberOr(row, "change", 0);
+    m.value = signedPercent(v);
+    m.tone = v > 0 ? 1 : v < 0 ? -1 : 0;
+  } else if (key == QLatin1String("52week")) {
+    m.label = QStringLiteral("52W Return:");
+    const double v = numberOr(row, "return52Week", 0);
+    m.value = signedPercent(v);
+    m.tone = v > 0 ? 1 : v < 0 ? -1 : 0;
+  } else if (key == QLatin1String("volumes")) {
+    m.label = QStringLiteral("Volume:");
+    if (has(row, "volumeRatio")) {
+      m.value = QString::number(numberOr(row, "volumeRatio", 1), 'f', 1) + QLatin1Char('x');
+    } else {
+      const double v = numberOr(row, "volume", 0);
+      m.value = v > 1e6 ? QString::number(v / 1e6, 'f', 1) + QLatin1Char('M')
+                : v > 1e3 ? QString::number(v / 1e3, 'f', 1) + QLatin1Char('K')
+                          : QString::number(v);
+    }
+    const double ratio = numberOr(row, "volumeRatio", 1.0);
+    m.tone = ratio > 2 ? 1 : ratio < 0.5 ? -1 : 0;
+  } else if (key == QLatin1String("movingAverages50") || key == QLatin1String("movingAverages200")) {
+    m.label = tab == 0 ? QStringLiteral("Above MA:") : QStringLiteral("Below MA:");
+    const char *pk = key == QLatin1String("movingAverages50") ? "percentFromMA50" : "percentFromMA200";
+    m.value = QString::number(std::abs(numberOr(row, pk, 0)), 'f', 2) + QLatin1Char('%');
+    m.tone = tab == 0 ? 1 : -1;
+  }
+  return m;
+}
+
+QString rowPriceText(const Json &row) {
+  const Json *p = nullptr;
+  if (auto it = row.find("price"); it != row.end() && !it->is_null()) p = &*it;
+  else if (auto it2 = row.find("lastPrice"); it2 != row.end() && !it2->is_null()) p = &*it2;
+  std::optional<double> price;
+  if (p && p->is_number()) price = p->get<double>();
+  else if (p && p->is_string()) {
+    bool ok = false;
+    const double d = QString::fromStdString(p->get<std::string>()).trimmed().toDouble(&ok);
+    if (ok) price = d;
+  }
+  if (!price) return QStringLiteral("N/A");
+  std::optional<QString> currency;
+  if (auto it = row.find("currency"); it != row.end() && !it->is_null())
+    currency = it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString::fromStdString(it->dump());
+  return formatCurrency(*price, {.currencyCode = currency, .decimalDigits = *price < 1 ? std::optional<int>(3) : std::nullopt});
+}
 
 }  // namespace tarvolo::home

@@ -40,3 +40,24 @@ QString volumeText(std::optional<double> volume);  // "2.5M"
 QString ratioText(std::optional<double> ratio);    // "3.1x"
 
 }  // namespace tarvolo::home
+
+namespace tarvolo::home {
+// The change in percent over `days` to the latest value: the reference is
+// the latest item not newer than now minus `days`; none for an empty list,
+// a last or reference value of 0, or no item old enough.
+struct DatedValue {
+  QDateTime date;
+  double value = 0;
+};
+std::optional<double> periodReturn(const QList<DatedValue> &oldestFirst, int days, const QDateTime &now);
+// The metric of an extremes row: label, value text and tone (-1 loss, 0 none, 1 gain)
+// with the RSI's opacity.
+struct RowMetric {
+  QString label;
+  QString value;
+  int tone = 0;
+  double alpha = 1;
+};
+RowMetric rowMetric(const Json &row, const QString &sectionKey, int tab);
+QString rowPriceText(const Json &row);
+}  // namespace tarvolo::home
