@@ -1,11 +1,15 @@
 #include "features/home/screens/home_screen.h"
 
 #include "environment/environment.h"
+#include "features/home/announcements/widgets/home_announcements_section.h"
 #include "features/home/services/list_tile_graph_service.h"
 #include "features/home/widgets/market_extremes_card.h"
 #include "navigation/push_route.h"
 #include "navigation/ticker_details_path.h"
 #include "navigation/tutorial_keys.h"
+#include "platform/platform_registry.h"
+#include "platform/url_opener.h"
+#include "services/announcements/announcement_service.h"
 #include "utils/async/async.h"
 #include "widgets/cards/surface_card.h"
 #include "widgets/charts/candles/custom_candles_graph_widget.h"
@@ -15,11 +19,13 @@
 #include "widgets/sections/page_frame.h"
 #include "widgets/sections/section_text.h"
 
+#include <QDebug>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMap>
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace tarvolo {
@@ -59,6 +65,9 @@ HomeScreen::HomeScreen(QWidget *parent, std::unique_ptr<HomeCubit> cubit, Track 
   frame_->setAppBar(QStringLiteral("Tarvolo"), {}, false);
   QWidget *body = frame_->columnWidget();
   QVBoxLayout *column = frame_->column();
+
+  announcements_ = new HomeAnnouncementsSection([](const AppAnnouncement &a) { openAnnouncement(a); }, {}, body);
+  column->addWidget(announcements_);
 
   // Market at a glance.
   column->addWidget(header(QStringLiteral("Market at a Glance"), body));
@@ -160,7 +169,31 @@ HomeScreen::HomeScreen(QWidget *parent, std::unique_ptr<HomeCubit> cubit, Track 
     QTimer::singleShot(100, this, [self] {
       if (self) fireAndForget(self->cubit_->loadData());
     });
+    fireAndForget(fetchAnnouncements());
   }
+}
+
+QCoro::Task<> HomeScreen::fetchAnnouncements() {
+  QPointer<HomeScreen> self(this);
+  std::vector<AppAnnouncement> list;
+  try {
+    list = co_await AnnouncementService().fetchAnnouncements();
+  } catch (const std::exception &e) {
+    qWarning().noquote() << "Error loading announcements:" << e.what();
+    co_return;
+  }
+  if (self) self->announcements_->setAnnouncements(std::move(list));
+}
+
+void HomeScreen::openAnnouncement(const AppAnnouncement &a) {
+  const QString destination = a.destination.trimmed();
+  if (destination.isEmpty()) return;
+  if (a.destinationType == AnnouncementDestinationType::internal) {
+    pushRoute(destination);
+    return;
+  }
+  auto opener = platform::PlatformRegistry::instance().get<platform::UrlOpener>();
+  if (!opener || !opener->open(QUrl(destination))) qWarning().noquote() << "Could not open" << destination;
 }
 
 HomeScreen::~HomeScreen() { cubit_->closeNow(); }

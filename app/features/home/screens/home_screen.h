@@ -12,7 +12,9 @@ class QLabel;
 
 namespace tarvolo {
 
+struct AppAnnouncement;
 class CustomDatatreeGraphWidget;
+class HomeAnnouncementsSection;
 class ListTileGraphService;
 class MarketExtremesCard;
 class PageFrame;
@@ -31,8 +33,12 @@ class HomeScreen : public QWidget {
   MarketExtremesCard *section(int index) const { return sections_[std::size_t(index)]; }
   QWidget *returnsTable() const { return returns_; }
   void selectDays(int days);
+  HomeAnnouncementsSection *announcements() const { return announcements_; }
+  // An internal destination is pushed on the router, an external one opened in the browser.
+  static void openAnnouncement(const AppAnnouncement &announcement);
 
  private:
+  QCoro::Task<> fetchAnnouncements();
   void render();
   void renderOverview(const HomeStateV2 &s);
   void renderReturns(const HomeStateV2 &s);
@@ -41,6 +47,7 @@ class HomeScreen : public QWidget {
   std::unique_ptr<HomeCubit> cubit_;
   Track track_;
   ListTileGraphService *tiles_ = nullptr;
+  HomeAnnouncementsSection *announcements_ = nullptr;
   PageFrame *frame_ = nullptr;
   QWidget *overviewHost_ = nullptr;
   QWidget *overviewChart_ = nullptr;
