@@ -18,6 +18,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tarvolo {
 
 namespace {
@@ -53,14 +55,22 @@ class ExtremeRowPainter : public RowPainter {
     const QColor text = theme.scheme.onPrimary.toQColor();
     QColor muted = text;
     muted.setAlphaF(0.6);
+    // The left column is as wide as the price needs (at most 45 %), the
+    // sparkline takes what is left before the metric, up to 30 %.
+    const QString priceText = QStringLiteral("Price: ") + home::rowPriceText(*row);
+    const QFont priceFont = rowFont(r.context, style::TextRole::bodySmall, -1, true);
+    const qreal priceWidth = QFontMetricsF(priceFont).horizontalAdvance(priceText) + 4;
+    const qreal leftWidth = std::min(in.width() * 0.45, std::max(in.width() * 0.3, priceWidth));
     p.setFont(rowFont(r.context, style::TextRole::titleMedium, style::weight::semiBold));
     p.setPen(text);
-    p.drawText(QRectF(in.left(), in.top(), in.width() * 0.3, in.height() / 2), Qt::AlignLeft | Qt::AlignVCenter, ticker);
-    p.setFont(rowFont(r.context, style::TextRole::bodySmall, -1, true));
+    p.drawText(QRectF(in.left(), in.top(), leftWidth, in.height() / 2), Qt::AlignLeft | Qt::AlignVCenter, ticker);
+    p.setFont(priceFont);
     p.setPen(muted);
-    p.drawText(QRectF(in.left(), in.center().y(), in.width() * 0.3, in.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Price: ") + home::rowPriceText(*row));
-    const QRectF graph(in.left() + in.width() * 0.34, in.top(), in.width() * 0.3, in.height());
+    p.drawText(QRectF(in.left(), in.center().y(), leftWidth, in.height() / 2), Qt::AlignLeft | Qt::AlignVCenter, priceText);
+    const qreal graphLeft = in.left() + leftWidth + 8;
+    const qreal graphRoom = std::max(0.0, in.right() - in.width() * 0.32 - 8 - graphLeft);
+    const qreal graphWidth = std::min(in.width() * 0.3, graphRoom);
+    const QRectF graph(graphLeft + (graphRoom - graphWidth) / 2, in.top(), graphWidth, in.height());
     const auto points = tiles_ ? tiles_->pointsFor(ticker) : std::optional<LinePoints>(LinePoints{});
     paintTileSparkline(p, graph, points.value_or(LinePoints{}), !points.has_value(), theme, 0, Qt::AlignCenter);
     const home::RowMetric metric = home::rowMetric(*row, content_->sectionKey, content_->selectedTab);

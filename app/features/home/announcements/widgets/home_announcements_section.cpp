@@ -20,7 +20,7 @@ constexpr int kVisual = 56;
 QWidget *announcementCard(const AppAnnouncement &a, std::function<void()> dismiss, std::function<void()> open) {
   auto *content = new QWidget;
   auto *column = new QVBoxLayout(content);
-  column->setContentsMargins(4, 4, 4, 4);
+  column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(12);
   auto *row = new QHBoxLayout;
   row->setSpacing(16);
@@ -42,13 +42,17 @@ QWidget *announcementCard(const AppAnnouncement &a, std::function<void()> dismis
   row->addLayout(texts, 1);
   column->addLayout(row);
   auto *buttons = new QHBoxLayout;
+  buttons->setSpacing(8);
   buttons->addStretch(1);
   auto *cancel = new SecondaryButton(a.cancelLabel, std::move(dismiss));
   cancel->setObjectName(QStringLiteral("announcement-dismiss"));
   auto *cta = new MainButton(a.ctaLabel, std::move(open));
   cta->setObjectName(QStringLiteral("announcement-open"));
-  buttons->addWidget(cancel);
-  buttons->addWidget(cta);
+  // The labels are short: they keep their width rather than being cut.
+  for (QWidget *b : {static_cast<QWidget *>(cancel), static_cast<QWidget *>(cta)}) {
+    b->setMinimumWidth(b->sizeHint().width());
+    buttons->addWidget(b);
+  }
   column->addLayout(buttons);
   auto *card = new SurfaceCard(content);
   card->setObjectName(QStringLiteral("announcement-card"));
