@@ -95,8 +95,11 @@ HomeScreen::HomeScreen(QWidget *parent, std::unique_ptr<HomeCubit> cubit, Track 
   sectors->setObjectName(QStringLiteral("home-sectors"));
   auto *sectorsColumn = new QVBoxLayout(sectors);
   sectorsColumn->setContentsMargins(0, 40, 0, 0);
-  sectorsColumn->addWidget(sections::text(QStringLiteral("S&P Sectors Overview"), style::TextRole::headlineLarge));
+  auto *sectorsTitle = sections::text(QStringLiteral("S&P Sectors Overview"), style::TextRole::headlineLarge);
+  sectorsTitle->setWordWrap(true);
+  sectorsColumn->addWidget(sectorsTitle);
   sectorsSubtitle_ = sections::text(QStringLiteral("Select a sector to see more details"), style::TextRole::bodySmall, Tone::neutral);
+  sectorsSubtitle_->setWordWrap(true);
   sectorsColumn->addWidget(sectorsSubtitle_);
   sectorsSkeleton_ = sections::text(QStringLiteral("Loading sectors..."), style::TextRole::bodyMedium, Tone::neutral);
   sectorsSkeleton_->setAlignment(Qt::AlignCenter);
@@ -147,6 +150,7 @@ HomeScreen::HomeScreen(QWidget *parent, std::unique_ptr<HomeCubit> cubit, Track 
   maColumn->setContentsMargins(0, 0, 0, 0);
   maTitle_ = sections::text({}, style::TextRole::headlineLarge);
   maTitle_->setObjectName(QStringLiteral("home-ma-title"));
+  maTitle_->setWordWrap(true);
   maColumn->addWidget(maTitle_);
   maColumn->addWidget(sections::text(QStringLiteral("Companies with prices above or below their moving averages"),
                                      style::TextRole::bodySmall, Tone::neutral));

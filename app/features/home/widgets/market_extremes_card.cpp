@@ -110,6 +110,9 @@ MarketExtremesCard::MarketExtremesCard(Actions actions, ListTileGraphService *ti
   } else {
     title_ = sections::text({}, style::TextRole::headlineLarge);
     subtitle_ = sections::text({}, style::TextRole::bodySmall, Tone::neutral);
+    // Wrapped, so that a narrow window keeps the scope switch beside them.
+    title_->setWordWrap(true);
+    subtitle_->setWordWrap(true);
     titles->addWidget(title_);
     titles->addWidget(subtitle_);
   }

@@ -48,11 +48,8 @@ QWidget *announcementCard(const AppAnnouncement &a, std::function<void()> dismis
   cancel->setObjectName(QStringLiteral("announcement-dismiss"));
   auto *cta = new MainButton(a.ctaLabel, std::move(open));
   cta->setObjectName(QStringLiteral("announcement-open"));
-  // The labels are short: they keep their width rather than being cut.
-  for (QWidget *b : {static_cast<QWidget *>(cancel), static_cast<QWidget *>(cta)}) {
-    b->setMinimumWidth(b->sizeHint().width());
-    buttons->addWidget(b);
-  }
+  buttons->addWidget(cancel);
+  buttons->addWidget(cta);
   column->addLayout(buttons);
   auto *card = new SurfaceCard(content);
   card->setObjectName(QStringLiteral("announcement-card"));
