@@ -9,6 +9,9 @@
 #include "features/company/company_details/screens/company_details_screen.h"
 #include "features/correlation/correlation_results/screens/correlation_results_screen.h"
 #include "features/seasonality/screens/seasonality_screen.h"
+#include "features/etf/screens/etf_details_screen.h"
+#include "features/etf/screens/etf_explorer_screen.h"
+#include "features/home/screens/home_screen.h"
 #include "features/shell/container/screens/container_screen.h"
 #include "features/shell/tools_list/screens/tools_list_screen.h"
 #include "features/derivatives/screens/derivatives_screen.h"
@@ -33,6 +36,8 @@
 #include "features/trading/trade_log/screens/trade_log_screen.h"
 #include "features/options/trade_details/widgets/close_trade/close_options_trade_dialog.h"
 #include "routes/own_profile_tab.h"
+#include "environment/environment.h"
+#include "navigation/push_route.h"
 #include "router/placeholder_page.h"
 #include "routes/route_inputs.h"
 #include "router/router_error_page.h"
@@ -151,13 +156,27 @@ QWidget *companyDetails(const RouteState &state, QWidget *parent) {
   return screen;
 }
 
-QWidget *etfExplorer(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
+QWidget *etfExplorer(const RouteState &state, QWidget *parent) { return new EtfExplorerScreen(state.canGoBack, parent); }
 
 QWidget *etfDetails(const RouteState &state, QWidget *parent) {
-  QVariantMap inputs{{QStringLiteral("ticker"), state.pathParameter(QStringLiteral("ticker"))}};
-  if (state.queryParameters.contains(QStringLiteral("portfolioId")))
-    inputs.insert(QStringLiteral("portfolioId"), state.queryParameter(QStringLiteral("portfolioId")));
-  return placeholder(state, parent, inputs);
+  const QString ticker = state.pathParameter(QStringLiteral("ticker"));
+  std::optional<QString> portfolioId;
+  if (state.queryParameters.contains(QStringLiteral("portfolioId"))) portfolioId = state.queryParameter(QStringLiteral("portfolioId"));
+  auto *screen = new EtfDetailsScreen(ticker.isNull() ? std::nullopt : std::optional<QString>(ticker), portfolioId,
+                                      state.canGoBack, parent);
+  // The portfolio's transaction dialog is not built yet: the fund goes to the
+  // portfolio page with what the dialog would be opened with.
+  screen->setAddToPortfolio([](const QString &assetType, QWidget *, const QString &source, const QString &fund,
+                               const std::optional<QString> &id) {
+    Environment::instance().trackEvent(QStringLiteral("Add To Portfolio Tapped"),
+                                       Json{{"ticker", fund.trimmed().toUpper().toStdString()},
+                                            {"assetType", assetType.toStdString()},
+                                            {"source", source.toStdString()}});
+    QVariantMap extra{{QStringLiteral("ticker"), fund}, {QStringLiteral("assetType"), assetType}, {QStringLiteral("source"), source}};
+    if (id) extra.insert(QStringLiteral("portfolioId"), *id);
+    pushRoute(QStringLiteral("/portfolio"), extra);
+  });
+  return screen;
 }
 
 QWidget *portfolio(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
@@ -208,7 +227,7 @@ QWidget *heatmap(const RouteState &state, QWidget *parent) {
   return new HeatmapScreen(inputs.symbol, inputs.marketType, state.canGoBack, parent);
 }
 
-QWidget *home(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
+QWidget *home(const RouteState &, QWidget *parent) { return new HomeScreen(parent); }
 
 QWidget *companiesTab(const RouteState &state, QWidget *parent) {
   const CompaniesListInputs inputs = companiesTabInputs();

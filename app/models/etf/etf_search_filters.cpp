@@ -88,8 +88,16 @@ QString EtfSearchFilters::queryKey() const {
   QList<QPair<QString, QString>> parameters = toQueryParameters();
   std::stable_sort(parameters.begin(), parameters.end(),
                    [](const auto &a, const auto &b) { return a.first < b.first; });
+  // "%", "&" and "=" inside a value are escaped, so a typed
+  // "x&sectorExposure=Energy" never reads as a sector filter.
+  const auto escaped = [](QString text) {
+    text.replace(QLatin1Char('%'), QStringLiteral("%25"));
+    text.replace(QLatin1Char('&'), QStringLiteral("%26"));
+    text.replace(QLatin1Char('='), QStringLiteral("%3D"));
+    return text;
+  };
   QStringList pairs;
-  for (const auto &[key, value] : parameters) pairs.append(key + QLatin1Char('=') + value);
+  for (const auto &[key, value] : parameters) pairs.append(key + QLatin1Char('=') + escaped(value));
   return pairs.join(QLatin1Char('&'));
 }
 

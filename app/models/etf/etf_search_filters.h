@@ -36,8 +36,8 @@ struct EtfSearchFilters {
   // empty), the four reals (shortest text, ".0" for whole numbers, when
   // present), "sortBy".
   QList<QPair<QString, QString>> toQueryParameters() const;
-  // The parameters sorted by key as key=value joined with "&", unescaped:
-  // the identity of a search ("limit=12&sortBy=marketCap" for the defaults).
+  // The parameters sorted by key as key=value joined with "&", with "%",
+  // "&" and "=" of a value escaped: the identity of a search ("limit=12&sortBy=marketCap" for the defaults).
   QString queryKey() const;
 
   // A copy with the given fields replaced; a set clear flag empties its

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <stdexcept>
 
 namespace tarvolo::demo {
@@ -223,6 +224,65 @@ Json etfSearch(const std::vector<Json> &universe, const QList<QPair<QString, QSt
                                   {"hasMore", page * limit < total},
                                   {"total", total},
                                   {"totalPages", totalPages}}}};
+}
+
+Json etfWorldFund() {
+  return Json{{"ticker", kEtfWorldFundTicker},
+              {"name", "Kestrel All-World Index ETF"},
+              {"image", nullptr},
+              {"exchange", "NYSE ARCA"},
+              {"country", "US"},
+              {"currency", "USD"},
+              {"price", 101.25},
+              {"issuer", "Kestrel"},
+              {"expenseRatio", 0.07},
+              {"assetsUnderManagement", std::int64_t(52000000000)},
+              {"assetClass", "Equity"},
+              {"distributionType", "Accumulating"},
+              {"holdingsCount", kEtfWorldFundHoldings},
+              {"screening", Json{{"ready", true}, {"portfolioOverlapPct", 18.5}, {"portfolioOverlapAvailable", true}}}};
+}
+
+Json etfPortfolioOverlap(const Json &holdings, const QString &ticker, const QString &portfolioId) {
+  Json companies = Json::array();
+  std::map<std::string, std::pair<double, double>> sectors, countries;
+  double shared = 0;
+  for (std::size_t i = 0; i < holdings.size() && i < 9; ++i) {
+    const Json &h = holdings[i];
+    const double etf = h.value("weightPercentage", 0.0);
+    const double portfolio = std::round(etf * 150) / 100;
+    const double both = std::min(etf, portfolio) / 2;
+    shared += both;
+    companies.push_back(Json{{"key", h.value("ticker", std::string())},
+                             {"label", h.value("name", std::string())},
+                             {"ticker", h["ticker"]},
+                             {"sector", h["sector"]},
+                             {"industry", h["industry"]},
+                             {"country", h["country"]},
+                             {"etfPercentage", etf},
+                             {"portfolioPercentage", portfolio},
+                             {"sharedPercentage", std::round(both * 100) / 100}});
+    if (h["sector"].is_string()) sectors[h["sector"].get<std::string>()].first += etf, sectors[h["sector"].get<std::string>()].second += both;
+    if (h["country"].is_string()) countries[h["country"].get<std::string>()].first += etf, countries[h["country"].get<std::string>()].second += both;
+  }
+  const auto grouped = [](const std::map<std::string, std::pair<double, double>> &groups) {
+    Json out = Json::array();
+    for (const auto &[label, weights] : groups)
+      out.push_back(Json{{"key", label}, {"label", label}, {"etfPercentage", std::round(weights.first * 100) / 100},
+                         {"portfolioPercentage", std::round(weights.first * 120) / 100},
+                         {"sharedPercentage", std::round(weights.second * 100) / 100}});
+    return out;
+  };
+  const double score = ticker == QLatin1String(kEtfWorldFundTicker) ? 130.0 : std::round(shared * 100) / 100;
+  return Json{{"available", true},
+              {"portfolioId", portfolioId.toStdString()},
+              {"portfolioName", "Demo Portfolio"},
+              {"scorePercentage", score},
+              {"coverage", Json{{"companies", std::round(shared * 100) / 100}, {"sectors", 34.5}, {"countries", 61.2}, {"industries", 22.8}}},
+              {"companies", companies},
+              {"sectors", grouped(sectors)},
+              {"countries", grouped(countries)},
+              {"industries", Json::array()}};
 }
 
 }  // namespace tarvolo::demo

@@ -30,4 +30,13 @@ Json etfFilterOptions(const std::vector<Json> &universe);
 // Throws std::invalid_argument for a limit or page that is no positive number.
 Json etfSearch(const std::vector<Json> &universe, const QList<QPair<QString, QString>> &query);
 
+// A world fund of 10,000 holdings (found by the details route, not listed by the search).
+inline constexpr const char *kEtfWorldFundTicker = "KWRLD";
+inline constexpr int kEtfWorldFundHoldings = 10000;
+Json etfWorldFund();
+// The overlap of a fund with the demo user's portfolio: the first nine
+// holdings shared (half their weight), sectors and countries grouped from
+// them; the world fund overlaps by 130 % (the app clamps the score).
+Json etfPortfolioOverlap(const Json &holdings, const QString &ticker, const QString &portfolioId);
+
 }  // namespace tarvolo::demo

@@ -11,7 +11,8 @@ TARVOLO_DEMO_ROUTES(etf_details) {
                                                                         const RouteArgs &args) {
     backend.requireUser(request);
     const QString ticker = marketTicker(args);
-    const std::vector<Json> universe = etfUniverse(backend.seed());
+    std::vector<Json> universe = etfUniverse(backend.seed());
+    universe.push_back(etfWorldFund());
     const auto summary = std::find_if(universe.begin(), universe.end(), [&](const Json &etf) {
       return etf.value("ticker", std::string()) == ticker.toStdString();
     });
@@ -22,6 +23,8 @@ TARVOLO_DEMO_ROUTES(etf_details) {
     Company company = market.companyFor(ticker);
     company.name = QString::fromStdString(summary->value("name", ticker.toStdString()));
     company.isEtf = true;
+    // The fund trades in its own currency, not the one of the generated listing.
+    company.currency = QString::fromStdString(summary->value("currency", std::string("USD")));
     if (summary->contains("price") && (*summary)["price"].is_number()) {
       company.currentPrice = company.price = (*summary)["price"].get<double>();
     }
@@ -33,11 +36,13 @@ TARVOLO_DEMO_ROUTES(etf_details) {
     profile["nav"] = company.currentPrice ? Json(*company.currentPrice) : Json(nullptr);
     profile["navCurrency"] = summary->value("currency", std::string("USD"));
     const QString portfolioId = routeQuery(request, QStringLiteral("portfolioId")).trimmed();
-    Json overlap = Json{{"available", !portfolioId.isEmpty()}, {"scorePercentage", portfolioId.isEmpty() ? 0.0 : 12.5}};
-    if (!portfolioId.isEmpty()) overlap["portfolioId"] = portfolioId.toStdString();
+    const int holdingCount = ticker == QLatin1String(kEtfWorldFundTicker) ? kEtfWorldFundHoldings : 25;
+    const Json holdings = market.etfHoldings(ticker, holdingCount);
+    const Json overlap = portfolioId.isEmpty() ? Json{{"available", false}, {"scorePercentage", 0.0}}
+                                               : etfPortfolioOverlap(holdings, ticker, portfolioId);
     return DemoBackend::ok(Json{{"company", company.toJson()},
                                 {"profile", profile},
-                                {"holdings", market.etfHoldings(ticker, 25)},
+                                {"holdings", holdings},
                                 {"exposure", market.etfExposure(ticker)},
                                 {"overlap", overlap}});
   });

@@ -5,6 +5,7 @@
 #include <QTimeZone>
 
 #include <cmath>
+#include <string_view>
 
 namespace tarvolo::demo {
 
@@ -76,6 +77,30 @@ Json marketRow(const Company &c) {
               {"volume", c.volume ? Json(*c.volume) : Json(nullptr)},
               {"marketCap", c.marketCap ? Json(c.marketCap->toString()) : Json(nullptr)},
               {"logoUrl", c.logoUrl ? Json(c.logoUrl->toStdString()) : Json(nullptr)}};
+}
+
+// A row of indicator list KEY at position N, carrying the list's own figure:
+// the RSI, the 52-week return, the volume ratio or the moving average with
+// the percentage from it, stepping away from the extreme as N grows.
+Json indicatorRow(const Company &c, std::string_view key, int n) {
+  Json row = marketRow(c);
+  const double price = *c.currentPrice;
+  const double step = n;
+  const auto average = [&](const char *name, const char *percentKey, double pct) {
+    row[name] = price / (1 + pct / 100);
+    row[percentKey] = pct;
+  };
+  if (key == "overbought") row["rsi"] = 88 - step * 0.8;
+  else if (key == "oversold") row["rsi"] = 12 + step * 0.8;
+  else if (key == "newHighs") row["return52Week"] = 64 - step * 2.5;
+  else if (key == "newLows") row["return52Week"] = -42 + step * 1.5;
+  else if (key == "volumeSpikes") row["volumeRatio"] = 5.2 - step * 0.15;
+  else if (key == "lowVolume") row["volumeRatio"] = 0.18 + step * 0.012;
+  else if (key == "nearSMA50Above") average("sma50", "percentFromMA50", 6 - step * 0.25);
+  else if (key == "nearSMA50Below") average("sma50", "percentFromMA50", -6 + step * 0.25);
+  else if (key == "nearSMA200Above") average("sma200", "percentFromMA200", 12 - step * 0.5);
+  else if (key == "nearSMA200Below") average("sma200", "percentFromMA200", -12 + step * 0.5);
+  return row;
 }
 
 }  // namespace
@@ -248,7 +273,8 @@ TARVOLO_DEMO_ROUTES(market) {
                             "newHighs", "newLows", "volumeSpikes", "lowVolume"}) {
       Json rows = Json::array();
       for (std::size_t i = static_cast<std::size_t>(list); i < companies.size() && static_cast<int>(rows.size()) < limit; i += 10) {
-        if (companies[i].currentPrice) rows.push_back(marketRow(companies[i]));
+        if (!companies[i].currentPrice) continue;
+        rows.push_back(indicatorRow(companies[i], key, static_cast<int>(rows.size())));
       }
       out[key] = rows;
       ++list;

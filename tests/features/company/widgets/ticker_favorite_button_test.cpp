@@ -1,6 +1,6 @@
 #include "features/company/companies_list/companies_list_fixture.h"
 
-#include "features/company/widgets/ticker_favorite_icon_button.h"
+#include "widgets/favorites/ticker_favorite_icon_button.h"
 
 #include <gtest/gtest.h>
 

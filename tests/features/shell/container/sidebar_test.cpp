@@ -9,6 +9,7 @@
 #include "routes/app_routes.h"
 #include "features/company/companies_list/screens/companies_list_screen.h"
 #include "features/settings/screens/settings_screen.h"
+#include "features/etf/screens/etf_explorer_screen.h"
 #include "features/trades/recent_trades/screens/recent_trades_screen.h"
 #include "features/trading/trade_log/screens/trade_log_screen.h"
 #include "router/placeholder_page.h"
@@ -314,6 +315,8 @@ TEST_F(ContainerScreenTest, EveryEntryOpensItsScreenWithoutAnErrorPage) {
         ASSERT_TRUE(feed->findChild<AppBarLeading *>()->showBackButton());
       else if (auto *trades = page->findChild<RecentTradesScreen *>())
         ASSERT_TRUE(trades->findChild<AppBarLeading *>()->showBackButton());
+      else if (auto *etfs = page->findChild<EtfExplorerScreen *>())
+        ASSERT_TRUE(etfs->findChild<AppBarLeading *>()->showBackButton());
       else
         EXPECT_NE(page->findChild<SettingsScreen *>(), nullptr);
       router->pop();

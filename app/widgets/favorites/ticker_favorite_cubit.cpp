@@ -1,4 +1,4 @@
-#include "features/company/widgets/blocs/ticker_favorite_cubit.h"
+#include "widgets/favorites/ticker_favorite_cubit.h"
 
 #include "models/user/user_model.h"
 #include "services/user/user_service.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
-#include "features/company/widgets/blocs/ticker_favorite_cubit.h"
+#include "widgets/favorites/ticker_favorite_cubit.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

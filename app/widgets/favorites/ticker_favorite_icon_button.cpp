@@ -1,4 +1,4 @@
-#include "features/company/widgets/ticker_favorite_icon_button.h"
+#include "widgets/favorites/ticker_favorite_icon_button.h"
 
 #include "models/user/user_model.h"
 #include "services/user/user_service.h"

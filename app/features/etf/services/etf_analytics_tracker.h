@@ -1,0 +1,35 @@
+#pragma once
+
+#include "models/common/json.h"
+#include "models/etf/etf_search_filters.h"
+#include "models/etf/etf_summary_model.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace tarvolo {
+
+// The usage events of the ETF explorer and details. The track action
+// defaults to the environment's event tracking; tests hand their own.
+class EtfAnalyticsTracker {
+ public:
+  using Track = std::function<void(const QString &name, const Json &properties)>;
+  EtfAnalyticsTracker();
+  explicit EtfAnalyticsTracker(Track track) : track_(std::move(track)) {}
+
+  void trackExplorerOpened() const;
+  void trackSearchSubmitted(const EtfSearchFilters &filters) const;
+  void trackResultOpened(const EtfSummary &summary, const EtfSearchFilters &filters, int index) const;
+  // "Screen Open" {"screen": "ETF Details", "ticker"} then "ETF Details Opened".
+  void trackDetailsOpened(const QString &ticker) const;
+  // "ETF Tab Viewed" with the tab and, for exposure, the dimension; nothing
+  // for a blank ticker.
+  void trackTabViewed(const QString &ticker, const QString &tab, const std::optional<QString> &exposureDimension) const;
+
+ private:
+  Track track_;
+};
+
+}  // namespace tarvolo

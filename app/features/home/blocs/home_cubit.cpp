@@ -1,0 +1,317 @@
+#include "features/home/blocs/home_cubit.h"
+
+#include "environment/environment.h"
+#include "models/portfolio/portfolio_dashboard_model.h"
+#include "services/market/market_data_service.h"
+#include "services/market/market_service.h"
+#include "services/portfolio/portfolio_service.h"
+#include "services/user/user_service.h"
+
+#include "utils/async/async.h"
+
+#include <QCoro/QCoroTimer>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace tarvolo {
+
+namespace {
+constexpr int kCandleLane = 10;   // + the fund
+constexpr int kMoversLane = 20;   // + the scope
+constexpr int kIndicatorLane = 30;
+constexpr int kIndicesLane = 40;
+constexpr int kUserLane = 41;
+constexpr int kPortfolioLane = 42;
+constexpr int kSectorLane = 43;
+constexpr int kBreadthLane = 44;
+
+int fundIndex(const QString &ticker) {
+  return ticker == QLatin1String("SPY") ? 0 : ticker == QLatin1String("QQQ") ? 1 : 2;
+}
+int scopeIndex(const QString &scope) { return scope == QLatin1String("global") ? 1 : 0; }
+
+LoadFailure reported(const QString &line) { return LoadFailure(line); }
+}  // namespace
+
+const QList<Candle> &HomeStateV2::candlesOf(const QString &fund) const {
+  if (fund == QLatin1String("QQQ")) return candlesQQQ;
+  if (fund == QLatin1String("IWM")) return candlesIWM;
+  return candlesSPY;
+}
+
+HomeCubit::HomeCubit(Services services, Clock clock, Delay delay, QObject *parent)
+    : SafeCubit(HomeStateV2{}, parent), services_(std::move(services)), clock_(std::move(clock)), delay_(std::move(delay)) {
+  if (!services_.market) services_.market = std::make_shared<MarketService>();
+  if (!services_.marketData) services_.marketData = std::make_shared<MarketDataService>();
+  if (!services_.portfolio) services_.portfolio = std::make_shared<PortfolioService>();
+  if (!clock_) clock_ = [] { return std::chrono::system_clock::now(); };
+  if (!delay_) delay_ = [](std::chrono::milliseconds wait) -> QCoro::Task<> { co_await QCoro::sleepFor(wait); };
+}
+
+HomeCubit::~HomeCubit() { closeNow(); }
+
+bool HomeCubit::isFresh(const CacheEntry &entry) const { return clock_() - entry.fetchedAt < kCacheFreshness; }
+
+QCoro::Task<> HomeCubit::loadData() {
+  QPointer<HomeCubit> self(this);
+  Environment::instance().trackEvent(QStringLiteral("Screen Open"),
+                                     Json{{"screen", "Home"}, {"matomoName", "Home"}, {"matomoAction", ""}});
+  HomeStateV2 next = state();
+  next.isLoading = true;
+  emit(std::move(next));
+  const QString scope = state().selectedMarketScope;
+  fireAndForget(loadMarketIndices());
+  fireAndForget(loadCandles(QStringLiteral("SPY")));
+  co_await delay_(std::chrono::milliseconds(50));
+  if (!self || isClosed()) co_return;
+  fireAndForget(loadUserData());
+  fireAndForget(loadCandles(QStringLiteral("QQQ")));
+  fireAndForget(loadCandles(QStringLiteral("IWM")));
+  fireAndForget(loadPortfolioPerformance());
+  co_await delay_(std::chrono::milliseconds(200));
+  if (!self || isClosed()) co_return;
+  // The staged requests ask for the scope selected when they start.
+  fireAndForget(loadMarketMovers(state().selectedMarketScope));
+  fireAndForget(loadSectorPerformance());
+  co_await delay_(std::chrono::milliseconds(300));
+  if (!self || isClosed()) co_return;
+  fireAndForget(loadTechnicalIndicators(state().selectedMarketScope));
+  fireAndForget(loadMarketBreadth());
+  HomeStateV2 done = state();
+  done.isLoading = false;
+  emit(std::move(done));
+  Q_UNUSED(scope);
+}
+
+QCoro::Task<> HomeCubit::loadMarketIndices() {
+  auto market = services_.market;
+  const auto start = [market] { return market->getMarketIndices(); };
+  const auto apply = [this](Json indices) {
+    HomeStateV2 next = state();
+    next.marketIndices.clear();
+    if (indices.is_object()) {
+      for (const auto &[name, row] : indices.items()) {
+        if (!row.is_object()) continue;
+        next.marketIndices.insert(QString::fromStdString(name),
+                                  MarketIndexQuote{home::toNumber(row.value("price", Json())),
+                                                   home::toNumber(row.value("changePercent", Json()))});
+      }
+    }
+    emit(std::move(next));
+  };
+  const auto fail = [](const LoadError &) {};
+  co_await loadOn(kIndicesLane, start, apply, fail, reported(QStringLiteral("HomeCubitV2: Error loading market indices: ")));
+}
+
+QCoro::Task<> HomeCubit::loadCandles(QString ticker) {
+  Environment::instance().logger().debug(QStringLiteral("HomeCubitV2: Loading candles for ") + ticker);
+  auto data = services_.marketData;
+  const DateTime end = DateTime::now();
+  const DateTime begin = end.addDays(-400);
+  const auto start = [data, ticker, begin, end] { return data->getCandles(ticker, begin, end); };
+  const auto apply = [this, ticker](std::vector<Candle> candles) {
+    auto &log = Environment::instance().logger();
+    log.debug(QStringLiteral("HomeCubitV2: Received %1 candles for %2").arg(candles.size()).arg(ticker));
+    if (candles.empty()) {
+      log.warning(QStringLiteral("HomeCubitV2: No candles received for ") + ticker);
+      return;
+    }
+    std::stable_sort(candles.begin(), candles.end(), [](const Candle &a, const Candle &b) { return a.date < b.date; });
+    HomeStateV2 next = state();
+    QList<Candle> list(candles.begin(), candles.end());
+    if (ticker == QLatin1String("SPY")) next.candlesSPY = std::move(list);
+    else if (ticker == QLatin1String("QQQ")) next.candlesQQQ = std::move(list);
+    else if (ticker == QLatin1String("IWM")) next.candlesIWM = std::move(list);
+    else return;
+    emit(std::move(next));
+  };
+  const auto fail = [](const LoadError &) {};
+  co_await loadOn(kCandleLane + fundIndex(ticker), start, apply, fail,
+                  reported(QStringLiteral("HomeCubitV2: Error loading candles for ") + ticker + QStringLiteral(": ")));
+}
+
+QCoro::Task<> HomeCubit::loadUserData() {
+  const auto start = [] { return UserService::instance().getProfile(); };
+  const auto apply = [this](User user) {
+    HomeStateV2 next = state();
+    next.userData = std::move(user);
+    emit(std::move(next));
+  };
+  const auto fail = [](const LoadError &) {};
+  LoadFailure how(QStringLiteral("Error loading user data: "));
+  how.report = false;
+  co_await loadOn(kUserLane, start, apply, fail, how);
+}
+
+QCoro::Task<> HomeCubit::loadPortfolioPerformance() {
+  auto portfolio = services_.portfolio;
+  const auto start = [portfolio] { return portfolio->getDashboard(false); };
+  const auto apply = [this](PortfolioDashboard dashboard) {
+    home::Rows points;
+    const Json &d = dashboard.data;
+    const auto nonEmpty = [&](const char *key) {
+      auto it = d.find(key);
+      return it != d.end() && it->is_array() && !it->empty();
+    };
+    if (dashboard.hasPortfolio && (nonEmpty("holdings") || nonEmpty("transactions"))) {
+      if (auto perf = d.find("performance"); perf != d.end() && perf->is_object())
+        if (auto p = perf->find("points"); p != perf->end() && p->is_array())
+          for (const Json &point : *p) points.append(point);
+    }
+    HomeStateV2 next = state();
+    next.portfolioPerformancePoints = std::move(points);
+    emit(std::move(next));
+  };
+  const auto fail = [](const LoadError &) {};
+  co_await loadOn(kPortfolioLane, start, apply, fail, reported(QStringLiteral("HomeCubitV2: Error loading the portfolio: ")));
+}
+
+void HomeCubit::applyMovers(const Json &data) {
+  HomeStateV2 next = state();
+  next.dataGainers = home::sanitizeRows(data.value("gainers", Json()));
+  next.dataLosers = home::sanitizeRows(data.value("losers", Json()));
+  next.dataMostActive = home::sanitizeRows(data.value("mostActive", Json()));
+  emit(std::move(next));
+}
+
+void HomeCubit::applyIndicators(const Json &data) {
+  using home::MaSide;
+  HomeStateV2 next = state();
+  next.dataOverbought = home::sanitizeRows(data.value("overbought", Json()));
+  next.dataOversold = home::sanitizeRows(data.value("oversold", Json()));
+  next.dataNewHighs = home::sanitizeRows(data.value("newHighs", Json()));
+  next.dataNewLows = home::sanitizeRows(data.value("newLows", Json()));
+  next.dataVolumeHigh = home::sanitizeRows(data.value("volumeSpikes", Json()));
+  next.dataVolumeLow = home::sanitizeRows(data.value("lowVolume", Json()));
+  next.dataNearSMA50Above = home::nearMovingAverageRows(data.value("nearSMA50Above", Json()), MaSide::above, 50);
+  next.dataNearSMA50Below = home::nearMovingAverageRows(data.value("nearSMA50Below", Json()), MaSide::below, 50);
+  next.dataNearSMA200Above = home::nearMovingAverageRows(data.value("nearSMA200Above", Json()), MaSide::above, 200);
+  next.dataNearSMA200Below = home::nearMovingAverageRows(data.value("nearSMA200Below", Json()), MaSide::below, 200);
+  emit(std::move(next));
+}
+
+namespace {
+
+// True when some list of a movers or indicators answer holds a row.
+bool holdsRows(const Json &data) {
+  if (!data.is_object()) return false;
+  for (const auto &[key, list] : data.items())
+    if (list.is_array() && !list.empty()) return true;
+  return false;
+}
+
+}  // namespace
+
+QCoro::Task<> HomeCubit::loadMarketMovers(QString scope) {
+  const QString s = home::normalizeScope(scope);
+  const QString key = home::cacheKey(s);
+  if (auto it = moversCache_.constFind(key); it != moversCache_.constEnd() && isFresh(*it)) {
+    applyMovers(it->data);
+    co_return;
+  }
+  ++moversRequests_;
+  auto market = services_.market;
+  const auto start = [market, s] { return market->getMarketMovers(s); };
+  // The service answers a failed read with empty lists; an answer without a
+  // row leaves no entry, so the next switch asks again.
+  const auto apply = [this, s, key](Json data) {
+    if (holdsRows(data)) moversCache_.insert(key, CacheEntry{data, clock_()});
+    if (state().selectedMarketScope == s) applyMovers(data);  // an answer for a scope left is dropped
+  };
+  const auto fail = [](const LoadError &) {};
+  co_await loadOn(kMoversLane + scopeIndex(s), start, apply, fail, reported(QStringLiteral("Error getting market movers: ")));
+}
+
+QCoro::Task<> HomeCubit::loadTechnicalIndicators(QString scope) {
+  const QString s = home::normalizeScope(scope);
+  const QString key = home::cacheKey(s);
+  if (auto it = indicatorsCache_.constFind(key); it != indicatorsCache_.constEnd() && isFresh(*it)) {
+    applyIndicators(it->data);
+    co_return;
+  }
+  ++indicatorRequests_;
+  auto market = services_.market;
+  const auto start = [market, s] { return market->getTechnicalIndicators(s); };
+  const auto apply = [this, s, key](Json data) {
+    if (holdsRows(data)) indicatorsCache_.insert(key, CacheEntry{data, clock_()});
+    if (state().selectedMarketScope == s) applyIndicators(data);
+  };
+  const auto fail = [](const LoadError &) {};
+  co_await loadOn(kIndicatorLane + scopeIndex(s), start, apply, fail,
+                  reported(QStringLiteral("Error getting technical indicators: ")));
+}
+
+QCoro::Task<> HomeCubit::loadSectorPerformance() {
+  auto market = services_.market;
+  const auto start = [market] { return market->getSectorPerformance(); };
+  const auto apply = [this](std::vector<Json> sectors) {
+    HomeStateV2 next = state();
+    next.sectorPerformance = home::Rows(sectors.begin(), sectors.end());
+    emit(std::move(next));
+    rebuildSectorAggregates();
+  };
+  const auto fail = [](const LoadError &) {};
+  co_await loadOn(kSectorLane, start, apply, fail, reported(QStringLiteral("Error getting sector performance: ")));
+}
+
+QCoro::Task<> HomeCubit::loadMarketBreadth() {
+  auto market = services_.market;
+  const auto start = [market] { return market->getMarketBreadth(); };
+  const auto apply = [this](Json breadth) {
+    HomeStateV2 next = state();
+    const auto number = [&breadth](const char *key) {
+      return breadth.is_object() ? home::toNumber(breadth.value(key, Json())).value_or(0) : 0.0;
+    };
+    next.marketBreadth = MarketBreadth{number("advances"), number("declines"), number("unchanged"), number("ratio")};
+    emit(std::move(next));
+  };
+  const auto fail = [](const LoadError &) {};
+  co_await loadOn(kBreadthLane, start, apply, fail, reported(QStringLiteral("Error getting market breadth: ")));
+}
+
+void HomeCubit::rebuildSectorAggregates() {
+  if (state().sectorPerformance.isEmpty()) return;
+  HomeStateV2 next = state();
+  next.aggregateData = home::flattenSectors(next.sectorPerformance);
+  emit(std::move(next));
+}
+
+void HomeCubit::handleEvent(const HomeEvent &event) {
+  HomeStateV2 next = state();
+  const auto pick = [](int index, const char *first, const char *second) {
+    return QString::fromLatin1(index == 0 ? first : second);
+  };
+  if (const auto *e = std::get_if<ToggleShowMoreEvent>(&event)) {
+    next.maxToShowMap.insert(e->sectionKey, next.maxToShow(e->sectionKey) == 5 ? 15 : 5);
+  } else if (const auto *e = std::get_if<UpdateSelectedSectorChangeEvent>(&event)) {
+    next.selectedSectorChange = e->value;
+  } else if (const auto *e = std::get_if<UpdateSelectedMAHigherLowerEvent>(&event)) {
+    next.selectedMAHigherLower = pick(e->index, "Higher", "Lower");
+  } else if (const auto *e = std::get_if<UpdateSelectedMADaysEvent>(&event)) {
+    next.selectedDaysMA = QString::number(e->days);
+  } else if (const auto *e = std::get_if<UpdateSelectedMAEvent>(&event)) {
+    next.selectedMA = e->value;
+  } else if (const auto *e = std::get_if<UpdateSelectedNewHighLowsEvent>(&event)) {
+    next.selectedNewHighLows = pick(e->index, "New Highs", "New Lows");
+  } else if (const auto *e = std::get_if<UpdateSelectedGainersEvent>(&event)) {
+    next.selectedGainers = pick(e->index, "Gainers", "Losers");
+  } else if (const auto *e = std::get_if<UpdateSelectedPriceExtremeEvent>(&event)) {
+    next.selectedPriceExtreme = pick(e->index, "Oversold", "Overbought");
+  } else if (const auto *e = std::get_if<UpdateSelectedVolumeEvent>(&event)) {
+    next.selectedVolume = pick(e->index, "High", "Low");
+  } else if (const auto *e = std::get_if<UpdateSelectedGraphEvent>(&event)) {
+    next.selectedGraph = e->value;
+  } else if (const auto *e = std::get_if<UpdateSelectedMarketScopeEvent>(&event)) {
+    const QString s = home::normalizeScope(e->value);
+    if (s == state().selectedMarketScope) return;
+    next.selectedMarketScope = s;
+    emit(std::move(next));
+    fireAndForget(loadMarketMovers(s));
+    fireAndForget(loadTechnicalIndicators(s));
+    return;
+  }
+  emit(std::move(next));
+}
+
+}  // namespace tarvolo

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "features/home/blocs/home_cubit.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QGridLayout;
+class QLabel;
+
+namespace tarvolo {
+
+struct AppAnnouncement;
+class CustomDatatreeGraphWidget;
+class HomeAnnouncementsSection;
+class ListTileGraphService;
+class MarketExtremesCard;
+class PageFrame;
+
+// "/home": the market at a glance (SPY, QQQ, IWM), recent returns beside the
+// portfolio, the sector treemap and five market-extremes sections.
+class HomeScreen : public QWidget {
+  Q_OBJECT
+ public:
+  using Track = std::function<void(const QString &, const Json &)>;
+  explicit HomeScreen(QWidget *parent = nullptr, std::unique_ptr<HomeCubit> cubit = {}, Track track = {},
+                      bool startLoad = true);
+  ~HomeScreen() override;
+
+  HomeCubit *cubit() const { return cubit_.get(); }
+  MarketExtremesCard *section(int index) const { return sections_[std::size_t(index)]; }
+  QWidget *returnsTable() const { return returns_; }
+  void selectDays(int days);
+  HomeAnnouncementsSection *announcements() const { return announcements_; }
+  // An internal destination is pushed on the router, an external one opened in the browser.
+  static void openAnnouncement(const AppAnnouncement &announcement);
+
+ private:
+  QCoro::Task<> fetchAnnouncements();
+  void render();
+  void renderOverview(const HomeStateV2 &s);
+  void renderReturns(const HomeStateV2 &s);
+  void tabChanged(const QString &section, const QString &tab);
+
+  std::unique_ptr<HomeCubit> cubit_;
+  Track track_;
+  ListTileGraphService *tiles_ = nullptr;
+  HomeAnnouncementsSection *announcements_ = nullptr;
+  PageFrame *frame_ = nullptr;
+  QWidget *overviewHost_ = nullptr;
+  QWidget *overviewChart_ = nullptr;
+  QString overviewShown_;
+  qsizetype overviewSize_ = -1;
+  QWidget *graphSwitch_ = nullptr;
+  QWidget *returns_ = nullptr;
+  QLabel *sectorsSubtitle_ = nullptr;
+  QLabel *sectorsSkeleton_ = nullptr;
+  CustomDatatreeGraphWidget *treemap_ = nullptr;
+  QWidget *sectorsAnchor_ = nullptr;
+  QWidget *daysSwitch_ = nullptr;
+  QLabel *maTitle_ = nullptr;
+  std::array<MarketExtremesCard *, 5> sections_{};
+  home::Rows treemapRows_;
+};
+
+}  // namespace tarvolo

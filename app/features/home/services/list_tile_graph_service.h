@@ -1,0 +1,47 @@
+#pragma once
+
+#include "widgets/charts/line/line_point.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+namespace tarvolo {
+
+class MarketDataService;
+
+// The sparklines of the home's rows: one candle request per ticker, shared
+// by every row of that ticker, refreshed every 300 s while the market is
+// open; a failed first load reads as no points ("Failed to load chart data").
+class ListTileGraphService : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int kRefreshSeconds = 300;
+  explicit ListTileGraphService(std::shared_ptr<MarketDataService> data = {}, QObject *parent = nullptr);
+  ~ListTileGraphService() override;
+
+  // The points of `ticker`, asking for them the first time; none while loading.
+  std::optional<LinePoints> pointsFor(const QString &ticker);
+  bool failed(const QString &ticker) const { return failed_.contains(ticker); }
+  int requests() const { return requests_; }
+  static inline const QString kFailureText = QStringLiteral("Failed to load chart data");
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  void load(const QString &ticker);
+  std::shared_ptr<MarketDataService> data_;
+  QHash<QString, LinePoints> points_;
+  QHash<QString, bool> failed_;
+  QHash<QString, bool> asked_;
+  QTimer refresh_;
+  int requests_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace tarvolo

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "features/home/models/home_rules.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+
+namespace tarvolo {
+
+class ListTileGraphService;
+class RecordListView;
+class ShowMoreButton;
+template <class T>
+class RecordListModel;
+template <typename Look, typename T>
+class SegmentRow;
+
+// One extremes section of the home: title, scope switch, two tabs, painted
+// rows (ticker, price, sparkline, the section's metric) and "Show more".
+class MarketExtremesCard : public QWidget {
+  Q_OBJECT
+ public:
+  struct Content {
+    QString title;
+    QString subtitle;
+    QStringList tabs;
+    home::Rows firstItems;
+    home::Rows secondItems;
+    int selectedTab = 0;
+    int maxToShow = 5;
+    QString sectionKey;
+    QString scope;
+    bool operator==(const Content &) const = default;
+  };
+  struct Actions {
+    std::function<void(int)> tabChanged;
+    std::function<void()> toggleShowMore;
+    std::function<void(const QString &)> scopeChanged;
+    std::function<void(const QString &ticker)> opened;
+  };
+  MarketExtremesCard(Actions actions, ListTileGraphService *tiles, QWidget *header = nullptr, QWidget *parent = nullptr);
+  ~MarketExtremesCard() override;
+
+  void setContent(const Content &content);
+  const Content &content() const { return content_; }
+  int rowsShown() const;
+  ShowMoreButton *showMore() const { return showMore_; }
+  QLabel *titleLabel() const { return title_; }
+
+ private:
+  Actions actions_;
+  ListTileGraphService *tiles_;
+  Content content_;
+  QLabel *title_ = nullptr;
+  QLabel *subtitle_ = nullptr;
+  QWidget *tabs_ = nullptr;
+  QWidget *scopeSwitch_ = nullptr;
+  QLabel *skeleton_ = nullptr;
+  std::unique_ptr<RecordListModel<Json>> model_;
+  RecordListView *list_ = nullptr;
+  ShowMoreButton *showMore_ = nullptr;
+  bool hasContent_ = false;
+};
+
+}  // namespace tarvolo

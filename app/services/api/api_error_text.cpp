@@ -1,0 +1,40 @@
+#include "services/api/api_error_text.h"
+
+#include "services/api/api_exception.h"
+#include "state/load_failure.h"
+
+#include <array>
+#include <utility>
+
+namespace tarvolo {
+
+QString describeApiException(const ApiException &exception) {
+  static const std::array<std::pair<const char *, const char *>, 7> kTexts{{
+      {"NETWORK_ERROR", "Please check your internet connection"},
+      {"TIMEOUT", "Request timed out. Please try again"},
+      {"UNAUTHORIZED", "Please sign in to continue"},
+      {"FORBIDDEN", "You do not have permission to perform this action"},
+      {"NOT_FOUND", "The requested resource was not found"},
+      {"RATE_LIMIT", "Too many requests. Please try again later"},
+      {"SERVER_ERROR", "Server error. Please try again later"},
+  }};
+  for (const auto &[code, text] : kTexts)
+    if (exception.code() == QLatin1String(code)) return QString::fromLatin1(text);
+  return exception.message();
+}
+
+QString describeFailure(const std::exception_ptr &error) {
+  if (!error) return QString::fromUtf8(kSomethingWentWrongText);
+  try {
+    std::rethrow_exception(error);
+  } catch (const ApiException &e) {
+    return describeApiException(e);
+  } catch (const std::exception &e) {
+    const QString text = QString::fromUtf8(e.what());
+    return text.isEmpty() ? QString::fromUtf8(kSomethingWentWrongText) : text;
+  } catch (...) {
+  }
+  return QString::fromUtf8(kSomethingWentWrongText);
+}
+
+}  // namespace tarvolo
