@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSpacerItem>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -146,6 +147,9 @@ FeedCellUserSection::FeedCellUserSection(const style::FeedPostCell &st, std::opt
   caption += formatRelativeTime(createdAt);
   caption_ = cellLabel(caption, theme.text(style::TextRole::bodySmall).withSize(st.captionSize).withColor(resolveColor(st.caption, theme)),
                        theme, this, "feed-cell-caption");
+  // A long name or handle wraps in a narrow window instead of widening the cell past it.
+  name_->setWordWrap(true);
+  caption_->setWordWrap(true);
   column->addWidget(caption_);
   row->addLayout(column, 1);
 
@@ -494,8 +498,13 @@ FeedPostCell::FeedPostCell(const style::FeedPostCell &st, UserPost post, std::op
   divider->setPalette(palette);
   column->addWidget(divider);
 
+  // The gaps between the actions give way in a narrow window, so the row never
+  // widens the cell past it.
   auto *actions = new QHBoxLayout;
-  actions->setSpacing(int(st_.actionGap));
+  actions->setSpacing(0);
+  const auto gap = [&] {
+    actions->addSpacerItem(new QSpacerItem(int(st_.actionGap), 0, QSizePolicy::Preferred, QSizePolicy::Minimum));
+  };
   const bool liked = post_.isLikedByUser;
   like_ = new FeedActionButton(st_, Glyph::heart, liked, post_.likesCount, liked ? std::optional<style::Argb>(st_.liked) : std::nullopt, body);
   like_->setObjectName(QStringLiteral("feed-cell-like"));
@@ -504,6 +513,7 @@ FeedPostCell::FeedPostCell(const style::FeedPostCell &st, UserPost post, std::op
     if (callbacks_.onLikeTap) callbacks_.onLikeTap();
   });
   actions->addWidget(like_);
+  gap();
   comment_ = new FeedActionButton(st_, Glyph::comment, false, post_.commentsCount, std::nullopt, body);
   comment_->setObjectName(QStringLiteral("feed-cell-comment"));
   if (callbacks_.onCommentTap) {
@@ -514,6 +524,7 @@ FeedPostCell::FeedPostCell(const style::FeedPostCell &st, UserPost post, std::op
     comment_->setAttribute(Qt::WA_TransparentForMouseEvents);
   }
   actions->addWidget(comment_);
+  gap();
   share_ = new FeedActionButton(st_, Glyph::share, false, post_.sharesCount, std::nullopt, body);
   share_->setObjectName(QStringLiteral("feed-cell-share"));
   share_->setFocusPolicy(Qt::NoFocus);
@@ -521,7 +532,9 @@ FeedPostCell::FeedPostCell(const style::FeedPostCell &st, UserPost post, std::op
   actions->addWidget(share_);
   actions->addStretch(1);
   if (post_.viewsCount > 0) {
+    gap();
     actions->addWidget(new GlyphIcon(Glyph::eye, st_.actionIconSize, style::ColorRef::of(style::palette::kNeutral), false, body));
+    gap();
     views_ = cellLabel(formatCount(post_.viewsCount),
                        theme.text(style::TextRole::bodySmall).withSize(st_.captionSize).withColor(style::palette::kNeutral),
                        theme, body, "feed-cell-views");
