@@ -1,0 +1,29 @@
+#pragma once
+
+#include "widgets/lists/record_list_view.h"
+
+namespace tarvolo {
+
+// A painted list inside a scrolling page: as tall as all its rows, with no
+// scrolling of its own, so the page scrolls it; Qt still paints only the rows
+// in the page's view.
+class PortfolioFittedList : public RecordListView {
+  Q_OBJECT
+ public:
+  explicit PortfolioFittedList(std::unique_ptr<RowPainter> painter, QWidget *parent = nullptr);
+  void setModel(QAbstractItemModel *model) override;
+  // The height of every row at the current width.
+  int contentHeight() const;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void resizeEvent(QResizeEvent *event) override;
+  void wheelEvent(QWheelEvent *event) override;
+
+ private:
+  void fit();
+  int fittedWidth_ = -1;
+};
+
+}  // namespace tarvolo
