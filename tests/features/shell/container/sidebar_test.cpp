@@ -9,6 +9,7 @@
 #include "features/company/companies_list/screens/companies_list_screen.h"
 #include "features/settings/screens/settings_screen.h"
 #include "features/trading/trade_log/screens/trade_log_screen.h"
+#include "features/portfolio/screens/portfolio_screen.h"
 #include "router/placeholder_page.h"
 #include "router/route_page.h"
 #include "router/router_error_page.h"
@@ -308,6 +309,8 @@ TEST_F(ContainerScreenTest, EveryEntryOpensItsScreenWithoutAnErrorPage) {
         ASSERT_TRUE(list->findChild<AppBarLeading *>()->showBackButton());
       else if (auto *log = page->findChild<TradeLogScreen *>())
         ASSERT_TRUE(log->findChild<AppBarLeading *>()->showBackButton());
+      else if (auto *portfolio = page->findChild<PortfolioScreen *>())
+        ASSERT_TRUE(portfolio->findChild<AppBarLeading *>()->showBackButton());
       else
         EXPECT_NE(page->findChild<SettingsScreen *>(), nullptr);
       router->pop();
