@@ -18,6 +18,9 @@ style::TextStyle portfolioButtonText(const style::PortfolioButton &st) {
   return style::TextStyle{.size = st.labelSize, .weight = st.labelWeight, .height = 1.05};
 }
 
+// The colour at its own alpha times `factor` (withAlpha would replace it).
+style::Argb faded(style::Argb c, double factor) { return c.withAlpha(c.alpha() / 255.0 * factor); }
+
 }  // namespace
 
 PortfolioButton::PortfolioButton(const style::PortfolioButton &st, const QString &label, QWidget *parent)
@@ -74,9 +77,9 @@ void PortfolioButton::paintEvent(QPaintEvent *) {
   const style::Argb ink = theme.scheme.onSurface;
   if (st_.filled) {
     p.setPen(Qt::NoPen);
-    p.setBrush(st_.fill.withAlpha(dim).toQColor());
+    p.setBrush(faded(st_.fill, dim).toQColor());
   } else {
-    p.setPen(QPen(ink.withAlpha(st_.outlineAlpha * dim).toQColor(), hasFocus() ? 2 : 1));
+    p.setPen(QPen(faded(ink, st_.outlineAlpha * dim).toQColor(), hasFocus() ? 2 : 1));
     p.setBrush(st_.outlinedFill.toQColor());
   }
   p.drawRoundedRect(r, radius, radius);
@@ -92,7 +95,7 @@ void PortfolioButton::paintEvent(QPaintEvent *) {
   }
   if (busy_) return;
   p.setFont(toQFont(portfolioButtonText(st_), theme));
-  p.setPen((st_.filled ? st_.label : ink).withAlpha(dim).toQColor());
+  p.setPen(faded(st_.filled ? st_.label : ink, dim).toQColor());
   p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
 }
 

@@ -40,6 +40,44 @@ QLabel *portfolioFormLabel(const QString &text, QWidget *parent, const style::Te
   return label;
 }
 
+// The header's close control: a Font Awesome glyph (a text button paints its
+// label in the text font, where the glyph has no shape).
+class PortfolioGlyphButton : public QAbstractButton {
+ public:
+  PortfolioGlyphButton(FontAwesomeGlyph glyph, style::Argb color, QWidget *parent)
+      : QAbstractButton(parent), glyph_(glyph), color_(color) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+  }
+  QSize sizeHint() const override { return QSize(32, 32); }
+
+ protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (underMouse() || hasFocus()) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(color_.withAlpha(0.12).toQColor());
+      p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+    p.setFont(fontAwesomeFont(glyph_.style, 16));
+    p.setPen(color_.toQColor());
+    p.drawText(rect(), Qt::AlignCenter, glyph_.text());
+  }
+  void enterEvent(QEnterEvent *event) override {
+    update();
+    QAbstractButton::enterEvent(event);
+  }
+  void leaveEvent(QEvent *event) override {
+    update();
+    QAbstractButton::leaveEvent(event);
+  }
+
+ private:
+  FontAwesomeGlyph glyph_;
+  style::Argb color_;
+};
+
 }  // namespace
 
 // --- number field --------------------------------------------------------------
@@ -271,11 +309,10 @@ PortfolioTransactionDialogView::PortfolioTransactionDialogView(PortfolioAdaptive
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    auto *close = new DialogTextButton(FontAwesomeGlyph{FontAwesomeGlyph::Style::solid, 0xf00d}.text(),
-                                       style::palette::kPortfolioExposure, header);
+    auto *close = new PortfolioGlyphButton(FontAwesomeGlyph{FontAwesomeGlyph::Style::solid, 0xf00d},
+                                           style::palette::kPortfolioExposure, header);
     close->setObjectName(QStringLiteral("portfolio-transaction-close"));
     close->setToolTip(QStringLiteral("Close"));
-    close->setFont(fontAwesomeFont(FontAwesomeGlyph::Style::solid, 16));
     close_ = close;
     row->addWidget(close);
     auto *title = new QLabel(options_.title, header);

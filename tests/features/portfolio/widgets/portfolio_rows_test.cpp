@@ -2,6 +2,9 @@
 #include "features/portfolio/widgets/portfolio_transaction_row.h"
 #include "style/portfolio_palette.h"
 #include "widgets/badges/portfolio_badges.h"
+#include "widgets/buttons/portfolio_button.h"
+
+#include <QImage>
 
 #include <QApplication>
 #include <QScrollArea>
@@ -131,6 +134,20 @@ TEST(PortfolioHoldingRows, TwoThousandHoldingsPaintOnlyTheRowsInView) {
   EXPECT_FALSE(tab->emptyCard()->isVisible());
   tab->setDashboard(PortfolioDashboard{});
   EXPECT_TRUE(tab->emptyCard()->isVisibleTo(tab));
+}
+
+// A tinted chip (its label in the colour of its faint fill) keeps the fill's
+// own alpha when painted: replacing it made the pill opaque and its label
+// invisible.
+TEST(PortfolioButtons, ATintedFillKeepsItsAlpha) {
+  const style::Argb tint = style::palette::kPortfolioEtf;
+  PortfolioButton chip(style::PortfolioButton{.fill = tint.withAlpha(0.14), .label = tint, .minHeight = 30},
+                       QStringLiteral("SPY"));
+  chip.resize(chip.sizeHint());
+  QImage image(chip.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  chip.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  EXPECT_NEAR(qAlpha(image.pixel(chip.width() / 2, 3)), 36, 3);
 }
 
 }  // namespace
