@@ -89,8 +89,8 @@ PortfolioAdaptiveModalScaffold::PortfolioAdaptiveModalScaffold(Parts parts, QWid
   scroll_->setAutoFillBackground(false);
   scroll_->viewport()->setAutoFillBackground(false);
   if (parts.body) {
-    parts.body->setAutoFillBackground(false);
     scroll_->setWidget(parts.body);
+    parts.body->setAutoFillBackground(false);  // after: setWidget turns it on
   }
   column->addWidget(scroll_, 1);
   if (parts.actions) {

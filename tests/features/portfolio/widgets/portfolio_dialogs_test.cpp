@@ -10,6 +10,7 @@
 #include "widgets/feedback/snack_bar.h"
 #include "widgets/inputs/ticker_autocomplete_field.h"
 
+#include <QScrollArea>
 #include <QCoro/QCoroTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -76,6 +77,10 @@ TEST_F(PortfolioDialogsTest, TheFormAsksForWhatItNeedsBeforeAnySearch) {
   }
   EXPECT_EQ(submitted, 0);
   EXPECT_TRUE(server.requests().isEmpty());
+  // The form lies on the dialog's surface: no filled panel of the window colour.
+  auto *scaffold = modal->findChild<PortfolioAdaptiveModalScaffold *>();
+  ASSERT_NE(scaffold, nullptr);
+  EXPECT_FALSE(scaffold->bodyScroll()->widget()->autoFillBackground());
   modal->reject();
 }
 
