@@ -1,7 +1,9 @@
 #include "support/backend_fixture.h"
 
+#include "features/portfolio/services/portfolio_csv_picker_service.h"
 #include "features/portfolio/widgets/portfolio_csv_import_dialog.h"
 #include "features/portfolio/widgets/portfolio_transaction_dialog.h"
+#include "platform/file_picker.h"
 #include "services/company/ticker_search_service.h"
 #include "services/etf/etf_service.h"
 #include "services/portfolio/portfolio_service.h"
@@ -10,11 +12,11 @@
 #include "widgets/feedback/snack_bar.h"
 #include "widgets/inputs/ticker_autocomplete_field.h"
 
-#include <QScrollArea>
 #include <QCoro/QCoroTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
