@@ -276,7 +276,8 @@ void CompanyCellDelegate::paintDataColumn(QPainter &p, const QRectF &area, const
   look.stroke = st_.sparkStroke;
   look.up = st_.sparkUp;
   look.down = st_.sparkDown;
-  paintSparkline(p, spark, candles, theme, look);
+  paintTileSparkline(p, spark, candles ? sparklinePoints(*candles) : LinePoints{}, candles == nullptr, theme, 0,
+                     Qt::AlignRight, look);
   if (area.width() <= st_.sparkWidth) return;
 
   const double left = spark.right() + st_.sparkToText;
