@@ -1,5 +1,6 @@
 #include "support/backend_fixture.h"
 
+#include "features/portfolio/portfolio_flows.h"
 #include "features/portfolio/services/portfolio_csv_picker_service.h"
 #include "features/portfolio/widgets/portfolio_csv_import_dialog.h"
 #include "features/portfolio/widgets/portfolio_transaction_dialog.h"
@@ -187,6 +188,28 @@ TEST_F(PortfolioDialogsTest, TheFormTurnsToTwoColumnsAt760AndFiltersNumbers) {
   view->setExecutionDay(QDate(2024, 6, 1));
   EXPECT_EQ(view->executedAt(), DateTime::local(2024, 6, 1));
   modal->reject();
+}
+
+// The details screens' "Add to Portfolio": the ticker and asset type come in,
+// the transaction goes to the portfolio named (trimmed) and the page says so.
+TEST_F(PortfolioDialogsTest, AddToPortfolioRecordsTheShownTickerAndSaysSo) {
+  server.on("POST", api("/portfolio/transactions"), CannedResponse::envelope(Json{{"id", "t1"}}));
+  modal = showAddToPortfolioFlow(QStringLiteral("STOCK"), page.get(), QStringLiteral("company_details"), QStringLiteral("AAPL"),
+                                 QStringLiteral(" p1 "));
+  auto *view = qobject_cast<PortfolioTransactionDialogView *>(modal->content());
+  ASSERT_NE(view, nullptr);
+  view->unitsField()->setText(QStringLiteral("3"));
+  view->priceField()->setText(QStringLiteral("150"));
+  view->submit();
+  EXPECT_EVENTUALLY(message(page.get()) == QLatin1String("Added to portfolio."));
+  EXPECT_TRUE(!modal || !modal->isVisible());
+  const QList<RecordedRequest> posts = server.requestsTo("POST", api("/portfolio/transactions"));
+  ASSERT_EQ(posts.size(), 1);
+  const Json body = Json::parse(posts.first().body.toStdString());
+  EXPECT_EQ(body["ticker"], "AAPL");
+  EXPECT_EQ(body["assetType"], "STOCK");
+  EXPECT_EQ(body["portfolioId"], "p1");
+  EXPECT_TRUE(server.requestsTo("GET", api("/companies/search")).isEmpty());
 }
 
 TEST(PortfolioModalPresentation, DesktopIsAlwaysTheDialog) {
