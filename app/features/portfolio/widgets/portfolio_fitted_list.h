@@ -12,7 +12,8 @@ class PortfolioFittedList : public RecordListView {
  public:
   explicit PortfolioFittedList(std::unique_ptr<RowPainter> painter, QWidget *parent = nullptr);
   void setModel(QAbstractItemModel *model) override;
-  // The height of every row at the current width.
+  // The height of every row at the current width (summed once per width and
+  // model change: the layout asks for it many times).
   int contentHeight() const;
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -24,6 +25,8 @@ class PortfolioFittedList : public RecordListView {
  private:
   void fit();
   int fittedWidth_ = -1;
+  mutable int summedWidth_ = -1;  // the width `summedHeight_` holds for; -1: none
+  mutable int summedHeight_ = 0;
 };
 
 }  // namespace tarvolo
