@@ -5,6 +5,7 @@
 // under 50 ms).
 #include "features/portfolio/models/portfolio_performance.h"
 #include "features/portfolio/widgets/portfolio_tabs.h"
+#include "features/portfolio/widgets/portfolio_transaction_row.h"
 #include "models/portfolio/portfolio_dashboard_model.h"
 #include "themes/app_theme_dark.h"
 #include "themes/apply_theme.h"
@@ -130,6 +131,18 @@ void BM_DashboardRead(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_DashboardRead)->Unit(benchmark::kMillisecond);
+
+// The transaction history alone: its share of the overview build.
+void BM_TransactionListBuild(benchmark::State &state) {
+  const PortfolioDashboard dashboard = PortfolioDashboard::fromJson(Json::parse(dashboardText(5000)));
+  for (auto _ : state) {
+    PortfolioTransactionList list;
+    list.setTransactions(dashboard.transactions);
+    list.resize(1100, list.height());
+    benchmark::DoNotOptimize(&list);
+  }
+}
+BENCHMARK(BM_TransactionListBuild)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,8 +5,42 @@
 
 namespace tarvolo {
 
+// The rows' heights at one width, each measured once until the rows change
+// (the list's layout and its fitting ask for every row's height many times).
+class PortfolioFittedList::RowHeights : public RowPainter {
+ public:
+  explicit RowHeights(std::unique_ptr<RowPainter> inner) : inner_(std::move(inner)) {}
+  int rowHeight(const QModelIndex &index, int width) const override {
+    if (width != width_) {
+      heights_.clear();
+      width_ = width;
+    }
+    if (index.row() < 0) return inner_->rowHeight(index, width);
+    const std::size_t row = std::size_t(index.row());
+    if (row >= heights_.size()) heights_.resize(row + 1, -1);
+    if (heights_[row] < 0) heights_[row] = inner_->rowHeight(index, width);
+    return heights_[row];
+  }
+  void paintRow(QPainter &p, const RowPaint &row) const override { inner_->paintRow(p, row); }
+  std::vector<HitArea> hitAreas(const QModelIndex &index, const QRectF &rect) const override {
+    return inner_->hitAreas(index, rect);
+  }
+  void clear() {
+    heights_.clear();
+    width_ = -1;
+  }
+
+ private:
+  std::unique_ptr<RowPainter> inner_;
+  mutable std::vector<int> heights_;
+  mutable int width_ = -1;
+};
+
 PortfolioFittedList::PortfolioFittedList(std::unique_ptr<RowPainter> painter, QWidget *parent)
-    : RecordListView(std::move(painter), parent) {
+    : PortfolioFittedList(new RowHeights(std::move(painter)), parent) {}
+
+PortfolioFittedList::PortfolioFittedList(RowHeights *heights, QWidget *parent)
+    : RecordListView(std::unique_ptr<RowPainter>(heights), parent), heights_(heights) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setFrameShape(QFrame::NoFrame);
@@ -44,6 +78,7 @@ QSize PortfolioFittedList::minimumSizeHint() const { return QSize(0, contentHeig
 
 void PortfolioFittedList::fit() {
   summedWidth_ = -1;  // the rows or the width changed
+  heights_->clear();
   fittedWidth_ = viewport()->width();
   const int h = contentHeight();
   if (height() != h) setFixedHeight(h);

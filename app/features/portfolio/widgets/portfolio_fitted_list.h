@@ -23,7 +23,10 @@ class PortfolioFittedList : public RecordListView {
   void wheelEvent(QWheelEvent *event) override;
 
  private:
+  class RowHeights;
+  PortfolioFittedList(RowHeights *heights, QWidget *parent);
   void fit();
+  RowHeights *heights_ = nullptr;  // owned by the list view, as its painter
   int fittedWidth_ = -1;
   mutable int summedWidth_ = -1;  // the width `summedHeight_` holds for; -1: none
   mutable int summedHeight_ = 0;
