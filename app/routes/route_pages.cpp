@@ -19,6 +19,9 @@
 #include "features/options/strategy_filter_options/screens/strategy_filter_options_screen.h"
 #include "features/options/trade_details/screens/trade_details_screen.h"
 #include "features/trading/trades_list/screens/trades_list_screen.h"
+#include "features/trades/actor_profile/screens/trade_actor_profile_screen.h"
+#include "features/trades/major_shareholder/screens/major_shareholder_profile_screen.h"
+#include "features/trades/recent_trades/screens/recent_trades_screen.h"
 #include "features/profile/screens/user_profile_screen.h"
 #include "features/settings/screens/settings_screen.h"
 #include "app_services/user/my_user_cubit.h"
@@ -30,6 +33,8 @@
 #include "router/placeholder_page.h"
 #include "routes/route_inputs.h"
 #include "router/router_error_page.h"
+
+#include "utils/async/async.h"
 
 #include <QStringList>
 
@@ -50,11 +55,6 @@ QVariantMap extraMembers(const RouteState &state, const QStringList &keys) {
   return inputs;
 }
 
-// An extra value of a screen's own argument type, which the placeholder can only name.
-QVariantMap extraKind(const RouteState &state) {
-  if (!state.extra.isValid()) return {};
-  return {{QStringLiteral("extra"), QString::fromLatin1(state.extra.typeName())}};
-}
 
 }  // namespace
 
@@ -96,18 +96,20 @@ QWidget *userProfileScreen(const UserProfileScreenArguments &arguments, const Ro
 
 QWidget *tradeActorProfile(const RouteState &state, QWidget *parent) {
   // Without arguments of its own: an insider named "Unknown", shown as a profile.
-  QVariantMap inputs = extraKind(state);
-  if (inputs.isEmpty())
-    inputs = {{QStringLiteral("actorType"), QStringLiteral("insider")},
-              {QStringLiteral("actorName"), QStringLiteral("Unknown")},
-              {QStringLiteral("viewMode"), QStringLiteral("profile")}};
-  return placeholder(state, parent, inputs);
+  const TradeActorProfileArguments arguments = state.extra.canConvert<TradeActorProfileArguments>()
+                                                   ? state.extra.value<TradeActorProfileArguments>()
+                                                   : TradeActorProfileArguments{};
+  auto *cubit = new TradeActorProfileCubit;
+  auto *screen = new TradeActorProfileScreen(arguments, cubit, state.canGoBack, parent);
+  fireAndForget(cubit->loadProfile(arguments));
+  return screen;
 }
 
 QWidget *majorShareholderProfile(const RouteState &state, QWidget *parent) {
-  QVariantMap inputs = extraKind(state);
-  if (inputs.isEmpty()) inputs = {{QStringLiteral("name"), QStringLiteral("Unknown")}};
-  return placeholder(state, parent, inputs);
+  const MajorShareholderProfileArguments arguments = state.extra.canConvert<MajorShareholderProfileArguments>()
+                                                         ? state.extra.value<MajorShareholderProfileArguments>()
+                                                         : MajorShareholderProfileArguments{};
+  return new MajorShareholderProfileScreen(arguments, state.canGoBack, parent);
 }
 
 QWidget *tradeDetails(const RouteState &state, QWidget *parent) {
@@ -194,7 +196,12 @@ QWidget *newPost(const RouteState &state, QWidget *parent) { return placeholder(
 
 QWidget *toolsList(const RouteState &state, QWidget *parent) { return new ToolsListScreen(state.canGoBack, parent); }
 
-QWidget *recentTrades(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
+QWidget *recentTrades(const RouteState &state, QWidget *parent) {
+  auto *cubit = new RecentTradesCubit;
+  auto *screen = new RecentTradesScreen(cubit, state.canGoBack, parent);
+  fireAndForget(cubit->loadInitial());
+  return screen;
+}
 
 QWidget *heatmap(const RouteState &state, QWidget *parent) {
   const HeatmapInputs inputs = heatmapInputsFor(state);

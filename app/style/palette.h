@@ -127,6 +127,8 @@ inline constexpr Argb kInfo = kBlue500;          // an assigned trade, the Senat
 inline constexpr Argb kDanger = kRed600;         // destructive actions ("Delete")
 inline constexpr Argb kNeutral = kGrey500;       // a closed trade, grey captions, no change
 inline constexpr Argb kInputErrorRed = kRed500;  // input error borders in both themes
+inline constexpr Argb kPartyDemocrat = kBlue500;    // a Democrat's party pill
+inline constexpr Argb kPartyRepublican = kRed500;  // a Republican's party pill
 inline constexpr Argb kReady{0xFF4BD38A};        // a finished step, an undervalued verdict
 inline constexpr Argb kOvervalued = kCoral;      // an overvalued verdict
 inline constexpr Argb kFairValue{0xFF9DB0C2};    // a fairly valued (or unknown) verdict

@@ -80,6 +80,26 @@ class RecordListModel : public RecordListModelBase {
     rebuild();
   }
   const Records &records() const { return records_; }
+  // Takes a list that continues the one shown (a next page appended to an
+  // endless list): the new rows are inserted, so the views keep their scroll
+  // position and current row. A list that does not continue it (shorter, or
+  // with a filter, an order or sections set) is taken as by setRecords.
+  // `continues(shown, taken)` tells whether `taken` starts with `shown`.
+  void extendRecords(Records records, const std::function<bool(const Records &, const Records &)> &continues) {
+    const qsizetype shown = records_.size();
+    if (!sections_.empty() || filter_ || less_ || records.size() < shown || (shown > 0 && !continues(records_, records))) {
+      setRecords(std::move(records));
+      return;
+    }
+    if (records.size() == shown) {
+      records_ = std::move(records);
+      return;
+    }
+    beginInsertRows({}, int(rows_.size()), int(rows_.size() + (records.size() - shown)) - 1);
+    records_ = std::move(records);
+    for (qsizetype i = shown; i < records_.size(); ++i) rows_.push_back(Row{RowKind::record, int(i)});
+    endInsertRows();
+  }
   // The record of `row`; none for a header row or a row outside.
   const T *recordAt(int row) const {
     const int source = sourceAt(row);

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace tarvolo::testing {
@@ -361,6 +362,42 @@ TEST_F(DemoCompanyDataTest, EveryReadOfTheDataServicesAcceptsWhatTheBackendServe
   // Nothing above was a failure the services swallowed.
   EXPECT_TRUE(reports->messages.isEmpty()) << reports->messages.join(QStringLiteral(" | ")).toStdString();
   EXPECT_FALSE(logsContain(QStringLiteral("Error loading")));
+}
+
+TEST_F(DemoCompanyDataTest, ThePublicTradesFeedsPageThroughThousandsAndEscapedNamesArriveWhole) {
+  AnalysisService an;
+  const DateTime now = DateTime::nowUtc();
+  std::optional<QString> cursor;
+  std::vector<InsiderTrading> seen;
+  for (int page = 0; page < 3; ++page) {
+    const std::vector<InsiderTrading> trades = runTask(an.getRecentInsiderTrades(cursor, now));
+    ASSERT_EQ(trades.size(), 50u);  // paged 50 at a time, far beyond three pages
+    if (cursor) {
+      EXPECT_NE(trades.front().id, seen.back().id);
+    }
+    seen.insert(seen.end(), trades.begin(), trades.end());
+    cursor = trades.back().id;
+  }
+  // A few trades are dated after now: the app's date filter has something to drop.
+  EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](const InsiderTrading &t) { return t.transactionDate.isAfter(now); }));
+  // Filed after an earlier end date: not in that page.
+  const DateTime earlier = now.addDays(-30);
+  for (const InsiderTrading &t : runTask(an.getRecentInsiderTrades(std::nullopt, earlier))) EXPECT_FALSE(t.reportedDate.isAfter(earlier));
+
+  for (const QString &name : {QStringLiteral("AT&T"), QStringLiteral("Smith + Co")}) {
+    const std::vector<InsiderTrading> trades = runTask(an.getInsiderTrades(name));
+    ASSERT_FALSE(trades.empty()) << name.toStdString();
+    for (const InsiderTrading &t : trades) EXPECT_EQ(t.insiderName, name);
+    EXPECT_EQ(runTask(an.getInsiderProfile(name)).displayName, name);
+  }
+  const std::vector<CongressionalTrading> senate = runTask(an.getRecentSenateTrades(std::nullopt, now));
+  ASSERT_EQ(senate.size(), 50u);
+  for (const CongressionalTrading &t : senate) EXPECT_EQ(t.chamber, CongressionalChamber::senate);
+  const CongressionalTrading &first = senate.front();
+  const std::vector<CongressionalTrading> own =
+      runTask(an.getCongressTrades(first.fullName(), QStringLiteral("senate"), politicalPartyName(*first.party), first.state));
+  ASSERT_FALSE(own.empty());
+  for (const CongressionalTrading &t : own) EXPECT_EQ(t.fullName(), first.fullName());
 }
 
 TEST_F(DemoCompanyDataTest, CompetitorsSearchAndRowsOverTheDemoBackend) {

@@ -1,4 +1,5 @@
 #include "generators/activity_generators.h"
+#include "generators/public_trades_generator.h"
 #include "generators/trade_generators.h"
 #include "route_registry.h"
 #include "routes/company_universe_state.h"
@@ -10,7 +11,6 @@ namespace tarvolo::demo {
 namespace {
 
 constexpr int kAnalysisFeedPage = 50;
-constexpr int kAnalysisFeedSize = 180;
 
 // A page of a feed after the record whose id is "cursor".
 template <class R>
@@ -47,25 +47,42 @@ std::optional<double> analysisPrice(DemoBackend &backend, const QString &ticker)
   return listed ? listed->currentPrice : std::nullopt;
 }
 
-// The congressional feed's trades by the member named in the "name" query.
+// The disclosures of the member named in the "name" query (and, when given,
+// of the "chamber", "party" and "state" asked for).
 std::vector<CongressionalTrading> congressTradesNamed(DemoBackend &backend, const QHttpServerRequest &request) {
   const QString name = routeQuery(request, QStringLiteral("name"));
-  std::vector<CongressionalTrading> trades = generateCongressionalTrades(backend.seed(), QString(), kAnalysisFeedSize, DateTime::nowUtc());
-  trades.erase(std::remove_if(trades.begin(), trades.end(),
-                              [&](const CongressionalTrading &t) { return t.fullName().compare(name, Qt::CaseInsensitive) != 0; }),
-               trades.end());
+  const QString chamber = routeQuery(request, QStringLiteral("chamber"));
+  const QString party = routeQuery(request, QStringLiteral("party"));
+  const QString state = routeQuery(request, QStringLiteral("state"));
+  std::vector<CongressionalTrading> trades;
+  for (const CongressionalTrading &t : publicTrades(backend.seed(), companyUniverse(backend).companies(), DateTime::nowUtc()).congress) {
+    if (t.fullName().compare(name, Qt::CaseInsensitive) != 0) continue;
+    if (!chamber.isEmpty() && congressionalChamberName(t.chamber).compare(chamber, Qt::CaseInsensitive) != 0) continue;
+    if (!party.isEmpty() && (!t.party || politicalPartyName(*t.party).compare(party, Qt::CaseInsensitive) != 0)) continue;
+    if (!state.isEmpty() && t.state.value_or(QString()).compare(state, Qt::CaseInsensitive) != 0) continue;
+    trades.push_back(t);
+  }
   return trades;
 }
 
-// The universe's insider trades by the insider named in the "name" query.
+// The disclosures of the insider named in the "name" query.
 std::vector<InsiderTrading> insiderTradesNamed(DemoBackend &backend, const QHttpServerRequest &request) {
   const QString name = routeQuery(request, QStringLiteral("name"));
   std::vector<InsiderTrading> trades;
-  for (const Company &c : companyUniverse(backend).companies()) {
-    for (InsiderTrading &t : generateInsiderTrades(backend.seed(), c.ticker, 3, DateTime::nowUtc(), c.currentPrice))
-      if (t.insiderName.compare(name, Qt::CaseInsensitive) == 0) trades.push_back(std::move(t));
-  }
+  for (const InsiderTrading &t : publicTrades(backend.seed(), companyUniverse(backend).companies(), DateTime::nowUtc()).insiders)
+    if (t.insiderName.compare(name, Qt::CaseInsensitive) == 0) trades.push_back(t);
   return trades;
+}
+
+// The feed's records filed by "endDate" (now when absent), newest first.
+template <class R, class Filed>
+std::vector<R> filedBy(const std::vector<R> &records, const QHttpServerRequest &request, Filed filed) {
+  const std::optional<DateTime> end = DateTime::parseIso8601(routeQuery(request, QStringLiteral("endDate")).toStdString());
+  const DateTime until = end.value_or(DateTime::nowUtc());
+  std::vector<R> out;
+  for (const R &r : records)
+    if (!filed(r).isAfter(until)) out.push_back(r);
+  return out;
 }
 
 }  // namespace
@@ -226,24 +243,17 @@ TARVOLO_DEMO_ROUTES(company_analysis) {
   // The market-wide feeds, newest first, paged by the last record's id.
   backend.route(QStringLiteral("/analysis/congress/senate/recent"), Method::Get, [&backend](const QHttpServerRequest &request) {
     backend.requireUser(request);
-    std::vector<CongressionalTrading> trades = generateCongressionalTrades(backend.seed(), QString(), kAnalysisFeedSize, DateTime::nowUtc());
-    trades.erase(std::remove_if(trades.begin(), trades.end(),
-                                [](const CongressionalTrading &t) { return t.chamber != CongressionalChamber::senate; }),
-                 trades.end());
-    return DemoBackend::ok(analysisFeedPage(trades, request));
+    std::vector<CongressionalTrading> senate;
+    for (const CongressionalTrading &t : publicTrades(backend.seed(), companyUniverse(backend).companies(), DateTime::nowUtc()).congress)
+      if (t.chamber == CongressionalChamber::senate) senate.push_back(t);
+    const auto filed = [](const CongressionalTrading &t) { return t.disclosureDate; };
+    return DemoBackend::ok(analysisFeedPage(filedBy(senate, request, filed), request));
   });
   backend.route(QStringLiteral("/analysis/insiders/recent"), Method::Get, [&backend](const QHttpServerRequest &request) {
     backend.requireUser(request);
-    std::vector<InsiderTrading> trades;
-    for (const Company &c : companyUniverse(backend).companies()) {
-      if (trades.size() >= static_cast<std::size_t>(kAnalysisFeedSize)) break;
-      for (InsiderTrading &t : generateInsiderTrades(backend.seed(), c.ticker, 3, DateTime::nowUtc(), c.currentPrice))
-        trades.push_back(std::move(t));
-    }
-    std::stable_sort(trades.begin(), trades.end(), [](const InsiderTrading &a, const InsiderTrading &b) {
-      return a.transactionDate.isAfter(b.transactionDate);
-    });
-    return DemoBackend::ok(analysisFeedPage(trades, request));
+    const auto filed = [](const InsiderTrading &t) { return t.reportedDate; };
+    const PublicTrades &all = publicTrades(backend.seed(), companyUniverse(backend).companies(), DateTime::nowUtc());
+    return DemoBackend::ok(analysisFeedPage(filedBy(all.insiders, request, filed), request));
   });
   backend.route(QStringLiteral("/analysis/congress/trades"), Method::Get, [&backend](const QHttpServerRequest &request) {
     backend.requireUser(request);

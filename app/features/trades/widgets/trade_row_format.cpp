@@ -29,14 +29,34 @@ TradeBadge congressionalBadge(CongressionalTransactionType type) {
 }
 
 TradeBadge insiderBadge(TransactionCode code) {
-  if (code == TransactionCode::purchase) return {QStringLiteral("BUY"), TradeKind::buy};
-  return {QStringLiteral("SELL"), TradeKind::sell};
+  switch (code) {
+    case TransactionCode::purchase: return {QStringLiteral("BUY"), TradeKind::buy};
+    case TransactionCode::sale: return {QStringLiteral("SELL"), TradeKind::sell};
+    case TransactionCode::grant: return {QStringLiteral("GRANT"), TradeKind::neutral};
+    case TransactionCode::exercise: return {QStringLiteral("EXERCISE"), TradeKind::neutral};
+    case TransactionCode::conversion: return {QStringLiteral("CONVERSION"), TradeKind::neutral};
+    case TransactionCode::other: break;
+  }
+  return {QStringLiteral("OTHER"), TradeKind::neutral};
 }
 
-QString congressionalSubtitle(const CongressionalTrading &trade) {
+QString congressionalSubtitle(const CongressionalTrading &trade, const QString &separator) {
   QString out = capitalised(congressionalChamberName(trade.chamber));
-  if (trade.party) out += QStringLiteral(" - ") + capitalised(politicalPartyName(*trade.party));
+  if (trade.party) out += separator + capitalised(politicalPartyName(*trade.party));
   return out;
+}
+
+QString recentTradeAmountText(const CongressionalTrading &trade) {
+  if (trade.amount) {
+    const double a = *trade.amount;
+    return formatCurrency(a, {.compact = true, .currencyCode = QStringLiteral("USD"), .decimalDigits = a >= 1000000 ? 2 : 0});
+  }
+  if (trade.amountRange) {
+    QString range = trade.amountRange->trimmed();
+    range.replace(QStringLiteral(" - "), QStringLiteral("-"));
+    if (!range.isEmpty()) return range;
+  }
+  return QStringLiteral("Unknown");
 }
 
 QString congressionalAmountText(const CongressionalTrading &trade) {
@@ -45,11 +65,12 @@ QString congressionalAmountText(const CongressionalTrading &trade) {
   return QStringLiteral("Unknown");
 }
 
-QString formatShares(std::int64_t shares) {
+QString formatShares(std::int64_t shares, ShareUnits units) {
   const double a = std::abs(static_cast<double>(shares));
-  if (a > 999999) return QString::number(a / 1000000, 'f', 2) + QStringLiteral("M shares");
-  if (a < 1000) return QString::number(static_cast<qint64>(a)) + QStringLiteral(" shares");
-  return QString::number(a / 1000, 'f', 1) + QStringLiteral("K shares");
+  const QString unit = units == ShareUnits::full ? QStringLiteral("shares") : QStringLiteral("sh");
+  if (a > 999999) return QString::number(a / 1000000, 'f', 2) + QStringLiteral("M ") + unit;
+  if (a < 1000) return QString::number(static_cast<qint64>(a)) + QLatin1Char(' ') + unit;
+  return QString::number(a / 1000, 'f', 1) + QStringLiteral("K ") + unit;
 }
 
 QString insiderMoneyText(double value) {
@@ -59,8 +80,16 @@ QString insiderMoneyText(double value) {
   return formatCurrency(value, {.compact = false, .currencyCode = QStringLiteral("USD"), .decimalDigits = 0});
 }
 
-QString tradeDateText(const DateTime &date) {
-  return QLocale().toString(date.toLocal().toQDateTime().date(), QStringLiteral("MMM dd, yyyy"));
+QString tradeDateText(const DateTime &date, TradeDateForm form) {
+  return QLocale().toString(date.toLocal().toQDateTime().date(),
+                            form == TradeDateForm::full ? QStringLiteral("MMM dd, yyyy") : QStringLiteral("MMM d"));
+}
+
+QString normalizedTradeTicker(const QString &ticker) { return ticker.trimmed().toUpper(); }
+
+QString tradeTickerLabel(const QString &ticker) {
+  const QString label = normalizedTradeTicker(ticker);
+  return label.isEmpty() ? QStringLiteral("--") : label;
 }
 
 }  // namespace tarvolo

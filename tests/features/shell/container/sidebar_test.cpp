@@ -8,6 +8,7 @@
 #include "routes/app_routes.h"
 #include "features/company/companies_list/screens/companies_list_screen.h"
 #include "features/settings/screens/settings_screen.h"
+#include "features/trades/recent_trades/screens/recent_trades_screen.h"
 #include "features/trading/trade_log/screens/trade_log_screen.h"
 #include "features/portfolio/screens/portfolio_screen.h"
 #include "router/placeholder_page.h"
@@ -311,6 +312,8 @@ TEST_F(ContainerScreenTest, EveryEntryOpensItsScreenWithoutAnErrorPage) {
         ASSERT_TRUE(log->findChild<AppBarLeading *>()->showBackButton());
       else if (auto *portfolio = page->findChild<PortfolioScreen *>())
         ASSERT_TRUE(portfolio->findChild<AppBarLeading *>()->showBackButton());
+      else if (auto *trades = page->findChild<RecentTradesScreen *>())
+        ASSERT_TRUE(trades->findChild<AppBarLeading *>()->showBackButton());
       else
         EXPECT_NE(page->findChild<SettingsScreen *>(), nullptr);
       router->pop();

@@ -54,7 +54,9 @@ TEST(TradeRows, BadgesAmountsAndShares) {
                         Case{CongressionalTransactionType::exchange, "EXCHANGE", TradeKind::neutral}}) {
     EXPECT_EQ(congressionalBadge(c.type), (TradeBadge{QString::fromLatin1(c.label), c.kind}));
   }
-  EXPECT_EQ(insiderBadge(TransactionCode::exercise), (TradeBadge{QStringLiteral("SELL"), TradeKind::sell}));
+  EXPECT_EQ(insiderBadge(TransactionCode::exercise), (TradeBadge{QStringLiteral("EXERCISE"), TradeKind::neutral}));
+  EXPECT_EQ(insiderBadge(TransactionCode::grant), (TradeBadge{QStringLiteral("GRANT"), TradeKind::neutral}));
+  EXPECT_EQ(insiderBadge(TransactionCode::sale), (TradeBadge{QStringLiteral("SELL"), TradeKind::sell}));
   EXPECT_EQ(insiderBadge(TransactionCode::purchase).label, QStringLiteral("BUY"));
 
   CongressionalTrading trade;

@@ -1,0 +1,111 @@
+#include "features/trades/widgets/trade_row_painter.h"
+
+#include "features/trades/widgets/trade_card_paint.h"
+#include "features/trades/widgets/trade_row_format.h"
+#include "themes/app_theme.h"
+#include "themes/text_styles.h"
+#include "themes/theme_context.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace tarvolo {
+
+namespace {
+
+constexpr double kRowSide = 16, kRowAround = 6, kRowInset = 12;
+
+using activity::drawTradeLine;
+using activity::tradeFont;
+
+double rowLine(const AppTheme &theme, double size, int weight = 400) { return QFontMetricsF(tradeFont(theme, size, weight)).height(); }
+
+QRectF tradeRowCard(const QRectF &row) { return row.adjusted(kRowSide, kRowAround, -kRowSide, -kRowAround); }
+
+QRectF tradeRowBadge(const QRectF &right, const TradeBadge &badge, const AppTheme &theme) {
+  const QSizeF size = activity::tradeBadgeSize(badge, theme, 10);
+  const double w = std::min(size.width(), right.width());
+  return QRectF(right.right() - w, right.top(), w, size.height());
+}
+
+}  // namespace
+
+int InsiderTradeRowPainter::rowHeight(const QModelIndex &, int) const {
+  const AppTheme &theme = themeOf(nullptr);
+  const double left = rowLine(theme, 14, 600) + 2 * (2 + rowLine(theme, 12));
+  const double right = rowLine(theme, 12, 700) + 6 + 4 + rowLine(theme, 12, 500) + rowLine(theme, 12, 600);
+  return int(std::ceil(std::max(left, right) + 2 * kRowInset + 2 * kRowAround));
+}
+
+void InsiderTradeRowPainter::paintRow(QPainter &p, const RowPaint &row) const {
+  const InsiderTrading *trade = model_->recordAt(row.index.row());
+  if (!trade) return;
+  const AppTheme &theme = themeOf(row.context);
+  const QRectF card = tradeRowCard(row.rect);
+  activity::paintTradeCard(p, card, theme, false);
+  const QRectF inner = card.adjusted(kRowInset, kRowInset, -kRowInset, -kRowInset);
+  // Two thirds and one third of the width, 8 apart.
+  const double leftWidth = (inner.width() - 8) * 2 / 3;
+  const QRectF left(inner.left(), inner.top(), leftWidth, inner.height());
+  const QRectF right(left.right() + 8, inner.top(), inner.right() - left.right() - 8, inner.height());
+  const QColor body = bodyTextColor(theme).toQColor(), muted = mutedTextColor(theme, 0.6).toQColor();
+
+  double y = left.top();
+  y += drawTradeLine(p, QRectF(left.left(), y, left.width(), 0), trade->insiderName, tradeFont(theme, 14, 600), body);
+  if (trade->insiderTitle)
+    y += 2 + drawTradeLine(p, QRectF(left.left(), y + 2, left.width(), 0), *trade->insiderTitle, tradeFont(theme, 12), muted);
+  drawTradeLine(p, QRectF(left.left(), y + 2, left.width(), 0), tradeDateText(trade->reportedDate), tradeFont(theme, 12), muted);
+
+  const TradeBadge badge = insiderBadge(trade->transactionCode);
+  const QRectF b = tradeRowBadge(right, badge, theme);
+  activity::paintTradeBadge(p, b, badge, theme);
+  y = b.bottom() + 4;
+  y += drawTradeLine(p, QRectF(right.left(), y, right.width(), 0), formatShares(trade->shares), tradeFont(theme, 12, 500), body,
+                     Qt::AlignRight);
+  if (trade->value)
+    drawTradeLine(p, QRectF(right.left(), y, right.width(), 0), insiderMoneyText(*trade->value), tradeFont(theme, 12, 600),
+                  theme.scheme.primary.toQColor(), Qt::AlignRight);
+}
+
+int CongressionalTradeRowPainter::rowHeight(const QModelIndex &, int) const {
+  const AppTheme &theme = themeOf(nullptr);
+  const double left = rowLine(theme, 14, 600) + 2 + rowLine(theme, 12);
+  const double right = rowLine(theme, 12, 700) + 6 + 4 + rowLine(theme, 14, 500) + 2 * rowLine(theme, 12);
+  return int(std::ceil(std::max(left, right) + 2 * kRowInset + 2 * kRowAround));
+}
+
+void CongressionalTradeRowPainter::paintRow(QPainter &p, const RowPaint &row) const {
+  const CongressionalTrading *trade = model_->recordAt(row.index.row());
+  if (!trade) return;
+  const AppTheme &theme = themeOf(row.context);
+  const QRectF card = tradeRowCard(row.rect);
+  activity::paintTradeCard(p, card, theme, false);
+  const QRectF inner = card.adjusted(kRowInset, kRowInset, -kRowInset, -kRowInset);
+  const QColor body = bodyTextColor(theme).toQColor(), muted = mutedTextColor(theme, 0.6).toQColor();
+
+  // The right part is as wide as its widest text; the name takes the rest.
+  const QString amount = congressionalAmountText(*trade);
+  const QString traded = QStringLiteral("Trade: ") + tradeDateText(trade->transactionDate);
+  const QString disclosed = QStringLiteral("Disclosure: ") + tradeDateText(trade->disclosureDate);
+  const QFontMetricsF small(tradeFont(theme, 12)), medium(tradeFont(theme, 14, 500));
+  const double rightWidth = std::min(inner.width() / 2, std::max({medium.horizontalAdvance(amount), small.horizontalAdvance(traded),
+                                                                  small.horizontalAdvance(disclosed)}) + 2);
+  const QRectF right(inner.right() - rightWidth, inner.top(), rightWidth, inner.height());
+  const QRectF left(inner.left(), inner.top(), right.left() - 8 - inner.left(), inner.height());
+
+  double y = left.top();
+  y += drawTradeLine(p, QRectF(left.left(), y, left.width(), 0), trade->fullName(), tradeFont(theme, 14, 600), body);
+  drawTradeLine(p, QRectF(left.left(), y + 2, left.width(), 0), congressionalSubtitle(*trade), tradeFont(theme, 12), muted);
+
+  const TradeBadge badge = congressionalBadge(trade->transactionType);
+  const QRectF b = tradeRowBadge(right, badge, theme);
+  activity::paintTradeBadge(p, b, badge, theme);
+  y = b.bottom() + 4;
+  y += drawTradeLine(p, QRectF(right.left(), y, right.width(), 0), amount, tradeFont(theme, 14, 500), body, Qt::AlignRight);
+  y += drawTradeLine(p, QRectF(right.left(), y, right.width(), 0), traded, tradeFont(theme, 12), muted, Qt::AlignRight);
+  drawTradeLine(p, QRectF(right.left(), y, right.width(), 0), disclosed, tradeFont(theme, 12), muted, Qt::AlignRight);
+}
+
+}  // namespace tarvolo
