@@ -1,6 +1,8 @@
 #include "routes/route_pages.h"
 
 #include "state/holder_provider.h"
+#include "features/portfolio/portfolio_flows.h"
+#include "features/portfolio/screens/portfolio_screen.h"
 #include "features/auth/login/screens/login_screen.h"
 #include "features/auth/login_verification/screens/login_verification_screen.h"
 #include "features/auth/splash/screens/splash_screen.h"
@@ -153,6 +155,9 @@ QWidget *companyDetails(const RouteState &state, QWidget *parent) {
   screen->setRecordTradeOpener([commission](QWidget *context, const QString &ticker, double price) {
     showStartStockTradeDialog(context, commission, {}, ticker, price);
   });
+  screen->setAddToPortfolioOpener([](QWidget *context, const QString &ticker) {
+    showAddToPortfolioFlow(QStringLiteral("STOCK"), context, QStringLiteral("company_details"), ticker);
+  });
   return screen;
 }
 
@@ -179,7 +184,7 @@ QWidget *etfDetails(const RouteState &state, QWidget *parent) {
   return screen;
 }
 
-QWidget *portfolio(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
+QWidget *portfolio(const RouteState &state, QWidget *parent) { return new PortfolioScreen(state.canGoBack, parent); }
 
 QWidget *strategies(const RouteState &state, QWidget *parent) {
   return new StrategiesListScreenV2(state.extra, lookupHolder<MyUserCubit>(parent), state.canGoBack, parent);
@@ -239,7 +244,7 @@ QWidget *companiesTab(const RouteState &state, QWidget *parent) {
                                  lookupHolder<CompaniesCacheCubit>(parent), parent);
 }
 
-QWidget *portfolioTab(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
+QWidget *portfolioTab(const RouteState &state, QWidget *parent) { return new PortfolioScreen(state.canGoBack, parent); }
 QWidget *optionsTab(const RouteState &state, QWidget *parent) { return new OptionsScreen(state.canGoBack, parent); }
 
 QWidget *ownProfile(const RouteState &state, QWidget *parent) { return new OwnProfileTab(state, parent); }

@@ -540,7 +540,8 @@ QCoro::Task<FinalAnswer> sendFollowingRedirects(QNetworkAccessManager &network, 
     // The attempt's deadline is ours; Qt's inactivity timeout stays off.
     networkRequest.setTransferTimeout(0);
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    const bool post = method == "POST";
+    // A POST, or a write sent once (it then carries a key too).
+    const bool post = method == "POST" || !idempotencyKey.isEmpty();
     if (post) networkRequest.setRawHeader("Idempotency-Key", idempotencyKey);
 
     throwIfStopped(stop);
@@ -658,7 +659,8 @@ QCoro::Task<> ApiClient::execute(Request request, Consumer consume) {
   enum class Kind { network, timeout, other };
   if (request.maxBodyBytes <= 0) request.maxBodyBytes = maxBodyBytes_;
   // One key for the call, kept by every attempt: a repeat is the same call.
-  if (request.method == Method::post && request.idempotencyKey.isEmpty())
+  const bool writeOnce = request.method == Method::post || request.sendOnce;
+  if (writeOnce && request.idempotencyKey.isEmpty())
     request.idempotencyKey = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
   for (int retry = 0;; ++retry) {
     bool sent = false;
@@ -689,7 +691,7 @@ QCoro::Task<> ApiClient::execute(Request request, Consumer consume) {
     }
 
     // A write is repeated only when the server cannot have seen it.
-    const bool mayRepeat = request.method != Method::post || !sent || (kind == Kind::network && neverDelivered);
+    const bool mayRepeat = !writeOnce || !sent || (kind == Kind::network && neverDelivered);
     if (retry >= kMaxRetries || !mayRepeat) {
       if (kind == Kind::network) throw ApiException(QStringLiteral("NETWORK_ERROR"), QStringLiteral("No internet connection"));
       if (kind == Kind::timeout) throw ApiException(QStringLiteral("TIMEOUT"), QStringLiteral("Request timed out"));
@@ -707,6 +709,19 @@ QCoro::Task<Json> ApiClient::postData(QString endpoint, Json body) {
   auto consume = [&](Json &data) { result = std::move(data); };
   co_await execute(mainRequest(Method::post, std::move(endpoint), std::move(body)), consume);
   co_return result;
+}
+
+QCoro::Task<Json> ApiClient::writeOnce(Method method, QString endpoint, std::optional<Json> body) {
+  Request request = mainRequest(method, std::move(endpoint), std::move(body));
+  request.sendOnce = true;
+  QByteArray answer;
+  request.rawBody = [&answer](QByteArray &raw) { answer = std::move(raw); };
+  const Consumer unused = [](Json &) {};
+  co_await execute(std::move(request), unused);
+  // Nothing came (204): no data. Otherwise the envelope must say success.
+  if (answer.trimmed().isEmpty()) co_return Json();
+  Json data = readAnswer(200, answer, "application/json", false, maxBodyBytes_);
+  co_return data;
 }
 
 QCoro::Task<> ApiClient::deleteResource(QString endpoint) {

@@ -122,6 +122,12 @@ class ApiClient : public QObject {
   // failure envelope or status fails as for every call.
   QCoro::Task<> deleteResource(QString endpoint);
 
+  // A write (POST, PUT or DELETE) under the POST rule: repeated only when it
+  // cannot have reached the server, with an "Idempotency-Key". The result is
+  // "data" unchanged, whatever it holds (null when there is none or the
+  // answer is empty, as a 204 is).
+  QCoro::Task<Json> writeOnce(Method method, QString endpoint, std::optional<Json> body = std::nullopt);
+
   // A POST whose result is the "data" value unchanged.
   QCoro::Task<Json> postData(QString endpoint, Json body);
 
@@ -184,6 +190,8 @@ class ApiClient : public QObject {
     qint64 maxBodyBytes = 0;  // 0: the client's limit
     // Sent with a POST; made once per call when empty.
     QByteArray idempotencyKey;
+    // A PUT or DELETE under the POST rule (sent once with a key of its own).
+    bool sendOnce = false;
     // When set, a 2xx body is handed here as it came, undecoded (the
     // envelope is the caller's to read); other answers fail as usual.
     std::function<void(QByteArray &)> rawBody;

@@ -3,6 +3,8 @@
 #include "services/api/api_exception.h"
 #include "state/load_failure.h"
 
+#include <QRegularExpression>
+
 #include <array>
 #include <utility>
 
@@ -35,6 +37,30 @@ QString describeFailure(const std::exception_ptr &error) {
   } catch (...) {
   }
   return QString::fromUtf8(kSomethingWentWrongText);
+}
+
+QString cleanFailureText(const QString &text) {
+  static const QRegularExpression typeName(QStringLiteral("^ApiException:\\s*"));
+  static const QRegularExpression prefix(QStringLiteral("^(Exception|Error):\\s*"));
+  static const QRegularExpression code(QStringLiteral("^\\[[^\\]]+\\]\\s*"));
+  QString out = text;
+  out.remove(typeName);
+  out.remove(prefix);
+  out.remove(code);
+  return out.trimmed();
+}
+
+QString cleanFailureText(const std::exception_ptr &error, const QString &fallback) {
+  if (!error) return fallback;
+  try {
+    std::rethrow_exception(error);
+  } catch (const ApiException &e) {
+    return cleanFailureText(e.toString());
+  } catch (const std::exception &e) {
+    return cleanFailureText(QString::fromUtf8(e.what()));
+  } catch (...) {
+  }
+  return fallback;
 }
 
 }  // namespace tarvolo

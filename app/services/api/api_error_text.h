@@ -19,4 +19,12 @@ QString describeApiException(const ApiException &exception);
 // none).
 QString describeFailure(const std::exception_ptr &error);
 
+// The text of a failure with the type name and a bracketed code taken off the
+// front, each at most once: "ApiException:", then "Exception:" or "Error:",
+// then "[CODE]" (with the white space after each), trimmed. An ApiException
+// reads as its message and, when known, " (HTTP status)".
+QString cleanFailureText(const QString &text);
+// The same for a caught failure (its text form; an unknown one reads `fallback`).
+QString cleanFailureText(const std::exception_ptr &error, const QString &fallback);
+
 }  // namespace tarvolo

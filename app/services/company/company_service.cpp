@@ -316,14 +316,19 @@ QCoro::Task<std::optional<Company>> CompanyService::getCompany(QString ticker) {
 QCoro::Task<std::optional<Company>> CompanyService::getCompanyByTicker(QString ticker) { return getCompany(std::move(ticker)); }
 QCoro::Task<std::optional<Company>> CompanyService::fetchCompany(QString ticker) { return getCompany(std::move(ticker)); }
 
+QCoro::Task<CompanyList> CompanyService::searchCompaniesChecked(QString query, bool resolveExactTicker) {
+  ApiGetOptions options;
+  Json params = Json{{"q", query.toStdString()}};
+  if (resolveExactTicker) params["resolveExactTicker"] = "true";
+  options.queryParams = std::move(params);
+  CompanyList companies = co_await client_.get(QStringLiteral("/companies/search"), &company_readers::companies, std::move(options));
+  co_return companies;
+}
+
 QCoro::Task<CompanyList> CompanyService::searchCompanies(QString query, bool resolveExactTicker) {
   std::exception_ptr failure;
   try {
-    ApiGetOptions options;
-    Json params = Json{{"q", query.toStdString()}};
-    if (resolveExactTicker) params["resolveExactTicker"] = "true";
-    options.queryParams = std::move(params);
-    CompanyList companies = co_await client_.get(QStringLiteral("/companies/search"), &company_readers::companies, std::move(options));
+    CompanyList companies = co_await searchCompaniesChecked(std::move(query), resolveExactTicker);
     co_return companies;
   } catch (...) {
     failure = std::current_exception();

@@ -85,6 +85,9 @@ class CompanyService {
   // made up), and callers show "N/A".
   QCoro::Task<std::optional<Company>> getCompanyForOptions(QString ticker);
   QCoro::Task<CompanyList> searchCompanies(QString query, bool resolveExactTicker = false);
+  // The same search passing its failure on (the ticker fields tell a failed
+  // search from an empty one).
+  QCoro::Task<CompanyList> searchCompaniesChecked(QString query, bool resolveExactTicker = false);
   QCoro::Task<std::optional<Company>> getCompany(QString ticker);
   QCoro::Task<std::optional<Company>> getCompanyByTicker(QString ticker);
   QCoro::Task<std::optional<Company>> fetchCompany(QString ticker);

@@ -42,19 +42,20 @@ std::vector<TickerSearchOption> TickerSearchService::rank(const QString &q, cons
   return merged;
 }
 
-QCoro::Task<std::vector<TickerSearchOption>> TickerSearchService::searchStocks(QString q) {
-  std::vector<TickerSearchOption> options;
+QCoro::Task<TickerSearchService::Half> TickerSearchService::searchStocks(QString q) {
+  Half half;
   try {
-    const CompanyList companies = co_await companies_.searchCompanies(q, true);
-    for (const Company &company : companies) options.push_back(TickerSearchOption::fromCompany(company));
+    const CompanyList companies = co_await companies_.searchCompaniesChecked(q, true);
+    for (const Company &company : companies) half.options.push_back(TickerSearchOption::fromCompany(company));
   } catch (...) {
-    options.clear();
+    half.options.clear();
+    half.failed = true;
   }
-  co_return options;
+  co_return half;
 }
 
-QCoro::Task<std::vector<TickerSearchOption>> TickerSearchService::searchEtfs(QString q) {
-  std::vector<TickerSearchOption> options;
+QCoro::Task<TickerSearchService::Half> TickerSearchService::searchEtfs(QString q) {
+  Half half;
   std::exception_ptr failure;
   try {
     EtfSearchFilters filters;
@@ -64,34 +65,40 @@ QCoro::Task<std::vector<TickerSearchOption>> TickerSearchService::searchEtfs(QSt
     filters.page = 1;
     EtfService etfs = etfs_;
     const std::vector<EtfSummary> summaries = co_await etfs.searchSummaries(std::move(filters));
-    for (const EtfSummary &summary : summaries) options.push_back(TickerSearchOption::fromEtfSummary(summary));
+    for (const EtfSummary &summary : summaries) half.options.push_back(TickerSearchOption::fromEtfSummary(summary));
   } catch (...) {
     failure = std::current_exception();
   }
   if (failure) {
     responses::log().debug(QStringLiteral("Ticker search: the ETF search failed: "), responses::failureText(failure));
-    options.clear();
+    half.options.clear();
+    half.failed = true;
   }
-  co_return options;
+  co_return half;
+}
+
+QCoro::Task<TickerSearchService::Half> TickerSearchService::searchBoth(QString q) {
+  // Both start before either is awaited.
+  QCoro::Task<Half> stocksTask = searchStocks(q);
+  QCoro::Task<Half> etfsTask = searchEtfs(q);
+  const Half stocks = co_await std::move(stocksTask);
+  const Half etfs = co_await std::move(etfsTask);
+  Half both;
+  both.options = rank(q, stocks.options, etfs.options);
+  both.failed = stocks.failed || etfs.failed;
+  co_return both;
 }
 
 QCoro::Task<std::vector<TickerSearchOption>> TickerSearchService::search(QString query) {
   const QString q = normalizeTicker(query);
   if (q.isEmpty()) co_return std::vector<TickerSearchOption>();
-  // Both start before either is awaited.
-  QCoro::Task<std::vector<TickerSearchOption>> stocksTask = searchStocks(q);
-  QCoro::Task<std::vector<TickerSearchOption>> etfsTask = searchEtfs(q);
-  const std::vector<TickerSearchOption> stocks = co_await std::move(stocksTask);
-  const std::vector<TickerSearchOption> etfs = co_await std::move(etfsTask);
-  co_return rank(q, stocks, etfs);
+  Half both = co_await searchBoth(q);
+  co_return std::move(both.options);
 }
 
-QCoro::Task<std::optional<TickerSearchOption>> TickerSearchService::resolve(QString text) {
-  const QString q = normalizeTicker(text);
-  if (q.isEmpty()) co_return std::nullopt;
-  const std::vector<TickerSearchOption> options = co_await search(q);
+std::optional<TickerSearchOption> TickerSearchService::pick(const QString &q, const std::vector<TickerSearchOption> &options) {
   for (const TickerSearchOption &option : options) {
-    if (option.symbol == q) co_return std::optional<TickerSearchOption>(option);
+    if (option.symbol == q) return option;
   }
   std::optional<TickerSearchOption> shareClass;
   int shareClasses = 0;
@@ -101,8 +108,25 @@ QCoro::Task<std::optional<TickerSearchOption>> TickerSearchService::resolve(QStr
       shareClass = option;
     }
   }
-  if (shareClasses == 1) co_return shareClass;
-  co_return std::nullopt;
+  if (shareClasses == 1) return shareClass;
+  return std::nullopt;
+}
+
+QCoro::Task<std::optional<TickerSearchOption>> TickerSearchService::resolve(QString text) {
+  const QString q = normalizeTicker(text);
+  if (q.isEmpty()) co_return std::nullopt;
+  const std::vector<TickerSearchOption> options = co_await search(q);
+  co_return pick(q, options);
+}
+
+QCoro::Task<TickerSearchService::Resolution> TickerSearchService::resolveChecked(QString text) {
+  Resolution resolution;
+  const QString q = normalizeTicker(text);
+  if (q.isEmpty()) co_return resolution;
+  const Half both = co_await searchBoth(q);
+  resolution.option = pick(q, both.options);
+  resolution.searchFailed = both.failed;
+  co_return resolution;
 }
 
 }  // namespace tarvolo

@@ -30,13 +30,28 @@ class TickerSearchService {
   // ETF share class of it; none otherwise.
   QCoro::Task<std::optional<TickerSearchOption>> resolve(QString text);
 
+  // A typed ticker's option, and whether a half of the search failed (then
+  // no option may only mean the search could not tell).
+  struct Resolution {
+    std::optional<TickerSearchOption> option;
+    bool searchFailed = false;
+  };
+  QCoro::Task<Resolution> resolveChecked(QString text);
+
   // The merge, ranking and cut of the two result lists (q normalised).
   static std::vector<TickerSearchOption> rank(const QString &q, const std::vector<TickerSearchOption> &stocks,
                                               const std::vector<TickerSearchOption> &etfs);
 
  private:
-  QCoro::Task<std::vector<TickerSearchOption>> searchStocks(QString q);
-  QCoro::Task<std::vector<TickerSearchOption>> searchEtfs(QString q);
+  // One half's options; `failed` says it failed (its options are then none).
+  struct Half {
+    std::vector<TickerSearchOption> options;
+    bool failed = false;
+  };
+  QCoro::Task<Half> searchStocks(QString q);
+  QCoro::Task<Half> searchEtfs(QString q);
+  QCoro::Task<Half> searchBoth(QString q);
+  static std::optional<TickerSearchOption> pick(const QString &q, const std::vector<TickerSearchOption> &options);
 
   CompanyService &companies_;
   EtfService etfs_;

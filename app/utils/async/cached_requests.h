@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,10 +25,11 @@ bool isCacheFresh(const std::optional<std::chrono::system_clock::time_point> &st
 // The in-memory cache of a service: per key the last value with the time it
 // arrived (fresh for 300 s, see isCacheFresh) and the request in flight.
 // `get` answers a fresh value at once, else joins the request in flight for
-// the key, else starts one. A finished request stores its value and then
-// forgets itself only if it is still the key's request (a clear in between
-// lets a newer one take the key). A failure reaches every waiter and leaves
-// the cached values as they were.
+// the key, else starts one. A finished request answers its waiters; it stores
+// its value only when no clear or remove of its key came in between (each key
+// has a generation that those bump), and forgets itself only if it is still
+// the key's request (a clear lets a newer one take the key). A failure
+// reaches every waiter and leaves the cached values as they were.
 template <typename T>
 class CachedRequests {
  public:
@@ -59,7 +61,8 @@ class CachedRequests {
     } else {
       auto slot = std::make_shared<std::weak_ptr<SharedRequest<T>>>();
       CachedRequests *cache = this;
-      request = SharedRequest<T>::start([cache, key, fetch = std::move(fetch), slot, keep]() -> QCoro::Task<T> {
+      const std::uint64_t generation = generationOf(key);
+      request = SharedRequest<T>::start([cache, key, fetch = std::move(fetch), slot, keep, generation]() -> QCoro::Task<T> {
         std::optional<T> value;
         std::exception_ptr failure;
         try {
@@ -67,7 +70,7 @@ class CachedRequests {
         } catch (...) {
           failure = std::current_exception();
         }
-        cache->finish(key, slot->lock(), keep ? value : std::nullopt);
+        cache->finish(key, slot->lock(), keep ? value : std::nullopt, generation);
         if (failure) std::rethrow_exception(failure);
         co_return std::move(*value);
       });
@@ -84,11 +87,13 @@ class CachedRequests {
     values_.erase(key);
     fetchedAt_.erase(key);
     requests_.erase(key);
+    ++generations_[key];
   }
   void clear() {
     values_.clear();
     fetchedAt_.clear();
     requests_.clear();
+    ++clears_;
   }
 
   // Tests: the clock of the freshness test; empty restores the system clock.
@@ -104,8 +109,15 @@ class CachedRequests {
 
   std::chrono::system_clock::time_point now() const { return clock_ ? clock_() : std::chrono::system_clock::now(); }
 
-  void finish(const QString &key, const std::shared_ptr<SharedRequest<T>> &request, const std::optional<T> &value) {
-    if (value) {
+  // A key's generation: bumped by every clear and by a remove of the key.
+  std::uint64_t generationOf(const QString &key) const {
+    const auto it = generations_.find(key);
+    return clears_ + (it == generations_.end() ? 0 : it->second);
+  }
+
+  void finish(const QString &key, const std::shared_ptr<SharedRequest<T>> &request, const std::optional<T> &value,
+              std::uint64_t generation) {
+    if (value && generation == generationOf(key)) {
       values_.insert_or_assign(key, *value);
       fetchedAt_[key] = now();
     }
@@ -116,6 +128,8 @@ class CachedRequests {
   std::map<QString, T> values_;
   std::map<QString, std::chrono::system_clock::time_point> fetchedAt_;
   std::map<QString, std::shared_ptr<SharedRequest<T>>> requests_;
+  std::map<QString, std::uint64_t> generations_;
+  std::uint64_t clears_ = 0;
   Clock clock_;
   std::chrono::microseconds freshness_;
 };

@@ -104,3 +104,32 @@ TEST(TickerSearchOptionTest, OptionsAreNormalised) {
 
 }  // namespace
 }  // namespace tarvolo::testing
+
+namespace tarvolo::testing {
+namespace {
+
+class TickerResolutionTest : public CompanyDataTest {
+ protected:
+  TickerSearchService search{CompanyService::instance(), EtfService()};
+};
+
+// The transaction form tells "no such ticker" from "the search could not say".
+TEST_F(TickerResolutionTest, ResolveCheckedSaysWhenAHalfFailed) {
+  server.on("GET", api("/companies/search"), CannedResponse::failure(500, QStringLiteral("SERVER_ERROR"), QStringLiteral("down")));
+  server.on("GET", api("/etfs"), CannedResponse::json(200, Json{{"success", true}, {"data", Json::array()}}));
+  TickerSearchService::Resolution failed = runTask(search.resolveChecked(QStringLiteral("aapl")));
+  EXPECT_FALSE(failed.option);
+  EXPECT_TRUE(failed.searchFailed);
+
+  server.clearRoutes();
+  EtfService::clearSearchCache();
+  server.on("GET", api("/companies/search"), CannedResponse::envelope(Json::array({companyRow(QStringLiteral("AAPL"))})));
+  server.on("GET", api("/etfs"), CannedResponse::json(200, Json{{"success", true}, {"data", Json::array()}}));
+  TickerSearchService::Resolution found = runTask(search.resolveChecked(QStringLiteral("aapl")));
+  ASSERT_TRUE(found.option);
+  EXPECT_EQ(found.option->symbol, QStringLiteral("AAPL"));
+  EXPECT_FALSE(found.searchFailed);
+}
+
+}  // namespace
+}  // namespace tarvolo::testing

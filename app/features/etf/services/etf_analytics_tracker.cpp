@@ -65,4 +65,17 @@ void EtfAnalyticsTracker::trackTabViewed(const QString &ticker, const QString &t
   track_(QStringLiteral("ETF Tab Viewed"), p);
 }
 
+const EtfAnalyticsTracker &EtfAnalyticsTracker::instance() {
+  static const EtfAnalyticsTracker tracker;
+  return tracker;
+}
+
+void EtfAnalyticsTracker::track(const QString &name, const Json &properties) const {
+  if (!track_) return;
+  try {
+    track_(name, properties);
+  } catch (...) {
+  }
+}
+
 }  // namespace tarvolo

@@ -18,6 +18,10 @@ class EtfAnalyticsTracker {
   using Track = std::function<void(const QString &name, const Json &properties)>;
   EtfAnalyticsTracker();
   explicit EtfAnalyticsTracker(Track track) : track_(std::move(track)) {}
+  static const EtfAnalyticsTracker &instance();
+
+  // One event; a failing sink never reaches the caller.
+  void track(const QString &name, const Json &properties = Json::object()) const;
 
   void trackExplorerOpened() const;
   void trackSearchSubmitted(const EtfSearchFilters &filters) const;

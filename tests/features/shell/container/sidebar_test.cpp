@@ -12,6 +12,7 @@
 #include "features/etf/screens/etf_explorer_screen.h"
 #include "features/trades/recent_trades/screens/recent_trades_screen.h"
 #include "features/trading/trade_log/screens/trade_log_screen.h"
+#include "features/portfolio/screens/portfolio_screen.h"
 #include "router/placeholder_page.h"
 #include "router/route_page.h"
 #include "router/router_error_page.h"
@@ -313,6 +314,8 @@ TEST_F(ContainerScreenTest, EveryEntryOpensItsScreenWithoutAnErrorPage) {
         ASSERT_TRUE(log->findChild<AppBarLeading *>()->showBackButton());
       else if (auto *feed = page->findChild<FeedScreen *>())
         ASSERT_TRUE(feed->findChild<AppBarLeading *>()->showBackButton());
+      else if (auto *portfolio = page->findChild<PortfolioScreen *>())
+        ASSERT_TRUE(portfolio->findChild<AppBarLeading *>()->showBackButton());
       else if (auto *trades = page->findChild<RecentTradesScreen *>())
         ASSERT_TRUE(trades->findChild<AppBarLeading *>()->showBackButton());
       else if (auto *etfs = page->findChild<EtfExplorerScreen *>())

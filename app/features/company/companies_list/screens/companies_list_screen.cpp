@@ -9,6 +9,7 @@
 #include "services/tutorial/tutorial_analytics_tracker.h"
 #include "services/tutorial/tutorial_service.h"
 #include "navigation/navigation.h"
+#include "navigation/ticker_details_path.h"
 #include "themes/app_theme.h"
 #include "themes/text_styles.h"
 #include "themes/theme_context.h"
@@ -69,13 +70,6 @@ QIcon searchIcon(const QColor &color, double side) {
   paintGlyph(p, Glyph::magnifier, true, QRectF(0, 0, side, side), color);
   p.end();
   return QIcon(pixmap);
-}
-
-// The path of a company's details screen: "/etf/" for an ETF, else
-// "/company/", followed by the ticker as one path segment.
-QString tickerDetailsPath(const Company &company) {
-  const QString segment = QString::fromLatin1(QUrl::toPercentEncoding(company.ticker));
-  return (company.isEtf ? QStringLiteral("/etf/") : QStringLiteral("/company/")) + segment;
 }
 
 bool isBool(const QVariant &v) { return v.metaType() == QMetaType::fromType<bool>(); }
@@ -381,7 +375,7 @@ void CompaniesListScreen::openCompany(const Company &company) {
     location = QStringLiteral("/seasonality");
     extra.insert(QStringLiteral("company"), QVariant::fromValue(company));
   } else {
-    location = tickerDetailsPath(company);
+    location = tickerDetailsPath(company.isEtf, company.ticker);
     extra.insert(QStringLiteral("company"), QVariant::fromValue(company));
   }
   fireAndForget([&navigation, location, extra]() -> QCoro::Task<> { co_await navigation.push(location, extra); });

@@ -195,7 +195,7 @@ void CompanyDetailsView::build() {
   column->setSpacing(int(st.sectionGap));
 
   header_ = new CompanyDetailsHeader(
-      [this] { SnackBar::showMessage(this, QStringLiteral("Adding to a portfolio is coming soon.")); },
+      [this] { addToPortfolio(); },
       [this] { cubit_.handleEvent(ToggleDescriptionEvent{}); }, content_);
   column->addWidget(header_);
 
@@ -330,6 +330,15 @@ void CompanyDetailsView::recordTrade() {
   }
   const double mid = company->currentMid.value_or(0.0);
   recordTrade_(this, company->ticker, std::isfinite(mid) && mid > 0 ? mid : 0.0);
+}
+
+void CompanyDetailsView::addToPortfolio() {
+  const std::optional<Company> &company = cubit_.state().company;
+  if (!addToPortfolio_ || !company) {
+    SnackBar::showMessage(this, QStringLiteral("Adding to a portfolio is coming soon."));
+    return;
+  }
+  addToPortfolio_(this, company->ticker);
 }
 
 CompanyDetailsScreen::CompanyDetailsScreen(std::optional<Company> company, QWidget *parent) : QWidget(parent) {

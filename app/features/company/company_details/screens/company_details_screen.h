@@ -65,6 +65,11 @@ class CompanyDetailsView : public ScreenBackground {
   void setRecordTradeOpener(RecordTradeOpener opener) { recordTrade_ = std::move(opener); }
   // Opens it for the company shown: its ticker and its mid price (0 when none).
   void recordTrade();
+  // What "Add to Portfolio" opens, handed in by the route; none: it says that
+  // adding is not available here.
+  using AddToPortfolioOpener = std::function<void(QWidget *context, const QString &ticker)>;
+  void setAddToPortfolioOpener(AddToPortfolioOpener opener) { addToPortfolio_ = std::move(opener); }
+  void addToPortfolio();
 
   // The tab-selection event's name and properties.
   static QString tabSelectedEvent();
@@ -82,6 +87,7 @@ class CompanyDetailsView : public ScreenBackground {
   CompanyDetailsActionButton *star_ = nullptr;
   CompanyDetailsActionButton *plus_ = nullptr;
   RecordTradeOpener recordTrade_;
+  AddToPortfolioOpener addToPortfolio_;
   QWidget *loading_ = nullptr;
   QWidget *content_ = nullptr;
   CompanyDetailsHeader *header_ = nullptr;
@@ -113,6 +119,9 @@ class CompanyDetailsScreen : public QWidget {
   CompanyDetailsView *view() const { return view_; }
   void setRecordTradeOpener(CompanyDetailsView::RecordTradeOpener opener) {
     if (view_) view_->setRecordTradeOpener(std::move(opener));
+  }
+  void setAddToPortfolioOpener(CompanyDetailsView::AddToPortfolioOpener opener) {
+    if (view_) view_->setAddToPortfolioOpener(std::move(opener));
   }
 
  private:

@@ -1,0 +1,138 @@
+#include "support/backend_fixture.h"
+
+#include "features/portfolio/screens/portfolio_screen.h"
+#include "features/portfolio/widgets/portfolio_tabs.h"
+#include "services/market/market_service.h"
+#include "services/portfolio/portfolio_service.h"
+#include "support/async_test.h"
+#include "widgets/feedback/snack_bar.h"
+#include "widgets/sections/page_frame.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace tarvolo::testing {
+namespace {
+
+Json screenDashboard(bool withHoldings) {
+  Json holdings = Json::array();
+  Json transactions = Json::array();
+  if (withHoldings) {
+    holdings.push_back(Json{{"ticker", "SPY"}, {"isEtf", true}, {"assetType", "ETF"}, {"units", 2}, {"marketValue", 1000}});
+    transactions.push_back(Json{{"id", "t1"}, {"ticker", "SPY"}, {"side", "BUY"}, {"units", 2}, {"pricePerUnit", 500}});
+  }
+  return Json{{"hasPortfolio", true},
+              {"portfolio", Json{{"name", "Mine"}, {"baseCurrency", "USD"}, {"isDefault", true}}},
+              {"overview", Json{{"totalValue", 1000}, {"holdingsCount", withHoldings ? 1 : 0}}},
+              {"holdings", holdings},
+              {"transactions", transactions},
+              {"exposure", Json{{"countries", Json::array({Json{{"label", "United States"}, {"percentage", 100}}})},
+                                {"insights", Json::array({"All in the US."})}}}};
+}
+
+class PortfolioScreenTest : public BackendTest {
+ protected:
+  void SetUp() override {
+    BackendTest::SetUp();
+    storeSessionToken(QStringLiteral("tok"));
+    PortfolioService::clearDashboardCache();
+    Environment::instance().setEventReporter([this](const QString &name, const Json &p) { events.emplace_back(name, p); });
+    server.on("GET", api("/market/*"), CannedResponse::envelope(Json::array()));
+  }
+  void TearDown() override {
+    screen.reset();
+    PortfolioService::clearDashboardCache();
+    BackendTest::TearDown();
+  }
+  PortfolioScreen *open() {
+    screen = std::make_unique<PortfolioScreen>(false, nullptr);
+    screen->resize(1100, 800);
+    screen->show();
+    return screen.get();
+  }
+  std::vector<std::pair<QString, Json>> events;
+  std::unique_ptr<PortfolioScreen> screen;
+};
+
+TEST_F(PortfolioScreenTest, AWarmDashboardShowsAtOnceWithoutARequest) {
+  server.on("GET", api("/portfolio"), CannedResponse::envelope(screenDashboard(true)));
+  (void)runTask(PortfolioService(ApiClient::instance()).getDashboard());
+  server.clearRequests();
+  PortfolioScreen *s = open();
+  EXPECT_EQ(s->phase(), PortfolioScreen::Phase::loaded);
+  EXPECT_NE(s->findChild<PortfolioSummaryCard *>(), nullptr);
+  EXPECT_EQ(server.count("GET", api("/portfolio")), 0);
+  EXPECT_EVENTUALLY(!events.empty() && events.back().first == QLatin1String("Portfolio Tab Viewed"));
+  EXPECT_EQ(events.front().first, QStringLiteral("Screen Open"));
+}
+
+TEST_F(PortfolioScreenTest, AnEmptyPortfolioOffersTheFirstHolding) {
+  server.on("GET", api("/portfolio"), CannedResponse::envelope(screenDashboard(false)));
+  PortfolioScreen *s = open();
+  EXPECT_EQ(s->phase(), PortfolioScreen::Phase::waiting);
+  ASSERT_EVENTUALLY(s->phase() == PortfolioScreen::Phase::loaded);
+  auto *card = s->findChild<PortfolioNoHoldingsState *>();
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->findChild<QLabel *>(QStringLiteral("portfolio-no-holdings-title"))->text(),
+            QLatin1String(PortfolioNoHoldingsState::kTitle));
+  EXPECT_NE(card->findChild<QAbstractButton *>(QStringLiteral("portfolio-add-first")), nullptr);
+  EXPECT_EQ(s->findChild<PortfolioSummaryCard *>(), nullptr);
+}
+
+TEST_F(PortfolioScreenTest, ATimeoutSaysSoWithRetry) {
+  ApiClient::instance().setAttemptTimeout(std::chrono::milliseconds(40));
+  server.on("GET", api("/portfolio"), CannedResponse::stalled());
+  PortfolioScreen *s = open();
+  ASSERT_EVENTUALLY(s->phase() == PortfolioScreen::Phase::failed);
+  EXPECT_EQ(s->failureText(), QStringLiteral("Request timed out. Please try again"));
+  server.on("GET", api("/portfolio"), CannedResponse::envelope(screenDashboard(true)));
+  s->reload();
+  EXPECT_EVENTUALLY(s->phase() == PortfolioScreen::Phase::loaded);
+}
+
+TEST_F(PortfolioScreenTest, TheExposureTabReportsTheTabThenTheDimension) {
+  server.on("GET", api("/portfolio"), CannedResponse::envelope(screenDashboard(true)));
+  PortfolioScreen *s = open();
+  ASSERT_EVENTUALLY(s->phase() == PortfolioScreen::Phase::loaded);
+  events.clear();
+  s->selectTab(PortfolioTab::exposure);
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events[0].first, QStringLiteral("Portfolio Tab Viewed"));
+  EXPECT_EQ(events[0].second["tab"], "exposure");
+  EXPECT_EQ(events[0].second.begin().key(), "tab");
+  EXPECT_EQ(events[1].first, QStringLiteral("Portfolio Exposure Viewed"));
+  EXPECT_EQ(events[1].second["dimension"], "companies");
+  events.clear();
+  s->selectDimension(PortfolioExposureDimension::countries);
+  ASSERT_EVENTUALLY(events.size() >= 2u);
+  const Json &viewed = events[1].second;
+  EXPECT_EQ(viewed["dimension"], "countries");
+  EXPECT_EQ(viewed["itemsCount"], 1);
+  EXPECT_EQ(viewed["insightsCount"], 1);
+}
+
+TEST_F(PortfolioScreenTest, ADeleteAsksFirstAndAFailureSaysWhy) {
+  server.on("GET", api("/portfolio"), CannedResponse::envelope(screenDashboard(true)));
+  server.on("DELETE", api("/portfolio/transactions/*"), CannedResponse::dropped());
+  PortfolioScreen *s = open();
+  ASSERT_EVENTUALLY(s->phase() == PortfolioScreen::Phase::loaded);
+  const PortfolioTransactionItem item = s->dashboard()->transactions.front();
+  EXPECT_EQ(PortfolioScreen::deleteQuestion(item), QStringLiteral("This will remove the BUY SPY activity from your portfolio history."));
+  const auto confirm = [&] { return s->window()->findChild<QDialog *>(QStringLiteral("portfolio-delete-confirm")); };
+  s->deleteTransaction(item);
+  ASSERT_EVENTUALLY(confirm() != nullptr);
+  confirm()->reject();  // "Cancel"
+  spinFor(std::chrono::milliseconds(50));
+  EXPECT_EQ(server.count("DELETE", api("/portfolio/transactions/*")), 0);
+  s->deleteTransaction(item);
+  ASSERT_EVENTUALLY(confirm() != nullptr && confirm()->isVisible());
+  confirm()->accept();
+  EXPECT_EVENTUALLY(SnackBar::current(s->window()) && SnackBar::current(s->window())->message() == QLatin1String("No internet connection"));
+  EXPECT_EQ(server.count("DELETE", api("/portfolio/transactions/*")), 1);
+}
+
+}  // namespace
+}  // namespace tarvolo::testing

@@ -1,0 +1,42 @@
+#include "services/api/api_error_text.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace tarvolo {
+namespace {
+
+TEST(ApiErrorText, TheSentenceOfEachCode) {
+  struct Case {
+    const char *code;
+    const char *text;
+  };
+  for (const Case &c : std::vector<Case>{{"NETWORK_ERROR", "Please check your internet connection"},
+                                         {"TIMEOUT", "Request timed out. Please try again"},
+                                         {"UNAUTHORIZED", "Please sign in to continue"},
+                                         {"FORBIDDEN", "You do not have permission to perform this action"},
+                                         {"NOT_FOUND", "The requested resource was not found"},
+                                         {"RATE_LIMIT", "Too many requests. Please try again later"},
+                                         {"SERVER_ERROR", "Server error. Please try again later"},
+                                         {"network_error", "own message"},
+                                         {"HTTP_ERROR", "own message"},
+                                         {"API_ERROR", "own message"}}) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(describeApiException(ApiException(QString::fromLatin1(c.code), QStringLiteral("own message"), 418)),
+              QString::fromLatin1(c.text));
+  }
+}
+
+TEST(ApiErrorText, CleanTextTakesTheTypeAndCodeOff) {
+  EXPECT_EQ(cleanFailureText(std::make_exception_ptr(ApiException(QStringLiteral("API_ERROR"), QStringLiteral("Request failed"), 400)),
+                             QStringLiteral("x")),
+            QStringLiteral("Request failed (HTTP 400)"));
+  EXPECT_EQ(cleanFailureText(QStringLiteral("Exception: bad thing ")), QStringLiteral("bad thing"));
+  EXPECT_EQ(cleanFailureText(QStringLiteral("[E1] Error: stays")), QStringLiteral("Error: stays"));
+  EXPECT_EQ(cleanFailureText(std::make_exception_ptr(std::runtime_error("Error: type")), QStringLiteral("x")), QStringLiteral("type"));
+  EXPECT_EQ(cleanFailureText(std::exception_ptr(), QStringLiteral("Failed to load portfolio")), QStringLiteral("Failed to load portfolio"));
+}
+
+}  // namespace
+}  // namespace tarvolo

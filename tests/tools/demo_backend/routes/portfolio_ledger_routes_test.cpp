@@ -1,0 +1,84 @@
+#include "models/portfolio/portfolio_dashboard_model.h"
+#include "support/demo_backend_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace tarvolo {
+namespace {
+
+class PortfolioLedgerRoutesTest : public ::testing::Test {
+ protected:
+  QList<QPair<QByteArray, QByteArray>> auth(const QString &user) {
+    return {{"Authorization", "Bearer " + demo->issueToken(user).toUtf8()}};
+  }
+  PortfolioDashboard dashboard(const QString &user) {
+    return PortfolioDashboard::fromJson(demo.request("GET", QStringLiteral("/api/v2/portfolio"), {}, auth(user)).json()["data"]);
+  }
+  DemoBackendFixture::Reply send(const QByteArray &method, const QString &path, const Json &body, const QString &user) {
+    return demo.requestJson(method, QStringLiteral("/api/v2") + path, body, auth(user));
+  }
+  DemoBackendFixture demo;
+};
+
+TEST_F(PortfolioLedgerRoutesTest, ANewUserStartsEmptyAndRecordsEditsAndDeletes) {
+  const QString user = QStringLiteral("new-investor");
+  const PortfolioDashboard empty = dashboard(user);
+  EXPECT_TRUE(empty.hasPortfolio);
+  EXPECT_TRUE(empty.holdings.isEmpty());
+  EXPECT_TRUE(empty.transactions.isEmpty());
+
+  const Json buy{{"ticker", "spy"}, {"assetType", "ETF"}, {"side", "BUY"}, {"units", 2}, {"pricePerUnit", 500},
+                 {"notes", nullptr}, {"executedAt", "2026-06-01T12:00:00.000Z"}};
+  const DemoBackendFixture::Reply created = send("POST", QStringLiteral("/portfolio/transactions"), buy, user);
+  ASSERT_EQ(created.status, 200);
+  PortfolioDashboard after = dashboard(user);
+  ASSERT_EQ(after.holdings.size(), 1);
+  EXPECT_EQ(after.holdings[0].ticker, QStringLiteral("SPY"));
+  EXPECT_EQ(after.holdings[0].units, 2);
+  EXPECT_EQ(after.overview->totalValue, 1000);
+  EXPECT_GE(after.performance.points.size(), 2u);
+  const QString id = after.transactions[0].id;
+
+  Json edit = buy;
+  edit["units"] = 3;
+  edit["fees"] = nullptr;
+  EXPECT_EQ(send("PUT", QStringLiteral("/portfolio/transactions/") + id, edit, user).status, 200);
+  EXPECT_EQ(dashboard(user).holdings[0].units, 3);
+  EXPECT_EQ(send("PUT", QStringLiteral("/portfolio/transactions/nope"), edit, user).status, 404);
+  Json bad = buy;
+  bad["units"] = 0;
+  EXPECT_EQ(send("POST", QStringLiteral("/portfolio/transactions"), bad, user).status, 400);
+
+  const auto removed = demo.request("DELETE", QStringLiteral("/api/v2/portfolio/transactions/") + id, {}, auth(user));
+  EXPECT_EQ(removed.status, 200);
+  EXPECT_TRUE(dashboard(user).holdings.isEmpty());
+}
+
+TEST_F(PortfolioLedgerRoutesTest, TheCsvImportIsAllOrNothingWithAMessagePerBadRow) {
+  const QString user = QStringLiteral("new-importer");
+  const QString mixed = QStringLiteral("ticker,side,units,price,date\nSPY,BUY,2,500,2024-01-01\nVT,HOLD,1,100,2024-01-02\n");
+  const Json dry = send("POST", QStringLiteral("/portfolio/import/csv"), Json{{"csvData", mixed.toStdString()}, {"dryRun", true}}, user).json()["data"];
+  const PortfolioCsvImportResult preview = PortfolioCsvImportResult::fromJson(dry);
+  EXPECT_EQ(preview.acceptedRows, 1);
+  EXPECT_EQ(preview.rejectedRows, 1);
+  ASSERT_EQ(preview.rows.size(), 2u);
+  EXPECT_EQ(preview.rows[0].lineNumber, 2);
+  EXPECT_EQ(preview.rows[0].status, QStringLiteral("ready"));
+  EXPECT_TRUE(preview.rows[1].isError());
+  EXPECT_TRUE(preview.rows[1].message);
+
+  const Json refused = send("POST", QStringLiteral("/portfolio/import/csv"), Json{{"csvData", mixed.toStdString()}, {"dryRun", false}}, user).json()["data"];
+  EXPECT_EQ(refused["importedRows"], 0);
+  EXPECT_TRUE(dashboard(user).transactions.isEmpty());
+
+  const QString clean = QStringLiteral("SPY,BUY,2,500,2024-01-01\nVT,BUY,1,100,2024-01-02");
+  const Json imported = send("POST", QStringLiteral("/portfolio/import/csv"), Json{{"csvData", clean.toStdString()}, {"dryRun", false}}, user).json()["data"];
+  EXPECT_EQ(imported["importedRows"], 2);
+  EXPECT_EQ(imported["importNumber"], 2);  // each real import counts, also the refused one
+  const PortfolioDashboard after = dashboard(user);
+  EXPECT_EQ(after.transactions.size(), 2);
+  EXPECT_EQ(after.holdings.size(), 2);
+}
+
+}  // namespace
+}  // namespace tarvolo
