@@ -9,6 +9,7 @@
 #include "features/portfolio/widgets/portfolio_tabs.h"
 #include "features/portfolio/widgets/portfolio_transaction_dialog.h"
 #include "services/api/api_error_text.h"
+#include "services/api/api_exception.h"
 #include "services/market/market_service.h"
 #include "services/portfolio/portfolio_service.h"
 #include "style/portfolio_style.h"
