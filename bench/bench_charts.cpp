@@ -1,6 +1,7 @@
 // Paint time of the charts into an offscreen 1200x400 image: a line chart of
 // 1,000 and 100,000 points (decimated to the pixel width, so both should cost
 // about the same) and a treemap of 500 tiles.
+#include "support/widget_bench_main.h"
 #include "themes/app_theme_dark.h"
 #include "themes/apply_theme.h"
 #include "widgets/charts/core/line_plot_widget.h"
@@ -76,13 +77,4 @@ BENCHMARK(BM_TreemapPaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-  QApplication app(argc, argv);
-  tarvolo::applyTheme(app, tarvolo::AppThemeDark::theme());
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char **argv) { return tarvolo::bench::runWidgetBenchmarks(argc, argv); }

@@ -7,6 +7,7 @@
 //                             refresh p99 (<= 8 ms)
 //   BM_DerivativesLiveFrame   one live frame at 1,800 snapshots and 6 exchanges:
 //                             history append and all panels (< 4 ms)
+#include "support/widget_bench_main.h"
 #include "features/derivatives/blocs/derivatives_cubit.h"
 #include "features/derivatives/widgets/derivatives_panels.h"
 #include "features/heatmap/connectors/backend_heatmap_connector.h"
@@ -187,13 +188,4 @@ BENCHMARK(BM_DerivativesLiveFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-  QApplication app(argc, argv);
-  tarvolo::applyTheme(app, tarvolo::AppThemeDark::theme());
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char **argv) { return tarvolo::bench::runWidgetBenchmarks(argc, argv); }

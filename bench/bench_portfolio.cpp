@@ -3,6 +3,7 @@
 // performance chart's paint of 4 x 2,500 points into 1200x400, and the
 // dashboard read plus the overview tab's build at 5,000 transactions (aimed
 // under 50 ms).
+#include "support/widget_bench_main.h"
 #include "features/portfolio/models/portfolio_performance.h"
 #include "features/portfolio/widgets/portfolio_tabs.h"
 #include "features/portfolio/widgets/portfolio_transaction_row.h"
@@ -146,13 +147,4 @@ BENCHMARK(BM_TransactionListBuild)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-  QApplication app(argc, argv);
-  tarvolo::applyTheme(app, tarvolo::AppThemeDark::theme());
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char **argv) { return tarvolo::bench::runWidgetBenchmarks(argc, argv); }

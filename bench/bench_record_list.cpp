@@ -6,6 +6,7 @@
 //
 // Counters: "rows_shown" after the keystroke, "rows_painted" per repaint
 // (the rows on screen, not the 5,000). A frame is 16 ms.
+#include "support/widget_bench_main.h"
 #include "themes/app_theme_dark.h"
 #include "themes/apply_theme.h"
 #include "utils/formatting/number_format.h"
@@ -101,13 +102,4 @@ BENCHMARK(BM_ScrollFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-  QApplication app(argc, argv);
-  tarvolo::applyTheme(app, tarvolo::AppThemeDark::theme());
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char **argv) { return tarvolo::bench::runWidgetBenchmarks(argc, argv); }

@@ -5,6 +5,7 @@
 //
 // Counters: "rows_painted" per repaint (the rows on screen, not the 5,000).
 // A sort should stay well inside a 16 ms frame.
+#include "support/widget_bench_main.h"
 #include "features/trading/trades_list/blocs/trades_list_cubit.h"
 #include "features/trading/trades_list/widgets/trades_list_widget.h"
 #include "themes/app_theme_dark.h"
@@ -100,13 +101,4 @@ BENCHMARK(BM_SortAndRepaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-  QApplication app(argc, argv);
-  tarvolo::applyTheme(app, tarvolo::AppThemeDark::theme());
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char **argv) { return tarvolo::bench::runWidgetBenchmarks(argc, argv); }

@@ -3,7 +3,9 @@
 #include "environment/environment.h"
 #include "services/company/company_service.h"
 #include "services/market/market_data_service.h"
+#include "state/load_failure.h"
 #include "utils/async/stop_scope.h"
+#include "utils/diagnostics/stack_trace.h"
 
 #include <algorithm>
 
@@ -11,25 +13,9 @@ namespace tarvolo {
 
 namespace {
 
-QString seasonalityErrorText(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
+QString seasonalityErrorText(const std::exception_ptr &error) { return exceptionMessage(error); }
 
-bool seasonalityStopped(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const OperationCancelled &) {
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
+bool seasonalityStopped(const std::exception_ptr &error) { return load_detail::isCancellation(error); }
 
 }  // namespace
 

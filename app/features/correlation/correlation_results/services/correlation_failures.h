@@ -1,6 +1,7 @@
 #pragma once
 
-#include "utils/async/stop_scope.h"
+#include "state/load_failure.h"
+#include "utils/diagnostics/stack_trace.h"
 
 #include <QString>
 
@@ -9,25 +10,9 @@
 namespace tarvolo::correlation_failures {
 
 // The failure's own text, for the error lines.
-inline QString text(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
+inline QString text(const std::exception_ptr &error) { return exceptionMessage(error); }
 
 // True for the stop of a superseded or closed run.
-inline bool isStop(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const OperationCancelled &) {
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
+inline bool isStop(const std::exception_ptr &error) { return load_detail::isCancellation(error); }
 
 }  // namespace tarvolo::correlation_failures
