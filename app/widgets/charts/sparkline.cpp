@@ -16,11 +16,10 @@ namespace tarvolo {
 
 namespace {
 
-// The values scaled to their own low and high across `box`, first to last;
-// green when the last is at or above the first, red otherwise.
+// The values scaled to their own low and high across `box`, first to last
+// (a flat run along the middle).
 template <typename Item, typename Value>
-void strokeLine(QPainter &p, const QRectF &box, const std::vector<Item> &items, Value value,
-                const style::Sparkline &st) {
+QPainterPath valuePath(const QRectF &box, const std::vector<Item> &items, Value value) {
   double lo = value(items.front()), hi = lo;
   for (const Item &item : items) {
     lo = std::min(lo, value(item));
@@ -35,10 +34,21 @@ void strokeLine(QPainter &p, const QRectF &box, const std::vector<Item> &items, 
     if (i == 0) path.moveTo(px, py);
     else path.lineTo(px, py);
   }
-  const bool up = value(items.back()) >= value(items.front());
-  p.setPen(QPen((up ? st.up : st.down).toQColor(), st.stroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  return path;
+}
+
+void strokePath(QPainter &p, const QPainterPath &path, const QColor &color, double stroke) {
+  p.setPen(QPen(color, stroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setBrush(Qt::NoBrush);
   p.drawPath(path);
+}
+
+// The line green when the last value is at or above the first, red otherwise.
+template <typename Item, typename Value>
+void strokeLine(QPainter &p, const QRectF &box, const std::vector<Item> &items, Value value,
+                const style::Sparkline &st) {
+  const bool up = value(items.back()) >= value(items.front());
+  strokePath(p, valuePath(box, items, value), (up ? st.up : st.down).toQColor(), st.stroke);
 }
 
 }  // namespace
@@ -64,6 +74,12 @@ void paintSparkline(QPainter &p, const QRectF &spark, const std::vector<Candle> 
       break;
   }
   strokeLine(p, spark, *candles, [](const Candle &c) { return c.close; }, st);
+}
+
+void paintValueLine(QPainter &p, const QRectF &box, const std::vector<double> &values, const QColor &color,
+                    double stroke) {
+  if (values.size() < 2) return;
+  strokePath(p, valuePath(box, values, [](double v) { return v; }), color, stroke);
 }
 
 LinePoints sparklinePoints(const std::vector<Candle> &candles) {

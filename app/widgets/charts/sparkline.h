@@ -12,6 +12,7 @@
 #include "style/palette.h"
 #include "widgets/charts/line/line_point.h"
 
+#include <QColor>
 #include <QRectF>
 #include <QWidget>
 
@@ -45,6 +46,11 @@ SparklineLook sparklineLook(const std::vector<Candle> *candles);
 
 void paintSparkline(QPainter &p, const QRectF &box, const std::vector<Candle> *candles, const AppTheme &theme,
                     const style::Sparkline &st = style::kSparkline);
+
+// A series in one colour (a panel's own), scaled to its low and high across
+// `box`; nothing for fewer than two values.
+void paintValueLine(QPainter &p, const QRectF &box, const std::vector<double> &values, const QColor &color,
+                    double stroke);
 
 // One point per candle, in candle order: {"date": the candle's date, "name":
 // "Price", "value": the close}.

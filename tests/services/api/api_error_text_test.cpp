@@ -1,4 +1,5 @@
 #include "services/api/api_error_text.h"
+#include "services/api/api_exception.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include "features/derivatives/widgets/derivatives_formats.h"
 #include "style/derivatives_palette.h"
+#include "widgets/charts/sparkline.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,23 +52,9 @@ MiniSparkline::MiniSparkline(std::vector<double> values, style::Argb color, int 
 }
 
 void MiniSparkline::paintEvent(QPaintEvent *) {
-  const std::size_t n = values_.size();
-  if (n < 2) return;
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const auto [lo, hi] = std::minmax_element(values_.begin(), values_.end());
-  const double range = std::abs(*hi - *lo);
-  const double w = width(), h = height();
-  QPainterPath path;
-  for (std::size_t i = 0; i < n; ++i) {
-    const double f = range == 0 ? 0.5 : (values_[i] - *lo) / range;
-    const QPointF at(static_cast<double>(i) / static_cast<double>(n - 1) * w, (1 - f) * h);
-    if (i == 0)
-      path.moveTo(at);
-    else
-      path.lineTo(at);
-  }
-  p.strokePath(path, QPen(QColor::fromRgba(color_.value), 2));
+  paintValueLine(p, QRectF(rect()).adjusted(1, 1, -1, -1), values_, QColor::fromRgba(color_.value), 2);
 }
 
 LiquidationStripe::LiquidationStripe(std::vector<DerivativesLiquidationBin> bins, std::optional<double> refPrice, QWidget *parent)
