@@ -1,6 +1,7 @@
 #include "generators/portfolio_generators.h"
 
 #include "generators/etf_generators.h"
+#include "generators/known_companies.h"
 #include "generators/generator_random.h"
 #include "generators/market_generators.h"
 
@@ -80,26 +81,30 @@ Json emptyPortfolioDashboard() {
                                 {"industries", Json::array()}, {"insights", Json::array()}}}};
 }
 
-Json portfolioDashboard(const MarketGenerator &market, std::uint64_t seed, const QString &userId, const QDateTime &now,
+Json portfolioDashboard(const MarketGenerator & /*market*/, std::uint64_t seed, const QString &userId, const QDateTime &now,
                         int historyDays) {
   std::mt19937 rng = gen::seededRandom(seed, portfolioTextHash(QStringLiteral("portfolio:") + userId));
   const QDateTime start = now.addDays(-historyDays);
 
-  // Four to six companies and two ETFs of the explorer's universe.
+  // Four to six well-known US-dollar companies (not the two made-up edge cases) and two
+  // ETFs of the explorer's universe.
+  std::vector<const KnownCompany *> known;
+  for (const KnownCompany &k : knownCompanies())
+    if (k.price > 0 && k.marketCapBillions >= 1 && QLatin1String(k.currency) == QLatin1String("USD")) known.push_back(&k);
   std::vector<DemoHolding> holdings;
   const int stocks = gen::uniformInt(rng, 4, 6);
-  int index = gen::uniformInt(rng, 0, 20);
+  int index = gen::uniformInt(rng, 0, 9);
   for (int i = 0; i < stocks; ++i) {
-    const Company c = market.company(index);
-    index += gen::uniformInt(rng, 1, 7);
+    const KnownCompany &k = *known[std::size_t(index) % known.size()];
+    index += gen::uniformInt(rng, 1, 5);
     DemoHolding h;
-    h.ticker = c.ticker;
-    h.name = c.name;
-    h.country = c.country.value_or(QStringLiteral("US"));
-    h.sector = c.sector.value_or(QStringLiteral("Technology"));
-    h.industry = c.industry.value_or(QStringLiteral("Software"));
+    h.ticker = QString::fromLatin1(k.ticker);
+    h.name = QString::fromUtf8(k.name);
+    h.country = QString::fromLatin1(k.country);
+    h.sector = QString::fromUtf8(k.sector);
+    h.industry = QString::fromUtf8(k.industry);
     h.units = gen::uniformInt(rng, 5, 120);
-    h.price = gen::cents(gen::uniform(rng, 25, 420));
+    h.price = gen::cents(k.price);
     h.avgCost = gen::cents(h.price * gen::uniform(rng, 0.7, 1.15));
     h.boughtAt = start.addDays(gen::uniformInt(rng, 0, historyDays / 2));
     h.upsidePct = gen::uniform(rng, -35, 55);
@@ -233,11 +238,12 @@ Json portfolioDashboard(const MarketGenerator &market, std::uint64_t seed, const
   Json hidden = Json::array(), overlaps = Json::array();
   const QString etfA = holdings[holdings.size() - 2].ticker, etfB = holdings.back().ticker;
   for (int i = 0; i < 4; ++i) {
-    const Company c = market.company(i);
-    const bool direct = std::any_of(holdings.begin(), holdings.end(), [&c](const DemoHolding &h) { return h.ticker == c.ticker; });
+    const KnownCompany &k = *known[std::size_t(i) % known.size()];
+    const QString ticker = QString::fromLatin1(k.ticker);
+    const bool direct = std::any_of(holdings.begin(), holdings.end(), [&ticker](const DemoHolding &h) { return h.ticker == ticker; });
     const double pct = gen::cents(gen::uniform(rng, 0.4, 3.5));
-    Json item{{"key", c.ticker.toStdString()},
-              {"label", c.name.toStdString()},
+    Json item{{"key", std::string(k.ticker)},
+              {"label", std::string(k.name)},
               {"portfolioPercentage", pct},
               {"sourceCount", i % 2 == 0 ? 2 : 1},
               {"sourceTickers", i % 2 == 0 ? Json{etfA.toStdString(), etfB.toStdString()} : Json{etfA.toStdString()}},
