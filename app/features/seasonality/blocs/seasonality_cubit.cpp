@@ -5,6 +5,8 @@
 #include "utils/async/stop_scope.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace tarvolo {
 
@@ -12,18 +14,21 @@ QMap<QString, YearlyPaths> groupCandlesByYear(const QMap<QString, SeasonalityCan
   QMap<QString, YearlyPaths> out;
   for (auto it = candlesByTicker.begin(); it != candlesByTicker.end(); ++it) {
     if (it.value().isEmpty()) continue;
-    QMap<int, SeasonalityCandles> byYear;
-    for (const Candle &c : it.value()) byYear[c.date.toQDateTime().date().year()].push_back(c);
+    // Each year's (date, close) pairs, in the candles' order: only what the
+    // path needs is copied, and a year already in date order is not sorted.
+    QMap<int, std::vector<std::pair<DateTime, double>>> byYear;
+    for (const Candle &c : it.value()) byYear[c.date.toQDateTime().date().year()].emplace_back(c.date, c.close);
     YearlyPaths paths;
     for (auto year = byYear.begin(); year != byYear.end(); ++year) {
-      SeasonalityCandles candles = year.value();
-      std::stable_sort(candles.begin(), candles.end(), [](const Candle &a, const Candle &b) { return a.date < b.date; });
-      if (candles.isEmpty()) continue;
-      const double base = candles.front().close;
+      std::vector<std::pair<DateTime, double>> &closes = year.value();
+      const auto earlier = [](const auto &a, const auto &b) { return a.first < b.first; };
+      if (!std::is_sorted(closes.begin(), closes.end(), earlier)) std::stable_sort(closes.begin(), closes.end(), earlier);
+      if (closes.empty()) continue;
+      const double base = closes.front().second;
       if (!(base > 0)) continue;
       QList<double> path;
-      path.reserve(candles.size());
-      for (const Candle &c : candles) path.push_back((c.close - base) / base * 100);
+      path.reserve(qsizetype(closes.size()));
+      for (const auto &[date, close] : closes) path.push_back((close - base) / base * 100);
       paths.insert(year.key(), path);
     }
     out.insert(it.key(), paths);

@@ -29,6 +29,16 @@ const std::vector<std::pair<QString, QString>> &seasonalityPeriods() {
   return periods;
 }
 
+namespace {
+// Candles arrive in date order: sorting (and so copying the shared list) only
+// when they do not keeps a recompute linear in the candles.
+void sortByDate(SeasonalityCandles &candles) {
+  const auto earlier = [](const Candle &a, const Candle &b) { return a.date < b.date; };
+  if (!std::is_sorted(std::as_const(candles).begin(), std::as_const(candles).end(), earlier))
+    std::stable_sort(candles.begin(), candles.end(), earlier);
+}
+}  // namespace
+
 QList<int> selectPeriodYears(const YearlyPaths &paths, const SeasonalityCandles &candles, const QString &period,
                              int currentYear) {
   std::set<int, std::greater<>> years;
@@ -54,7 +64,7 @@ SeasonalityCandles filterCandles(const SeasonalityCandles &candles, const QList<
   SeasonalityCandles out;
   for (const Candle &c : candles)
     if (chosen.count(yearOf(c))) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(), [](const Candle &a, const Candle &b) { return a.date < b.date; });
+  sortByDate(out);
   return out;
 }
 
@@ -74,7 +84,7 @@ std::array<MonthlyValue, 12> computeMonthlyAverages(const SeasonalityCandles &ca
   // (year, month) -> first and last close, in date order.
   std::map<std::pair<int, int>, std::pair<double, double>> groups;
   SeasonalityCandles sorted = candles;
-  std::stable_sort(sorted.begin(), sorted.end(), [](const Candle &a, const Candle &b) { return a.date < b.date; });
+  sortByDate(sorted);
   for (const Candle &c : sorted) {
     const QDate d = c.date.toQDateTime().date();
     const auto key = std::pair{d.year(), d.month()};
