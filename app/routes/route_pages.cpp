@@ -18,6 +18,7 @@
 #include "features/shell/tools_list/screens/tools_list_screen.h"
 #include "features/derivatives/screens/derivatives_screen.h"
 #include "features/heatmap/screens/heatmap_screen.h"
+#include "features/heatmap/widgets/perp_heatmap_panel.h"
 #include "features/onboarding/screens/onboarding_screen.h"
 #include "features/options/options_finder/screens/options_screen.h"
 #include "features/options/search_results/screens/search_results_screen.h"
@@ -214,7 +215,12 @@ QWidget *chat(const RouteState &state, QWidget *parent) {
 
 QWidget *searchResults(const RouteState &, QWidget *parent) { return new SearchResultsListScreen(parent); }
 QWidget *tradeLog(const RouteState &state, QWidget *parent) { return new TradeLogScreen(state.canGoBack, parent); }
-QWidget *derivatives(const RouteState &state, QWidget *parent) { return new DerivativesScreen(state.canGoBack, parent); }
+QWidget *derivatives(const RouteState &state, QWidget *parent) {
+  PriceMarkerPanelFactory heatmap = [](QWidget *host) -> PriceMarkerPanel * {
+    return new HeatmapPanel(QStringLiteral("BTCUSDT"), host);
+  };
+  return new DerivativesScreen(state.canGoBack, parent, nullptr, std::move(heatmap));
+}
 QWidget *feed(const RouteState &state, QWidget *parent) { return new FeedScreen(state.canGoBack, parent); }
 QWidget *newPost(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
 

@@ -1,5 +1,7 @@
 #include "services/realtime/realtime_socket.h"
 
+#include "config/api_config.h"
+
 #include "utils/async/async.h"
 #include "utils/logging/logger.h"
 
@@ -37,6 +39,12 @@ RealtimeSocket::RealtimeSocket(QString name, QObject *parent)
 RealtimeSocket::~RealtimeSocket() {
   stopped_ = true;
   close();
+}
+
+QString RealtimeSocket::realtimeRestBase() {
+  QString base = AppConfig::realtimeBase();
+  while (base.endsWith(QLatin1Char('/'))) base.chop(1);
+  return base + QLatin1String("/api");
 }
 
 QString RealtimeSocket::websocketBaseFor(const QString &restBase) {

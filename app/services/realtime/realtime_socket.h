@@ -42,6 +42,9 @@ class RealtimeSocket : public QObject {
   // The websocket base for a REST base (path kept, trailing slashes dropped,
   // the port always written).
   static QString websocketBaseFor(const QString &restBase);
+  // The realtime backend's REST base: the configured base, trailing slashes
+  // dropped, and "/api".
+  static QString realtimeRestBase();
   // The wait before the reconnect that follows `attempts` earlier ones.
   static std::chrono::milliseconds reconnectWait(int attempts);
 

@@ -2,6 +2,7 @@
 #include "features/derivatives/screens/derivatives_screen.h"
 #include "features/derivatives/services/derivatives_service.h"
 #include "features/heatmap/widgets/heatmap_chart.h"
+#include "features/heatmap/widgets/perp_heatmap_panel.h"
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
 #include "platform/package_info.h"
@@ -146,7 +147,11 @@ TEST_F(DerivativesBackendTest, WithoutATokenTheHolderFailsToLoad) {
 
 TEST_F(DerivativesBackendTest, ScreenHasTwoColumnsFrom1000PxAndTabsBelow) {
   signIn();
-  screen = std::make_unique<DerivativesScreen>(false);
+  // The route's heatmap panel, as the app builds the screen.
+  PriceMarkerPanelFactory heatmap = [](QWidget *host) -> PriceMarkerPanel * {
+    return new HeatmapPanel(QStringLiteral("BTCUSDT"), host);
+  };
+  screen = std::make_unique<DerivativesScreen>(false, nullptr, nullptr, std::move(heatmap));
   screen->resize(1000, 800);
   screen->show();
   // The history is 600 snapshots: slow to generate and read in a sanitizer build.
@@ -159,7 +164,7 @@ TEST_F(DerivativesBackendTest, ScreenHasTwoColumnsFrom1000PxAndTabsBelow) {
   EXPECT_TRUE(texts.contains(QStringLiteral("Vol input: rolling return vol (window: 1,440 samples)")));
   EXPECT_TRUE(texts.contains(QStringLiteral("Calibrated heuristic (k=0.800, rolling-return vol)")));
   ASSERT_TRUE(spinUntil([&] { return !screen->heatmapPanel()->isLoading(); }, 20000));
-  EXPECT_EQ(screen->heatmapPanel()->chart()->options().priceMarkers.size(), 6u);
+  EXPECT_EQ(static_cast<HeatmapPanel *>(screen->heatmapPanel())->chart()->options().priceMarkers.size(), 6u);
   screen->resize(999, 800);
   QCoreApplication::processEvents();
   EXPECT_FALSE(screen->isTwoColumns());

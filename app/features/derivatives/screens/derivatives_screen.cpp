@@ -2,9 +2,6 @@
 
 #include "features/derivatives/widgets/derivatives_formats.h"
 #include "features/derivatives/widgets/derivatives_panels.h"
-#include "features/heatmap/connectors/backend_heatmap_connector.h"
-#include "features/heatmap/services/heatmap_data_manager.h"
-#include "features/heatmap/widgets/heatmap_chart.h"
 #include "style/derivatives_palette.h"
 #include "utils/async/async.h"
 #include "widgets/sections/page_frame.h"
@@ -46,59 +43,11 @@ QScrollArea *scrollingColumn(QWidget *parent, const std::vector<QWidget *> &pane
 }
 }  // namespace
 
-HeatmapPanel::HeatmapPanel(QString symbol, QWidget *parent) : QWidget(parent), symbol_(std::move(symbol)) {
-  setObjectName(QStringLiteral("derivatives-heatmap"));
-  connector_ = new BackendHeatmapConnector(QStringLiteral("perp"), {}, this);
-  dataManager_ = new HeatmapDataManager(connector_, {}, this);
-  auto *layout = new QGridLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  HeatmapChartOptions options;  // Classic; lines and bubbles on, the rest off
-  chart_ = new HeatmapChart(dataManager_, options, this);
-  layout->addWidget(chart_, 0, 0);
-  spinner_ = new QLabel(QStringLiteral("Connecting ..."), this);
-  spinner_->setAlignment(Qt::AlignCenter);
-  spinner_->setStyleSheet(QStringLiteral("color: %1; background: %2;").arg(screenCssOf(dp::kHint), screenCssOf(dp::kPage)));
-  layout->addWidget(spinner_, 0, 0);
-  fireAndForget(connectHeatmap());
-}
-
-HeatmapPanel::~HeatmapPanel() {
-  chart_->setDataManager(nullptr);
-  dataManager_->stop();
-  dataManager_->dispose();
-  connector_->dispose();  // disconnects first
-}
-
-void HeatmapPanel::setPriceMarkers(std::vector<HeatmapPriceMarker> markers) {
-  HeatmapChartOptions options = chart_->options();
-  if (options.priceMarkers == markers) return;
-  options.priceMarkers = std::move(markers);
-  chart_->setOptions(std::move(options));
-}
-
-QCoro::Task<> HeatmapPanel::connectHeatmap() {
-  QPointer<HeatmapPanel> self(this);
-  isLoading_ = true;
-  spinner_->show();
-  QPointer<BackendHeatmapConnector> connector = connector_;
-  QPointer<HeatmapDataManager> manager = dataManager_;
-  dataManager_->start();
-  const QString symbol = symbol_;
-  try {
-    (void)co_await connector->connect(symbol);
-  } catch (...) {
-    if (manager) {
-      manager->stop();
-      manager->reset();
-    }
-  }
-  if (!self) co_return;
-  isLoading_ = false;
-  spinner_->hide();
-}
-
-DerivativesScreen::DerivativesScreen(bool canGoBack, QWidget *parent, std::unique_ptr<DerivativesCubit> cubit)
-    : QWidget(parent), cubit_(cubit ? std::move(cubit) : std::make_unique<DerivativesCubit>()) {
+DerivativesScreen::DerivativesScreen(bool canGoBack, QWidget *parent, std::unique_ptr<DerivativesCubit> cubit,
+                                     PriceMarkerPanelFactory makeHeatmap)
+    : QWidget(parent),
+      cubit_(cubit ? std::move(cubit) : std::make_unique<DerivativesCubit>()),
+      makeHeatmap_(std::move(makeHeatmap)) {
   setObjectName(QStringLiteral("derivatives-screen"));
   frame_ = new PageFrame(this, {.scrollName = QStringLiteral("derivatives-scroll"), .bar = PageFrame::Bar::fixed, .scrolls = false});
   frame_->setAppBar(QStringLiteral("BTC Derivatives"), {}, canGoBack);
@@ -188,8 +137,8 @@ void DerivativesScreen::layOut(bool twoColumns) {
     card->setStyleSheet(QStringLiteral("#derivatives-heatmap-card { background: %1; border-radius: 14px; }").arg(screenCssOf(dp::kPage)));
     auto *cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(4, 4, 4, 4);
-    heatmap_ = new HeatmapPanel(QStringLiteral("BTCUSDT"), card);
-    cardLayout->addWidget(heatmap_);
+    if (makeHeatmap_) heatmap_ = makeHeatmap_(card);
+    if (heatmap_) cardLayout->addWidget(heatmap_);
     row->addWidget(card, 5);
     row->addWidget(scrollingColumn(dashboard_, {dominance_, funding_, divergence_, liquidity_, liquidation_}), 4);
   } else {

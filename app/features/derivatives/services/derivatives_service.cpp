@@ -1,7 +1,8 @@
 #include "features/derivatives/services/derivatives_service.h"
 
+#include "services/realtime/realtime_socket.h"
+
 #include "environment/environment.h"
-#include "features/heatmap/connectors/backend_heatmap_connector.h"
 #include "services/api/api_client.h"
 #include "utils/async/async.h"
 #include "utils/logging/logger.h"
@@ -37,7 +38,7 @@ DerivativesService::DerivativesService(ApiClient *client, QObject *parent)
 DerivativesService::~DerivativesService() { dispose(); }
 
 QUrl DerivativesService::socketUrl() {
-  return QUrl(BackendHeatmapConnector::websocketBaseFor(BackendHeatmapConnector::realtimeRestBase()) +
+  return QUrl(RealtimeSocket::websocketBaseFor(RealtimeSocket::realtimeRestBase()) +
               QStringLiteral("/ws/derivatives"));
 }
 
@@ -59,7 +60,7 @@ QCoro::Task<std::optional<T>> DerivativesService::fetch(QString path, Read read,
     }
     ApiGetOptions options;
     options.authToken = *token;
-    options.baseUrl = BackendHeatmapConnector::realtimeRestBase();
+    options.baseUrl = RealtimeSocket::realtimeRestBase();
     options.queryParams = std::move(query);
     T value = co_await client->get(path, read, std::move(options));
     co_return std::optional<T>(std::move(value));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/derivatives/models/derivatives_records.h"
-#include "features/heatmap/painters/heatmap_painters.h"
+#include "models/market/price_marker.h"
 #include "style/color.h"
 
 #include <QString>

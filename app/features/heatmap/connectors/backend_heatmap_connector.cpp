@@ -21,17 +21,6 @@ namespace tarvolo {
 
 using namespace heatmapread;
 
-namespace {
-
-// The REST base without trailing slashes, the websocket path after it.
-QString joinPath(const QString &base, const char *path) {
-  QString result = base;
-  while (result.endsWith(QLatin1Char('/'))) result.chop(1);
-  return result + QLatin1String(path);
-}
-
-}  // namespace
-
 QString connectionStateName(ExchangeConnectionState state) {
   switch (state) {
     case ExchangeConnectionState::disconnected:
@@ -85,7 +74,7 @@ bool BackendHeatmapConnector::isReconnecting() const { return socket_->isReconne
 
 // --- addresses --------------------------------------------------------------
 
-QString BackendHeatmapConnector::realtimeRestBase() { return joinPath(AppConfig::realtimeBase(), "/api"); }
+QString BackendHeatmapConnector::realtimeRestBase() { return RealtimeSocket::realtimeRestBase(); }
 
 QString BackendHeatmapConnector::realtimeWsBaseUrl() { return websocketBaseFor(realtimeRestBase()); }
 

@@ -2,6 +2,7 @@
 
 #include "features/heatmap/models/heatmap_bucket.h"
 #include "features/heatmap/painters/tile_cache.h"
+#include "models/market/price_marker.h"
 
 #include <QString>
 
@@ -22,16 +23,6 @@ inline constexpr double kAxisWidth = 80.0;
 inline constexpr double kTimeStripHeight = 30.0;
 inline constexpr double kMinTimeLabelGap = 8.0;
 }  // namespace heatmap_layout
-
-enum class HeatmapMarkerSide { longSide, shortSide };
-
-// A horizontal price line of the chart (the derivatives' liquidation clusters).
-struct HeatmapPriceMarker {
-  double price = 0.0;
-  double strength = 0.0;  // only its ratio to the largest matters
-  HeatmapMarkerSide side = HeatmapMarkerSide::longSide;
-  bool operator==(const HeatmapPriceMarker &) const = default;
-};
 
 // Value-to-pixel mappings relative to the plot's top-left corner.
 double heatmapTimeToX(std::int64_t t, const HeatmapViewport &viewport, double plotWidth);

@@ -18,7 +18,7 @@ namespace hp = style::heatmap_palette;
 
 QString panelCss(style::Argb c) { return QColor::fromRgba(c.value).name(QColor::HexArgb); }
 
-struct RowSpec {
+struct SettingRow {
   HeatmapSetting setting;
   const char *section;
   const char *title;
@@ -27,7 +27,7 @@ struct RowSpec {
 };
 
 // Icons are short symbols drawn in the tile at the row's left.
-constexpr RowSpec kRows[kHeatmapSettingCount] = {
+constexpr SettingRow kRows[kHeatmapSettingCount] = {
     {HeatmapSetting::usePerp, "Chart Elements", "Perpetual Futures", "Use Binance USDT-M perpetual futures (spot when off)", "\u21c4"},
     {HeatmapSetting::equitiesProvider, "Chart Elements", "Equities Provider", "Placeholder feed until L2 equities provider is wired", "\u2302"},
     {HeatmapSetting::showMidPrice, "Chart Elements", "Mid Price Line", "Show the mid price indicator", "\u2015"},
@@ -147,31 +147,31 @@ HeatmapSettingsPanel::HeatmapSettingsPanel(QWidget *parent) : QFrame(parent) {
   column->setContentsMargins(16, 12, 16, 16);
   column->setSpacing(8);
   QString section;
-  for (const RowSpec &spec : kRows) {
-    if (section != QLatin1String(spec.section)) {
-      section = QLatin1String(spec.section);
-      if (spec.setting != HeatmapSetting::usePerp) column->addSpacing(12);
+  for (const SettingRow &entry : kRows) {
+    if (section != QLatin1String(entry.section)) {
+      section = QLatin1String(entry.section);
+      if (entry.setting != HeatmapSetting::usePerp) column->addSpacing(12);
       auto *heading = new QLabel(section, body);
       heading->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: 600;").arg(panelCss(hp::kSecondaryText)));
       column->addWidget(heading);
     }
-    const HeatmapSetting setting = spec.setting;
+    const HeatmapSetting setting = entry.setting;
     auto *row = new ClickRow([this, setting] { toggle(setting); }, body);
     row->setObjectName(QStringLiteral("heatmap-setting-row"));
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(10, 8, 10, 8);
     line->setSpacing(10);
-    auto *icon = new QLabel(QString::fromUtf8(spec.icon), row);
+    auto *icon = new QLabel(QString::fromUtf8(entry.icon), row);
     icon->setObjectName(QStringLiteral("icon"));
     icon->setFixedSize(28, 28);
     icon->setAlignment(Qt::AlignCenter);
     line->addWidget(icon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *titleLabel = new QLabel(QString::fromUtf8(spec.title), row);
+    auto *titleLabel = new QLabel(QString::fromUtf8(entry.title), row);
     titleLabel->setObjectName(QStringLiteral("title"));
     titleLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: 500;").arg(panelCss(hp::kPrimaryText)));
-    auto *subtitle = new QLabel(QString::fromUtf8(spec.subtitle), row);
+    auto *subtitle = new QLabel(QString::fromUtf8(entry.subtitle), row);
     subtitle->setWordWrap(true);
     subtitle->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(panelCss(hp::kSecondaryText)));
     texts->addWidget(titleLabel);
@@ -179,7 +179,7 @@ HeatmapSettingsPanel::HeatmapSettingsPanel(QWidget *parent) : QFrame(parent) {
     line->addLayout(texts, 1);
     auto *toggleBox = new QCheckBox(row);
     toggleBox->setObjectName(QStringLiteral("switch"));
-    toggleBox->setAccessibleName(QString::fromUtf8(spec.title));
+    toggleBox->setAccessibleName(QString::fromUtf8(entry.title));
     // The box shows the value; a click asks for the opposite and the screen answers.
     QObject::connect(toggleBox, &QCheckBox::clicked, this, [this, setting, toggleBox] {
       toggleBox->setChecked(settings_.value(setting));
