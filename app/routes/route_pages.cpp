@@ -26,6 +26,9 @@
 #include "features/options/strategy_details/screens/strategy_details_screen.h"
 #include "features/options/strategy_filter_options/screens/strategy_filter_options_screen.h"
 #include "features/options/trade_details/screens/trade_details_screen.h"
+#include "features/chat/screens/chat_screen.h"
+#include "features/social/create_post/new_post_screen.h"
+#include "features/social/find_users/find_users_screen.h"
 #include "features/social/screens/feed_screen.h"
 #include "features/trading/trades_list/screens/trades_list_screen.h"
 #include "features/trades/actor_profile/screens/trade_actor_profile_screen.h"
@@ -58,7 +61,7 @@ QWidget *placeholder(const RouteState &state, QWidget *parent, QVariantMap input
 }
 
 // The members of an extra map that a screen reads, as placeholder inputs.
-QVariantMap extraMembers(const RouteState &state, const QStringList &keys) {
+[[maybe_unused]] QVariantMap extraMembers(const RouteState &state, const QStringList &keys) {
   QVariantMap inputs;
   const QVariantMap extra = state.extraMap();
   for (const QString &key : keys)
@@ -87,8 +90,7 @@ QWidget *settings(const RouteState &state, QWidget *parent) {
 }
 
 QWidget *findUsers(const RouteState &state, QWidget *parent) {
-  return placeholder(state, parent,
-                     extraMembers(state, {QStringLiteral("mode"), QStringLiteral("userId"), QStringLiteral("title")}));
+  return new FindUsersScreen(state.extra, state.canGoBack, parent);
 }
 
 QWidget *userProfile(const RouteState &state, QWidget *parent) {
@@ -209,9 +211,7 @@ QWidget *seasonality(const RouteState &state, QWidget *parent) {
   return new SeasonalityScreen(state.extra, state.canGoBack, parent);
 }
 
-QWidget *chat(const RouteState &state, QWidget *parent) {
-  return placeholder(state, parent, extraMembers(state, {QStringLiteral("firstQuestion")}));
-}
+QWidget *chat(const RouteState &state, QWidget *parent) { return new ChatScreen(state.extra, state.canGoBack, parent); }
 
 QWidget *searchResults(const RouteState &, QWidget *parent) { return new SearchResultsListScreen(parent); }
 QWidget *tradeLog(const RouteState &state, QWidget *parent) { return new TradeLogScreen(state.canGoBack, parent); }
@@ -222,7 +222,7 @@ QWidget *derivatives(const RouteState &state, QWidget *parent) {
   return new DerivativesScreen(state.canGoBack, parent, nullptr, std::move(heatmap));
 }
 QWidget *feed(const RouteState &state, QWidget *parent) { return new FeedScreen(state.canGoBack, parent); }
-QWidget *newPost(const RouteState &state, QWidget *parent) { return placeholder(state, parent); }
+QWidget *newPost(const RouteState &, QWidget *parent) { return new NewPostScreen(parent); }
 
 QWidget *toolsList(const RouteState &state, QWidget *parent) { return new ToolsListScreen(state.canGoBack, parent); }
 

@@ -70,4 +70,27 @@ struct FeedPostCell {
 };
 inline constexpr FeedPostCell kFeedPostCell = {};
 
+// Failures of the social screens show on red.
+inline constexpr SnackBar kSocialErrorSnackBar = {.background = palette::kRed600, .text = palette::kWhite};
+
+// One row of the find-users list and its follow button.
+struct FollowUserCell {
+  double sidePadding = metrics::space16;
+  double verticalPadding = metrics::space12;
+  double avatarRadius = 28;
+  double gap = metrics::space12;
+  double nameSize = 16;
+  double smallSize = 12;
+  double bioSize = 14;
+  int bioLines = 4;
+  ColorRef grey = ColorRef::of(palette::kGrey500);
+  double lineWidth = 0.5;
+  double buttonWidth = 100;
+  double buttonHeight = 32;
+  double buttonRadius = 20;
+  double buttonTextSize = 14;
+  double ringSize = 16;
+};
+inline constexpr FollowUserCell kFollowUserCell = {};
+
 }  // namespace tarvolo::style

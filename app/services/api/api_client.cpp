@@ -333,12 +333,20 @@ struct ApiTransfer {
   bool cancelled = false;  // its stop token fired; nothing of the answer is read
 };
 
+// How a streamed answer is read: its 2xx body goes to `onChunk` as it
+// arrives, and `idle` bounds the wait for the next piece.
+struct StreamHooks {
+  const std::function<void(QByteArrayView)> *onChunk = nullptr;
+  std::optional<std::chrono::milliseconds> idle;
+};
+
 // One request and its answer, without following redirects. `singleUse` sends
 // the body on a connection of its own and never twice; everything else goes
 // through the client's shared `network`.
 QCoro::Task<ApiTransfer> transferOnce(QNetworkAccessManager &network, QNetworkRequest networkRequest,
                                       QByteArray method, QByteArray payload, bool hasBody, bool singleUse,
-                                      qint64 maxBodyBytes, std::chrono::milliseconds timeout, std::stop_token stop) {
+                                      qint64 maxBodyBytes, std::chrono::milliseconds timeout, std::stop_token stop,
+                                      const StreamHooks &hooks = {}) {
   const auto later = [](QObject *object) { object->deleteLater(); };
   std::unique_ptr<QNetworkAccessManager, decltype(later)> ownNetwork(nullptr, later);
   QNetworkReply *reply = nullptr;
@@ -381,8 +389,26 @@ QCoro::Task<ApiTransfer> transferOnce(QNetworkAccessManager &network, QNetworkRe
   };
   // The body is taken as it arrives, into room reserved from its length:
   // one read of the whole answer at the end would copy megabytes at once.
-  const auto takeChunk = [&result, reply, refuseWhenTooLarge] {
+  qint64 streamed = 0;  // bytes already handed to the stream's consumer
+  const auto streams = [reply, &hooks] {
+    if (!hooks.onChunk || !*hooks.onChunk) return false;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    return status.isValid() && status.toInt() >= 200 && status.toInt() <= 299;
+  };
+  const auto takeChunk = [&result, reply, refuseWhenTooLarge, &streamed, streams, &hooks, maxBodyBytes] {
     if (refuseWhenTooLarge()) return;
+    if (streams()) {
+      const QByteArray piece = reply->readAll();
+      if (piece.isEmpty()) return;
+      streamed += piece.size();
+      if (streamed > maxBodyBytes) {
+        result.tooLarge = true;
+        reply->abort();
+        return;
+      }
+      (*hooks.onChunk)(QByteArrayView(piece));
+      return;
+    }
     if (result.body.isEmpty()) {
       const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
       if (length > 0) result.body.reserve(length);
@@ -403,6 +429,19 @@ QCoro::Task<ApiTransfer> transferOnce(QNetworkAccessManager &network, QNetworkRe
     reply->abort();
   });
   deadline.start(std::max(timeout, std::chrono::milliseconds(1)));
+  // Restarted by every piece that arrives: a stream that stalls ends.
+  QTimer idle;
+  if (hooks.idle) {
+    idle.setSingleShot(true);
+    idle.setInterval(std::max(*hooks.idle, std::chrono::milliseconds(1)));
+    QObject::connect(&idle, &QTimer::timeout, &watch, [&result, reply] {
+      result.timedOut = true;
+      reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, &idle, qOverload<>(&QTimer::start));
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &idle, qOverload<>(&QTimer::start));
+    idle.start();
+  }
   // A stop aborts the reply on the next turn of the event loop, never inside
   // the code that asked for the stop (a holder starting its next request).
   QPointer<QNetworkReply> aborted(reply);
@@ -419,6 +458,7 @@ QCoro::Task<ApiTransfer> transferOnce(QNetworkAccessManager &network, QNetworkRe
   });
   if (!reply->isFinished()) co_await reply;
   deadline.stop();
+  idle.stop();
 
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   if (status.isValid()) result.status = status.toInt();
@@ -531,7 +571,7 @@ QCoro::Task<FinalAnswer> sendFollowingRedirects(QNetworkAccessManager &network, 
                                                 QByteArray payload, bool hasBody, ApiClient::Headers headers,
                                                 QByteArray idempotencyKey, qint64 maxBodyBytes,
                                                 std::chrono::steady_clock::time_point deadline, std::stop_token stop,
-                                                bool *sent, bool logged = true) {
+                                                bool *sent, bool logged = true, const StreamHooks &hooks = {}) {
   for (int hop = 0;; ++hop) {
     // The address only: bodies carry ID tokens and codes and are never logged.
     if (logged) log().debug(QString::fromLatin1(method) + QLatin1Char(' ') + url.toString(QUrl::FullyEncoded));
@@ -548,7 +588,7 @@ QCoro::Task<FinalAnswer> sendFollowingRedirects(QNetworkAccessManager &network, 
     *sent = true;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     ApiTransfer answer =
-        co_await transferOnce(network, networkRequest, method, payload, hasBody, post, maxBodyBytes, left, stop);
+        co_await transferOnce(network, networkRequest, method, payload, hasBody, post, maxBodyBytes, left, stop, hooks);
     if (answer.cancelled || stop.stop_requested()) {
       if (logged) log().debug(QString::fromLatin1(method) + QLatin1Char(' ') + url.toString(QUrl::FullyEncoded) +
                   QStringLiteral(": cancelled"));
@@ -634,8 +674,11 @@ QCoro::Task<ApiClient::PlainAnswer> ApiClient::exchange(PlainRequest plain) {
   const bool hasBody = plain.body.has_value();
   QByteArray payload = plain.body.value_or(QByteArray());
   bool sent = false;
+  StreamHooks hooks;
+  if (plain.onChunk) hooks.onChunk = &plain.onChunk;
+  hooks.idle = plain.idleTimeout;
   FinalAnswer answer = co_await sendFollowingRedirects(network(), plain.url, method, payload, hasBody, plain.headers,
-                                                       key, limit, deadline, stop, &sent, plain.logged);
+                                                       key, limit, deadline, stop, &sent, plain.logged, hooks);
   if (answer.tooLarge) {
     if (plain.logged) log().warning(QStringLiteral("Refused the answer to ") + QString::fromLatin1(method) + QLatin1Char(' ') +
                       answer.url.toString(QUrl::FullyEncoded) + QStringLiteral(": "),

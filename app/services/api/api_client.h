@@ -222,6 +222,13 @@ class ApiClient : public QObject {
     qint64 maxBodyBytes = 0;  // 0: the client's limit
     // Whether the client's request and answer lines are written.
     bool logged = true;
+    // A streamed answer: when set, the body of a 2xx answer is handed here
+    // piece by piece as it arrives and not kept in the answer's `body`; the
+    // body limit still counts every piece. Other answers keep their body.
+    std::function<void(QByteArrayView)> onChunk;
+    // When set, the exchange also times out (RequestTimeout) once nothing
+    // arrived for this long; `timeout` stays the bound of the whole exchange.
+    std::optional<std::chrono::milliseconds> idleTimeout;
   };
   struct PlainAnswer {
     int status = 0;

@@ -16,7 +16,9 @@ namespace {
 const QRegularExpression &postPattern() {
   // Without the Unicode option PCRE's \w and \b are ASCII-only, as the posts mean them.
   static const QRegularExpression pattern(QStringLiteral(
-      "(@\\w+)"
+      // A username may hold dots between its words ("@ava.berg"); a dot that
+      // ends a sentence is not part of it.
+      "(@\\w+(?:\\.\\w+)*)"
       "|(#\\w+)"
       "|(https?:\\/\\/(?:www\\.)?[-a-zA-Z0-9@:%._\\+~#=]{1,256}\\.[a-zA-Z0-9()]{1,6}\\b(?:[-a-zA-Z0-9()@:%_\\+.~#?&\\/\\/=]*))"
       "|(\\$[A-Z]+\\b)"));
