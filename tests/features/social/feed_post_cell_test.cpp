@@ -32,6 +32,11 @@ TEST(PostTextTest, HighlightsSplitTheTextAtTheEarliestMatch) {
   EXPECT_EQ(highlightPostText(QStringLiteral("$aapl")), (QList<P>{{QStringLiteral("$aapl"), std::nullopt}}));
   EXPECT_EQ(highlightPostText(QStringLiteral("@bob's")),
             (QList<P>{{QStringLiteral("@bob"), M::mention}, {QStringLiteral("'s"), std::nullopt}}));
+  // A username with dots is one mention; a dot that ends the sentence is not part of it.
+  EXPECT_EQ(highlightPostText(QStringLiteral("thanks @ava.berg.")),
+            (QList<P>{{QStringLiteral("thanks "), std::nullopt},
+                      {QStringLiteral("@ava.berg"), M::mention},
+                      {QStringLiteral("."), std::nullopt}}));
   // A link is one piece, an @ or # inside it included.
   EXPECT_EQ(highlightPostText(QStringLiteral("see https://example.com/a@b#c now")),
             (QList<P>{{QStringLiteral("see "), std::nullopt},

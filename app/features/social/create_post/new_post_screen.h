@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/social/create_post/create_post_cubit.h"
+#include "style/palette.h"
 
 #include <QWidget>
 
