@@ -2,6 +2,11 @@
 
 #include "features/social/screens/feed_screen.h"
 #include "features/social/widgets/feed_post_cell.h"
+#include "features/social/widgets/feed_post_list.h"
+#include "widgets/lists/record_list_view.h"
+
+#include <QApplication>
+#include <QScrollBar>
 #include "widgets/sections/page_frame.h"
 #include "widgets/state/error/error_state_widget.h"
 
@@ -30,13 +35,11 @@ class FeedScreenTest : public BackendTest {
 TEST_F(FeedScreenTest, PagesOfPostsAppendAndTheOtherStates) {
   server.onSequence("GET", api("/social/feed"), {CannedResponse::envelope(postPage(20)), CannedResponse::envelope(postPage(7, 20))});
   FeedScreen screen(false, nullptr, member(true));
-  ASSERT_TRUE(spinUntil([&] { return screen.postCells().size() == 20; }));
+  ASSERT_TRUE(spinUntil([&] { return screen.posts()->rowCount() == 20; }));
   EXPECT_FALSE(screen.moreSpinner()->isHidden()) << "more may follow";
   EXPECT_TRUE(screen.profilePrompt()->isHidden());
-  FeedPostCell *first = screen.postCells().front();
   runTask(screen.cubit()->loadMoreFeed());
-  ASSERT_EQ(screen.postCells().size(), 27);
-  EXPECT_EQ(screen.postCells().front(), first) << "a further page adds cells, the shown ones stay";
+  ASSERT_EQ(screen.posts()->rowCount(), 27);
   EXPECT_TRUE(screen.moreSpinner()->isHidden());
   EXPECT_EQ(server.requests().front().query, QStringLiteral("limit=20&offset=0"));
 
@@ -58,9 +61,44 @@ TEST_F(FeedScreenTest, PagesOfPostsAppendAndTheOtherStates) {
     EXPECT_EQ(!other.profilePrompt()->isHidden(), c.prompt);
     EXPECT_EQ(!other.emptyView()->isHidden(), c.empty);
     EXPECT_EQ(other.frame()->currentPage() == static_cast<QWidget *>(other.frame()->failureView()), c.failure);
-    EXPECT_TRUE(other.postCells().isEmpty());
+    EXPECT_EQ(other.posts()->rowCount(), 0);
   }
   EXPECT_FALSE(FeedScreen::isSocialProfileComplete(std::nullopt));
+}
+
+// Rows are painted cells made only for the posts in view, kept while they
+// stay near it; a like repaints its row and keeps the scroll position.
+TEST_F(FeedScreenTest, AFeedOfThousandsOfPostsMakesCellsOnlyForTheRowsInView) {
+  server.on("GET", api("/social/feed"), CannedResponse::envelope(postPage(20)));
+  FeedScreen screen(false, nullptr, member(true));
+  screen.resize(700, 800);
+  screen.show();
+  ASSERT_TRUE(spinUntil([&] { return screen.posts()->rowCount() == 20; }));
+  QList<UserPost> many;
+  for (int i = 0; i < 5000; ++i) many.append(UserPost::fromJson(postJson(QStringLiteral("p-%1").arg(i))));
+  screen.posts()->showPosts(many);
+  ASSERT_EQ(screen.posts()->rowCount(), 5000);
+  ASSERT_TRUE(spinUntil([&] { return screen.rowPainter()->cellsMade() > 0; }));
+  QApplication::processEvents();
+  const int inView = screen.rowPainter()->cellsMade();
+  EXPECT_LE(inView, FeedPostRowPainter::kKeptCells) << "cells for the rows in view only";
+
+  QScrollBar *bar = screen.postList()->verticalScrollBar();
+  for (int step = 0; step < 10; ++step) {
+    bar->setValue(bar->value() + screen.postList()->viewport()->height());
+    QApplication::processEvents();
+  }
+  EXPECT_LT(screen.rowPainter()->cellsMade(), 200);
+  EXPECT_LE(screen.rowPainter()->cellsKept(), FeedPostRowPainter::kKeptCells) << "old cells are let go";
+
+  // A post that changes in place keeps the rows and the scroll position.
+  const int at = bar->value();
+  QList<UserPost> liked = many;
+  liked[0].isLikedByUser = true;
+  screen.posts()->showPosts(liked);
+  EXPECT_EQ(screen.posts()->rowCount(), 5000);
+  EXPECT_EQ(bar->value(), at);
+  EXPECT_TRUE(screen.posts()->recordAt(0)->isLikedByUser);
 }
 
 }  // namespace

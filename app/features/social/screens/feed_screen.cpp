@@ -2,6 +2,7 @@
 
 #include "app_services/user/my_user_cubit.h"
 #include "features/social/widgets/feed_post_cell.h"
+#include "features/social/widgets/feed_post_list.h"
 #include "navigation/navigation.h"
 #include "navigation/push_route.h"
 #include "services/api/api_client.h"
@@ -13,10 +14,13 @@
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/feedback/snack_bar.h"
 #include "widgets/icons/font_awesome_icon.h"
+#include "widgets/lists/record_list_view.h"
 #include "widgets/sections/page_frame.h"
 #include "widgets/sections/section_text.h"
 
 #include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -62,7 +66,8 @@ FeedScreen::FeedScreen(bool canGoBack, QWidget *parent, std::optional<User> curr
   cubit_->setParent(this);
 
   // The bar stays over the loading and failure pages: the way back is always there.
-  frame_ = new PageFrame(this, {.scrollName = QStringLiteral("feed-scroll"), .bar = PageFrame::Bar::fixed});
+  // The list scrolls on its own: only the rows in view are painted.
+  frame_ = new PageFrame(this, {.scrollName = QStringLiteral("feed-scroll"), .bar = PageFrame::Bar::fixed, .scrolls = false});
   QToolButton *find = PageFrame::glyphAction(kFindUsersGlyph, QStringLiteral("feed-find-users"), QStringLiteral("Find Users"));
   QToolButton *create = PageFrame::glyphAction(kCreatePostGlyph, QStringLiteral("feed-create-post"), QStringLiteral("Create Post"));
   connect(find, &QToolButton::clicked, this, [] { pushRoute(QStringLiteral("/find-users")); });
@@ -91,12 +96,23 @@ FeedScreen::FeedScreen(bool canGoBack, QWidget *parent, std::optional<User> curr
   static_cast<QVBoxLayout *>(empty_->layout())->addWidget(follow, 0, Qt::AlignCenter);
   frame_->column()->addWidget(empty_);
 
-  posts_ = new QWidget(body);
-  posts_->setObjectName(QStringLiteral("feed-posts"));
-  postsLayout_ = new QVBoxLayout(posts_);
-  postsLayout_->setContentsMargins(0, 0, 0, 0);
-  postsLayout_->setSpacing(int(style::metrics::space12));
-  frame_->column()->addWidget(posts_);
+  model_ = new FeedPostsModel(this);
+  const auto makeCell = [this](const UserPost &post, QWidget *host) { return this->makeCell(post, host); };
+  auto painter = std::make_unique<FeedPostRowPainter>(model_, this, makeCell);
+  FeedPostRowPainter *rows = painter.get();
+  list_ = new RecordListView(std::move(painter), body);
+  list_->setObjectName(QStringLiteral("feed-posts"));
+  list_->setModel(model_);
+  list_->setSelectionMode(QAbstractItemView::NoSelection);
+  list_->setSpacing(0);
+  list_->setStyleSheet(QStringLiteral("QListView#feed-posts { background: transparent; }"));
+  rows->heightChanged = [this](int row) {
+    if (row < model_->rowCount()) Q_EMIT list_->rowDelegate()->sizeHintChanged(model_->index(row));
+  };
+  rows->repaint = [this] { list_->viewport()->update(); };
+  list_->viewport()->installEventFilter(this);
+  connect(list_, &RecordListView::areaActivated, this, &FeedScreen::activateArea);
+  frame_->column()->addWidget(list_, 1);
   auto *spinner = new QProgressBar(body);
   spinner->setRange(0, 0);
   spinner->setTextVisible(false);
@@ -104,9 +120,8 @@ FeedScreen::FeedScreen(bool canGoBack, QWidget *parent, std::optional<User> curr
   more_ = spinner;
   more_->setObjectName(QStringLiteral("feed-more"));
   frame_->column()->addWidget(more_);
-  frame_->finish();
-  if (QScrollArea *scroll = frame_->scrollArea())
-    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &FeedScreen::onScroll);
+  frame_->finish(false);
+  connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, &FeedScreen::onScroll);
 
   connect(cubit_, &CubitBase::stateChanged, this, [this] {
     render();
@@ -136,8 +151,12 @@ void FeedScreen::resolveUser() {
   render();
 }
 
-QList<FeedPostCell *> FeedScreen::postCells() const {
-  return posts_->findChildren<FeedPostCell *>(QString(), Qt::FindDirectChildrenOnly);
+FeedPostRowPainter *FeedScreen::rowPainter() const { return static_cast<FeedPostRowPainter *>(&list_->rowDelegate()->painter()); }
+
+bool FeedScreen::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == list_->viewport() && event->type() == QEvent::MouseButtonRelease)
+    lastRelease_ = static_cast<QMouseEvent *>(event)->position().toPoint();
+  return QWidget::eventFilter(watched, event);
 }
 
 void FeedScreen::render() {
@@ -155,49 +174,74 @@ void FeedScreen::render() {
   const bool complete = isSocialProfileComplete(user_);
   prompt_->setVisible(feed && !complete);
   empty_->setVisible(feed && complete && feed->posts.isEmpty());
-  posts_->setVisible(feed && complete && !feed->posts.isEmpty());
+  list_->setVisible(feed && complete && !feed->posts.isEmpty());
   more_->setVisible(feed && complete && feed->hasMore && !feed->posts.isEmpty());
   if (feed && complete) renderPosts(*feed);
 }
 
 void FeedScreen::renderPosts(const FeedLoadedV2 &feed) {
   const QString viewer = user_ ? user_->id : QString();
-  // A further page only adds cells; anything else (a like, a reload) builds the list again.
-  const bool appends = viewer == shownViewer_ && feed.posts.size() >= shown_.size() &&
-                       std::equal(shown_.begin(), shown_.end(), feed.posts.begin());
-  if (!appends) {
-    for (FeedPostCell *cell : postCells()) {
-      postsLayout_->removeWidget(cell);
-      cell->deleteLater();
-    }
-    shown_.clear();
-  }
+  // Another viewer sees other menus: every cell is made again.
+  if (viewer != shownViewer_) model_->setRecords({});
   shownViewer_ = viewer;
-  const std::optional<QString> currentId = viewer.isEmpty() ? std::nullopt : std::optional<QString>(viewer);
-  for (qsizetype i = shown_.size(); i < feed.posts.size(); ++i) {
-    const UserPost &post = feed.posts[i];
-    FeedPostCell::Callbacks callbacks;
-    callbacks.onDelete = [this](const UserPost &p) { confirmDelete(p); };
-    callbacks.onUserTap = [](const User &author) {
-      if (author.id.isEmpty()) return;
-      pushRoute(QStringLiteral("/user/") + ApiClient::pathSegment(author.id), QVariant::fromValue(author));
-    };
+  model_->showPosts(feed.posts);
+}
+
+FeedPostCell *FeedScreen::makeCell(const UserPost &post, QWidget *host) {
+  const std::optional<QString> currentId = shownViewer_.isEmpty() ? std::nullopt : std::optional<QString>(shownViewer_);
+  FeedPostCell::Callbacks callbacks;
+  callbacks.onDelete = [this](const UserPost &p) { confirmDelete(p); };
+  callbacks.onUserTap = [](const User &author) {
+    if (author.id.isEmpty()) return;
+    pushRoute(QStringLiteral("/user/") + ApiClient::pathSegment(author.id), QVariant::fromValue(author));
+  };
+  if (post.trade) {
+    try {
+      const QString location = QStringLiteral("/trade/") + ApiClient::pathSegment(post.trade->id);
+      callbacks.onTradeTap = [location] { pushRoute(location); };
+    } catch (const std::invalid_argument &) {
+      // An id that cannot be one path segment opens nothing.
+    }
+  }
+  QPointer<SocialCubit> cubit = cubit_;
+  callbacks.onLikeTap = [cubit, id = post.id, liked = post.isLikedByUser] {
+    if (!cubit) return;
+    fireAndForget(liked ? cubit->unlikePost(id) : cubit->likePost(id));
+  };
+  return new FeedPostCell(post, currentId, std::move(callbacks), host);
+}
+
+void FeedScreen::activateArea(int row, const QString &area) {
+  FeedPostCell *cell = rowPainter()->cellFor(row, list_->viewport()->width());
+  if (!cell) return;
+  if (area == QLatin1String("like")) {
+    cell->likeButton()->click();
+  } else if (area == QLatin1String("trade")) {
+    const UserPost post = cell->post();
     if (post.trade) {
       try {
-        const QString location = QStringLiteral("/trade/") + ApiClient::pathSegment(post.trade->id);
-        callbacks.onTradeTap = [location] { pushRoute(location); };
+        pushRoute(QStringLiteral("/trade/") + ApiClient::pathSegment(post.trade->id));
       } catch (const std::invalid_argument &) {
-        // An id that cannot be one path segment opens nothing.
       }
     }
-    QPointer<SocialCubit> cubit = cubit_;
-    callbacks.onLikeTap = [cubit, id = post.id, liked = post.isLikedByUser] {
-      if (!cubit) return;
-      fireAndForget(liked ? cubit->unlikePost(id) : cubit->likePost(id));
-    };
-    postsLayout_->addWidget(new FeedPostCell(post, currentId, std::move(callbacks), posts_));
+  } else if (area == QLatin1String("user")) {
+    if (cell->post().user && !cell->post().user->id.isEmpty())
+      pushRoute(QStringLiteral("/user/") + ApiClient::pathSegment(cell->post().user->id), QVariant::fromValue(*cell->post().user));
+  } else if (area == QLatin1String("menu")) {
+    FeedCellUserSection *user = cell->userSection();
+    QMenu menu(this);
+    QAction *remove = menu.addAction(QStringLiteral("Delete"));
+    if (menu.exec(list_->viewport()->mapToGlobal(lastRelease_)) == remove) user->chooseDelete();
+  } else if (area == QLatin1String("text")) {
+    // A click on a highlight goes to the cell's text, which opens what it names.
+    QLabel *text = cell->postSection()->textLabel();
+    const QRect rowRect = list_->visualRect(model_->index(row));
+    const QPointF local = text->mapFrom(cell, lastRelease_ - rowRect.topLeft());
+    QMouseEvent press(QEvent::MouseButtonPress, local, local, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, local, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(text, &press);
+    QCoreApplication::sendEvent(text, &release);
   }
-  shown_ = feed.posts;
 }
 
 void FeedScreen::react() {
@@ -217,9 +261,7 @@ void FeedScreen::react() {
 }
 
 void FeedScreen::onScroll() {
-  QScrollArea *scroll = frame_->scrollArea();
-  if (!scroll) return;
-  const QScrollBar *bar = scroll->verticalScrollBar();
+  const QScrollBar *bar = list_->verticalScrollBar();
   const auto *feed = std::get_if<FeedLoadedV2>(&cubit_->state());
   if (!feed || !feed->hasMore || feed->posts.isEmpty()) return;
   if (bar->maximum() > 0 && bar->value() >= kNearEnd * bar->maximum()) fireAndForget(cubit_->loadMoreFeed());

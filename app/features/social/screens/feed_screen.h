@@ -15,8 +15,11 @@ class QVBoxLayout;
 namespace tarvolo {
 
 class FeedPostCell;
+class FeedPostRowPainter;
+class FeedPostsModel;
 class MyUserCubit;
 class PageFrame;
+class RecordListView;
 
 // "/feed": the posts the backend picks for the signed-in user, further pages
 // as the list nears its end, likes, deleting one's own posts, and the ways
@@ -34,7 +37,10 @@ class FeedScreen : public QWidget {
 
   SocialCubit *cubit() const { return cubit_; }
   PageFrame *frame() const { return frame_; }
-  QList<FeedPostCell *> postCells() const;
+  // The posts shown, as rows of a painted list; cells are made only for rows in view.
+  FeedPostsModel *posts() const { return model_; }
+  RecordListView *postList() const { return list_; }
+  FeedPostRowPainter *rowPainter() const;
   QWidget *profilePrompt() const { return prompt_; }
   QWidget *emptyView() const { return empty_; }
   QWidget *moreSpinner() const { return more_; }
@@ -43,12 +49,15 @@ class FeedScreen : public QWidget {
 
  protected:
   void showEvent(QShowEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   void render();
   void react();
   void resolveUser();
   void renderPosts(const FeedLoadedV2 &feed);
+  FeedPostCell *makeCell(const UserPost &post, QWidget *host);
+  void activateArea(int row, const QString &area);
   void confirmDelete(const UserPost &post);
   void openCreatePost();
 
@@ -59,11 +68,11 @@ class FeedScreen : public QWidget {
   PageFrame *frame_ = nullptr;
   QWidget *prompt_ = nullptr;
   QWidget *empty_ = nullptr;
-  QWidget *posts_ = nullptr;
-  QVBoxLayout *postsLayout_ = nullptr;
+  FeedPostsModel *model_ = nullptr;
+  RecordListView *list_ = nullptr;
   QWidget *more_ = nullptr;
-  QList<UserPost> shown_;
   QString shownViewer_;
+  QPoint lastRelease_;  // where the last click on the list ended, in the viewport
   SocialState reacted_ = SocialInitialV2{};
 };
 

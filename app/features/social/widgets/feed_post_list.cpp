@@ -1,0 +1,148 @@
+#include "features/social/widgets/feed_post_list.h"
+
+#include "themes/app_theme.h"
+#include "themes/theme_context.h"
+#include "themes/theme_painter.h"
+#include "widgets/images/network_image.h"
+
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QLayout>
+#include <QPainter>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarvolo {
+
+void FeedPostsModel::showPosts(const QList<UserPost> &posts) {
+  // The same posts, some changed (a like), or more of them: rows are kept
+  // (and the scroll position with them); the changed ones repaint.
+  const Records before = records();
+  const auto sameIds = [](const Records &shown, const Records &taken) {
+    return std::equal(shown.begin(), shown.end(), taken.begin(),
+                      [](const UserPost &a, const UserPost &b) { return a.id == b.id; });
+  };
+  extendRecords(posts, sameIds);
+  if (posts.size() < before.size() || !sameIds(before, posts)) return;
+  for (qsizetype i = 0; i < before.size(); ++i)
+    if (!(before[i] == posts[i])) recordChanged(int(i));
+}
+
+FeedPostRowPainter::FeedPostRowPainter(const FeedPostsModel *model, QWidget *host, CellFactory makeCell)
+    : model_(model), host_(host), makeCell_(std::move(makeCell)) {}
+
+FeedPostRowPainter::~FeedPostRowPainter() = default;
+
+int FeedPostRowPainter::estimatedHeight(const UserPost &post, int width, const QWidget *context) {
+  const style::FeedPostCell &st = style::kFeedPostCell;
+  const AppTheme &theme = themeOf(context);
+  const double inner = std::max(80.0, width - st.padding.left - st.padding.right);
+  double height = st.padding.top + st.padding.bottom + st.avatarSize;
+  if (!post.content.isEmpty()) {
+    const QFontMetricsF body(toQFont(theme.text(style::TextRole::bodyMedium), theme));
+    height += st.sectionGap + body.boundingRect(QRectF(0, 0, inner, 1e6), Qt::TextWordWrap, post.content).height();
+    const qsizetype images = post.imageUrls.size();
+    if (images == 1) height += st.sectionGap + st.singleImageHeight;
+    if (images >= 2) height += st.sectionGap + (images > 2 ? 2 : 1) * (st.singleImageHeight / 2 + st.gridGap);
+  }
+  if (post.trade) height += st.sectionGap + 150;
+  height += 2 * st.sectionGap + 1 + 32;  // the divider and the action row
+  return int(std::ceil(height));
+}
+
+FeedPostCell *FeedPostRowPainter::cellFor(int row, int width) const {
+  const UserPost *post = model_->recordAt(row);
+  if (!post || !host_) return nullptr;
+  for (auto it = cells_.begin(); it != cells_.end(); ++it) {
+    if (it->post.id != post->id) continue;
+    if (!(it->post == *post)) {
+      cells_.erase(it);  // the post changed (a like): its cell is made again
+      break;
+    }
+    if (it->width != width) {
+      it->width = width;
+      it->height = it->cell->hasHeightForWidth() ? it->cell->heightForWidth(width) : it->cell->sizeHint().height();
+      it->cell->resize(width, it->height);
+      if (it->cell->layout()) it->cell->layout()->activate();
+    }
+    cells_.splice(cells_.begin(), cells_, it);
+    return cells_.front().cell.get();
+  }
+  FeedPostCell *cell = makeCell_(*post, host_);
+  ++made_;
+  cell->hide();
+  cell->setAttribute(Qt::WA_DontShowOnScreen, true);
+  for (NetworkImageView *image : cell->findChildren<NetworkImageView *>()) {
+    QObject::connect(image, &NetworkImageView::statusChanged, host_, [this] {
+      if (repaint) repaint();
+    });
+  }
+  Kept kept;
+  kept.post = *post;
+  kept.width = width;
+  kept.height = cell->hasHeightForWidth() ? cell->heightForWidth(width) : cell->sizeHint().height();
+  cell->resize(width, kept.height);
+  if (cell->layout()) cell->layout()->activate();
+  kept.cell = std::unique_ptr<FeedPostCell, void (*)(FeedPostCell *)>(cell, [](FeedPostCell *c) { c->deleteLater(); });
+  cells_.push_front(std::move(kept));
+  while (int(cells_.size()) > kKeptCells) cells_.pop_back();
+  return cell;
+}
+
+int FeedPostRowPainter::rowHeight(const QModelIndex &index, int width) const {
+  const UserPost *post = model_->recordAt(index.row());
+  if (!post) return 0;
+  if (width != measuredWidth_) {
+    measured_.clear();
+    measuredWidth_ = width;
+  }
+  const auto it = measured_.constFind(post->id);
+  if (it != measured_.constEnd()) return *it + int(style::metrics::space12);
+  return estimatedHeight(*post, width, host_) + int(style::metrics::space12);
+}
+
+void FeedPostRowPainter::paintRow(QPainter &p, const RowPaint &row) const {
+  const int width = int(row.rect.width());
+  FeedPostCell *cell = cellFor(row.index.row(), width);
+  if (!cell) return;
+  const auto kept = std::find_if(cells_.begin(), cells_.end(), [cell](const Kept &k) { return k.cell.get() == cell; });
+  const int height = kept->height;
+  if (width == measuredWidth_ && measured_.value(kept->post.id, -1) != height) {
+    measured_.insert(kept->post.id, height);
+    // Laid out again after this paint, never inside it.
+    const int rowNumber = row.index.row();
+    QTimer::singleShot(0, host_, [this, rowNumber] {
+      if (heightChanged) heightChanged(rowNumber);
+    });
+  }
+  p.save();
+  p.translate(row.rect.topLeft());
+  cell->render(&p, QPoint(), QRegion(0, 0, width, height), QWidget::DrawChildren);
+  p.restore();
+}
+
+std::vector<HitArea> FeedPostRowPainter::hitAreas(const QModelIndex &index, const QRectF &rect) const {
+  FeedPostCell *cell = cellFor(index.row(), int(rect.width()));
+  if (!cell) return {};
+  std::vector<HitArea> areas;
+  const auto add = [&](const char *name, const QWidget *part) {
+    if (!part || !part->isVisibleTo(cell)) return;
+    const QRect r(part->mapTo(cell, QPoint(0, 0)), part->size());
+    areas.push_back({QString::fromLatin1(name), QRectF(r).translated(rect.topLeft())});
+  };
+  // The menu and the like come before the sections that hold them.
+  if (FeedCellUserSection *user = cell->userSection()) add("menu", user->menuButton());
+  add("like", cell->likeButton());
+  if (FeedCellPostSection *text = cell->postSection()) {
+    for (NetworkImageView *image : text->images()) add("image", image);
+    add("text", text->textLabel());
+  }
+  add("trade", cell->tradeSection());
+  add("user", cell->userSection());
+  return areas;
+}
+
+}  // namespace tarvolo

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "features/social/widgets/feed_post_cell.h"
+#include "models/social/user_post_model.h"
+#include "widgets/lists/record_list_model.h"
+#include "widgets/lists/record_list_view.h"
+
+#include <QHash>
+#include <QPointer>
+
+#include <functional>
+#include <list>
+#include <memory>
+
+namespace tarvolo {
+
+// The posts of a feed, in the backend's order.
+class FeedPostsModel : public RecordListModel<UserPost> {
+ public:
+  using RecordListModel<UserPost>::RecordListModel;
+  // Shows `posts`: a list that continues the one shown only adds rows.
+  void showPosts(const QList<UserPost> &posts);
+
+ protected:
+  QString accessibleText(const UserPost &post) const override { return post.content; }
+};
+
+// Draws each post with a FeedPostCell that is made when its row is first
+// painted and kept, for reuse, while it is among the last rows painted: a
+// feed of thousands of posts makes cells only for the rows in view. A row's
+// height is estimated from its content until its cell measured it; a
+// measured height that differs tells `heightChanged`, so the list lays the
+// row out again. The cells' parts are the rows' hit areas ("like", "user",
+// "menu", "trade", "text", "image").
+class FeedPostRowPainter : public RowPainter {
+ public:
+  using CellFactory = std::function<FeedPostCell *(const UserPost &post, QWidget *host)>;
+  static constexpr int kKeptCells = 24;
+
+  FeedPostRowPainter(const FeedPostsModel *model, QWidget *host, CellFactory makeCell);
+  ~FeedPostRowPainter() override;
+
+  int rowHeight(const QModelIndex &index, int width) const override;
+  void paintRow(QPainter &p, const RowPaint &row) const override;
+  std::vector<HitArea> hitAreas(const QModelIndex &index, const QRectF &rect) const override;
+
+  // The cell of `row` at `width`, made (or remade for a changed post) on need.
+  FeedPostCell *cellFor(int row, int width) const;
+  // How many cells were ever made, and how many are kept now.
+  int cellsMade() const { return made_; }
+  int cellsKept() const { return int(cells_.size()); }
+  // Tells the list a row's height changed (set by the list's owner).
+  std::function<void(int row)> heightChanged;
+  // Something inside a kept cell changed (a picture arrived): repaint.
+  std::function<void()> repaint;
+
+  // The estimate of a post's height at `width`, without making a cell.
+  static int estimatedHeight(const UserPost &post, int width, const QWidget *context);
+
+ private:
+  struct Kept {
+    UserPost post;
+    int width = 0;
+    int height = 0;
+    std::unique_ptr<FeedPostCell, void (*)(FeedPostCell *)> cell{nullptr, nullptr};
+  };
+
+  const FeedPostsModel *model_;
+  QPointer<QWidget> host_;
+  CellFactory makeCell_;
+  mutable std::list<Kept> cells_;  // most recently painted first
+  mutable QHash<QString, int> measured_;  // post id -> height at measuredWidth_
+  mutable int measuredWidth_ = -1;
+  mutable int made_ = 0;
+};
+
+}  // namespace tarvolo
