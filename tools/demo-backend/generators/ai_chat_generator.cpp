@@ -14,7 +14,8 @@ QString aiChatReply(const QString &question) {
   const QString symbol = ticker.hasMatch() ? (ticker.captured(1).isEmpty() ? ticker.captured(2) : ticker.captured(1)) : QString();
   const QString subject = symbol.isEmpty() ? QStringLiteral("this") : symbol;
   QStringList lines;
-  if (question.contains(QStringLiteral("balance sheet"), Qt::CaseInsensitive)) {
+  if (question.contains(QStringLiteral("balance sheet"), Qt::CaseInsensitive) ||
+      question.contains(QStringLiteral("financial position"), Qt::CaseInsensitive)) {
     lines << QStringLiteral("Here is a short résumé of %1's balance sheet.").arg(subject)
           << QStringLiteral("Assets: look at how much is cash and short-term investments versus goodwill and other intangibles.")
           << QStringLiteral("Liabilities: compare total debt with equity; a debt-to-equity ratio well above 2 deserves a closer look.")

@@ -154,7 +154,10 @@ void ChatScreen::render() {
   list_->setVisible(!empty);
   empty_->setVisible(empty);
   // New messages bring the list to its end unless the user scrolled up to read.
-  if (model_->records().size() != had && (atEnd || had == 0)) list_->scrollToBottom();
+  if (model_->records().size() != had && (atEnd || had == 0)) {
+    // After the list laid the new rows out.
+    QTimer::singleShot(0, list_, [list = list_] { list->scrollToBottom(); });
+  }
   if (chat->typingUsers.isEmpty()) {
     typingSteps_.stop();
     typing_->hide();

@@ -8,6 +8,9 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
+
+#include <memory>
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +26,36 @@ QFont chatFont(const AppTheme &theme, double size, int weight = 400) {
   return font;
 }
 
-constexpr int kChatTextFlags = Qt::TextWordWrap | Qt::TextWrapAnywhere;
+// The text laid out at `width`: lines break between words, and inside a
+// word only when it is wider than the bubble.
+struct ChatTextLayout {
+  std::unique_ptr<QTextLayout> layout;
+  QSizeF size;
+};
+
+ChatTextLayout chatTextLayout(const QString &text, const QFont &font, double width) {
+  ChatTextLayout out;
+  // A layout takes line separators, not line feeds, as line breaks.
+  QString lines = text;
+  lines.replace(u'\n', QChar::LineSeparator);
+  out.layout = std::make_unique<QTextLayout>(lines, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  out.layout->setTextOption(option);
+  const double leading = QFontMetricsF(font).leading();
+  double y = 0, widest = 0;
+  out.layout->beginLayout();
+  for (QTextLine line = out.layout->createLine(); line.isValid(); line = out.layout->createLine()) {
+    line.setLineWidth(width);
+    y += leading;
+    line.setPosition(QPointF(0, y));
+    y += line.height();
+    widest = std::max(widest, line.naturalTextWidth());
+  }
+  out.layout->endLayout();
+  out.size = QSizeF(std::ceil(widest), std::ceil(y));
+  return out;
+}
 
 QString chatAuthorName(const ChatUser &user) { return user.firstName.value_or(QString()); }
 
@@ -51,9 +83,9 @@ int ChatBubblePainter::rowHeight(const QModelIndex &index, int width) const {
   const ChatMessage *message = model_->recordAt(index.row());
   if (!message) return 0;
   const AppTheme &theme = themeOf(nullptr);
-  const QFontMetricsF text(chatFont(theme, st_.textSize));
-  const QRectF bounds = text.boundingRect(QRectF(0, 0, bubbleTextWidth(width), 1e6), kChatTextFlags, message->text);
-  double height = std::max(bounds.height(), text.height()) + 2 * st_.bubblePadding;
+  const QFont font = chatFont(theme, st_.textSize);
+  const ChatTextLayout text = chatTextLayout(message->text, font, bubbleTextWidth(width));
+  double height = std::max(text.size.height(), QFontMetricsF(font).height()) + 2 * st_.bubblePadding;
   if (!isOwn(*message)) height += QFontMetricsF(chatFont(theme, st_.nameSize, 600)).height() + 2;
   return int(std::ceil(height + st_.rowGap));
 }
@@ -69,9 +101,9 @@ void ChatBubblePainter::paintRow(QPainter &p, const RowPaint &row) const {
   const QFont textFont = chatFont(theme, st_.textSize);
   const QFontMetricsF metrics(textFont);
   const double textWidth = bubbleTextWidth(int(row.rect.width()));
-  const QRectF textBounds = metrics.boundingRect(QRectF(0, 0, textWidth, 1e6), kChatTextFlags, message->text);
-  const double bubbleWidth = std::max(textBounds.width(), 8.0) + 2 * st_.bubblePadding;
-  const double bubbleHeight = std::max(textBounds.height(), metrics.height()) + 2 * st_.bubblePadding;
+  const ChatTextLayout text = chatTextLayout(message->text, textFont, textWidth);
+  const double bubbleWidth = std::max(text.size.width(), 8.0) + 2 * st_.bubblePadding;
+  const double bubbleHeight = std::max(text.size.height(), metrics.height()) + 2 * st_.bubblePadding;
 
   double top = rect.top();
   double left = own ? rect.right() - bubbleWidth : rect.left() + st_.avatarSize + st_.avatarGap;
@@ -98,8 +130,7 @@ void ChatBubblePainter::paintRow(QPainter &p, const RowPaint &row) const {
   p.drawRoundedRect(bubble, st_.bubbleRadius, st_.bubbleRadius);
   p.setFont(textFont);
   p.setPen(own ? st_.ownText.toQColor() : bodyTextColor(theme).toQColor());
-  p.drawText(bubble.adjusted(st_.bubblePadding, st_.bubblePadding, -st_.bubblePadding, -st_.bubblePadding), kChatTextFlags,
-             message->text);
+  text.layout->draw(&p, bubble.topLeft() + QPointF(st_.bubblePadding, st_.bubblePadding));
   p.restore();
 }
 

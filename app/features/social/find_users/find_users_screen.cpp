@@ -135,6 +135,8 @@ FindUsersScreen::FindUsersScreen(const QVariant &extra, bool canGoBack, QWidget 
   });
   connect(cubit_, &CubitBase::stateChanged, this, &FindUsersScreen::render);
   render();
+  // Typing can start at once.
+  QTimer::singleShot(0, search_, [field = search_] { field->setFocus(Qt::OtherFocusReason); });
 }
 
 FindUsersScreen::~FindUsersScreen() {
