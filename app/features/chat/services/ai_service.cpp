@@ -4,6 +4,7 @@
 #include "environment/environment.h"
 #include "services/api/api_client.h"
 #include "utils/async/stop_scope.h"
+#include "utils/diagnostics/stack_trace.h"
 #include "utils/logging/logger.h"
 
 #include <QUrl>
@@ -41,14 +42,12 @@ QString Utf8ReplyDecoder::finish() {
 
 namespace {
 
-QString errorText(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
+// Logs and reports a failed call and throws its failure with `prefix`.
+[[noreturn]] void failCall(const QString &prefix, const std::exception_ptr &failure) {
+  const QString text = prefix + exceptionMessage(failure);
+  logger().error(text);
+  Environment::instance().captureException(failure);
+  throw std::runtime_error(text.toStdString());
 }
 
 }  // namespace
@@ -85,12 +84,7 @@ QCoro::Task<QString> AIService::sendChat(QString token, Json conversation) {
   } catch (...) {
     failure = std::current_exception();
   }
-  if (failure) {
-    const QString text = QStringLiteral("Failed to send AI chat message: ") + errorText(failure);
-    logger().error(text);
-    Environment::instance().captureException(failure);
-    throw std::runtime_error(text.toStdString());
-  }
+  if (failure) failCall(QStringLiteral("Failed to send AI chat message: "), failure);
   co_return reply;
 }
 
@@ -132,12 +126,7 @@ QCoro::Task<QList<Json>> AIService::getChatHistory(QString token, QString userId
   } catch (...) {
     failure = std::current_exception();
   }
-  if (failure) {
-    const QString text = QStringLiteral("Failed to get chat history: ") + errorText(failure);
-    logger().error(text);
-    Environment::instance().captureException(failure);
-    throw std::runtime_error(text.toStdString());
-  }
+  if (failure) failCall(QStringLiteral("Failed to get chat history: "), failure);
   co_return records;
 }
 

@@ -19,11 +19,9 @@ namespace tarvolo {
 
 namespace {
 
+// The theme's body text at `size` and `weight`.
 QFont chatFont(const AppTheme &theme, double size, int weight = 400) {
-  QFont font(theme.fontFamily);
-  font.setPixelSize(int(std::lround(size)));
-  font.setWeight(QFont::Weight(weight));
-  return font;
+  return toQFont(theme.text(style::TextRole::bodyMedium).withSize(size).withWeight(weight), theme);
 }
 
 // The text laid out at `width`: lines break between words, and inside a

@@ -1,6 +1,7 @@
 #include "features/social/create_post/create_post_cubit.h"
 
 #include "environment/environment.h"
+#include "utils/diagnostics/stack_trace.h"
 
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -67,13 +68,7 @@ QCoro::Task<> CreatePostCubit::submit() {
   const auto start = runsToTheEnd([this, content] { return service_.createPost(content, imageUrls_); });
   const auto apply = [this](UserPost post) { emit(CreatePostSuccessV2{std::move(post)}); };
   const auto fail = [this, before](const LoadError &error) {
-    QString text;
-    try {
-      std::rethrow_exception(error.error);
-    } catch (const std::exception &e) {
-      text = QString::fromUtf8(e.what());
-    } catch (...) {
-    }
+    const QString text = exceptionMessage(error.error);
     const auto [message, code] = failureWords(text);
     emit(CreatePostFailureV2{message, code, text});
     emit(before);

@@ -2,7 +2,7 @@
 
 #include "environment/environment.h"
 #include "services/api/api_client.h"
-#include "utils/async/stop_scope.h"
+#include "utils/diagnostics/stack_trace.h"
 
 namespace tarvolo {
 
@@ -44,13 +44,7 @@ QCoro::Task<UserPost> CreatePostService::createPost(QString text, QStringList im
     failure = std::current_exception();
   }
   if (failure) {
-    QString text = QStringLiteral("unknown error");
-    try {
-      std::rethrow_exception(failure);
-    } catch (const std::exception &error) {
-      text = QString::fromUtf8(error.what());
-    } catch (...) {
-    }
+    const QString text = exceptionMessage(failure);
     environment.trackEvent(QStringLiteral("Create Post: Failed"),
                            createPostEvent(Json{{"error", text.toStdString()}, {"matomoAction", "error"}}));
     std::rethrow_exception(failure);

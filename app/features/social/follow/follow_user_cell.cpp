@@ -5,6 +5,7 @@
 #include "themes/app_theme.h"
 #include "themes/text_styles.h"
 #include "themes/theme_context.h"
+#include "themes/theme_painter.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -17,11 +18,9 @@ namespace tarvolo {
 
 namespace {
 
+// The theme's body text at `size` and `weight`.
 QFont cellFont(const AppTheme &theme, double size, int weight = 400) {
-  QFont font(theme.fontFamily);
-  font.setPixelSize(int(std::lround(size)));
-  font.setWeight(QFont::Weight(weight));
-  return font;
+  return toQFont(theme.text(style::TextRole::bodyMedium).withSize(size).withWeight(weight), theme);
 }
 
 // The bio cut to `maxLines` lines of `width`, the last one with an ellipsis
