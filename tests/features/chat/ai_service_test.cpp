@@ -62,7 +62,7 @@ TEST_F(AiServiceTest, TheChatRequestCarriesTheConversationAndItsByteLength) {
   AIService service;
   EXPECT_EQ(runTask(service.sendChat(QStringLiteral("tok"), conversation)), QStringLiteral("Voilà, réponse"));
   ASSERT_EQ(server.requests().size(), 1u);
-  const RecordedRequest &sent = server.requests().front();
+  const RecordedRequest sent = server.requests().front();
   EXPECT_EQ(sent.header("Authorization"), "Bearer tok");
   EXPECT_EQ(sent.header("Content-Type"), "application/json");
   EXPECT_EQ(sent.header("Accept"), "application/json");

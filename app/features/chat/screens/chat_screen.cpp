@@ -29,7 +29,7 @@ constexpr FontAwesomeGlyph kChatSendGlyph{FontAwesomeGlyph::Style::solid, 0xf1d8
 }  // namespace
 
 QSize ChatInputBox::sizeHint() const {
-  const QSize base = QPlainTextEdit::sizeHint();
+  const QSize base = TextBox::sizeHint();
   const int lines = std::clamp(int(document()->size().height()), 1, 5);
   return QSize(base.width(), fontMetrics().lineSpacing() * lines + 2 * int(document()->documentMargin()) + 8);
 }
@@ -39,7 +39,7 @@ void ChatInputBox::keyPressEvent(QKeyEvent *event) {
     Q_EMIT sendRequested();
     return;
   }
-  QPlainTextEdit::keyPressEvent(event);
+  TextBox::keyPressEvent(event);
 }
 
 QString ChatScreen::firstQuestionOf(const QVariant &extra) {
@@ -117,6 +117,14 @@ ChatScreen::ChatScreen(const QVariant &extra, bool canGoBack, QWidget *parent, C
   frame_->addPage(errorPage_);
   frame_->finish(false);
 
+  // While the end is followed, the list stays at its end as rows are laid out.
+  QScrollBar *bar = list_->verticalScrollBar();
+  connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int max) {
+    if (followEnd_) bar->setValue(max);
+  });
+  connect(bar, &QScrollBar::actionTriggered, this, [this, bar](int) {
+    followEnd_ = bar->sliderPosition() >= bar->maximum() - 4;  // the user scrolled
+  });
   connect(cubit_, &CubitBase::stateChanged, this, &ChatScreen::render);
   render();
   if (!started) fireAndForget(cubit_->initChat(firstQuestionOf(extra)));
@@ -153,10 +161,12 @@ void ChatScreen::render() {
   const bool empty = chat->messages.isEmpty();
   list_->setVisible(!empty);
   empty_->setVisible(empty);
-  // New messages bring the list to its end unless the user scrolled up to read.
-  if (model_->records().size() != had && (atEnd || had == 0)) {
-    // After the list laid the new rows out.
-    QTimer::singleShot(0, list_, [list = list_] { list->scrollToBottom(); });
+  // One's own message always brings the list to its end; others' only
+  // while the end is in view (the user may have scrolled up to read).
+  const bool own = !chat->messages.isEmpty() && chat->messages.front().author.id == chat->user.id;
+  if (model_->records().size() != had) {
+    followEnd_ = atEnd || had == 0 || own;
+    if (followEnd_) bar->setValue(bar->maximum());
   }
   if (chat->typingUsers.isEmpty()) {
     typingSteps_.stop();

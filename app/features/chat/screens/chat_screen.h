@@ -2,6 +2,8 @@
 
 #include "features/chat/blocs/chat_screen_cubit.h"
 
+#include "widgets/inputs/styled_inputs.h"
+
 #include <QPlainTextEdit>
 #include <QString>
 #include <QTimer>
@@ -18,10 +20,10 @@ class PageFrame;
 class RecordListView;
 
 // The chat's multi-line input: Enter sends, Shift+Enter starts a new line.
-class ChatInputBox : public QPlainTextEdit {
+class ChatInputBox : public TextBox {
   Q_OBJECT
  public:
-  using QPlainTextEdit::QPlainTextEdit;
+  using TextBox::TextBox;
   QSize sizeHint() const override;
 
  Q_SIGNALS:
@@ -70,6 +72,7 @@ class ChatScreen : public QWidget {
   QTimer typingSteps_;
   int typingStep_ = 0;
   QString typingName_;
+  bool followEnd_ = true;  // the list keeps to its newest message
   ChatScreenState shown_ = ChatScreenInitialV2{};
 };
 

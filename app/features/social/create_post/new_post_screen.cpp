@@ -12,6 +12,7 @@
 #include "utils/formatting/number_format.h"
 #include "widgets/feedback/snack_bar.h"
 #include "widgets/inputs/styled_inputs.h"
+#include "widgets/sections/page_frame.h"
 #include "widgets/sections/section_text.h"
 
 #include <QFrame>
@@ -34,11 +35,12 @@ style::Argb NewPostScreen::counterColor(int count, style::Argb normal) {
 NewPostScreen::NewPostScreen(QWidget *parent, std::optional<CreatePostService> service) : QWidget(parent) {
   setObjectName(QStringLiteral("new-post-screen"));
   const AppTheme &theme = themeOf(this);
-  auto *column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-
-  auto *bar = new QWidget(this);
+  // The page's background behind a bar of its own ("Cancel", the title, "Post").
+  auto *frame = new PageFrame(this, {.scrollName = QStringLiteral("new-post-scroll"), .bar = PageFrame::Bar::fixed,
+                                     .scrolls = false});
+  QVBoxLayout *column = frame->column();
+  QWidget *page = frame->columnWidget();
+  auto *bar = new QWidget(page);
   bar->setObjectName(QStringLiteral("new-post-bar"));
   auto *barRow = new QHBoxLayout(bar);
   barRow->setContentsMargins(int(style::metrics::space12), int(style::metrics::space12), int(style::metrics::space12),
@@ -63,7 +65,7 @@ NewPostScreen::NewPostScreen(QWidget *parent, std::optional<CreatePostService> s
   barRow->addWidget(post_);
   column->addWidget(bar);
 
-  field_ = new TextBox(this);
+  field_ = new TextBox(page);
   field_->setObjectName(QStringLiteral("new-post-field"));
   field_->setPlaceholderText(QStringLiteral("What's on your mind?"));
   field_->setFrameShape(QFrame::NoFrame);
@@ -71,13 +73,13 @@ NewPostScreen::NewPostScreen(QWidget *parent, std::optional<CreatePostService> s
   highlighter_ = new TickerHighlighter(field_->document());
   column->addWidget(field_, 1);
 
-  auto *line = new QFrame(this);
+  auto *line = new QFrame(page);
   line->setFrameShape(QFrame::HLine);
   line->setFixedHeight(1);
   line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(mutedTextColor(theme, 0.25).toQColor().name(QColor::HexArgb)));
   column->addWidget(line);
 
-  auto *footer = new QWidget(this);
+  auto *footer = new QWidget(page);
   auto *footerRow = new QHBoxLayout(footer);
   footerRow->setContentsMargins(int(style::metrics::space16), int(style::metrics::space12), int(style::metrics::space16),
                                 int(style::metrics::space12));
@@ -88,6 +90,8 @@ NewPostScreen::NewPostScreen(QWidget *parent, std::optional<CreatePostService> s
   footerRow->addWidget(tip, 1);
   footerRow->addWidget(counter_);
   column->addWidget(footer);
+  frame->finish(false);
+  frame->showContent();
 
   cubit_ = service ? new CreatePostCubit(field_, std::move(*service), this) : new CreatePostCubit(field_, this);
   connect(cubit_, &CubitBase::stateChanged, this, &NewPostScreen::render);
