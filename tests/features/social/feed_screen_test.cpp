@@ -101,5 +101,31 @@ TEST_F(FeedScreenTest, AFeedOfThousandsOfPostsMakesCellsOnlyForTheRowsInView) {
   EXPECT_TRUE(screen.posts()->recordAt(0)->isLikedByUser);
 }
 
+// A tap on a painted row reaches the part of the post under it.
+TEST_F(FeedScreenTest, TheRowsPartsAreTheirCellsParts) {
+  server.on("GET", api("/social/feed"), CannedResponse::envelope(postPage(3)));
+  Json liked = postJson(QStringLiteral("p-0"), QStringLiteral("u-2"), true, 4);
+  server.on("POST", api("/social/posts/p-0/like"), CannedResponse::envelope(liked));
+  FeedScreen screen(false, nullptr, member(true));
+  screen.resize(700, 800);
+  screen.show();
+  ASSERT_TRUE(spinUntil([&] { return screen.posts()->rowCount() == 3; }));
+  RecordListView *list = screen.postList();
+  const QRectF row = QRectF(list->visualRect(screen.posts()->index(0)));
+  std::vector<QString> names;
+  for (const HitArea &area : list->rowDelegate()->painter().hitAreas(screen.posts()->index(0), row)) {
+    names.push_back(area.name);
+    EXPECT_TRUE(row.contains(area.rect)) << area.name.toStdString();
+  }
+  EXPECT_NE(std::find(names.begin(), names.end(), QStringLiteral("like")), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), QStringLiteral("text")), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), QStringLiteral("menu")), names.end()) << "another's post has no menu";
+
+  Q_EMIT list->areaActivated(0, QStringLiteral("like"));
+  ASSERT_TRUE(spinUntil([&] { return screen.posts()->recordAt(0)->isLikedByUser; }));
+  EXPECT_EQ(server.count("POST", api("/social/posts/p-0/like")), 1);
+  EXPECT_EQ(screen.posts()->recordAt(0)->likesCount, 4);
+}
+
 }  // namespace
 }  // namespace tarvolo::testing
