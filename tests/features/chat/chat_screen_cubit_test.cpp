@@ -1,6 +1,8 @@
 #include "chat_fixture.h"
 
 #include "features/chat/screens/chat_screen.h"
+#include "router/route_state.h"
+#include "routes/route_pages.h"
 #include "widgets/feedback/snack_bar.h"
 #include "widgets/lists/record_list_view.h"
 #include "widgets/sections/page_frame.h"
@@ -156,6 +158,21 @@ TEST_F(ChatScreenCubitTest, TheScreenReadsTheFirstQuestionAndShowsTheErrorForAMo
   screen.sendButton()->click();
   EXPECT_TRUE(screen.input()->toPlainText().isEmpty());
   EXPECT_EQ(screen.messages()->records().size(), 2);
+}
+
+// "Ask AI" pushes "/chat" with its question: the route's page sends it on
+// the user's behalf once the history is shown.
+TEST_F(ChatScreenCubitTest, TheChatRouteSendsTheFirstQuestionOfItsExtra) {
+  server.on("POST", ai("/ai/chat"), CannedResponse::text(200, "Liquidity is fine."));
+  RouteState state;
+  state.name = QStringLiteral("chat");
+  state.extra = QVariantMap{{QStringLiteral("firstQuestion"), QStringLiteral("What does this indicate?")}};
+  std::unique_ptr<QWidget> page(route_pages::chat(state, nullptr));
+  auto *screen = qobject_cast<ChatScreen *>(page.get());
+  ASSERT_NE(screen, nullptr) << "no placeholder";
+  ASSERT_TRUE(spinUntil([&] { return screen->messages()->records().size() == 2; }, 8000));
+  EXPECT_EQ(server.requests().back().json()["messages"][0]["content"], "What does this indicate?");
+  EXPECT_EQ(screen->messages()->records().back().text, QStringLiteral("Liquidity is fine.")) << "newest at the bottom";
 }
 
 }  // namespace
