@@ -34,7 +34,13 @@ void FeedPostsModel::showPosts(const QList<UserPost> &posts) {
 FeedPostRowPainter::FeedPostRowPainter(const FeedPostsModel *model, QWidget *host, CellFactory makeCell)
     : model_(model), host_(host), makeCell_(std::move(makeCell)) {}
 
-FeedPostRowPainter::~FeedPostRowPainter() = default;
+FeedPostRowPainter::~FeedPostRowPainter() {
+  for (Kept &kept : cells_) release(kept);
+}
+
+void FeedPostRowPainter::release(Kept &kept) {
+  if (kept.cell) kept.cell->deleteLater();
+}
 
 int FeedPostRowPainter::estimatedHeight(const UserPost &post, int width, const QWidget *context) {
   const style::FeedPostCell &st = style::kFeedPostCell;
@@ -58,8 +64,9 @@ FeedPostCell *FeedPostRowPainter::cellFor(int row, int width) const {
   if (!post || !host_) return nullptr;
   for (auto it = cells_.begin(); it != cells_.end(); ++it) {
     if (it->post.id != post->id) continue;
-    if (!(it->post == *post)) {
-      cells_.erase(it);  // the post changed (a like): its cell is made again
+    if (!(it->post == *post) || !it->cell) {
+      release(*it);  // the post changed (a like): its cell is made again
+      cells_.erase(it);
       break;
     }
     if (it->width != width) {
@@ -69,7 +76,7 @@ FeedPostCell *FeedPostRowPainter::cellFor(int row, int width) const {
       if (it->cell->layout()) it->cell->layout()->activate();
     }
     cells_.splice(cells_.begin(), cells_, it);
-    return cells_.front().cell.get();
+    return cells_.front().cell.data();
   }
   FeedPostCell *cell = makeCell_(*post, host_);
   ++made_;
@@ -86,9 +93,12 @@ FeedPostCell *FeedPostRowPainter::cellFor(int row, int width) const {
   kept.height = cell->hasHeightForWidth() ? cell->heightForWidth(width) : cell->sizeHint().height();
   cell->resize(width, kept.height);
   if (cell->layout()) cell->layout()->activate();
-  kept.cell = std::unique_ptr<FeedPostCell, void (*)(FeedPostCell *)>(cell, [](FeedPostCell *c) { c->deleteLater(); });
+  kept.cell = cell;
   cells_.push_front(std::move(kept));
-  while (int(cells_.size()) > kKeptCells) cells_.pop_back();
+  while (int(cells_.size()) > kKeptCells) {
+    release(cells_.back());
+    cells_.pop_back();
+  }
   return cell;
 }
 
@@ -108,7 +118,7 @@ void FeedPostRowPainter::paintRow(QPainter &p, const RowPaint &row) const {
   const int width = int(row.rect.width());
   FeedPostCell *cell = cellFor(row.index.row(), width);
   if (!cell) return;
-  const auto kept = std::find_if(cells_.begin(), cells_.end(), [cell](const Kept &k) { return k.cell.get() == cell; });
+  const auto kept = std::find_if(cells_.begin(), cells_.end(), [cell](const Kept &k) { return k.cell.data() == cell; });
   const int height = kept->height;
   if (width == measuredWidth_ && measured_.value(kept->post.id, -1) != height) {
     measured_.insert(kept->post.id, height);

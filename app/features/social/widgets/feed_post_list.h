@@ -62,8 +62,9 @@ class FeedPostRowPainter : public RowPainter {
     UserPost post;
     int width = 0;
     int height = 0;
-    std::unique_ptr<FeedPostCell, void (*)(FeedPostCell *)> cell{nullptr, nullptr};
+    QPointer<FeedPostCell> cell;  // a child of the host, which may delete it first
   };
+  static void release(Kept &kept);
 
   const FeedPostsModel *model_;
   QPointer<QWidget> host_;
