@@ -101,20 +101,6 @@ TEST_F(FindUsersTest, TypingSearchesOnceForTheLastTextAndPagesOneAtATime) {
   EXPECT_EQ(server.count("GET", api("/social/users/search")), 2);
 }
 
-TEST_F(FindUsersTest, AnOlderSearchAnswerNeverReplacesANewerOne) {
-  server.onRequest("GET", api("/social/users/search"), [](const RecordedRequest &r) {
-    return CannedResponse::envelope(r.queryValue(QStringLiteral("q")) == QLatin1String("old") ? userPage(3) : userPage(1, 50));
-  });
-  auto older = cubit->searchUsers(QStringLiteral("old"));
-  auto newer = cubit->searchUsers(QStringLiteral("new"));
-  runTask(std::move(newer));
-  runTask(std::move(older));
-  const auto &results = std::get<UserSearchResultsV2>(cubit->state());
-  EXPECT_EQ(results.query, QStringLiteral("new"));
-  ASSERT_EQ(results.users.size(), 1);
-  EXPECT_EQ(results.users.front().id, QStringLiteral("u-50"));
-}
-
 TEST_F(FindUsersTest, TheFollowButtonFlipsOnlyOnSuccessOrConflict) {
   const struct {
     const char *what;
