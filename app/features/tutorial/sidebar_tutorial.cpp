@@ -91,7 +91,8 @@ QList<CoachMarkTarget> SidebarTutorial::buildTargets() const {
     target.radius = 8;
     target.align = right ? CoachMarkContentAlign::right : CoachMarkContentAlign::bottom;
     target.content = {QString::fromUtf8(slide.title), QString::fromUtf8(slide.description),
-                      CoachMarkContent::Kind::scrollableText};
+                      CoachMarkContent::Kind::scrollableText, tutorialTitleStyle(context_),
+                      tutorialDescriptionStyle(context_)};
     targets.append(target);
   }
   return targets;

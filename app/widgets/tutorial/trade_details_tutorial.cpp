@@ -1,0 +1,59 @@
+#include "widgets/tutorial/trade_details_tutorial.h"
+
+#include "navigation/tutorial_keys.h"
+
+namespace tarvolo {
+
+namespace {
+
+ThreeStepTutorial::Options tradeDetailsOptions() {
+  ThreeStepTutorial::Options options;
+  options.key = QString::fromLatin1(TradeDetailsTutorial::kKey);
+  options.settings = {.focusMs = 350, .unfocusMs = 80, .padding = 12};
+  options.disposeMode = ThreeStepTutorial::DisposeMode::finish;
+  options.skipOfLastStepReportsSlide = true;
+  options.disposeOfLastStepReportsSlide = true;
+  options.debugName = QStringLiteral("TradeDetailsTutorial");
+  return options;
+}
+
+}  // namespace
+
+TradeDetailsTutorial::TradeDetailsTutorial(QWidget *context, TutorialService tutorialService,
+                                           HostStep scrollToStep2Target, HostStep scrollToStep3Target,
+                                           QObject *parent)
+    : ThreeStepTutorial(context, std::move(tutorialService), tradeDetailsOptions(), parent),
+      scrollToStep2Target_(std::move(scrollToStep2Target)),
+      scrollToStep3Target_(std::move(scrollToStep3Target)) {}
+
+std::optional<CoachMarkTarget> TradeDetailsTutorial::buildStepTarget(int step) {
+  auto &keys = TutorialKeys::instance();
+  using Kind = CoachMarkContent::Kind;
+  std::optional<CoachMarkTarget> target;
+  switch (step) {
+    case 1:
+      target = anchorTarget("trade-structure", keys.tradeDetailsStructure, "Trade Structure",
+                            "Strike prices, expiration, and legs — your trade at a glance", Kind::tradeCard, 16);
+      break;
+    case 2:
+      target = anchorTarget("trade-stats", keys.tradeDetailsStats, "The Math",
+                            "Potential profit, potential loss, breakeven — all calculated", Kind::tradeCard, 16);
+      // The figures are taller than the room left for the text.
+      if (target) target->maxHeight = kStatsHighlightHeight;
+      break;
+    case 3:
+      target = anchorTarget("trade-description", keys.tradeDetailsDescription, "Plain English",
+                            "Why trade is good or bad in simple words", Kind::tradeCard, 16);
+      break;
+    default: break;
+  }
+  if (target) target->advanceOnOverlayTap = false;
+  return target;
+}
+
+QCoro::Task<> TradeDetailsTutorial::prepareStep(int step) {
+  const HostStep scroll = step == 2 ? scrollToStep2Target_ : scrollToStep3Target_;
+  co_await awaitHost(scroll);
+}
+
+}  // namespace tarvolo
