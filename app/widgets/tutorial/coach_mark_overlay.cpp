@@ -269,6 +269,14 @@ void CoachMarkOverlay::layoutContent() {
   }
   const int blockWidth = int(std::max(0.0, std::min(coachStyle().contentMaxWidth, area.width())));
   const int wanted = content_->hasHeightForWidth() ? content_->heightForWidth(blockWidth) : content_->sizeHint().height();
+  if (target.align == CoachMarkContentAlign::bottom && wanted > area.height()) {
+    // No room below a tall highlight: above it when there is more room there,
+    // else over its lower edge, so that the text is never cut.
+    const double above = anchorRect.top() - 2 * margin;
+    if (above >= wanted || above > area.height()) area.moveTop(std::max(margin, anchorRect.top() - margin - wanted));
+    else area.moveTop(std::max(margin, height() - margin - wanted));
+    area.setHeight(wanted);
+  }
   const int blockHeight = std::max(0, std::min(wanted, int(area.height())));
   content_->setGeometry(int(area.left()), int(area.top()), blockWidth, blockHeight);
 }

@@ -73,12 +73,12 @@ BouncingBubble::BouncingBubble(double distance, double shadowBlur, std::function
   if (onTap) connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] { onTap(); });
   // Up and back, without end, while shown; only the offset changes per tick.
   animation_ = new QVariantAnimation(this);
-  animation_->setStartValue(qint64(0));
-  animation_->setEndValue(qint64(2 * TutorialBounce::kSweepMs));
+  animation_->setStartValue(0);  // ints: the animation interpolates no 64-bit values
+  animation_->setEndValue(2 * TutorialBounce::kSweepMs);
   animation_->setDuration(2 * TutorialBounce::kSweepMs);
   animation_->setLoopCount(-1);
   connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-    offset_ = TutorialBounce::offsetAt(distance_, value.toLongLong());
+    offset_ = TutorialBounce::offsetAt(distance_, value.toInt());
     update();
   });
 }

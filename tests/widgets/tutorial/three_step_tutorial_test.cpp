@@ -55,11 +55,16 @@ TEST_P(ThreeStepFlowTest, FollowsTheStepsOnScreen) {
   EXPECT_EQ(shown, c.overlaysShown);
   EXPECT_EQ(events, c.events);
   EXPECT_EQ(completed("seasonality"), c.completed);
-  if (c.completed) {
+  if (c.completedBefore) {
+    EXPECT_EQ(server.count("PUT", api(QStringLiteral("/users/me/tutorials/seasonality"))), 0);
+  }
+  if (c.completed && !c.completedBefore) {
     ASSERT_TRUE(server.waitForRequests(1));
     EXPECT_EQ(server.count("PUT", api(QStringLiteral("/users/me/tutorials/seasonality"))), 1);
   }
-  if (c.disposeDuringWait) EXPECT_EQ(hostCalls, 0) << "a left screen is never called";
+  if (c.disposeDuringWait) {
+    EXPECT_EQ(hostCalls, 0) << "a left screen is never called";
+  }
 }
 
 const QString kStart = QStringLiteral("tutorial_start_seasonality 1");
@@ -69,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ThreeStepFlowTest,
     ::testing::Values(
         FlowCase{"all_three", false, {true, true, true}, false, {kStart, slide(1), slide(2), slide(3)}, true, 3},
-        FlowCase{"completed_before", true, {true, true, true}, false, {}, false, 0},
+        FlowCase{"completed_before", true, {true, true, true}, false, {}, true, 0},
         FlowCase{"step1_missing", false, {false, true, true}, false, {kStart}, false, 0},
         FlowCase{"step2_missing", false, {true, false, true}, false, {kStart, slide(1), slide(2), slide(3)}, true, 2},
         FlowCase{"steps2_and_3_missing", false, {true, false, false}, false, {kStart, slide(1), slide(2)}, true, 1},
