@@ -6,29 +6,18 @@
 
 namespace tarvolo {
 
-namespace {
-
-ThreeStepTutorial::Options companyDetailsOptions() {
-  ThreeStepTutorial::Options options;
-  options.key = QString::fromLatin1(CompanyDetailsTutorial::kKey);
-  options.settings = {.focusMs = 400, .unfocusMs = 50, .padding = 10};
-  options.disposeMode = ThreeStepTutorial::DisposeMode::remove;
-  options.skipOfLastStepReportsSlide = true;
-  options.debugName = QStringLiteral("CompanyDetailsTutorial");
-  return options;
-}
-
-}  // namespace
-
 CompanyDetailsTutorial::CompanyDetailsTutorial(QWidget *context, TutorialService tutorialService,
                                                HostAction switchToStep2Tab, HostAction switchToStep3Tab,
                                                HostStep scrollToStep2Target, HostStep scrollToStep3Target,
                                                QObject *parent)
-    : ThreeStepTutorial(context, std::move(tutorialService), companyDetailsOptions(), parent),
+    : ThreeStepTutorial(context, std::move(tutorialService),
+                        {.key = QString::fromLatin1(kKey),
+                         .debugName = QStringLiteral("CompanyDetailsTutorial"),
+                         .disposeMode = DisposeMode::remove,
+                         .skipOfLastStepReportsSlide = true},
+                        std::move(scrollToStep2Target), std::move(scrollToStep3Target), parent),
       switchToStep2Tab_(std::move(switchToStep2Tab)),
-      switchToStep3Tab_(std::move(switchToStep3Tab)),
-      scrollToStep2Target_(std::move(scrollToStep2Target)),
-      scrollToStep3Target_(std::move(scrollToStep3Target)) {}
+      switchToStep3Tab_(std::move(switchToStep3Tab)) {}
 
 QRect CompanyDetailsTutorial::paddedTargetPosition(const QRect &tabBar) {
   const int grow = int(std::lround(tabBar.height() * 0.2));
@@ -57,10 +46,10 @@ std::optional<CoachMarkTarget> CompanyDetailsTutorial::buildStepTarget(int step)
 }
 
 QCoro::Task<> CompanyDetailsTutorial::prepareStep(int step) {
+  // The tab switch is not waited for; the scroll after it is.
   const HostAction switchTab = step == 2 ? switchToStep2Tab_ : switchToStep3Tab_;
-  const HostStep scroll = step == 2 ? scrollToStep2Target_ : scrollToStep3Target_;
   if (switchTab) switchTab();
-  co_await awaitHost(scroll);
+  co_await ThreeStepTutorial::prepareStep(step);
 }
 
 }  // namespace tarvolo

@@ -29,8 +29,6 @@ class CompanyDetailsTutorial : public ThreeStepTutorial {
  private:
   HostAction switchToStep2Tab_;
   HostAction switchToStep3Tab_;
-  HostStep scrollToStep2Target_;
-  HostStep scrollToStep3Target_;
 };
 
 }  // namespace tarvolo

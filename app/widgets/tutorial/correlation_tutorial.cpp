@@ -6,26 +6,15 @@
 
 namespace tarvolo {
 
-namespace {
-
-ThreeStepTutorial::Options correlationOptions() {
-  ThreeStepTutorial::Options options;
-  options.key = QString::fromLatin1(CorrelationTutorial::kKey);
-  options.settings = {.focusMs = 400, .unfocusMs = 50, .padding = 10};
-  options.disposeMode = ThreeStepTutorial::DisposeMode::finish;
-  options.debugName = QStringLiteral("CorrelationTutorial");
-  return options;
-}
-
-}  // namespace
-
 CorrelationTutorial::CorrelationTutorial(QWidget *context, TutorialService tutorialService,
                                          HostStep scrollToStep1Target, HostStep scrollToStep2Target,
                                          HostStep scrollToStep3Target, QObject *parent)
-    : ThreeStepTutorial(context, std::move(tutorialService), correlationOptions(), parent),
-      scrollToStep1Target_(std::move(scrollToStep1Target)),
-      scrollToStep2Target_(std::move(scrollToStep2Target)),
-      scrollToStep3Target_(std::move(scrollToStep3Target)) {}
+    : ThreeStepTutorial(context, std::move(tutorialService),
+                        {.key = QString::fromLatin1(kKey),
+                         .debugName = QStringLiteral("CorrelationTutorial"),
+                         .disposeMode = DisposeMode::finish},
+                        std::move(scrollToStep2Target), std::move(scrollToStep3Target), parent),
+      scrollToStep1Target_(std::move(scrollToStep1Target)) {}
 
 QRect CorrelationTutorial::mainChartHighlight(const QRect &chart) {
   return QRect(chart.topLeft(), QSize(chart.width(), int(std::lround(chart.height() * 0.7))));
@@ -57,11 +46,6 @@ std::optional<CoachMarkTarget> CorrelationTutorial::buildStepTarget(int step) {
 
 QCoro::Task<> CorrelationTutorial::beforeFirstStep() {
   const HostStep scroll = scrollToStep1Target_;
-  co_await awaitHost(scroll);
-}
-
-QCoro::Task<> CorrelationTutorial::prepareStep(int step) {
-  const HostStep scroll = step == 2 ? scrollToStep2Target_ : scrollToStep3Target_;
   co_await awaitHost(scroll);
 }
 

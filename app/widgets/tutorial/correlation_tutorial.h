@@ -22,12 +22,9 @@ class CorrelationTutorial : public ThreeStepTutorial {
 
  protected:
   QCoro::Task<> beforeFirstStep() override;
-  QCoro::Task<> prepareStep(int step) override;
 
  private:
   HostStep scrollToStep1Target_;
-  HostStep scrollToStep2Target_;
-  HostStep scrollToStep3Target_;
 };
 
 }  // namespace tarvolo

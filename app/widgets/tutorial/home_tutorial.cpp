@@ -4,6 +4,7 @@
 #include "navigation/tutorial_keys.h"
 #include "utils/async/async.h"
 #include "utils/scrolling/scroll_into_view.h"
+#include "widgets/tutorial/tutorial_slides.h"
 
 #include <QAbstractScrollArea>
 #include <QScrollBar>
@@ -15,14 +16,7 @@ namespace {
 
 void homeDebug(const QString &line) { Environment::instance().logger().debug(QStringLiteral("HomeTutorial: ") + line); }
 
-struct HomeSlide {
-  const char *identify;
-  TutorialAnchor TutorialKeys::*anchor;
-  const char *title;
-  const char *description;
-};
-
-const HomeSlide kHomeSlides[] = {
+const TutorialSlide kHomeSlides[] = {
     {"sectors_overview", &TutorialKeys::sectorsOverview, "Market Pulse", "Spot weak and strong industries instantly"},
     {"extreme_price_levels", &TutorialKeys::extremePriceLevels, "Price Extremes",
      "Prices stretched thin — ready to snap back?"},
@@ -150,21 +144,7 @@ void HomeTutorial::scrollToFirstTarget() {
 }
 
 QList<CoachMarkTarget> HomeTutorial::buildTargets() const {
-  auto &keys = TutorialKeys::instance();
-  QList<CoachMarkTarget> targets;
-  for (const HomeSlide &slide : kHomeSlides) {
-    CoachMarkTarget target;
-    target.identify = QString::fromLatin1(slide.identify);
-    target.anchor = &(keys.*slide.anchor);
-    target.radius = 12;
-    target.content.title = QString::fromUtf8(slide.title);
-    target.content.description = QString::fromUtf8(slide.description);
-    target.content.kind = CoachMarkContent::Kind::text;
-    target.content.titleStyle = tutorialTitleStyle(context_);
-    target.content.descriptionStyle = tutorialDescriptionStyle(context_);
-    targets.append(target);
-  }
-  return targets;
+  return slideTargets(kHomeSlides, CoachMarkContent::Kind::text, 12, CoachMarkContentAlign::bottom, context_);
 }
 
 void HomeTutorial::showTutorial() {
@@ -193,13 +173,7 @@ void HomeTutorial::showTutorial() {
 
 void HomeTutorial::onTargetClicked(const CoachMarkTarget &target) {
   if (disposed_) return;
-  const QList<CoachMarkTarget> targets = buildTargets();
-  for (int i = 0; i < targets.size(); ++i) {
-    if (targets[i].identify == target.identify) {
-      tracker_.trackSlide(i + 1);
-      break;
-    }
-  }
+  if (const int slide = slideNumber(buildTargets(), target)) tracker_.trackSlide(slide);
 }
 
 QCoro::Task<> HomeTutorial::scrollToSecondTarget(const CoachMarkTarget &target) {

@@ -3,6 +3,7 @@
 #include "navigation/tutorial_keys.h"
 #include "utils/async/async.h"
 #include "widgets/tutorial/coach_mark_style.h"
+#include "widgets/tutorial/tutorial_slides.h"
 
 #include <QTimer>
 
@@ -75,8 +76,7 @@ void OptionsFinderTour::show(const QList<CoachMarkTarget> &targets) {
   tracker_.trackStart(int(targets.size()));
   CoachMarkOverlay::Handlers handlers;
   handlers.onClickTarget = [this, targets](const CoachMarkTarget &target) {
-    for (int i = 0; i < targets.size(); ++i)
-      if (targets[i].identify == target.identify) tracker_.trackSlide(i + 1);
+    if (const int slide = slideNumber(targets, target)) tracker_.trackSlide(slide);
   };
   handlers.onFinish = [this] { complete(); };
   handlers.onSkip = [this] {

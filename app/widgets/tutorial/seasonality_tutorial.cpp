@@ -4,24 +4,13 @@
 
 namespace tarvolo {
 
-namespace {
-
-ThreeStepTutorial::Options seasonalityOptions() {
-  ThreeStepTutorial::Options options;
-  options.key = QString::fromLatin1(SeasonalityTutorial::kKey);
-  options.settings = {.focusMs = 400, .unfocusMs = 50, .padding = 10};
-  options.disposeMode = ThreeStepTutorial::DisposeMode::remove;
-  options.debugName = QStringLiteral("SeasonalityTutorial");
-  return options;
-}
-
-}  // namespace
-
 SeasonalityTutorial::SeasonalityTutorial(QWidget *context, TutorialService tutorialService,
                                          HostStep scrollToStep2Target, HostStep scrollToStep3Target, QObject *parent)
-    : ThreeStepTutorial(context, std::move(tutorialService), seasonalityOptions(), parent),
-      scrollToStep2Target_(std::move(scrollToStep2Target)),
-      scrollToStep3Target_(std::move(scrollToStep3Target)) {}
+    : ThreeStepTutorial(context, std::move(tutorialService),
+                        {.key = QString::fromLatin1(kKey),
+                         .debugName = QStringLiteral("SeasonalityTutorial"),
+                         .disposeMode = DisposeMode::remove},
+                        std::move(scrollToStep2Target), std::move(scrollToStep3Target), parent) {}
 
 std::optional<CoachMarkTarget> SeasonalityTutorial::buildStepTarget(int step) {
   auto &keys = TutorialKeys::instance();
@@ -38,11 +27,6 @@ std::optional<CoachMarkTarget> SeasonalityTutorial::buildStepTarget(int step) {
                           "See if the whole sector moves together — or just this stock", Kind::text, 12);
     default: return std::nullopt;
   }
-}
-
-QCoro::Task<> SeasonalityTutorial::prepareStep(int step) {
-  const HostStep scroll = step == 2 ? scrollToStep2Target_ : scrollToStep3Target_;
-  co_await awaitHost(scroll);
 }
 
 }  // namespace tarvolo

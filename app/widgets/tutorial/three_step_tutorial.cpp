@@ -9,11 +9,14 @@
 
 namespace tarvolo {
 
-ThreeStepTutorial::ThreeStepTutorial(QWidget *context, TutorialService tutorialService, Options options, QObject *parent)
+ThreeStepTutorial::ThreeStepTutorial(QWidget *context, TutorialService tutorialService, Options options,
+                                     HostStep scrollToStep2Target, HostStep scrollToStep3Target, QObject *parent)
     : QObject(parent),
       context_(context),
       tutorialService_(std::move(tutorialService)),
       options_(std::move(options)),
+      scrollToStep2Target_(std::move(scrollToStep2Target)),
+      scrollToStep3Target_(std::move(scrollToStep3Target)),
       tracker_(options_.key) {}
 
 ThreeStepTutorial::~ThreeStepTutorial() {
@@ -39,7 +42,10 @@ void ThreeStepTutorial::start() {
 
 QCoro::Task<> ThreeStepTutorial::beforeFirstStep() { co_return; }
 
-QCoro::Task<> ThreeStepTutorial::prepareStep(int) { co_return; }
+QCoro::Task<> ThreeStepTutorial::prepareStep(int step) {
+  const HostStep scroll = step == 2 ? scrollToStep2Target_ : scrollToStep3Target_;
+  co_await awaitHost(scroll);
+}
 
 QCoro::Task<> ThreeStepTutorial::awaitHost(HostStep step) {
   if (step) co_await step();

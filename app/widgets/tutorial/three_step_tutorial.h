@@ -43,11 +43,11 @@ class ThreeStepTutorial : public QObject {
 
   struct Options {
     QString key;  // completion key and event name part
-    CoachMarkSettings settings;
+    QString debugName;  // the class name of the debug lines
+    CoachMarkSettings settings = {.focusMs = 400, .unfocusMs = 50, .padding = 10};
     DisposeMode disposeMode = DisposeMode::finish;
     bool skipOfLastStepReportsSlide = false;  // skipping step 3 reports slide 3 first
     bool disposeOfLastStepReportsSlide = false;  // closing step 3 by leaving reports slide 3
-    QString debugName;  // the class name of the debug lines
   };
 
   ~ThreeStepTutorial() override;
@@ -79,11 +79,15 @@ class ThreeStepTutorial : public QObject {
   std::optional<QRect> windowRect(const TutorialAnchor &anchor) const;
 
  protected:
-  ThreeStepTutorial(QWidget *context, TutorialService tutorialService, Options options, QObject *parent);
+  // `scrollToStep2Target` and `scrollToStep3Target`: the host's scrolls,
+  // awaited before steps 2 and 3.
+  ThreeStepTutorial(QWidget *context, TutorialService tutorialService, Options options, HostStep scrollToStep2Target,
+                    HostStep scrollToStep3Target, QObject *parent);
 
   // Awaited after the start event, before step 1 is built.
   virtual QCoro::Task<> beforeFirstStep();
-  // The host's preparation of step `step` (2 or 3), awaited before it is built.
+  // The host's preparation of step `step` (2 or 3), awaited before it is
+  // built: by default its scroll.
   virtual QCoro::Task<> prepareStep(int step);
   // A host callback, awaited when set.
   static QCoro::Task<> awaitHost(HostStep step);
@@ -103,6 +107,8 @@ class ThreeStepTutorial : public QObject {
   QPointer<QWidget> context_;
   TutorialService tutorialService_;
   Options options_;
+  HostStep scrollToStep2Target_;
+  HostStep scrollToStep3Target_;
   TutorialAnalyticsTracker tracker_;
   QPointer<CoachMarkOverlay> coachMark_;
   int currentStep_ = 0;

@@ -4,27 +4,17 @@
 
 namespace tarvolo {
 
-namespace {
-
-ThreeStepTutorial::Options tradeDetailsOptions() {
-  ThreeStepTutorial::Options options;
-  options.key = QString::fromLatin1(TradeDetailsTutorial::kKey);
-  options.settings = {.focusMs = 350, .unfocusMs = 80, .padding = 12};
-  options.disposeMode = ThreeStepTutorial::DisposeMode::finish;
-  options.skipOfLastStepReportsSlide = true;
-  options.disposeOfLastStepReportsSlide = true;
-  options.debugName = QStringLiteral("TradeDetailsTutorial");
-  return options;
-}
-
-}  // namespace
-
 TradeDetailsTutorial::TradeDetailsTutorial(QWidget *context, TutorialService tutorialService,
                                            HostStep scrollToStep2Target, HostStep scrollToStep3Target,
                                            QObject *parent)
-    : ThreeStepTutorial(context, std::move(tutorialService), tradeDetailsOptions(), parent),
-      scrollToStep2Target_(std::move(scrollToStep2Target)),
-      scrollToStep3Target_(std::move(scrollToStep3Target)) {}
+    : ThreeStepTutorial(context, std::move(tutorialService),
+                        {.key = QString::fromLatin1(kKey),
+                         .debugName = QStringLiteral("TradeDetailsTutorial"),
+                         .settings = {.focusMs = 350, .unfocusMs = 80, .padding = 12},
+                         .disposeMode = DisposeMode::finish,
+                         .skipOfLastStepReportsSlide = true,
+                         .disposeOfLastStepReportsSlide = true},
+                        std::move(scrollToStep2Target), std::move(scrollToStep3Target), parent) {}
 
 std::optional<CoachMarkTarget> TradeDetailsTutorial::buildStepTarget(int step) {
   auto &keys = TutorialKeys::instance();
@@ -49,11 +39,6 @@ std::optional<CoachMarkTarget> TradeDetailsTutorial::buildStepTarget(int step) {
   }
   if (target) target->advanceOnOverlayTap = false;
   return target;
-}
-
-QCoro::Task<> TradeDetailsTutorial::prepareStep(int step) {
-  const HostStep scroll = step == 2 ? scrollToStep2Target_ : scrollToStep3Target_;
-  co_await awaitHost(scroll);
 }
 
 }  // namespace tarvolo

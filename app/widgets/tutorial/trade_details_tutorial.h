@@ -18,13 +18,6 @@ class TradeDetailsTutorial : public ThreeStepTutorial {
                        HostStep scrollToStep3Target, QObject *parent = nullptr);
 
   std::optional<CoachMarkTarget> buildStepTarget(int step) override;
-
- protected:
-  QCoro::Task<> prepareStep(int step) override;
-
- private:
-  HostStep scrollToStep2Target_;
-  HostStep scrollToStep3Target_;
 };
 
 }  // namespace tarvolo
