@@ -7,6 +7,7 @@
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
 #include "utils/async/async.h"
+#include "utils/formatting/number_format.h"
 #include "widgets/buttons/main_button.h"
 #include "widgets/buttons/secondary_button.h"
 #include "widgets/icons/font_awesome_icon.h"
@@ -166,8 +167,8 @@ void OptionsScreen::render() {
     message_->setText(QStringLiteral("Error: ") + e->message);
     frame_->showPage(messagePage_);
   } else if (const auto *s = std::get_if<OptionsLoadedV2>(&state)) {
-    companiesCount_->setText(QString::number(s->user.watchlist.size()));
-    strategiesCount_->setText(QString::number(User::extractStrategies(s->user.strategyFilters).size()));
+    companiesCount_->setText(formatCount(double(s->user.watchlist.size())));
+    strategiesCount_->setText(formatCount(double(User::extractStrategies(s->user.strategyFilters).size())));
     startEnabled_ = s->isMarketOpen;
     static_cast<QGraphicsOpacityEffect *>(start_->graphicsEffect())->setOpacity(startEnabled_ ? 1.0 : 0.5);
     closed_->setVisible(!startEnabled_);
