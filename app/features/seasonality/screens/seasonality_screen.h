@@ -41,6 +41,9 @@ class SeasonalityScreen : public QWidget {
   const std::vector<SeasonalityChart *> &peerCharts() const { return peerCharts_; }
   QString title() const;
 
+  // The first-visit tutorial, once created (after the first loaded data).
+  SeasonalityTutorial *tutorial() const { return tutorial_; }
+
  private:
   void render();
   void startTutorial();

@@ -56,6 +56,9 @@ class CorrelationResultsScreen : public QWidget {
 
   CorrelationCellList *cells() const { return cells_; }
 
+  // The first-visit tutorial, once created (results with two matches or more).
+  CorrelationTutorial *tutorial() const { return tutorial_; }
+
  protected:
   void resizeEvent(QResizeEvent *event) override;
 
