@@ -293,6 +293,13 @@ void CoachMarkOverlay::paintEvent(QPaintEvent *) {
     dim = dim.subtracted(hole);
   }
   painter.fillPath(dim, coachStyle().shadow.withAlpha(coachStyle().shadowOpacity).toQColor());
+  // A text block that had to stand over the highlight gets the card's fill
+  // behind it, so that it stays readable over the element.
+  if (content_ && content_->isVisible() && QRectF(content_->geometry()).intersects(highlight_)) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(coachStyle().cardFill.toQColor());
+    painter.drawRoundedRect(QRectF(content_->geometry()), coachStyle().cardRadius, coachStyle().cardRadius);
+  }
 }
 
 void CoachMarkOverlay::mouseReleaseEvent(QMouseEvent *event) {
