@@ -2,7 +2,10 @@
 // target (printed only, never asserted):
 //   BM_LiveChartFiveMinutes   five simulated minutes of a live chart at 1200 x 700:
 //                             paint p99 (<= 8 ms), UI time per second (<= 50 ms),
-//                             placeholders shown after the first second (0)
+//                             placeholders shown after the first second (0);
+//                             beside each wall time the UI thread's own CPU time
+//                             (the wall time on a busy machine includes waiting
+//                             for a core)
 //   BM_WheelOverTenHours      600 wheel steps over ten hours of history, 1 h window:
 //                             refresh p99 (<= 8 ms)
 //   BM_DerivativesLiveFrame   one live frame at 1,800 snapshots and 6 exchanges:
@@ -26,6 +29,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -34,6 +38,20 @@ namespace {
 using namespace tarvolo;
 
 constexpr std::int64_t kStart = 1700000000000;
+
+// The calling thread's own CPU time: what the work costs, without the time
+// the thread waited for a core on a busy machine.
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Runs what the event loop has to run now, as a turn of a running loop does
+// (events posted while handling events included).
+void drainEvents() {
+  for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+}
 
 double percentile(std::vector<double> values, double p) {
   if (values.empty()) return 0;
@@ -79,35 +97,55 @@ void BM_LiveChartFiveMinutes(benchmark::State &state) {
     chart.setClock([&] { return book.now; });
     chart.resize(1200, 700);
     QImage frame(1200, 700, QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> paints;
-    double uiMs = 0;
+    // The chart as it first shows: laid out, its first tiles asked for and painted.
+    {
+      QPainter p(&frame);
+      chart.render(&p);
+    }
+    drainEvents();
+    QThread::msleep(20);
+    drainEvents();
+    std::vector<double> paints, paintsCpu;
+    double uiMs = 0, uiCpuMs = 0;
     int placeholders = 0;
     for (int s = 0; s < 300; ++s) {
       QElapsedTimer turn;
       turn.start();
+      double cpu = threadCpuMs();
       book.second();
-      QCoreApplication::processEvents();  // bucket events, one refresh
+      drainEvents();  // bucket events, one refresh
       uiMs += double(turn.nsecsElapsed()) / 1e6;
+      uiCpuMs += threadCpuMs() - cpu;
       // The rasterizer answers in the background meanwhile (a frame's worth).
       QThread::msleep(4);
-      QCoreApplication::processEvents();
+      turn.restart();
+      cpu = threadCpuMs();
+      drainEvents();
+      uiMs += double(turn.nsecsElapsed()) / 1e6;
+      uiCpuMs += threadCpuMs() - cpu;
       QElapsedTimer paint;
       paint.start();
+      cpu = threadCpuMs();
       {
         QPainter p(&frame);
         chart.render(&p);
       }
       const double ms = double(paint.nsecsElapsed()) / 1e6;
+      const double cpuMs = threadCpuMs() - cpu;
       paints.push_back(ms);
+      paintsCpu.push_back(cpuMs);
       uiMs += ms;
-      if (s > 0)
-        for (const CachedTile &tile : chart.tileManager()->visibleTiles())
-          placeholders += tile.image.cacheKey() == TileManager::placeholderImage().cacheKey() ? 1 : 0;
+      uiCpuMs += cpuMs;
+      for (const CachedTile &tile : chart.tileManager()->visibleTiles())
+        placeholders += tile.image.cacheKey() == TileManager::placeholderImage().cacheKey() ? 1 : 0;
     }
     state.counters["paint_p99_ms"] = percentile(paints, 0.99);
     state.counters["paint_p50_ms"] = percentile(paints, 0.5);
+    state.counters["paint_cpu_p99_ms"] = percentile(paintsCpu, 0.99);
     state.counters["ui_ms_per_s"] = uiMs / 300.0;
+    state.counters["ui_cpu_ms_per_s"] = uiCpuMs / 300.0;
     state.counters["placeholders"] = placeholders;
+    state.counters["tile_requests"] = double(chart.tileManager()->requestsSent());
   }
 }
 BENCHMARK(BM_LiveChartFiveMinutes)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -221,6 +221,33 @@ TEST_F(TileManagerTest, FollowingLiveAsksOnlyForTheNewestColumnAndKeepsOldImages
     EXPECT_NE(tile.image.cacheKey(), TileManager::placeholderImage().cacheKey());
 }
 
+TEST_F(TileManagerTest, PlacesWithNothingToShowAtTheLiveEdgeOrWithoutDataArePaintedAtOnce) {
+  // A column that has just begun at the live edge: its tiles come at once.
+  const std::int64_t span = 8000;  // the column span of an 18.75 s window on 600 px
+  const std::int64_t boundary = (now / span + 1) * span;
+  while (now < boundary + 1500) {
+    now += 1000;
+    data->tick();
+  }
+  QCoreApplication::sendPostedEvents();
+  lay(now, true);
+  std::int64_t newest = 0;
+  for (const CachedTile &tile : manager->visibleTiles()) newest = std::max(newest, tile.config.startTimeMs);
+  ASSERT_EQ(newest, boundary);
+  for (const TileRenderRequest &r : requests) EXPECT_LT(r.startTimeMs, newest);
+  for (const CachedTile &tile : manager->visibleTiles())
+    if (tile.config.startTimeMs == newest) {
+      EXPECT_NE(tile.image.cacheKey(), TileManager::placeholderImage().cacheKey());
+      EXPECT_FALSE(tile.placeholder);
+    }
+  // A window without a bucket asks for nothing and shows the background.
+  requests.clear();
+  lay(now + 3600000);
+  EXPECT_TRUE(requests.empty());
+  for (const CachedTile &tile : manager->visibleTiles())
+    EXPECT_EQ(tile.image.cacheKey(), TileManager::emptyTileImage().cacheKey());
+}
+
 TEST_F(TileManagerTest, AFailedTileIsCachedAsTheErrorTileAndDisposeStopsEverything) {
   lay(now);
   TileRenderReply failed;
