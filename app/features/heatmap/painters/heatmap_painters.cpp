@@ -1,4 +1,5 @@
 #include "features/heatmap/painters/heatmap_painters.h"
+#include "utils/formatting/number_format.h"
 
 #include "features/heatmap/models/heatmap_color_mapper.h"
 #include "style/heatmap_palette.h"
@@ -79,7 +80,7 @@ std::int64_t heatmapTimeStepMs(std::int64_t d) {
 
 QString heatmapPriceLabel(double p) {
   const int decimals = p >= 10000 ? 0 : p >= 100 ? 1 : p >= 1 ? 2 : 4;
-  return QString::number(p, 'f', decimals);
+  return formatFixed(p, decimals);
 }
 
 QString heatmapTimeLabel(std::int64_t t) {

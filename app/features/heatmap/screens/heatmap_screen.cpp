@@ -1,4 +1,5 @@
 #include "features/heatmap/screens/heatmap_screen.h"
+#include "utils/formatting/number_format.h"
 
 #include "environment/environment.h"
 #include "features/heatmap/widgets/heatmap_chart.h"
@@ -58,9 +59,10 @@ QString labelled(const QString &label, const QString &value) {
 
 QString formatHeatmapDuration(std::int64_t d) {
   const std::int64_t hours = d / 3600000, minutes = d / 60000, seconds = d / 1000;
-  if (hours > 0) return QString::number(hours) + QStringLiteral("h ") + QString::number(minutes - 60 * hours) + QStringLiteral("m");
-  if (minutes < 1) return QString::number(seconds) + QStringLiteral("s");
-  return QString::number(minutes) + QStringLiteral("m ") + QString::number(seconds - 60 * minutes) + QStringLiteral("s");
+  const auto whole = [](std::int64_t v) { return formatFixed(static_cast<double>(v), 0); };
+  if (hours > 0) return whole(hours) + QStringLiteral("h ") + whole(minutes - 60 * hours) + QStringLiteral("m");
+  if (minutes < 1) return whole(seconds) + QStringLiteral("s");
+  return whole(minutes) + QStringLiteral("m ") + whole(seconds - 60 * minutes) + QStringLiteral("s");
 }
 
 QString formatTickSize(double tick) {
@@ -594,7 +596,7 @@ void HeatmapScreen::render() {
   }
   const bool ready = dataManager_ && dataManager_->isReady();
   buckets_->setVisible(ready);
-  if (ready) buckets_->setText(QStringLiteral("Buckets: ") + QString::number(dataManager_->bucketCount()));
+  if (ready) buckets_->setText(QStringLiteral("Buckets: ") + formatCount(dataManager_->bucketCount()));
   const QString toggleText = showSettings_ ? QStringLiteral("\u2715") : QStringLiteral("\u2699");
   if (settingsToggle_->text() != toggleText) {
     settingsToggle_->setText(toggleText);
@@ -630,8 +632,8 @@ void HeatmapScreen::renderControls() {
     if (const auto range = dataManager_->timeRange())
       parts << labelled(QStringLiteral("Duration"), formatHeatmapDuration(range->second - range->first));
     if (const auto prices = dataManager_->priceRange())
-      parts << labelled(QStringLiteral("Price Range"), QStringLiteral("$") + QString::number(prices->first, 'f', 2) +
-                                                           QStringLiteral(" - $") + QString::number(prices->second, 'f', 2));
+      parts << labelled(QStringLiteral("Price Range"), QStringLiteral("$") + formatFixed(prices->first, 2) +
+                                                           QStringLiteral(" - $") + formatFixed(prices->second, 2));
   }
   const QString hint = QStringLiteral("<span style='color:%1'>\U0001F5B1 Scroll to zoom (Shift=X, Alt=Y) \u2022 Double-tap to reset</span>")
                            .arg(screenCss(hp::kSecondaryText));

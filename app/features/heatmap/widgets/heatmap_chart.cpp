@@ -1,4 +1,5 @@
 #include "features/heatmap/widgets/heatmap_chart.h"
+#include "utils/formatting/number_format.h"
 
 #include "features/heatmap/painters/overlay_painter.h"
 #include "features/heatmap/painters/tile_manager.h"
@@ -353,14 +354,12 @@ void HeatmapChart::replayTick() {
 
 QStringList HeatmapChart::hudLines() const {
   const TileRenderStats stats = tileManager_ ? tileManager_->stats() : TileRenderStats{};
-  return {QStringLiteral("FPS: ") + QString::number(fps_, 'f', 1),
-          QStringLiteral("Tile: ") + QString::number(stats.lastRenderMs, 'f', 1) + QStringLiteral(" ms"),
-          QStringLiteral("Avg: ") + QString::number(stats.avgRenderMs, 'f', 1) + QStringLiteral(" ms"),
-          QStringLiteral("Cache: ") + QString::number(std::clamp(stats.hitRate() * 100.0, 0.0, 100.0), 'f', 1) +
-              QStringLiteral("%"),
-          QStringLiteral("Hits: ") + QString::number(stats.hits) + QStringLiteral(" / Miss: ") +
-              QString::number(stats.misses),
-          QStringLiteral("Rendered: ") + QString::number(stats.rendered)};
+  return {QStringLiteral("FPS: ") + formatFixed(fps_, 1),
+          QStringLiteral("Tile: ") + formatFixed(stats.lastRenderMs, 1) + QStringLiteral(" ms"),
+          QStringLiteral("Avg: ") + formatFixed(stats.avgRenderMs, 1) + QStringLiteral(" ms"),
+          QStringLiteral("Cache: ") + formatPercent(std::clamp(stats.hitRate() * 100.0, 0.0, 100.0), {.decimals = 1}),
+          QStringLiteral("Hits: ") + formatFixed(stats.hits, 0) + QStringLiteral(" / Miss: ") + formatFixed(stats.misses, 0),
+          QStringLiteral("Rendered: ") + formatFixed(stats.rendered, 0)};
 }
 
 void HeatmapChart::paintEvent(QPaintEvent *) {

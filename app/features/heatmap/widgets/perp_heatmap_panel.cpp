@@ -4,6 +4,7 @@
 #include "features/heatmap/services/heatmap_data_manager.h"
 #include "features/heatmap/widgets/heatmap_chart.h"
 #include "style/derivatives_palette.h"
+#include "state/safe_cubit.h"
 #include "utils/async/async.h"
 
 #include <QGridLayout>
@@ -18,6 +19,25 @@ namespace dp = style::derivatives_palette;
 QString panelCssOf(style::Argb c) { return QColor::fromRgba(c.value).name(QColor::HexArgb); }
 }  // namespace
 
+// The panel's one connection attempt on the load lane: a failure is told
+// once (the log, the crash reporter) and leaves its text in the state.
+class HeatmapPanelConnection : public SafeCubit<HeatmapPanelConnectionState> {
+ public:
+  HeatmapPanelConnection() : SafeCubit(HeatmapPanelConnectionState{}) {}
+  QCoro::Task<bool> connect(BackendHeatmapConnector *connector, QString symbol) {
+    const QPointer<BackendHeatmapConnector> target(connector);
+    auto start = [target, symbol]() -> QCoro::Task<> {
+      if (target) (void)co_await target->connect(symbol);
+    };
+    auto apply = [](HeatmapPanelConnectionState &) {};
+    return loadOn(kLane, std::move(start), &HeatmapPanelConnectionState::connecting, &HeatmapPanelConnectionState::error,
+                  std::move(apply), LoadFailure(QStringLiteral("Heatmap panel connection failed: ")));
+  }
+
+ private:
+  static constexpr int kLane = 0;
+};
+
 HeatmapPanel::HeatmapPanel(QString symbol, QWidget *parent) : PriceMarkerPanel(parent), symbol_(std::move(symbol)) {
   setObjectName(QStringLiteral("derivatives-heatmap"));
   connector_ = new BackendHeatmapConnector(QStringLiteral("perp"), {}, this);
@@ -31,10 +51,12 @@ HeatmapPanel::HeatmapPanel(QString symbol, QWidget *parent) : PriceMarkerPanel(p
   spinner_->setAlignment(Qt::AlignCenter);
   spinner_->setStyleSheet(QStringLiteral("color: %1; background: %2;").arg(panelCssOf(dp::kHint), panelCssOf(dp::kPage)));
   layout->addWidget(spinner_, 0, 0);
+  connection_ = std::make_unique<HeatmapPanelConnection>();
   fireAndForget(connectHeatmap());
 }
 
 HeatmapPanel::~HeatmapPanel() {
+  connection_->closeNow();
   chart_->setDataManager(nullptr);
   dataManager_->stop();
   dataManager_->dispose();
@@ -56,15 +78,12 @@ QCoro::Task<> HeatmapPanel::connectHeatmap() {
   QPointer<HeatmapDataManager> manager = dataManager_;
   dataManager_->start();
   const QString symbol = symbol_;
-  try {
-    (void)co_await connector->connect(symbol);
-  } catch (...) {
-    if (manager) {
-      manager->stop();
-      manager->reset();
-    }
-  }
+  const bool connected = co_await connection_->connect(connector.data(), symbol);
   if (!self) co_return;
+  if (!connected && manager) {
+    manager->stop();
+    manager->reset();
+  }
   isLoading_ = false;
   spinner_->hide();
 }

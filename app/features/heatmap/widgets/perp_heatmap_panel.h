@@ -5,6 +5,9 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <memory>
+#include <optional>
+
 class QLabel;
 
 namespace tarvolo {
@@ -12,6 +15,14 @@ namespace tarvolo {
 class BackendHeatmapConnector;
 class HeatmapChart;
 class HeatmapDataManager;
+class HeatmapPanelConnection;
+
+// Where the panel's connection attempt stands.
+struct HeatmapPanelConnectionState {
+  bool connecting = false;
+  std::optional<QString> error;
+  bool operator==(const HeatmapPanelConnectionState &) const = default;
+};
 
 // The perpetual order-book heatmap of a dashboard, over a connector and a
 // data manager of its own; it connects once and keeps them across rebuilds.
@@ -32,6 +43,7 @@ class HeatmapPanel : public PriceMarkerPanel {
   HeatmapDataManager *dataManager_;
   HeatmapChart *chart_;
   QLabel *spinner_;
+  std::unique_ptr<HeatmapPanelConnection> connection_;
   bool isLoading_ = false;
 };
 
