@@ -3,14 +3,10 @@
 #include "features/derivatives/services/derivatives_service.h"
 #include "features/heatmap/widgets/heatmap_chart.h"
 #include "features/heatmap/widgets/perp_heatmap_panel.h"
-#include "platform/memory_preferences.h"
-#include "platform/memory_secure_store.h"
-#include "platform/package_info.h"
-#include "platform/platform_registry.h"
 #include "services/api/api_client.h"
 #include "services/session/secure_storage_token_storage.h"
 #include "support/async_test.h"
-#include "support/demo_backend_fixture.h"
+#include "support/realtime_fixture.h"
 #include "routes/realtime_tokens.h"
 #include "environment/environment.h"
 
@@ -24,43 +20,15 @@ namespace {
 using testing::runTask;
 using testing::spinUntil;
 
-class DerivativesPackage : public platform::PackageInfoProvider {
- public:
-  platform::PackageInfo packageInfo() const override {
-    return {QStringLiteral("Tarvolo"), QStringLiteral("app.tarvolo"), QStringLiteral("2.5.1"), QStringLiteral("42")};
-  }
-};
-
 // The service, the holder and the screen against the in-process demo backend.
-class DerivativesBackendTest : public ::testing::Test {
+class DerivativesBackendTest : public testing::RealtimeBackendTest {
  protected:
-  void SetUp() override {
-    auto &registry = platform::PlatformRegistry::instance();
-    registry.clear();
-    secure = std::make_shared<platform::MemorySecureStore>();
-    registry.provide<platform::PreferencesStore>(std::make_shared<platform::MemoryPreferences>());
-    registry.provide<platform::SecureStore>(secure);
-    registry.provide<platform::PackageInfoProvider>(std::make_shared<DerivativesPackage>());
-    auto &env = Environment::instance();
-    env.resetForTesting();
-    runTask(env.init());
-    env.logger().setEnabled(true);
-    env.logger().setSink([this](LogLevel, const QString &line) { logLines.append(line); });
-    demo.useForApp();
-    ApiClient::instance().resetForTesting();
-  }
   void TearDown() override {
     screen.reset();
     service.reset();
-    QCoreApplication::processEvents();
-    ApiClient::instance().resetForTesting();
-    Environment::instance().resetForTesting();
-    platform::PlatformRegistry::instance().clear();
+    RealtimeBackendTest::TearDown();
   }
-  void signIn() {
-    secure->setValue(QStringLiteral("user_access_token_nodejs"), demo->issueToken(QStringLiteral("derivatives-user")));
-    SecureStorageTokenStorage::instance().forgetCachedToken();
-  }
+  void signIn() { RealtimeBackendTest::signIn(QStringLiteral("derivatives-user")); }
   std::unique_ptr<DerivativesService> makeService() {
     auto s = std::make_unique<DerivativesService>();
     s->setJitter([] { return 0.0; });
@@ -71,12 +39,9 @@ class DerivativesBackendTest : public ::testing::Test {
     return s;
   }
 
-  DemoBackendFixture demo;
-  std::shared_ptr<platform::MemorySecureStore> secure;
   std::unique_ptr<DerivativesService> service;
   std::unique_ptr<DerivativesScreen> screen;
   std::vector<std::chrono::milliseconds> waits;
-  QStringList logLines;
 };
 
 TEST_F(DerivativesBackendTest, ReadsTheThreeDocumentsAndStreamsConnectedOnce) {
