@@ -6,10 +6,14 @@
 //                             beside each wall time the UI thread's own CPU time
 //                             (the wall time on a busy machine includes waiting
 //                             for a core)
+//   BM_LiveChartTenTimesStream the stream at ten times the demo's rate for a minute:
+//                             UI busy per second (<= 250 ms) and the longest
+//                             turn (<= 50 ms): the window stays responsive
 //   BM_WheelOverTenHours      600 wheel steps over ten hours of history, 1 h window:
 //                             refresh p99 (<= 8 ms)
 //   BM_DerivativesLiveFrame   one live frame at 1,800 snapshots and 6 exchanges:
 //                             history append and all panels (< 4 ms)
+#include "support/heatmap_frames.h"
 #include "support/widget_bench_main.h"
 #include "features/derivatives/blocs/derivatives_cubit.h"
 #include "features/derivatives/widgets/derivatives_panels.h"
@@ -149,6 +153,67 @@ void BM_LiveChartFiveMinutes(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_LiveChartFiveMinutes)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The stream at ten times the demo's rate: 100 depth frames (through the
+// connector's parse path, each its own turn of the loop, as the socket hands
+// them over) and 50 trades a second, for one simulated minute, with the
+// chart refreshing and painting as it does live. Responsive: the UI thread
+// busy for at most a quarter of each second and no turn over 50 ms.
+void BM_LiveChartTenTimesStream(benchmark::State &state) {
+  for (auto _ : state) {
+    Book book(2000);
+    HeatmapChart chart(book.data.get(), HeatmapChartOptions{});
+    chart.setClock([&] { return book.now; });
+    chart.resize(1200, 700);
+    QImage frame(1200, 700, QImage::Format_ARGB32_Premultiplied);
+    {
+      QPainter p(&frame);
+      chart.render(&p);
+    }
+    drainEvents();
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> price(96990, 97010);
+    std::vector<double> busyPerSecond;
+    double longestTurn = 0;
+    const auto turn = [&](auto &&work) {
+      QElapsedTimer t;
+      t.start();
+      work();
+      const double ms = double(t.nsecsElapsed()) / 1e6;
+      longestTurn = std::max(longestTurn, ms);
+      return ms;
+    };
+    for (int s = 0; s < 60; ++s) {
+      double busy = 0;
+      for (int i = 0; i < 100; ++i) {
+        const std::int64_t at = book.now + 10 * i;
+        const QString text = bench::heatmapDeltaFrame(0, at, random);
+        busy += turn([&] {
+          book.connector->handleTextFrame(text);
+          if (i % 2 == 0)
+            book.data->onTrade(TradeEvent{QStringLiteral("BTCUSDT"), price(random), 0.5, at, i % 4 == 0});
+          QCoreApplication::processEvents();
+        });
+      }
+      book.now += 1000;
+      busy += turn([&] {
+        book.data->tick();
+        drainEvents();
+      });
+      QThread::msleep(4);
+      busy += turn([&] {
+        drainEvents();
+        QPainter p(&frame);
+        chart.render(&p);
+      });
+      busyPerSecond.push_back(busy);
+    }
+    state.counters["busy_ms_per_s_p99"] = percentile(busyPerSecond, 0.99);
+    state.counters["busy_ms_per_s_p50"] = percentile(busyPerSecond, 0.5);
+    state.counters["longest_turn_ms"] = longestTurn;
+  }
+}
+BENCHMARK(BM_LiveChartTenTimesStream)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_WheelOverTenHours(benchmark::State &state) {
   HeatmapConfig config;
