@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 namespace tarvolo {
 
@@ -30,6 +31,41 @@ QFont labelFont(double pixelSize, int weight = style::weight::regular) {
   font.setPixelSize(static_cast<int>(pixelSize));
   font.setWeight(static_cast<QFont::Weight>(weight));
   return font;
+}
+
+// A trade bubble. Under a plain translation it is blitted from a sprite
+// drawn once per radius (to a quarter pixel) and colour, at the nearest
+// whole pixel: a filled antialiased circle goes through the span blender,
+// which hands a bubble's rows to a pool of threads on every call.
+void drawBubble(QPainter &p, QPointF centre, double r, const QColor &colour) {
+  if (p.transform().type() > QTransform::TxTranslate || !(r > 0) || r > 64) {
+    p.setBrush(colour);
+    p.drawEllipse(centre, r, r);
+    return;
+  }
+  const int quarterR = static_cast<int>(std::lround(r * 4));
+  const std::uint64_t key = (std::uint64_t(quarterR) << 32) | colour.rgba();
+  thread_local std::unordered_map<std::uint64_t, QImage> sprites;
+  auto it = sprites.find(key);
+  if (it == sprites.end()) {
+    if (sprites.size() > 512) sprites.clear();
+    const double radius = quarterR / 4.0;
+    const int side = static_cast<int>(std::ceil(2 * radius)) + 2;
+    QImage sprite(side, side, QImage::Format_ARGB32_Premultiplied);
+    sprite.fill(Qt::transparent);
+    {
+      QPainter sp(&sprite);
+      sp.setRenderHint(QPainter::Antialiasing, true);
+      sp.setPen(Qt::NoPen);
+      sp.setBrush(colour);
+      sp.drawEllipse(QPointF(side / 2.0, side / 2.0), radius, radius);
+    }
+    it = sprites.emplace(key, std::move(sprite)).first;
+  }
+  const QImage &sprite = it->second;
+  const QPoint at(static_cast<int>(std::lround(centre.x() - sprite.width() / 2.0)),
+                  static_cast<int>(std::lround(centre.y() - sprite.height() / 2.0)));
+  p.drawImage(at, sprite);
 }
 
 void strokeLine(QPainter &p, const std::vector<QPointF> &points, const QColor &color, double width) {
@@ -269,21 +305,14 @@ void HeatmapOverlayPainter::paint(QPainter &p, const QSizeF &size) const {
         if (!splitBubbles) {
           if (maxQty <= 0) break;
           const double r = std::clamp(t.quantity / maxQty, 0.0, 1.0) * 10 + 2;
-          p.setBrush(t.net > 0 ? buy : t.net < 0 ? sell : flat);
-          p.drawEllipse(QPointF(x, y), r, r);
+          drawBubble(p, QPointF(x, y), r, t.net > 0 ? buy : t.net < 0 ? sell : flat);
         } else {
           if (maxSide <= 0) break;
           const double rBuy = std::clamp(t.buy / maxSide, 0.0, 1.0) * 10 + 2;
           const double rSell = std::clamp(t.sell / maxSide, 0.0, 1.0) * 10 + 2;
           const double offset = std::clamp(0.6 * std::max(rBuy, rSell), 2.0, 10.0);
-          if (t.buy > 0) {
-            p.setBrush(buy);
-            p.drawEllipse(QPointF(x - offset, y), rBuy, rBuy);
-          }
-          if (t.sell > 0) {
-            p.setBrush(sell);
-            p.drawEllipse(QPointF(x + offset, y), rSell, rSell);
-          }
+          if (t.buy > 0) drawBubble(p, QPointF(x - offset, y), rBuy, buy);
+          if (t.sell > 0) drawBubble(p, QPointF(x + offset, y), rSell, sell);
         }
       }
     }
