@@ -2,6 +2,7 @@
 
 #include "features/derivatives/widgets/derivatives_formats.h"
 #include "style/derivatives_palette.h"
+#include "style/typography.h"
 #include "widgets/charts/sparkline.h"
 
 #include "utils/formatting/number_format.h"
@@ -39,7 +40,9 @@ const QFont &roleFont(int role) {
     std::array<QFont, 4> out;
     const int sizes[] = {12, 15, 13, 12};
     const QFont::Weight weights[] = {QFont::Normal, QFont::DemiBold, QFont::Medium, QFont::Normal};
+    const QString family = QString::fromLatin1(style::kFontFamily.data(), qsizetype(style::kFontFamily.size()));
     for (int i = 0; i < 4; ++i) {
+      out[std::size_t(i)].setFamily(family);
       out[std::size_t(i)].setPixelSize(sizes[i]);
       out[std::size_t(i)].setWeight(weights[i]);
     }

@@ -255,6 +255,8 @@ void HeatmapPainter::paint(QPainter &p, const QSizeF &size) const {
       const double left = x - w / 2;
       // Neighbouring labels keep a gap; a label that would crowd the last one is left out.
       if (left < lastRight + heatmap_layout::kMinTimeLabelGap) continue;
+      // A label the widget's edge would cut is left out too.
+      if (left + w > size.width()) break;
       p.drawText(QPointF(left, plotH + 8 + timeMetrics.ascent()), label);
       lastRight = left + w;
     }
