@@ -130,6 +130,7 @@ HeatmapScreen::HeatmapScreen(QString symbol, QString marketType, bool canGoBack,
 
 HeatmapScreen::~HeatmapScreen() {
   ++attempt_;
+  loads_->closeNow();
   if (chart_) chart_->setDataManager(nullptr);
   unsubscribeFromConnector();
   if (dataManager_) dataManager_->dispose();
@@ -266,33 +267,41 @@ void HeatmapScreen::setUsePerp(bool value) {
 QCoro::Task<> HeatmapScreen::loadMetadata() {
   QPointer<HeatmapScreen> self(this);
   ApiClient *client = client_;
-  try {
+  // On the load lane: a failure is told once and the defaults stay (built-in
+  // symbols, the stub venue, the routed market).
+  std::optional<HeatmapMetadata> loaded;
+  auto start = [client]() -> QCoro::Task<std::optional<HeatmapMetadata>> {
     const std::optional<QString> token = co_await client->getRealtimeToken();
-    if (!self || !token || token->isEmpty()) co_return;
+    if (!token || token->isEmpty()) co_return std::nullopt;
     ApiGetOptions options;
     options.authToken = *token;
     options.baseUrl = BackendHeatmapConnector::realtimeRestBase();
     auto read = [](const Json &data) { return HeatmapMetadata::fromJson(JsonView::of(data)); };
-    const HeatmapMetadata metadata = co_await client->get(QStringLiteral("/heatmap/metadata"), read, std::move(options));
-    if (!self) co_return;
-    const std::optional<HeatmapMarketMetadata> equity = metadata.equityMarket();
-    const QStringList symbols = equity ? equity->symbols : QStringList{};
-    const QList<HeatmapVenueMetadata> venues = equity ? equity->venues : QList<HeatmapVenueMetadata>{};
-    const QString oldType = marketType_, oldSymbol = symbol_, oldVenue = venue_;
-    equitiesAvailable_ = equity && !symbols.isEmpty();
-    if (!symbols.isEmpty()) equitySymbols_ = symbols;
-    if (!venues.isEmpty()) venue_ = venues.front().id;
-    if (marketType_ == QLatin1String("equity") && !equitiesAvailable_) marketType_ = QStringLiteral("crypto");
-    if (marketType_ == QLatin1String("equity") && !equitySymbols_.contains(symbol_)) symbol_ = equitySymbols_.front();
-    settings_.isCrypto = marketType_ == QLatin1String("crypto");
-    render();
-    if (marketType_ != oldType || (marketType_ == QLatin1String("equity") && venue_ != oldVenue))
-      co_await recreatePipeline();
-    else if (symbol_ != oldSymbol)
-      co_await reconnect();
-  } catch (...) {
-    // The defaults stay: built-in symbols, the stub venue, the routed market.
-  }
+    const QString path = QStringLiteral("/heatmap/metadata");
+    co_return co_await client->get(path, read, std::move(options));
+  };
+  auto apply = [&loaded](std::optional<HeatmapMetadata> metadata) { loaded = std::move(metadata); };
+  auto fail = [](const LoadError &) {};
+  LoadFailure how(QStringLiteral("Heatmap metadata failed: "));
+  how.report = false;
+  (void)co_await loads_->load(kMetadataLane, std::move(start), std::move(apply), std::move(fail), std::move(how));
+  if (!self || !loaded) co_return;
+  const HeatmapMetadata &metadata = *loaded;
+  const std::optional<HeatmapMarketMetadata> equity = metadata.equityMarket();
+  const QStringList symbols = equity ? equity->symbols : QStringList{};
+  const QList<HeatmapVenueMetadata> venues = equity ? equity->venues : QList<HeatmapVenueMetadata>{};
+  const QString oldType = marketType_, oldSymbol = symbol_, oldVenue = venue_;
+  equitiesAvailable_ = equity && !symbols.isEmpty();
+  if (!symbols.isEmpty()) equitySymbols_ = symbols;
+  if (!venues.isEmpty()) venue_ = venues.front().id;
+  if (marketType_ == QLatin1String("equity") && !equitiesAvailable_) marketType_ = QStringLiteral("crypto");
+  if (marketType_ == QLatin1String("equity") && !equitySymbols_.contains(symbol_)) symbol_ = equitySymbols_.front();
+  settings_.isCrypto = marketType_ == QLatin1String("crypto");
+  render();
+  if (marketType_ != oldType || (marketType_ == QLatin1String("equity") && venue_ != oldVenue))
+    co_await recreatePipeline();
+  else if (symbol_ != oldSymbol)
+    co_await reconnect();
 }
 
 void HeatmapScreen::trackScreenOpen() {

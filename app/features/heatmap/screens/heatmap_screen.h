@@ -4,6 +4,7 @@
 #include "features/heatmap/models/heatmap_status.h"
 #include "features/heatmap/services/heatmap_data_manager.h"
 #include "features/heatmap/widgets/heatmap_settings_panel.h"
+#include "state/widget_load_lane.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -139,6 +140,8 @@ class HeatmapScreen : public QWidget {
   HeatmapSettingsPanel *panel_ = nullptr;
   QPropertyAnimation *panelAnimation_ = nullptr;
   QTimer *controlsTimer_ = nullptr;
+  static constexpr int kMetadataLane = 0;
+  std::unique_ptr<WidgetLoadLane> loads_ = std::make_unique<WidgetLoadLane>();
 };
 
 }  // namespace tarvolo

@@ -4,7 +4,7 @@
 #include "features/heatmap/services/heatmap_data_manager.h"
 #include "features/heatmap/widgets/heatmap_chart.h"
 #include "style/derivatives_palette.h"
-#include "state/safe_cubit.h"
+#include "state/widget_load_lane.h"
 #include "utils/async/async.h"
 
 #include <QGridLayout>
@@ -19,25 +19,6 @@ namespace dp = style::derivatives_palette;
 QString panelCssOf(style::Argb c) { return QColor::fromRgba(c.value).name(QColor::HexArgb); }
 }  // namespace
 
-// The panel's one connection attempt on the load lane: a failure is told
-// once (the log, the crash reporter) and leaves its text in the state.
-class HeatmapPanelConnection : public SafeCubit<HeatmapPanelConnectionState> {
- public:
-  HeatmapPanelConnection() : SafeCubit(HeatmapPanelConnectionState{}) {}
-  QCoro::Task<bool> connect(BackendHeatmapConnector *connector, QString symbol) {
-    const QPointer<BackendHeatmapConnector> target(connector);
-    auto start = [target, symbol]() -> QCoro::Task<> {
-      if (target) (void)co_await target->connect(symbol);
-    };
-    auto apply = [](HeatmapPanelConnectionState &) {};
-    return loadOn(kLane, std::move(start), &HeatmapPanelConnectionState::connecting, &HeatmapPanelConnectionState::error,
-                  std::move(apply), LoadFailure(QStringLiteral("Heatmap panel connection failed: ")));
-  }
-
- private:
-  static constexpr int kLane = 0;
-};
-
 HeatmapPanel::HeatmapPanel(QString symbol, QWidget *parent) : PriceMarkerPanel(parent), symbol_(std::move(symbol)) {
   setObjectName(QStringLiteral("derivatives-heatmap"));
   connector_ = new BackendHeatmapConnector(QStringLiteral("perp"), {}, this);
@@ -51,12 +32,12 @@ HeatmapPanel::HeatmapPanel(QString symbol, QWidget *parent) : PriceMarkerPanel(p
   spinner_->setAlignment(Qt::AlignCenter);
   spinner_->setStyleSheet(QStringLiteral("color: %1; background: %2;").arg(panelCssOf(dp::kHint), panelCssOf(dp::kPage)));
   layout->addWidget(spinner_, 0, 0);
-  connection_ = std::make_unique<HeatmapPanelConnection>();
+  loads_ = std::make_unique<WidgetLoadLane>();
   fireAndForget(connectHeatmap());
 }
 
 HeatmapPanel::~HeatmapPanel() {
-  connection_->closeNow();
+  loads_->closeNow();
   chart_->setDataManager(nullptr);
   dataManager_->stop();
   dataManager_->dispose();
@@ -78,7 +59,14 @@ QCoro::Task<> HeatmapPanel::connectHeatmap() {
   QPointer<HeatmapDataManager> manager = dataManager_;
   dataManager_->start();
   const QString symbol = symbol_;
-  const bool connected = co_await connection_->connect(connector.data(), symbol);
+  // On the load lane: a failure is told once and the panel shows the empty chart.
+  auto start = [connector, symbol]() -> QCoro::Task<> {
+    if (connector) (void)co_await connector->connect(symbol);
+  };
+  auto apply = [] {};
+  auto fail = [](const LoadError &) {};
+  LoadFailure how(QStringLiteral("Heatmap panel connection failed: "));
+  const bool connected = co_await loads_->load(0, std::move(start), std::move(apply), std::move(fail), std::move(how));
   if (!self) co_return;
   if (!connected && manager) {
     manager->stop();

@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <memory>
-#include <optional>
 
 class QLabel;
 
@@ -15,14 +14,7 @@ namespace tarvolo {
 class BackendHeatmapConnector;
 class HeatmapChart;
 class HeatmapDataManager;
-class HeatmapPanelConnection;
-
-// Where the panel's connection attempt stands.
-struct HeatmapPanelConnectionState {
-  bool connecting = false;
-  std::optional<QString> error;
-  bool operator==(const HeatmapPanelConnectionState &) const = default;
-};
+class WidgetLoadLane;
 
 // The perpetual order-book heatmap of a dashboard, over a connector and a
 // data manager of its own; it connects once and keeps them across rebuilds.
@@ -43,7 +35,7 @@ class HeatmapPanel : public PriceMarkerPanel {
   HeatmapDataManager *dataManager_;
   HeatmapChart *chart_;
   QLabel *spinner_;
-  std::unique_ptr<HeatmapPanelConnection> connection_;
+  std::unique_ptr<WidgetLoadLane> loads_;
   bool isLoading_ = false;
 };
 
