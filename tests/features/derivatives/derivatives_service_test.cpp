@@ -102,6 +102,18 @@ TEST_F(DerivativesBackendTest, ARefusedTokenIsFinal) {
   EXPECT_FALSE(service->isReconnectScheduled());
 }
 
+TEST_F(DerivativesBackendTest, AFailedSnapshotReadIsToldOnceAndShowsOnlyTheScreensText) {
+  signIn();
+  // The realtime REST base answers nothing the service knows (404).
+  qputenv("TARVOLO_REALTIME_BASE", (demo.baseUrl() + QStringLiteral("/nowhere")).toUtf8());
+  DerivativesCubit cubit(makeService());
+  runTask(cubit.load());
+  const auto *error = std::get_if<DerivativesError>(&cubit.state());
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->message, QStringLiteral("Failed to load derivatives snapshot"));
+  EXPECT_EQ(logLines.filter(QStringLiteral("Derivatives snapshot failed: ")).size(), 1) << logLines.join('\n').toStdString();
+}
+
 TEST_F(DerivativesBackendTest, WithoutATokenTheHolderFailsToLoad) {
   DerivativesCubit cubit(makeService());
   runTask(cubit.load());

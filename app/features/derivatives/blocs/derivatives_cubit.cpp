@@ -5,6 +5,10 @@
 namespace tarvolo {
 
 namespace {
+
+constexpr int kSnapshotLane = 0;
+constexpr int kHistoryLane = 1;
+constexpr int kMetadataLane = 2;
 DerivativesConnectionStatus statusOf(DerivativesWsStatus s) {
   switch (s) {
     case DerivativesWsStatus::connected: return DerivativesConnectionStatus::connected;
@@ -70,12 +74,37 @@ QCoro::Task<> DerivativesCubit::load() {
   QPointer<DerivativesCubit> self(this);
   emit(DerivativesLoading{});
   DerivativesService *service = service_.get();
-  std::optional<DerivativesSnapshot> snapshot = co_await service->fetchSnapshot();
-  if (!self) co_return;
-  std::vector<DerivativesSnapshot> history = co_await service->fetchHistory();
-  if (!self) co_return;
-  std::optional<DerivativesMetadata> metadata = co_await service->fetchMetadata();
-  if (!self || isClosed()) co_return;
+  // The three reads on the load lane: each failure is told once; only the
+  // snapshot's stops the dashboard, the history and metadata are optional.
+  std::optional<DerivativesSnapshot> snapshot;
+  std::vector<DerivativesSnapshot> history;
+  std::optional<DerivativesMetadata> metadata;
+  {
+    auto start = [service] { return service->fetchSnapshot(); };
+    auto apply = [&snapshot](std::optional<DerivativesSnapshot> value) { snapshot = std::move(value); };
+    auto fail = [](const LoadError &) {};
+    LoadFailure how(QStringLiteral("Derivatives snapshot failed: "), QString::fromLatin1(kDerivativesLoadFailed));
+    (void)co_await loadOn(kSnapshotLane, std::move(start), std::move(apply), std::move(fail), std::move(how));
+    if (!self || isClosed()) co_return;
+  }
+  {
+    auto start = [service] { return service->fetchHistory(); };
+    auto apply = [&history](std::vector<DerivativesSnapshot> value) { history = std::move(value); };
+    auto fail = [](const LoadError &) {};
+    LoadFailure how(QStringLiteral("Derivatives history failed: "));
+    how.report = false;
+    (void)co_await loadOn(kHistoryLane, std::move(start), std::move(apply), std::move(fail), std::move(how));
+    if (!self || isClosed()) co_return;
+  }
+  {
+    auto start = [service] { return service->fetchMetadata(); };
+    auto apply = [&metadata](std::optional<DerivativesMetadata> value) { metadata = std::move(value); };
+    auto fail = [](const LoadError &) {};
+    LoadFailure how(QStringLiteral("Derivatives metadata failed: "));
+    how.report = false;
+    (void)co_await loadOn(kMetadataLane, std::move(start), std::move(apply), std::move(fail), std::move(how));
+    if (!self || isClosed()) co_return;
+  }
   if (!snapshot) {
     emit(DerivativesError{QString::fromLatin1(kDerivativesLoadFailed)});
     co_return;
