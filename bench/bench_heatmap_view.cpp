@@ -94,19 +94,30 @@ struct Book {
   }
 };
 
+// A live chart at 1200 x 700 over a book of `levels` levels a side, as it
+// first shows: laid out, its first tiles asked for and painted.
+struct LiveChart {
+  Book book;
+  HeatmapChart chart;
+  QImage frame{1200, 700, QImage::Format_ARGB32_Premultiplied};
+
+  explicit LiveChart(int levels) : book(levels), chart(book.data.get(), HeatmapChartOptions{}) {
+    chart.setClock([this] { return book.now; });
+    chart.resize(1200, 700);
+    paint();
+    drainEvents();
+  }
+  void paint() {
+    QPainter p(&frame);
+    chart.render(&p);
+  }
+};
+
 void BM_LiveChartFiveMinutes(benchmark::State &state) {
   for (auto _ : state) {
-    Book book(600);
-    HeatmapChart chart(book.data.get(), HeatmapChartOptions{});
-    chart.setClock([&] { return book.now; });
-    chart.resize(1200, 700);
-    QImage frame(1200, 700, QImage::Format_ARGB32_Premultiplied);
-    // The chart as it first shows: laid out, its first tiles asked for and painted.
-    {
-      QPainter p(&frame);
-      chart.render(&p);
-    }
-    drainEvents();
+    LiveChart live(600);
+    Book &book = live.book;
+    HeatmapChart &chart = live.chart;
     QThread::msleep(20);
     drainEvents();
     std::vector<double> paints, paintsCpu;
@@ -130,10 +141,7 @@ void BM_LiveChartFiveMinutes(benchmark::State &state) {
       QElapsedTimer paint;
       paint.start();
       cpu = threadCpuMs();
-      {
-        QPainter p(&frame);
-        chart.render(&p);
-      }
+      live.paint();
       const double ms = double(paint.nsecsElapsed()) / 1e6;
       const double cpuMs = threadCpuMs() - cpu;
       paints.push_back(ms);
@@ -161,16 +169,8 @@ BENCHMARK(BM_LiveChartFiveMinutes)->Unit(benchmark::kMillisecond)->Iterations(1)
 // busy for at most a quarter of each second and no turn over 50 ms.
 void BM_LiveChartTenTimesStream(benchmark::State &state) {
   for (auto _ : state) {
-    Book book(2000);
-    HeatmapChart chart(book.data.get(), HeatmapChartOptions{});
-    chart.setClock([&] { return book.now; });
-    chart.resize(1200, 700);
-    QImage frame(1200, 700, QImage::Format_ARGB32_Premultiplied);
-    {
-      QPainter p(&frame);
-      chart.render(&p);
-    }
-    drainEvents();
+    LiveChart live(2000);
+    Book &book = live.book;
     std::mt19937 random(11);
     std::uniform_real_distribution<double> price(96990, 97010);
     std::vector<double> busyPerSecond;
@@ -203,8 +203,7 @@ void BM_LiveChartTenTimesStream(benchmark::State &state) {
       QThread::msleep(4);
       busy += turn([&] {
         drainEvents();
-        QPainter p(&frame);
-        chart.render(&p);
+        live.paint();
       });
       busyPerSecond.push_back(busy);
     }

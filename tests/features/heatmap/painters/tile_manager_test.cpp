@@ -136,6 +136,11 @@ class TileManagerTest : public ::testing::Test {
     data->dispose();
   }
   void lay(std::int64_t end, bool live = false) { manager->updateViewport(end - 18750, end, 0, 300, 600, 300, live); }
+  std::int64_t newestColumnStart() const {
+    std::int64_t newest = 0;
+    for (const CachedTile &tile : manager->visibleTiles()) newest = std::max(newest, tile.config.startTimeMs);
+    return newest;
+  }
   static TileRenderReply replyFor(const TileRenderRequest &r) {
     TileRenderReply reply;
     reply.key = r.key;
@@ -213,8 +218,7 @@ TEST_F(TileManagerTest, FollowingLiveAsksOnlyForTheNewestColumnAndKeepsOldImages
   data->tick();
   QCoreApplication::sendPostedEvents();
   lay(now, true);
-  std::int64_t newest = 0;
-  for (const CachedTile &tile : manager->visibleTiles()) newest = std::max(newest, tile.config.startTimeMs);
+  const std::int64_t newest = newestColumnStart();
   for (const TileRenderRequest &r : requests) EXPECT_EQ(r.startTimeMs, newest);
   // No tile shows the placeholder: unready places keep their last image.
   for (const CachedTile &tile : manager->visibleTiles())
@@ -231,8 +235,7 @@ TEST_F(TileManagerTest, PlacesWithNothingToShowAtTheLiveEdgeOrWithoutDataArePain
   }
   QCoreApplication::sendPostedEvents();
   lay(now, true);
-  std::int64_t newest = 0;
-  for (const CachedTile &tile : manager->visibleTiles()) newest = std::max(newest, tile.config.startTimeMs);
+  const std::int64_t newest = newestColumnStart();
   ASSERT_EQ(newest, boundary);
   for (const TileRenderRequest &r : requests) EXPECT_LT(r.startTimeMs, newest);
   for (const CachedTile &tile : manager->visibleTiles())
