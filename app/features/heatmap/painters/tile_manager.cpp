@@ -284,7 +284,9 @@ void TileManager::handleReply(const TileRenderReply &reply) {
   if (!cached || visibleTiles_.empty()) return;
   bool replaced = false;
   for (CachedTile &tile : visibleTiles_) {
-    if (tile.config == *config) {
+    // By the key: the prices read back from it need not equal the grid's
+    // own doubles (a row span of 25.6 is not exact in binary).
+    if (tile.config.key() == key) {
       tile = *cached;
       replaced = true;
     }

@@ -400,12 +400,18 @@ void HeatmapScreen::buildUi(bool canGoBack) {
   root->setContentsMargins(0, 0, 0, 0);
   root->setSpacing(0);
 
-  // Header: one row that scrolls sideways on a narrow window.
-  auto *headerScroll = new QScrollArea(this);
+  // Header: one row whose left part scrolls sideways (wheel, no bar) on a
+  // narrow window; the settings button stays in reach at the right.
+  auto *headerBar = new QWidget(this);
+  headerBar->setFixedHeight(64);
+  auto *headerRow = new QHBoxLayout(headerBar);
+  headerRow->setContentsMargins(0, 0, 16, 0);
+  headerRow->setSpacing(0);
+  auto *headerScroll = new QScrollArea(headerBar);
   headerScroll->setFrameShape(QFrame::NoFrame);
   headerScroll->setWidgetResizable(true);
   headerScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  headerScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  headerScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   headerScroll->setFixedHeight(64);
   headerScroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: %1; }").arg(screenCss(hp::kBackground)));
   auto *header = new QWidget(headerScroll);
@@ -448,14 +454,15 @@ void HeatmapScreen::buildUi(bool canGoBack) {
                               .arg(screenCss(hp::kSecondaryText), screenCss(hp::kSurface)));
   row->addWidget(buckets_, 0, Qt::AlignVCenter);
   row->addStretch(1);
-  settingsToggle_ = new QToolButton(header);
+  settingsToggle_ = new QToolButton(headerBar);
   settingsToggle_->setObjectName(QStringLiteral("heatmap-settings-toggle"));
   settingsToggle_->setAccessibleName(QStringLiteral("Display Settings"));
   settingsToggle_->setFixedSize(36, 36);
   QObject::connect(settingsToggle_, &QToolButton::clicked, this, [this] { toggleSettings(); });
-  row->addWidget(settingsToggle_);
   headerScroll->setWidget(header);
-  root->addWidget(headerScroll);
+  headerRow->addWidget(headerScroll, 1);
+  headerRow->addWidget(settingsToggle_, 0, Qt::AlignVCenter);
+  root->addWidget(headerBar);
 
   // Content and the settings panel.
   auto *body = new QHBoxLayout;

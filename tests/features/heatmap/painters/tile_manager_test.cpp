@@ -185,6 +185,33 @@ TEST_F(TileManagerTest, RequestsEachMissingTileOnceAndServesRepliesFromTheCache)
   EXPECT_TRUE(someBins);
 }
 
+TEST_F(TileManagerTest, RepliesReplaceTheirPlacesWhenTheRowBoundsAreNotExactInBinary) {
+  // A 0.1 tick makes rows of 25.6 and bounds such as 132 x 25.6, which the
+  // twelve digits of a key do not give back bit for bit.
+  BackendHeatmapConnector fine(QStringLiteral("perp"));
+  fine.adoptSymbol(QStringLiteral("ETH"), ExchangeSymbolInfo{QStringLiteral("ETH"), 0.1, 0.001});
+  HeatmapDataManager book(&fine);
+  book.setClock([this] { return now; });
+  book.start();
+  OrderbookSnapshot s;
+  s.receivedAtMs = now;
+  s.bids = {{3399.9, 1}, {3390.0, 2}};
+  s.asks = {{3400.1, 3}};
+  book.onSnapshot(s);
+  for (int i = 0; i < 5; ++i) {
+    now += 1000;
+    book.tick();
+  }
+  TileManager tiles(&HeatmapColorMapper::classic(), &book);
+  std::vector<TileRenderRequest> asked;
+  tiles.setSubmitter([&asked](TileRenderRequest r) { asked.push_back(std::move(r)); });
+  tiles.updateViewport(now - 18750, now, 3383, 3418, 300, 530);
+  ASSERT_FALSE(asked.empty());
+  for (const TileRenderRequest &r : asked) tiles.handleReply(replyFor(r));
+  for (const CachedTile &tile : tiles.visibleTiles()) EXPECT_FALSE(tile.placeholder) << tile.config.key().toStdString();
+  book.dispose();
+}
+
 TEST_F(TileManagerTest, AReplyForATileNoLongerVisibleIsCachedWithoutARepaint) {
   lay(now);
   const TileRenderRequest first = requests.front();
