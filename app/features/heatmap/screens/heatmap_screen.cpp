@@ -329,9 +329,29 @@ void HeatmapScreen::toggleSettings() {
   showSettings_ = !showSettings_;
   panelAnimation_->stop();
   panelAnimation_->setStartValue(panel_->maximumWidth());
-  panelAnimation_->setEndValue(showSettings_ ? HeatmapSettingsPanel::kPanelWidth : 0);
+  panelAnimation_->setEndValue(showSettings_ ? panelWidth() : 0);
   panelAnimation_->start();
+  fitPanelToWidth();
   render();
+}
+
+bool HeatmapScreen::isNarrow() const { return width() < kNarrowWidth; }
+
+int HeatmapScreen::panelWidth() const { return isNarrow() ? width() : HeatmapSettingsPanel::kPanelWidth; }
+
+void HeatmapScreen::fitPanelToWidth() {
+  // Too narrow for the chart beside the panel: the open panel takes the
+  // whole width and the chart waits behind it.
+  if (content_) content_->setVisible(!(showSettings_ && isNarrow()));
+  if (!panel_ || panelAnimation_->state() == QAbstractAnimation::Running) return;
+  panel_->setFixedWidth(panelWidth());
+  panel_->setMinimumWidth(0);
+  panel_->setMaximumWidth(showSettings_ ? panelWidth() : 0);
+}
+
+void HeatmapScreen::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  fitPanelToWidth();
 }
 
 void HeatmapScreen::requestSetting(HeatmapSetting setting, bool value) {

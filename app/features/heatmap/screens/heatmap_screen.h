@@ -83,6 +83,9 @@ class HeatmapScreen : public QWidget {
  Q_SIGNALS:
   void rendered();
 
+ protected:
+  void resizeEvent(QResizeEvent *event) override;
+
  private:
   void buildUi(bool canGoBack);
   void createPipeline();
@@ -93,6 +96,9 @@ class HeatmapScreen : public QWidget {
   QCoro::Task<> reconnect();
   QCoro::Task<> recreatePipeline();
   QCoro::Task<> loadMetadata();
+  bool isNarrow() const;
+  int panelWidth() const;
+  void fitPanelToWidth();
   void setUsePerp(bool value);
   void trackScreenOpen();
   void render();
@@ -141,6 +147,8 @@ class HeatmapScreen : public QWidget {
   QPropertyAnimation *panelAnimation_ = nullptr;
   QTimer *controlsTimer_ = nullptr;
   static constexpr int kMetadataLane = 0;
+  // Below this width the open settings panel covers the chart.
+  static constexpr int kNarrowWidth = 720;
   std::unique_ptr<WidgetLoadLane> loads_ = std::make_unique<WidgetLoadLane>();
 };
 
