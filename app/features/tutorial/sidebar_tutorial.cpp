@@ -1,6 +1,7 @@
 #include "features/tutorial/sidebar_tutorial.h"
 
 #include "navigation/tutorial_keys.h"
+#include "widgets/tutorial/tutorial_slides.h"
 #include "utils/async/async.h"
 #include "environment/environment.h"
 
@@ -21,14 +22,7 @@ namespace {
 
 void sidebarDebug(const QString &line) { Environment::instance().logger().debug(line); }
 
-struct SidebarSlide {
-  const char *identify;
-  TutorialAnchor TutorialKeys::*anchor;
-  const char *title;
-  const char *description;
-};
-
-const SidebarSlide kSidebarSlides[] = {
+const TutorialSlide kSidebarSlides[] = {
     {"menu_company_fundamentals", &TutorialKeys::menuCompanyFundamentals, "Visualise Financials",
      "See any company's financial health instantly. Compare vs peers, sector & market"},
     {"menu_etf_explorer", &TutorialKeys::menuEtfExplorer, "What's Inside ETFs?", "Reveal holdings, sectors, and exposure"},
@@ -81,20 +75,8 @@ bool SidebarTutorial::contentToTheRight() const {
 }
 
 QList<CoachMarkTarget> SidebarTutorial::buildTargets() const {
-  auto &keys = TutorialKeys::instance();
-  const bool right = contentToTheRight();
-  QList<CoachMarkTarget> targets;
-  for (const SidebarSlide &slide : kSidebarSlides) {
-    CoachMarkTarget target;
-    target.identify = QString::fromLatin1(slide.identify);
-    target.anchor = &(keys.*slide.anchor);
-    target.radius = 8;
-    target.align = right ? CoachMarkContentAlign::right : CoachMarkContentAlign::bottom;
-    target.content = {QString::fromUtf8(slide.title), QString::fromUtf8(slide.description),
-                      CoachMarkContent::Kind::scrollableText};
-    targets.append(target);
-  }
-  return targets;
+  return slideTargets(kSidebarSlides, CoachMarkContent::Kind::scrollableText, 8,
+                      contentToTheRight() ? CoachMarkContentAlign::right : CoachMarkContentAlign::bottom, context_);
 }
 
 void SidebarTutorial::showTutorial() {
@@ -135,14 +117,12 @@ void SidebarTutorial::complete() {
 }
 
 void SidebarTutorial::recordSlide(const CoachMarkTarget &target) {
-  for (int i = 0; i < shownTargets_.size(); ++i) {
-    if (shownTargets_[i].identify != target.identify) continue;
-    const QString slide = QString::number(i + 1);
-    if (shownSlides_.contains(slide)) return;
-    shownSlides_.insert(slide);
-    tracker_.trackSlide(i + 1);
-    return;
-  }
+  const int number = slideNumber(shownTargets_, target);
+  if (number == 0) return;
+  const QString slide = QString::number(number);  // the set holds the slides' texts
+  if (shownSlides_.contains(slide)) return;
+  shownSlides_.insert(slide);
+  tracker_.trackSlide(number);
 }
 
 QCoro::Task<> SidebarTutorial::scrollBeforeFocus(const CoachMarkTarget &target) {

@@ -38,17 +38,6 @@ QLabel *coachLabel(const QString &text, const style::TextStyle &textStyle, QWidg
   return label;
 }
 
-style::TextStyle coachTitleStyle(QWidget *context) {
-  return themeOf(context).text(coachStyle().titleRole).withWeight(coachStyle().titleWeight).withColor(coachStyle().textColor);
-}
-
-style::TextStyle coachDescriptionStyle(QWidget *context) {
-  return themeOf(context)
-      .text(coachStyle().descriptionRole)
-      .withWeight(coachStyle().descriptionWeight)
-      .withColor(coachStyle().textColor);
-}
-
 QWidget *coachColumn(const QString &title, const QString &description, const style::TextStyle &titleStyle,
                      const style::TextStyle &descriptionStyle, double gap, double padH, double padV, QWidget *parent) {
   auto *block = new QWidget(parent);
@@ -91,22 +80,43 @@ QWidget *coachCard(const QString &title, const QString &description, const style
 
 }  // namespace
 
-QWidget *buildTutorialText(const QString &title, const QString &description, QWidget *parent) {
-  QWidget *block = coachColumn(title, description, coachTitleStyle(parent), coachDescriptionStyle(parent),
-                               coachStyle().textGap, coachStyle().textPaddingH, coachStyle().textPaddingV, parent);
+style::TextStyle tutorialTitleStyle(const QWidget *context) {
+  return themeOf(context).text(coachStyle().titleRole).withWeight(coachStyle().titleWeight).withColor(coachStyle().textColor);
+}
+
+style::TextStyle tutorialDescriptionStyle(const QWidget *context) {
+  return themeOf(context)
+      .text(coachStyle().descriptionRole)
+      .withWeight(coachStyle().descriptionWeight)
+      .withColor(coachStyle().textColor);
+}
+
+style::TextStyle tradeTutorialDescriptionStyle() {
+  return style::TextStyle{}
+      .withSize(coachStyle().tradeDescriptionSize)
+      .withWeight(style::weight::regular)
+      .withColor(coachStyle().textColor.withAlpha(coachStyle().tradeDescriptionOpacity));
+}
+
+QWidget *buildTutorialText(const QString &title, const QString &description, const style::TextStyle &titleStyle,
+                           const style::TextStyle &descriptionStyle, QWidget *parent) {
+  QWidget *block = coachColumn(title, description, titleStyle, descriptionStyle, coachStyle().textGap,
+                               coachStyle().textPaddingH, coachStyle().textPaddingV, parent);
   block->setAttribute(Qt::WA_TransparentForMouseEvents);
   for (QWidget *child : block->findChildren<QWidget *>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
   return block;
 }
 
-QWidget *buildScrollableTutorialText(const QString &title, const QString &description, QWidget *parent) {
+QWidget *buildScrollableTutorialText(const QString &title, const QString &description,
+                                     const style::TextStyle &titleStyle, const style::TextStyle &descriptionStyle,
+                                     QWidget *parent) {
   auto *scroll = new QScrollArea(parent);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidgetResizable(true);
   scroll->setAttribute(Qt::WA_TranslucentBackground);
   scroll->viewport()->setAutoFillBackground(false);
-  QWidget *text = buildTutorialText(title, description, scroll);
+  QWidget *text = buildTutorialText(title, description, titleStyle, descriptionStyle, scroll);
   text->setAutoFillBackground(false);
   scroll->setWidget(text);
   scroll->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -114,21 +124,33 @@ QWidget *buildScrollableTutorialText(const QString &title, const QString &descri
   return scroll;
 }
 
-QWidget *buildTutorialCard(const QString &title, const QString &description, QWidget *parent) {
-  return coachCard(title, description, coachTitleStyle(parent), coachDescriptionStyle(parent), parent);
+QWidget *buildTutorialCard(const QString &title, const QString &description, const style::TextStyle &titleStyle,
+                           const style::TextStyle &descriptionStyle, QWidget *parent) {
+  return coachCard(title, description, titleStyle, descriptionStyle, parent);
 }
 
-QWidget *buildTradeTutorialCard(const QString &title, const QString &description, QWidget *parent) {
+QWidget *buildTradeTutorialCard(const QString &title, const QString &description,
+                                const style::TextStyle &descriptionStyle, QWidget *parent) {
   const style::TextStyle titleStyle = style::TextStyle{}
                                           .withSize(coachStyle().tradeTitleSize)
                                           .withWeight(style::weight::bold)
                                           .withColor(coachStyle().textColor);
-  const style::TextStyle descriptionStyle =
-      style::TextStyle{}
-          .withSize(coachStyle().tradeDescriptionSize)
-          .withWeight(style::weight::regular)
-          .withColor(coachStyle().textColor.withAlpha(coachStyle().tradeDescriptionOpacity));
   return coachCard(title, description, titleStyle, descriptionStyle, parent);
+}
+
+QWidget *buildCoachMarkContent(const CoachMarkContent &content, QWidget *parent) {
+  using Kind = CoachMarkContent::Kind;
+  const style::TextStyle title = content.titleStyle.value_or(tutorialTitleStyle(parent));
+  const style::TextStyle description = content.descriptionStyle.value_or(
+      content.kind == Kind::tradeCard ? tradeTutorialDescriptionStyle() : tutorialDescriptionStyle(parent));
+  switch (content.kind) {
+    case Kind::text: return buildTutorialText(content.title, content.description, title, description, parent);
+    case Kind::scrollableText:
+      return buildScrollableTutorialText(content.title, content.description, title, description, parent);
+    case Kind::card: return buildTutorialCard(content.title, content.description, title, description, parent);
+    case Kind::tradeCard: return buildTradeTutorialCard(content.title, content.description, description, parent);
+  }
+  return buildTutorialText(content.title, content.description, title, description, parent);
 }
 
 // --- overlay -----------------------------------------------------------------
@@ -226,17 +248,7 @@ QCoro::Task<> CoachMarkOverlay::focusTarget(int index) {
 
 void CoachMarkOverlay::buildContent(const CoachMarkTarget &target) {
   delete content_;
-  using Kind = CoachMarkContent::Kind;
-  switch (target.content.kind) {
-    case Kind::text: content_ = buildTutorialText(target.content.title, target.content.description, this); break;
-    case Kind::scrollableText:
-      content_ = buildScrollableTutorialText(target.content.title, target.content.description, this);
-      break;
-    case Kind::card: content_ = buildTutorialCard(target.content.title, target.content.description, this); break;
-    case Kind::tradeCard:
-      content_ = buildTradeTutorialCard(target.content.title, target.content.description, this);
-      break;
-  }
+  content_ = buildCoachMarkContent(target.content, this);
   content_->setObjectName(QStringLiteral("coach-mark-content"));
   content_->show();
 }
@@ -257,6 +269,14 @@ void CoachMarkOverlay::layoutContent() {
   }
   const int blockWidth = int(std::max(0.0, std::min(coachStyle().contentMaxWidth, area.width())));
   const int wanted = content_->hasHeightForWidth() ? content_->heightForWidth(blockWidth) : content_->sizeHint().height();
+  if (target.align == CoachMarkContentAlign::bottom && wanted > area.height()) {
+    // No room below a tall highlight: above it when there is more room there,
+    // else over its lower edge, so that the text is never cut.
+    const double above = anchorRect.top() - 2 * margin;
+    if (above >= wanted || above > area.height()) area.moveTop(std::max(margin, anchorRect.top() - margin - wanted));
+    else area.moveTop(std::max(margin, height() - margin - wanted));
+    area.setHeight(wanted);
+  }
   const int blockHeight = std::max(0, std::min(wanted, int(area.height())));
   content_->setGeometry(int(area.left()), int(area.top()), blockWidth, blockHeight);
 }
@@ -273,6 +293,13 @@ void CoachMarkOverlay::paintEvent(QPaintEvent *) {
     dim = dim.subtracted(hole);
   }
   painter.fillPath(dim, coachStyle().shadow.withAlpha(coachStyle().shadowOpacity).toQColor());
+  // A text block that had to stand over the highlight gets the card's fill
+  // behind it, so that it stays readable over the element.
+  if (content_ && content_->isVisible() && QRectF(content_->geometry()).intersects(highlight_)) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(coachStyle().cardFill.toQColor());
+    painter.drawRoundedRect(QRectF(content_->geometry()), coachStyle().cardRadius, coachStyle().cardRadius);
+  }
 }
 
 void CoachMarkOverlay::mouseReleaseEvent(QMouseEvent *event) {

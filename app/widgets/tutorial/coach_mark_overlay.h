@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "style/style_types.h"
+
 #include <functional>
 #include <optional>
 
@@ -27,6 +29,11 @@ struct CoachMarkContent {
   QString title;
   QString description;
   Kind kind = Kind::text;
+  // The texts' styles, computed by the tutorial from its host when it builds
+  // its targets; unset: those of tutorialTitleStyle / tutorialDescriptionStyle
+  // (the trade card: its own title and tradeTutorialDescriptionStyle).
+  std::optional<style::TextStyle> titleStyle;
+  std::optional<style::TextStyle> descriptionStyle;
 };
 
 enum class CoachMarkContentAlign { bottom, right };
@@ -115,11 +122,28 @@ class CoachMarkOverlay : public QWidget {
   QVariantAnimation *animation_ = nullptr;
 };
 
+// The texts of the coach marks, from the theme of `context`: the title in the
+// medium title style, white and bold; the description in the large body
+// style, white and regular.
+style::TextStyle tutorialTitleStyle(const QWidget *context);
+style::TextStyle tutorialDescriptionStyle(const QWidget *context);
+// The trade card's description: white at 90 %, 14, regular.
+style::TextStyle tradeTutorialDescriptionStyle();
+
 // The content blocks of the tutorials. The two text blocks ignore pointer
 // input, so a tap on their text acts like a tap on the dim.
-QWidget *buildTutorialText(const QString &title, const QString &description, QWidget *parent);
-QWidget *buildScrollableTutorialText(const QString &title, const QString &description, QWidget *parent);
-QWidget *buildTutorialCard(const QString &title, const QString &description, QWidget *parent);
-QWidget *buildTradeTutorialCard(const QString &title, const QString &description, QWidget *parent);
+QWidget *buildTutorialText(const QString &title, const QString &description, const style::TextStyle &titleStyle,
+                           const style::TextStyle &descriptionStyle, QWidget *parent);
+QWidget *buildScrollableTutorialText(const QString &title, const QString &description,
+                                     const style::TextStyle &titleStyle, const style::TextStyle &descriptionStyle,
+                                     QWidget *parent);
+// Title and description on a dark rounded card (the options finder's tips too).
+QWidget *buildTutorialCard(const QString &title, const QString &description, const style::TextStyle &titleStyle,
+                           const style::TextStyle &descriptionStyle, QWidget *parent);
+// The card with a white bold 18 title.
+QWidget *buildTradeTutorialCard(const QString &title, const QString &description,
+                                const style::TextStyle &descriptionStyle, QWidget *parent);
+// The block of `content` (its kind and styles), for a host of `context`.
+QWidget *buildCoachMarkContent(const CoachMarkContent &content, QWidget *parent);
 
 }  // namespace tarvolo

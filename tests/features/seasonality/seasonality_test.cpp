@@ -2,6 +2,7 @@
 
 #include "features/seasonality/blocs/seasonality_cubit.h"
 #include "features/seasonality/screens/seasonality_screen.h"
+#include "widgets/tutorial/seasonality_tutorial.h"
 #include "features/seasonality/services/seasonality_service.h"
 #include "features/seasonality/widgets/seasonality_chart.h"
 #include "features/seasonality/widgets/seasonality_chart_data.h"
@@ -262,6 +263,22 @@ TEST_F(SeasonalityScreenTest, PeersPeriodAndToggle) {
   screen.peerCharts()[0]->setView(SeasonalityView::bars);
   screen.peerCharts()[0]->setView(SeasonalityView::lines);
   EXPECT_EQ(screen.peerCharts()[0]->computations(), 2);  // toggling computes nothing
+}
+
+TEST_F(SeasonalityScreenTest, TheTutorialStartsOnceOnThePeriodSelectorWithoutScrolling) {
+  service->companies = {seasonCompany(QStringLiteral("MSFT"), QStringLiteral("Tech"), std::nullopt, 30)};
+  for (const QString &t : {QStringLiteral("AAPL"), QStringLiteral("MSFT")})
+    service->candles.insert(t, seasonCandles(QDate(2016, 12, 18), QDate(2026, 12, 15)));
+  SeasonalityScreen screen(extraFor(QStringLiteral("AAPL"), seasonCompany(QStringLiteral("AAPL"), QStringLiteral("Tech"))), false,
+                           nullptr, std::make_unique<SeasonalityCubit>(service), today);
+  screen.resize(1000, 800);
+  screen.show();
+  ASSERT_TRUE(spinUntil([&] { return screen.tutorial() && screen.tutorial()->coachMark(); }));
+  const QPointer<SeasonalityTutorial> first = screen.tutorial();
+  EXPECT_EQ(first->coachMark()->targets().front().identify, QStringLiteral("seasonality_period_selector"));
+  screen.cubit()->changePeriod(QStringLiteral("10y"));  // new data on the same screen
+  spinFor(std::chrono::milliseconds(50));
+  EXPECT_EQ(screen.tutorial(), first.data());
 }
 
 // The service asks for 3650 days back from today as local dates.

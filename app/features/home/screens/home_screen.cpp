@@ -7,6 +7,10 @@
 #include "navigation/push_route.h"
 #include "navigation/ticker_details_path.h"
 #include "navigation/tutorial_keys.h"
+#include "state/holder_provider.h"
+#include "utils/scrolling/hide_navbar.h"
+#include "widgets/tutorial/home_tutorial.h"
+#include "widgets/tutorial/tutorial_tooltips.h"
 #include "platform/platform_registry.h"
 #include "platform/url_opener.h"
 #include "services/announcements/announcement_service.h"
@@ -24,9 +28,14 @@
 #include <QLabel>
 #include <QMap>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace tarvolo {
 
@@ -171,7 +180,9 @@ HomeScreen::HomeScreen(QWidget *parent, std::unique_ptr<HomeCubit> cubit, Track 
     // The load starts 100 ms after the first frame, once.
     QPointer<HomeScreen> self(this);
     QTimer::singleShot(100, this, [self] {
-      if (self) fireAndForget(self->cubit_->loadData());
+      if (!self) return;
+      fireAndForget(self->cubit_->loadData());
+      self->createTutorial();
     });
     fireAndForget(fetchAnnouncements());
   }
@@ -200,7 +211,51 @@ void HomeScreen::openAnnouncement(const AppAnnouncement &a) {
   if (!opener || !opener->open(QUrl(destination))) qWarning().noquote() << "Could not open" << destination;
 }
 
-HomeScreen::~HomeScreen() { cubit_->closeNow(); }
+HomeScreen::~HomeScreen() {
+  if (tutorial_) tutorial_->dispose();
+  cubit_->closeNow();
+}
+
+void HomeScreen::createTutorial() {
+  if (tutorial_) return;
+  QPointer<HomeScreen> self(this);
+  prompt_ = new TutorialPromptTooltip(QStringLiteral("Trade opportunities below"), [self] {
+    if (self && self->tutorial_) self->tutorial_->requestStart();
+  }, this);
+  prompt_->hide();
+  QScrollArea *scroll = frame_->scrollArea();
+  tutorial_ = new HomeTutorial(
+      this, TutorialService(), scroll, [self] { if (self) self->setPromptShown(true); },
+      [self] { if (self) self->setPromptShown(false); }, [self] { if (self) self->setNavbarShown(false); },
+      [self] { if (self) self->setNavbarShown(true); }, this);
+  // Every scroll of the list: a user's starts the tutorial, any offset counts.
+  QScrollBar *bar = scroll->verticalScrollBar();
+  connect(bar, &QAbstractSlider::actionTriggered, this, [this] {
+    if (tutorial_) tutorial_->requestStartUnlessCompleted();
+  });
+  connect(bar, &QAbstractSlider::valueChanged, this, [this](int value) {
+    largestOffset_ = std::max(largestOffset_, std::abs(value));
+    if (tutorial_) tutorial_->onScrollOffset(value);
+  });
+  tutorial_->showPromptIfNeeded();
+  largestOffset_ = std::max(largestOffset_, bar->value());  // a scroll from before the tutorial
+  if (largestOffset_ > 0) tutorial_->onScrollOffset(largestOffset_);
+}
+
+void HomeScreen::setPromptShown(bool shown) {
+  if (!prompt_) return;
+  prompt_->setVisible(shown);
+  if (shown) prompt_->placeIn(rect(), 160);
+}
+
+void HomeScreen::setNavbarShown(bool shown) {
+  if (HideNavbar *navbar = lookupHolder<HideNavbar>(this)) navbar->visible().setValue(shown);
+}
+
+void HomeScreen::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  if (prompt_ && !prompt_->isHidden()) prompt_->placeIn(rect(), 160);
+}
 
 void HomeScreen::tabChanged(const QString &section, const QString &tab) {
   track_(QStringLiteral("Home Tab Changed"), Json{{"Section", section.toStdString()}, {"Tab", tab.toStdString()}, {"screen", "Home"}});

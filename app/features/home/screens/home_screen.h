@@ -1,7 +1,9 @@
 #pragma once
 
 #include "features/home/blocs/home_cubit.h"
+#include "widgets/tutorial/home_tutorial.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -15,6 +17,7 @@ namespace tarvolo {
 struct AppAnnouncement;
 class CustomDatatreeGraphWidget;
 class HomeAnnouncementsSection;
+class TutorialPromptTooltip;
 class ListTileGraphService;
 class MarketExtremesCard;
 class PageFrame;
@@ -36,8 +39,17 @@ class HomeScreen : public QWidget {
   HomeAnnouncementsSection *announcements() const { return announcements_; }
   // An internal destination is pushed on the router, an external one opened in the browser.
   static void openAnnouncement(const AppAnnouncement &announcement);
+  // The first-visit tutorial (made 100 ms after the first frame) and its prompt.
+  HomeTutorial *tutorial() const { return tutorial_; }
+  TutorialPromptTooltip *tutorialPrompt() const { return prompt_; }
+  void createTutorial();
+
+ protected:
+  void resizeEvent(QResizeEvent *event) override;
 
  private:
+  void setPromptShown(bool shown);
+  void setNavbarShown(bool shown);
   QCoro::Task<> fetchAnnouncements();
   void render();
   void renderOverview(const HomeStateV2 &s);
@@ -63,6 +75,9 @@ class HomeScreen : public QWidget {
   QLabel *maTitle_ = nullptr;
   std::array<MarketExtremesCard *, 5> sections_{};
   home::Rows treemapRows_;
+  QPointer<HomeTutorial> tutorial_;
+  TutorialPromptTooltip *prompt_ = nullptr;
+  int largestOffset_ = 0;
 };
 
 }  // namespace tarvolo

@@ -9,9 +9,12 @@
 #include "widgets/loaders/skeleton_loaders.h"
 #include "widgets/sections/page_frame.h"
 #include "widgets/sections/section_text.h"
+#include "widgets/tutorial/seasonality_tutorial.h"
+#include "utils/scrolling/scroll_into_view.h"
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tarvolo {
@@ -100,6 +103,7 @@ SeasonalityScreen::SeasonalityScreen(const QVariant &extra, bool canGoBack, QWid
 }
 
 SeasonalityScreen::~SeasonalityScreen() {
+  if (tutorial_) tutorial_->dispose();
   TutorialKeys::instance().seasonalityPeriodSelector.detach(selector_);
   TutorialKeys::instance().seasonalityMainChart.detach(mainChart_);
   cubit_->closeNow();
@@ -131,6 +135,7 @@ void SeasonalityScreen::render() {
     return;
   }
   selector_->setSelected(loaded->selectedPeriod);
+  if (!tutorialCreated_) QTimer::singleShot(0, this, &SeasonalityScreen::startTutorial);
   const int year = clock_().toQDateTime().date().year();
   companyName_->setText(loaded->company.name);
   mainChart_->setInputs(loaded->ticker, loaded->yearlyReturns.value(loaded->ticker), loaded->candlesByTicker.value(loaded->ticker),
@@ -167,6 +172,18 @@ void SeasonalityScreen::render() {
     const QString &t = loaded->peers[i].ticker;
     peerCharts_[std::size_t(i)]->setInputs(t, loaded->yearlyReturns.value(t), loaded->candlesByTicker.value(t), loaded->selectedPeriod, year);
   }
+}
+
+void SeasonalityScreen::startTutorial() {
+  // Once per screen, after the first frame with loaded data.
+  if (tutorialCreated_) return;
+  tutorialCreated_ = true;
+  const SeasonalityTutorial::HostStep nothingToScroll = []() -> QCoro::Task<> { co_return; };
+  const SeasonalityTutorial::HostStep toPeerChart = [] {
+    return scrollIntoView(TutorialKeys::instance().seasonalityPeerChart.widget(), 0.1, 400);
+  };
+  tutorial_ = new SeasonalityTutorial(this, TutorialService(), nothingToScroll, toPeerChart, this);
+  tutorial_->start();
 }
 
 }  // namespace tarvolo

@@ -2,6 +2,7 @@
 
 #include "features/seasonality/blocs/seasonality_cubit.h"
 #include "features/seasonality/widgets/seasonality_chart.h"
+#include "widgets/tutorial/seasonality_tutorial.h"
 
 #include <QPointer>
 #include <QVariant>
@@ -40,8 +41,12 @@ class SeasonalityScreen : public QWidget {
   const std::vector<SeasonalityChart *> &peerCharts() const { return peerCharts_; }
   QString title() const;
 
+  // The first-visit tutorial, once created (after the first loaded data).
+  SeasonalityTutorial *tutorial() const { return tutorial_; }
+
  private:
   void render();
+  void startTutorial();
 
   std::unique_ptr<SeasonalityCubit> cubit_;
   SeasonalityClock clock_;
@@ -60,6 +65,8 @@ class SeasonalityScreen : public QWidget {
   std::vector<QLabel *> peerNames_;
   QPointer<LoadingToast> toast_;
   QStringList shownPeers_;
+  QPointer<SeasonalityTutorial> tutorial_;
+  bool tutorialCreated_ = false;
 };
 
 }  // namespace tarvolo

@@ -5,7 +5,7 @@
 #include "features/company/companies_list/screens/companies_list_screen.h"
 #include "features/company/companies_list/widgets/companies_empty_state.h"
 #include "features/company/companies_list/widgets/companies_list_model.h"
-#include "features/company/companies_list/widgets/companies_list_tooltip.h"
+#include "widgets/tutorial/tutorial_tooltips.h"
 #include "features/company/companies_list/widgets/companies_list_widget.h"
 #include "support/recording_navigation.h"
 #include "widgets/dialogs/dialog_layer.h"

@@ -19,6 +19,7 @@
 #include "widgets/buttons/show_more_button.h"
 #include "widgets/images/company_logo.h"
 #include "widgets/layout/flow_layout.h"
+#include "widgets/tutorial/company_details_tutorial.h"
 #include "widgets/navigation/item_row_widget.h"
 
 #include <gtest/gtest.h>
@@ -460,6 +461,31 @@ TEST_F(CompanyDetailsViewTest, TheHeaderShowsTheCompanyLogoAndWrapsItsChips) {
     EXPECT_LE(chip->geometry().right(), box->width()) << chip->geometry().right();
     EXPECT_GE(chip->x(), 0);
   }
+}
+
+TEST_F(CompanyDetailsViewTest, TheTutorialStartsOnceAfterTheFirstStateWithADescriptionAndStopsWithTheView) {
+  CompanyDetailsState state;
+  state.company = namedCompany(QStringLiteral("AAPL"));
+  show(state);
+  spinFor(std::chrono::milliseconds(100));
+  EXPECT_EQ(view->tutorial(), nullptr) << "no description yet: the extended record has not arrived";
+  state.company->description = QStringLiteral("Makes phones.");
+  setState(state);
+  ASSERT_TRUE(spinUntil([&] { return view->tutorial() != nullptr; }));
+  const QPointer<CompanyDetailsTutorial> first = view->tutorial();
+  state.isFavorite = true;
+  setState(state);  // a second state starts no second tutorial
+  spinFor(std::chrono::milliseconds(50));
+  EXPECT_EQ(view->tutorial(), first.data());
+  ASSERT_TRUE(spinUntil([&] { return first->coachMark() && first->coachMark()->currentIndex() == 0; }));
+  spinFor(std::chrono::milliseconds(450));
+  CoachMarkOverlay *overlay = first->coachMark();
+  QTest::mouseClick(overlay, Qt::LeftButton, {}, overlay->highlightRect().center().toPoint());
+  // Leaving during the pause before step 2: the view is never called back.
+  view.reset();
+  spinFor(std::chrono::milliseconds(600));
+  EXPECT_TRUE(first.isNull());
+  EXPECT_FALSE(prefs->getBool(QStringLiteral("tutorial_completed_company_details")).value_or(false));
 }
 
 TEST_F(CompanyDetailsViewTest, WithoutACompanyTheLoadingRowShows) {

@@ -2,6 +2,10 @@
 
 #include "features/correlation/correlation_results/correlation_fixture.h"
 #include "features/correlation/correlation_results/screens/correlation_results_screen.h"
+#include "navigation/tutorial_keys.h"
+#include "widgets/tutorial/correlation_tutorial.h"
+
+#include <QTest>
 #include "features/correlation/correlation_results/widgets/correlation_cell.h"
 #include "features/correlation/correlation_results/widgets/correlation_charts.h"
 #include "support/async_test.h"
@@ -169,6 +173,34 @@ TEST_F(CorrelationScreenTest, CellsFooterProgressAndTexts) {
 
   cubit->feed(CorrelationResultsErrorV2{QStringLiteral("Analysis failed: x"), std::nullopt, nullptr});
   EXPECT_EQ(screen.findChild<QLabel *>(QStringLiteral("correlation-error"))->text(), QStringLiteral("Error: Analysis failed: x"));
+}
+
+TEST_F(CorrelationScreenTest, TheTutorialWaitsForTwoMatchesStartsOnceAndHighlightsTheChartsUpperPart) {
+  auto owned = std::make_unique<FedCubit>(std::make_shared<FakeCorrelationResultsService>());
+  FedCubit *cubit = owned.get();
+  auto screen = std::make_unique<CorrelationResultsScreen>(QVariant(), false, nullptr, std::move(owned));
+  screen->resize(1400, 900);
+  screen->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+  cubit->feed(loadedWith(1));
+  spinFor(std::chrono::milliseconds(300));
+  EXPECT_EQ(screen->tutorial(), nullptr) << "a single match starts nothing";
+  cubit->feed(loadedWith(3));
+  ASSERT_TRUE(spinUntil([&] { return screen->tutorial() && screen->tutorial()->coachMark(); }));
+  const QPointer<CorrelationTutorial> first = screen->tutorial();
+  cubit->feed(loadedWith(4));  // more results on the same screen: no second tutorial
+  spinFor(std::chrono::milliseconds(50));
+  EXPECT_EQ(screen->tutorial(), first.data());
+  const CoachMarkTarget target = first->coachMark()->targets().front();
+  QWidget *chart = TutorialKeys::instance().correlationMainChart.widget();
+  ASSERT_NE(chart, nullptr);
+  ASSERT_TRUE(target.rect.has_value());
+  EXPECT_EQ(*target.rect, CorrelationTutorial::mainChartHighlight(QRect(chart->mapTo(chart->window(), QPoint(0, 0)), chart->size())));
+  EXPECT_EQ(target.content.description, QStringLiteral("Last 70 days highlighted — we’ll find where this happened before."));
+  screen.reset();  // leaving with step 1 open
+  spinFor(std::chrono::milliseconds(200));
+  EXPECT_TRUE(first.isNull());
+  EXPECT_FALSE(prefs->getBool(QStringLiteral("tutorial_completed_correlations")).value_or(false));
 }
 
 // On a phone-wide screen the wrapped captions above the histogram are taller

@@ -3,6 +3,7 @@
 #include "services/trading/strategy_filter_options_cache.h"
 #include "features/options/trade_details/blocs/trade_details_cubit.h"
 #include "features/options/trade_details/screens/trade_details_screen.h"
+#include "widgets/tutorial/trade_details_tutorial.h"
 #include "features/options/trade_details/services/trade_details_service.h"
 #include "features/options/trade_details/trade_details_style.h"
 #include "features/options/trade_details/widgets/trade_detail_rows.h"
@@ -101,6 +102,20 @@ TEST_F(TradeDetailsTest, GivenTradeNeverAsksForASharedRecord) {
   auto *scroll = screen.findChild<QScrollArea *>(QStringLiteral("trade-details-scroll"));
   ASSERT_TRUE(scroll);
   EXPECT_LE(scroll->widget()->minimumSizeHint().width(), 400);
+}
+
+TEST_F(TradeDetailsTest, TheTutorialStartsOnceAfterTheTradeShowsAndARebuildStartsNoOther) {
+  prefs->remove(QStringLiteral("tutorial_completed_trade_details"));
+  TradeDetailsScreen screen(QStringLiteral("share-9"), QVariant::fromValue(trade), makeCubit());
+  screen.resize(1000, 800);
+  screen.show();
+  ASSERT_TRUE(spinUntil([&] { return screen.tutorial() && screen.tutorial()->coachMark(); }));
+  const QPointer<TradeDetailsTutorial> first = screen.tutorial();
+  EXPECT_EQ(first->coachMark()->targets().front().identify, QStringLiteral("trade-structure"));
+  Q_EMIT screen.cubit().stateChanged();  // the loaded screen renders again
+  spinFor(std::chrono::milliseconds(100));
+  EXPECT_EQ(screen.tutorial(), first.data());
+  EXPECT_EQ(eventsNamed(QStringLiteral("tutorial_start_trade_details")).size(), 1u);
 }
 
 // No trade and no record for the id: "Trade not found", then "/home".

@@ -92,6 +92,40 @@ TEST_F(ContainerChainTest, LeavingWithinTheFirst400MsStopsBeforePushAndProfile) 
   }
 }
 
+TEST_F(ContainerChainTest, ThePushOptInIsSettledOnceRightAfterTheAnswerOrWithoutAQuestion) {
+  // The sidebar's tutorial waits for this: with a prompt, only once it was answered.
+  struct Case {
+    const char *name;
+    bool messaging;
+  };
+  for (const Case c : {Case{"asked", true}, Case{"no messaging", false}}) {
+    SCOPED_TRACE(c.name);
+    signIn();
+    if (c.messaging) registerMessaging();
+    else platform::PlatformRegistry::instance().remove<platform::CloudMessaging>();
+    prompts = 0;
+    cubit = std::make_unique<ContainerCubit>(services);
+    host = std::make_unique<ContainerScreenHost>(context);
+    int settled = 0;
+    int promptsWhenSettled = -1;
+    bool ended = false;
+    QObject::connect(cubit.get(), &ContainerCubit::pushOptInSettled, cubit.get(), [&] {
+      ++settled;
+      promptsWhenSettled = prompts;
+    });
+    QObject::connect(cubit.get(), &ContainerCubit::startupChainEnded, cubit.get(), [&ended] { ended = true; });
+    EXPECT_FALSE(cubit->isPushOptInSettled());
+    cubit->initialize(*host);
+    ASSERT_TRUE(spinUntil([&] { return ended; }, 15000));
+    EXPECT_EQ(settled, 1);
+    EXPECT_EQ(promptsWhenSettled, c.messaging ? 1 : 0);
+    EXPECT_TRUE(cubit->isPushOptInSettled());
+    prefs->remove(QStringLiteral("push_opt_in_prompted"));
+    prefs->remove(QStringLiteral("push_opt_in_accepted"));
+    prefs->remove(QStringLiteral("push_opt_in_declined_at"));
+  }
+}
+
 TEST_F(ContainerChainTest, AProfileLoadTheBackendRefusesSignsOut) {
   signIn();
   prefs->setString(QStringLiteral("user_id_nodejs"), QStringLiteral("user-1"));

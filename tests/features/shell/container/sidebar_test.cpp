@@ -24,6 +24,8 @@
 #include "features/shell/container/widgets/sidebar/drawer_header.h"
 #include "features/shell/container/widgets/sidebar/drawer_menu_item.h"
 #include "features/shell/container/widgets/sidebar/side_drawer_widget.h"
+#include "features/tutorial/sidebar_tutorial.h"
+#include "state/holder_provider.h"
 
 #include <QApplication>
 #include <QDir>
@@ -172,6 +174,23 @@ TEST_F(SidebarTest, DuringTheFirstRunTutorialAdvancedStaysOpen) {
   EXPECT_FALSE(sidebar->isAdvancedOpen());
   QTest::mouseClick(sidebar->sectionHeader(QString::fromLatin1(SideDrawerWidget::kAdvanced)), Qt::LeftButton);
   EXPECT_TRUE(sidebar->isAdvancedOpen());
+}
+
+TEST_F(SidebarTest, OnAFirstRunTheTutorialWaitsForThePushOptInAnswer) {
+  prefs->remove(QStringLiteral("tutorial_completed_sidebar"));
+  QWidget container;
+  container.resize(900, 900);
+  ContainerCubit cubit(ContainerChainServices::defaults());
+  provideHolder<ContainerCubit>(&container, &cubit);
+  auto *sidebar = new SideDrawerWidget([](int) {}, [] {}, true, &container);
+  sidebar->resize(200, 900);
+  container.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&container));
+  spinFor(std::chrono::milliseconds(700));
+  EXPECT_EQ(sidebar->tutorial()->coachMark(), nullptr) << "not while the opt-in dialog may show";
+  Q_EMIT cubit.pushOptInSettled();
+  EXPECT_TRUE(spinUntil([&] { return sidebar->tutorial()->coachMark() != nullptr; }, 3000));
+  delete sidebar;
 }
 
 // Opening a section or folding the sidebar builds its rows anew: the control

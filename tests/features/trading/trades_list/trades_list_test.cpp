@@ -11,7 +11,7 @@
 #include "support/open_cubit.h"
 #include "environment/environment.h"
 #include "style/palette.h"
-#include "features/trading/trades_list/widgets/results_tooltip.h"
+#include "widgets/tutorial/tutorial_tooltips.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "features/company/companies_list/blocs/companies_cache_cubit.h"
 #include "features/company/companies_list/widgets/companies_empty_state.h"
 #include "features/company/companies_list/widgets/companies_list_style.h"
-#include "features/company/companies_list/widgets/companies_list_tooltip.h"
+#include "widgets/tutorial/tutorial_tooltips.h"
 #include "features/company/companies_list/widgets/companies_list_widget.h"
 #include "services/tutorial/tutorial_analytics_tracker.h"
 #include "services/tutorial/tutorial_service.h"

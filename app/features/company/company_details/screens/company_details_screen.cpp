@@ -20,6 +20,13 @@
 #include "widgets/navigation/custom_sliver_app_bar_widget.h"
 #include "widgets/navigation/pill_segment_row.h"
 #include "widgets/text/gradient_text.h"
+#include "widgets/tutorial/company_details_tutorial.h"
+#include "utils/scrolling/scroll_into_view.h"
+
+#include <QCoro/QCoroTimer>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVariantAnimation>
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -111,6 +118,12 @@ QString detailsFooterKey(const std::optional<DateTime> &period, const std::optio
       .arg(earnings ? QString::number(earnings->microsecondsSinceEpoch()) : QString());
 }
 
+// The tutorial's scroll to an element of a tab that was just switched to.
+QCoro::Task<> scrollTabElementIntoView(TutorialAnchor *anchor) {
+  co_await QCoro::sleepFor(std::chrono::milliseconds(300));
+  if (QWidget *element = anchor->widget()) co_await scrollIntoView(element, 0.2, 400);
+}
+
 }  // namespace
 
 // --- CompanyDetailsView ------------------------------------------------------------
@@ -122,7 +135,10 @@ CompanyDetailsView::CompanyDetailsView(CompanyDetailsCubit &cubit, QWidget *pare
   render();
 }
 
-CompanyDetailsView::~CompanyDetailsView() { TutorialKeys::instance().companyDetailsTabBar.detach(tabBar_); }
+CompanyDetailsView::~CompanyDetailsView() {
+  if (tutorial_) tutorial_->dispose();
+  TutorialKeys::instance().companyDetailsTabBar.detach(tabBar_);
+}
 
 QWidget *CompanyDetailsView::tabBar() const { return tabBar_; }
 
@@ -264,6 +280,40 @@ void CompanyDetailsView::render() {
   static_cast<DetailsTabBar *>(tabBar_)->setSelected(state.currentTab);
   renderBody();
   renderFooter();
+  // The extended company data has arrived: the tutorial starts after this frame.
+  if (!tutorialStarted_ && !state.company->description.value_or(QString()).isEmpty())
+    QTimer::singleShot(0, this, &CompanyDetailsView::startTutorial);
+}
+
+void CompanyDetailsView::startTutorial() {
+  if (tutorialStarted_) return;
+  tutorialStarted_ = true;
+  QPointer<CompanyDetailsView> self(this);
+  auto &keys = TutorialKeys::instance();
+  tutorial_ = new CompanyDetailsTutorial(
+      this, TutorialService(), [self] { if (self) self->selectTab(1); },
+      [self] {
+        if (!self) return;
+        self->selectTab(8);
+        self->scrollPageToEnd();
+      },
+      [anchor = &keys.companyDetailsPE] { return scrollTabElementIntoView(anchor); },
+      [anchor = &keys.companyDetailsInsiderTrading] { return scrollTabElementIntoView(anchor); }, this);
+  tutorial_->start();
+}
+
+void CompanyDetailsView::scrollPageToEnd() {
+  // After the Trades tab is built: to the end of the page, over 300 ms.
+  QTimer::singleShot(50, this, [this] {
+    QScrollBar *bar = scroll_->verticalScrollBar();
+    auto *animation = new QVariantAnimation(bar);
+    animation->setStartValue(bar->value());
+    animation->setEndValue(bar->maximum() + 100);  // the bar stops at its end
+    animation->setDuration(300);
+    animation->setEasingCurve(QEasingCurve::InOutCubic);
+    connect(animation, &QVariantAnimation::valueChanged, bar, [bar](const QVariant &value) { bar->setValue(value.toInt()); });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+  });
 }
 
 void CompanyDetailsView::renderBody() {

@@ -3,6 +3,7 @@
 #include "models/common/json.h"
 #include "models/company/company_model.h"
 #include "widgets/backgrounds/screen_background.h"
+#include "widgets/tutorial/company_details_tutorial.h"
 
 #include <QPointer>
 #include <QString>
@@ -45,6 +46,9 @@ class CompanyDetailsView : public ScreenBackground {
   void openReport();
 
   QScrollArea *scrollArea() const { return scroll_; }
+  // The first-visit tutorial, once started (after the first state with a
+  // company description).
+  CompanyDetailsTutorial *tutorial() const { return tutorial_; }
   CompanyDetailsHeader *header() const { return header_; }
   QWidget *tabBar() const;
   QWidget *tabBody() const { return body_; }
@@ -80,6 +84,8 @@ class CompanyDetailsView : public ScreenBackground {
   void render();
   void renderBody();
   void renderFooter();
+  void startTutorial();
+  void scrollPageToEnd();
 
   CompanyDetailsCubit &cubit_;
   QScrollArea *scroll_ = nullptr;
@@ -94,6 +100,8 @@ class CompanyDetailsView : public ScreenBackground {
   ItemRowWidget *tabBar_ = nullptr;
   QVBoxLayout *bodySlot_ = nullptr;
   QPointer<QWidget> body_;
+  QPointer<CompanyDetailsTutorial> tutorial_;
+  bool tutorialStarted_ = false;
   int bodyTab_ = -1;
   QAbstractButton *reportLink_ = nullptr;
   QVBoxLayout *footerSlot_ = nullptr;

@@ -15,6 +15,10 @@
 #include "widgets/loaders/progress_spinner.h"
 #include "widgets/sections/page_frame.h"
 #include "widgets/sections/section_text.h"
+#include "widgets/tutorial/correlation_tutorial.h"
+#include "utils/scrolling/scroll_into_view.h"
+
+#include <QCoro/QCoroTimer>
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -200,6 +204,7 @@ CorrelationResultsScreen::CorrelationResultsScreen(const QVariant &extra, bool c
 }
 
 CorrelationResultsScreen::~CorrelationResultsScreen() {
+  if (tutorial_) tutorial_->dispose();
   TutorialKeys::instance().correlationMainChart.detach(mainChart_);
   cubit_->closeNow();
 }
@@ -256,6 +261,9 @@ void CorrelationResultsScreen::renderLoaded(const CorrelationResultsLoadedV2 &s)
   cells_->setCells(s.ticker, s.correlations.mid(0, kMaxCells), s.correlationCandles);
   footer_->setVisible(s.correlations.size() > kMaxCells);
   footer_->setText(QStringLiteral("Showing top %1 correlations out of %2 total").arg(kMaxCells).arg(s.correlations.size()));
+  // The first results with two matches or more, once the search is done.
+  if (!tutorialCreated_ && !s.isLoading && s.correlations.size() >= 2)
+    QTimer::singleShot(0, this, &CorrelationResultsScreen::startTutorial);
   if (s.isLoading && !toast_) {
     toast_ = LoadingToast::showOver(this, QStringLiteral("Looking for patterns..."), kToastOffset);
   } else if (!s.isLoading && toast_) {
@@ -325,6 +333,31 @@ void CorrelationResultsScreen::rebuildSections(const CorrelationResultsLoadedV2 
     sectionsLayout_->addWidget(resultSection(QStringLiteral("All correlated moves"), all, sectionWidth, sections_));
   }
   sections_->setUpdatesEnabled(true);
+}
+
+namespace {
+
+QCoro::Task<> scrollAnchorIntoView(TutorialAnchor *anchor, double alignment) {
+  if (QWidget *element = anchor->widget()) co_await scrollIntoView(element, alignment, 400);
+}
+
+QCoro::Task<> startAfterPause(QPointer<CorrelationTutorial> tutorial) {
+  co_await QCoro::sleepFor(std::chrono::milliseconds(200));
+  if (tutorial && !tutorial->isDisposed()) tutorial->start();
+}
+
+}  // namespace
+
+void CorrelationResultsScreen::startTutorial() {
+  if (tutorialCreated_) return;
+  tutorialCreated_ = true;
+  auto &keys = TutorialKeys::instance();
+  tutorial_ = new CorrelationTutorial(
+      this, TutorialService(), [anchor = &keys.correlationMainChart] { return scrollAnchorIntoView(anchor, 0); },
+      [anchor = &keys.correlationMovesChart] { return scrollAnchorIntoView(anchor, 0); },
+      // A little room above the cell: a negative alignment would push its top out of view.
+      [anchor = &keys.correlationFirstMatch] { return scrollAnchorIntoView(anchor, 0.1); }, this);
+  fireAndForget(startAfterPause(tutorial_));
 }
 
 void CorrelationResultsScreen::showStrategySelector() {

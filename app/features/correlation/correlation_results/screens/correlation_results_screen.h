@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/correlation/correlation_results/blocs/correlation_results_cubit.h"
+#include "widgets/tutorial/correlation_tutorial.h"
 
 #include <QList>
 #include <QPointer>
@@ -55,11 +56,15 @@ class CorrelationResultsScreen : public QWidget {
 
   CorrelationCellList *cells() const { return cells_; }
 
+  // The first-visit tutorial, once created (results with two matches or more).
+  CorrelationTutorial *tutorial() const { return tutorial_; }
+
  protected:
   void resizeEvent(QResizeEvent *event) override;
 
  private:
   void render();
+  void startTutorial();
   void renderLoaded(const CorrelationResultsLoadedV2 &s);
   void rebuildSections(const CorrelationResultsLoadedV2 &s);
 
@@ -81,6 +86,8 @@ class CorrelationResultsScreen : public QWidget {
   QLabel *footer_ = nullptr;
   QPointer<LoadingToast> toast_;
   bool hasTicker_ = false;
+  QPointer<CorrelationTutorial> tutorial_;
+  bool tutorialCreated_ = false;
 
   // What the drawn parts were built from.
   std::optional<ChartCandles> shownCandles_;

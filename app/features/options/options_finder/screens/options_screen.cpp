@@ -7,12 +7,16 @@
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
 #include "utils/async/async.h"
+#include "utils/formatting/number_format.h"
 #include "widgets/buttons/main_button.h"
 #include "widgets/buttons/secondary_button.h"
 #include "widgets/icons/font_awesome_icon.h"
 #include "widgets/navigation/custom_sliver_app_bar_widget.h"
 #include "widgets/sections/page_frame.h"
 #include "widgets/text/legal_text.h"
+#include "widgets/tutorial/options_finder_tour.h"
+#include "state/holder_provider.h"
+#include "utils/scrolling/hide_navbar.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -21,6 +25,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -139,12 +144,16 @@ OptionsScreen::OptionsScreen(bool canGoBack, QWidget *parent, OptionsCubit *cubi
   column->addWidget(new LegalText(content));
   frame_->finish();
 
+  QPointer<OptionsScreen> self(this);
+  tour_ = new OptionsFinderTour(this, TutorialService(), [self] { if (self) self->setNavbarShown(false); },
+                                [self] { if (self) self->setNavbarShown(true); }, this);
   connect(cubit_, &CubitBase::stateChanged, this, &OptionsScreen::render);
   render();
   if (std::holds_alternative<OptionsInitialV2>(cubit_->state())) fireAndForget(cubit_->load());
 }
 
 OptionsScreen::~OptionsScreen() {
+  tour_->dispose();
   TutorialKeys::instance().optionsWatchlist.detach(companiesRow_);
   TutorialKeys::instance().optionsPlaybook.detach(strategiesRow_);
   cubit_->closeNow();
@@ -158,17 +167,29 @@ void OptionsScreen::render() {
     message_->setText(QStringLiteral("Error: ") + e->message);
     frame_->showPage(messagePage_);
   } else if (const auto *s = std::get_if<OptionsLoadedV2>(&state)) {
-    companiesCount_->setText(QString::number(s->user.watchlist.size()));
-    strategiesCount_->setText(QString::number(User::extractStrategies(s->user.strategyFilters).size()));
+    companiesCount_->setText(formatCount(double(s->user.watchlist.size())));
+    strategiesCount_->setText(formatCount(double(User::extractStrategies(s->user.strategyFilters).size())));
     startEnabled_ = s->isMarketOpen;
     static_cast<QGraphicsOpacityEffect *>(start_->graphicsEffect())->setOpacity(startEnabled_ ? 1.0 : 0.5);
     closed_->setVisible(!startEnabled_);
     browseRow_->setVisible(!startEnabled_);
     frame_->showContent();
+    QTimer::singleShot(0, tour_, &OptionsFinderTour::maybeShowTutorial);
   } else {
     message_->setText(QStringLiteral("Something went wrong"));
     frame_->showPage(messagePage_);
   }
+}
+
+void OptionsScreen::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  // A page built while its tab was behind another gets its tour when it shows.
+  if (std::holds_alternative<OptionsLoadedV2>(cubit_->state()))
+    QTimer::singleShot(0, tour_, &OptionsFinderTour::maybeShowTutorial);
+}
+
+void OptionsScreen::setNavbarShown(bool shown) {
+  if (HideNavbar *navbar = lookupHolder<HideNavbar>(this)) navbar->visible().setValue(shown);
 }
 
 void OptionsScreen::onStartPressed() { pushRoute(QStringLiteral("/search-results")); }

@@ -10,6 +10,7 @@ namespace tarvolo {
 class MainButton;
 class PageFrame;
 class OptionsCubit;
+class OptionsFinderTour;
 
 // The options finder ("/options-tab"): how many companies (the watchlist)
 // and strategies (the enabled ones) a scan covers, with an edit control for
@@ -39,8 +40,15 @@ class OptionsScreen : public QWidget {
   static constexpr const char kClosedText[] =
       "Market is closed. Nothing to search for.\nBrowse the strategies and companies in the meanwhile.";
 
+  // The guided tour of the two lists, shown once.
+  OptionsFinderTour *tour() const { return tour_; }
+
+ protected:
+  void showEvent(QShowEvent *event) override;
+
  private:
   void render();
+  void setNavbarShown(bool shown);
 
   OptionsCubit *cubit_ = nullptr;
   PageFrame *frame_ = nullptr;
@@ -54,6 +62,7 @@ class OptionsScreen : public QWidget {
   QLabel *closed_ = nullptr;
   QWidget *browseRow_ = nullptr;
   bool startEnabled_ = false;
+  OptionsFinderTour *tour_ = nullptr;
 };
 
 }  // namespace tarvolo

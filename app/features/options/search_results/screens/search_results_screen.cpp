@@ -8,7 +8,7 @@
 #include "features/settings/widgets/desktop_view_settings_widget_bloc.h"
 #include "features/trading/trades_list/blocs/trades_list_cubit.h"
 #include "features/trading/trades_list/widgets/active_search_widget.h"
-#include "features/trading/trades_list/widgets/results_tooltip.h"
+#include "widgets/tutorial/tutorial_tooltips.h"
 #include "features/trading/trades_list/widgets/trades_list_widget.h"
 #include "services/tutorial/tutorial_service.h"
 #include "navigation/push_route.h"
@@ -278,7 +278,7 @@ SearchResultsListScreen::SearchResultsListScreen(QWidget *parent, SearchResultsC
   bodyColumn->addWidget(wide_, 1);
   frame_->finish(false);
 
-  tooltip_ = new ResultsTooltip(QString(), QString(), this);
+  tooltip_ = new CompaniesListTooltip(QString(), QString(), this);
   tooltip_->hide();
   connect(tooltip_, &QAbstractButton::clicked, this, &SearchResultsListScreen::dismissTooltip);
 

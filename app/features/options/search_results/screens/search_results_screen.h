@@ -21,7 +21,7 @@ class DesktopViewSettingsWidgetBloc;
 class ErrorStateWidget;
 class PageFrame;
 class ScanFailuresView;
-class ResultsTooltip;
+class CompaniesListTooltip;
 class ActiveSearchWidget;
 class CompaniesListWidget;
 class SearchResultsCubit;
@@ -65,7 +65,7 @@ class SearchResultsListScreen : public QWidget {
   StrategiesListWidget *strategiesList() const { return wideStrategies_; }
   TradesListWidget *tradesList() const { return wideTrades_; }
   TradesListWidget *tabTradesList() const { return tabTrades_; }
-  ResultsTooltip *tooltip() const { return tooltip_; }
+  CompaniesListTooltip *tooltip() const { return tooltip_; }
   QLabel *emptyTitle() const { return emptyTitle_; }
   PageFrame *frame() const { return frame_; }
   QLabel *errorText() const;
@@ -127,7 +127,7 @@ class SearchResultsListScreen : public QWidget {
   StrategiesListWidget *wideStrategies_ = nullptr;
   QLabel *tradesTitle_ = nullptr;
   TradesListWidget *wideTrades_ = nullptr;
-  ResultsTooltip *tooltip_ = nullptr;
+  CompaniesListTooltip *tooltip_ = nullptr;
   QString tooltipKey_;
   int lastTab_ = -1;
   // What the strategies lists were built from.

@@ -3,7 +3,7 @@
 #include "environment/environment.h"
 #include "features/options/strategies_list/widgets/strategies_list_widget.h"
 #include "features/trading/trades_list/models/trades_route_extra.h"
-#include "features/trading/trades_list/widgets/results_tooltip.h"
+#include "widgets/tutorial/tutorial_tooltips.h"
 #include "services/tutorial/tutorial_service.h"
 #include "app_services/user/my_user_cubit.h"
 #include "models/user/user_model.h"
@@ -65,7 +65,7 @@ StrategiesListScreenV2::StrategiesListScreenV2(const QVariant &extra, MyUserCubi
   column->addLayout(listSlot_);
   frame_->finish();
 
-  tooltip_ = new ResultsTooltip(QStringLiteral("Strategies Found"),
+  tooltip_ = new CompaniesListTooltip(QStringLiteral("Strategies Found"),
                                 QStringLiteral("All trades grouped by type \u2014 tap any to see the list"), this);
   tooltip_->hide();
   connect(tooltip_, &QAbstractButton::clicked, this, [this] {

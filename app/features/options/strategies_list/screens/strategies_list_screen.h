@@ -16,7 +16,7 @@ namespace tarvolo {
 
 class MyUserCubit;
 class PageFrame;
-class ResultsTooltip;
+class CompaniesListTooltip;
 class StrategiesListWidget;
 class TutorialService;
 
@@ -36,7 +36,7 @@ class StrategiesListScreenV2 : public QWidget {
   StrategiesListWidget *list() const { return list_; }
   QLineEdit *searchField() const { return search_; }
   PageFrame *frame() const { return frame_; }
-  ResultsTooltip *tooltip() const { return tooltip_; }
+  CompaniesListTooltip *tooltip() const { return tooltip_; }
   QString title() const;
 
   static constexpr const char kTooltipKey[] = "search_results_strategies";
@@ -59,7 +59,7 @@ class StrategiesListScreenV2 : public QWidget {
   QLineEdit *search_ = nullptr;
   QVBoxLayout *listSlot_ = nullptr;
   StrategiesListWidget *list_ = nullptr;
-  ResultsTooltip *tooltip_ = nullptr;
+  CompaniesListTooltip *tooltip_ = nullptr;
   QLabel *titleLabel_ = nullptr;
   // What the shown list was built from.
   QList<StrategyPtr> builtStrategies_;

@@ -7,7 +7,7 @@
 #include "features/options/trade_details/widgets/open_trade/open_options_trade_dialog.h"
 #include "features/options/trade_details/widgets/trade_detail_card.h"
 #include "features/options/trade_details/widgets/trade_detail_rows.h"
-#include "features/options/trade_details/widgets/trade_details_tutorial.h"
+#include "widgets/tutorial/trade_details_tutorial.h"
 #include "services/tutorial/tutorial_service.h"
 #include "utils/scrolling/scroll_into_view.h"
 #include "features/trading/widgets/earnings_display.h"

@@ -2,6 +2,7 @@
 
 #include "models/trade/trade_model.h"
 #include "widgets/backgrounds/screen_background.h"
+#include "widgets/tutorial/trade_details_tutorial.h"
 
 #include <QPointer>
 #include <QString>
@@ -19,7 +20,6 @@ class QVBoxLayout;
 namespace tarvolo {
 
 class TradeDetailsCubit;
-class TradeDetailsTutorial;
 
 // Which trade the screen shows: a Trade in the route's extra value (also
 // under "trade" in an extra map) wins over the path's shared-trade id.
@@ -43,6 +43,8 @@ class TradeDetailsScreen : public ScreenBackground {
 
   TradeDetailsCubit &cubit() const { return *cubit_; }
   QWidget *content() const { return content_; }
+  // The first-visit tutorial, once the trade has shown.
+  TradeDetailsTutorial *tutorial() const { return tutorial_; }
 
   // What a share that went to the clipboard says.
   static constexpr const char kCopied[] = "Trade copied to clipboard";

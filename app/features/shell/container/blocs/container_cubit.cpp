@@ -173,10 +173,18 @@ bool ContainerCubit::isRejectedSession(const std::exception_ptr &error) {
   }
 }
 
+void ContainerCubit::settlePushOptIn() {
+  if (optInSettled_) return;
+  optInSettled_ = true;
+  Q_EMIT pushOptInSettled();
+}
+
 QCoro::Task<> ContainerCubit::runStartupChain() {
   QPointer<ContainerCubit> self(this);
   co_await runChainSteps();
-  if (self) Q_EMIT self->startupChainEnded();
+  if (!self) co_return;
+  self->settlePushOptIn();  // whatever step the chain stopped at
+  Q_EMIT self->startupChainEnded();
 }
 
 QCoro::Task<> ContainerCubit::runChainSteps() {
@@ -186,6 +194,12 @@ QCoro::Task<> ContainerCubit::runChainSteps() {
   if (!services.askPushOptIn) {
     const QPointer<ContainerCubit> self(this);
     services.askPushOptIn = [self] { return askHost(self); };
+  }
+  {
+    const QPointer<ContainerCubit> self(this);
+    services.onOptInSettled = [self] {
+      if (self) self->settlePushOptIn();
+    };
   }
   const TutorialService tutorials = tutorialService_;
   auto mounted = [&guard]() { return guard.alive() && guard->isMounted(); };
@@ -304,10 +318,14 @@ QCoro::Task<> ContainerCubit::initPushForLoggedInUser() {
 QCoro::Task<> ContainerCubit::setupPushNotifications(ContainerChainServices services) {
   auto messaging = containerMessaging();
   // 1. No configured messaging app (its start-up failed): nothing at all.
-  if (!messaging || !messaging->hasConfiguredApp()) co_return;
+  if (!messaging || !messaging->hasConfiguredApp()) {
+    if (services.onOptInSettled) services.onOptInSettled();
+    co_return;
+  }
 
   // 2. The app's own opt-in prompt.
   const bool optedIn = co_await ensurePushOptIn(services);
+  if (services.onOptInSettled) services.onOptInSettled();
   if (!optedIn) {
     co_await sendDeviceInfo(QStringLiteral("prompt_declined"), false, std::nullopt);
     co_return;

@@ -36,6 +36,9 @@ struct ContainerChainServices {
   // Shows "Stay in the Loop"; true for "Enable Notifications". Empty: the
   // chain asks its host (ContainerHost::askPushOptIn); no one to ask: false.
   AskOptIn askPushOptIn;
+  // Called once the opt-in question is settled: answered, not needed, or
+  // not to be asked on this machine.
+  std::function<void()> onOptInSettled;
 
   static ContainerChainServices defaults();
 };
@@ -65,6 +68,9 @@ class ContainerCubit : public SafeCubit<ContainerState> {
 
   HideNavbar &hideNavbar() { return *hideNavbar_; }
   const TutorialService &tutorialService() const { return tutorialService_; }
+  // Whether the push opt-in dialog was answered (or is not shown this run);
+  // the sidebar's tutorial waits for it, so that the two never show at once.
+  bool isPushOptInSettled() const { return optInSettled_; }
 
   // Emits ContainerLoaded(true) and runs the chain after the next frame,
   // without waiting for it. Once per holder. The chain asks `host` (the
@@ -106,6 +112,8 @@ class ContainerCubit : public SafeCubit<ContainerState> {
  Q_SIGNALS:
   // The chain has run to its end or stopped at a mounted check.
   void startupChainEnded();
+  // The opt-in question is settled (once per holder).
+  void pushOptInSettled();
 
  private:
   bool isMounted() const;
@@ -117,6 +125,8 @@ class ContainerCubit : public SafeCubit<ContainerState> {
   TutorialService tutorialService_;
   ContainerHost *host_ = nullptr;
   bool chainStarted_ = false;
+  bool optInSettled_ = false;
+  void settlePushOptIn();
 };
 
 }  // namespace tarvolo

@@ -32,6 +32,8 @@ ContainerScreen::ContainerScreen(StatefulNavigationShell *navigationShell, QWidg
   setObjectName(QStringLiteral("container-screen"));
   cubit_ = new ContainerCubit(this);
   provideHolder<ContainerCubit>(this, cubit_);
+  // The navigation-bar flag, for the screens' tutorials that hide the bar.
+  provideHolder<HideNavbar>(this, &cubit_->hideNavbar());
 
   auto *row = new QHBoxLayout(this);
   const int margin = int(std::lround(st_.margin));

@@ -2,7 +2,7 @@
 
 #include "environment/environment.h"
 #include "features/trading/trades_list/models/trades_route_extra.h"
-#include "features/trading/trades_list/widgets/results_tooltip.h"
+#include "widgets/tutorial/tutorial_tooltips.h"
 #include "features/trading/trades_list/widgets/trades_list_widget.h"
 #include "services/tutorial/tutorial_service.h"
 #include "navigation/push_route.h"
@@ -217,7 +217,7 @@ TradesListScreen::TradesListScreen(const QVariant &extra, bool canGoBack, QWidge
   frame_->column()->addWidget(list_);
   frame_->finish(false);
 
-  tooltip_ = new ResultsTooltip(QStringLiteral("Opportunities"), QStringLiteral("Every opportunity we found \u2014 tap any for full details"), this);
+  tooltip_ = new CompaniesListTooltip(QStringLiteral("Opportunities"), QStringLiteral("Every opportunity we found \u2014 tap any for full details"), this);
   tooltip_->hide();
   connect(tooltip_, &QAbstractButton::clicked, this, [this] {
     tooltipDismissed_ = true;

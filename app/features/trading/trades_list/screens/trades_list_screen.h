@@ -18,7 +18,7 @@ namespace tarvolo {
 
 class PageFrame;
 
-class ResultsTooltip;
+class CompaniesListTooltip;
 class TradesListWidget;
 class TutorialService;
 
@@ -76,7 +76,7 @@ class TradesListScreen : public QWidget {
   QLabel *errorLabel() const { return error_; }
   QLabel *activeFilterLabel() const { return activeFilter_; }
   QString title() const { return title_; }
-  ResultsTooltip *tooltip() const { return tooltip_; }
+  CompaniesListTooltip *tooltip() const { return tooltip_; }
   TradesFilterDialog *openFilterDialog();
 
   static constexpr const char kTooltipKey[] = "search_results_trades";
@@ -96,7 +96,7 @@ class TradesListScreen : public QWidget {
   QLabel *activeFilter_ = nullptr;
   QWidget *empty_ = nullptr;
   TradesListWidget *list_ = nullptr;
-  ResultsTooltip *tooltip_ = nullptr;
+  CompaniesListTooltip *tooltip_ = nullptr;
   bool tooltipDismissed_ = false;
 };
 

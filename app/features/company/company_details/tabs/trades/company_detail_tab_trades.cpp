@@ -6,6 +6,7 @@
 #include "features/trades/trade_actor_navigation.h"
 #include "features/trades/widgets/activity_text.h"
 #include "navigation/navigation.h"
+#include "navigation/tutorial_keys.h"
 #include "utils/async/async.h"
 #include "utils/finance/currency_format.h"
 #include "widgets/headers/company_detail_tab_header.h"
@@ -49,7 +50,7 @@ CompanyDetailTabTrades::CompanyDetailTabTrades(const Company &company, CompanyTr
     blockLayout->addWidget(slot);
     layout->addWidget(block);
     slots_.push_back(slot);
-    if (i == 0) block->setProperty("tutorialAnchor", QStringLiteral("companyDetailsInsiderTrading"));
+    if (i == 0) TutorialKeys::instance().companyDetailsInsiderTrading.attach(block);
     if (i == 9) institutionsBlock_ = block;
   }
   layout->addStretch();

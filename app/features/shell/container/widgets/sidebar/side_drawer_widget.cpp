@@ -103,7 +103,15 @@ SideDrawerWidget::SideDrawerWidget(OnItemSelected onItemSelected, std::function<
         self->rebuild();
       });
   rebuild();
-  tutorial_->start();
+  // On a first run the push opt-in dialog comes first: the tutorial starts
+  // once it is answered.
+  if (container_ && !container_->isPushOptInSettled()) {
+    connect(container_, &ContainerCubit::pushOptInSettled, this, [this] {
+      if (tutorial_) tutorial_->start();
+    }, Qt::SingleShotConnection);
+  } else {
+    tutorial_->start();
+  }
 }
 
 SideDrawerWidget::~SideDrawerWidget() {
