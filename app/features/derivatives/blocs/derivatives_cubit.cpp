@@ -70,6 +70,13 @@ DerivativesSnapshot DerivativesCubit::historyEntry(const DerivativesSnapshot &sn
   return entry;
 }
 
+template <class Start, class T>
+QCoro::Task<bool> DerivativesCubit::readInto(int lane, Start start, T &into, LoadFailure how) {
+  auto apply = [&into](T value) { into = std::move(value); };
+  auto fail = [](const LoadError &) {};
+  return loadOn(lane, std::move(start), std::move(apply), std::move(fail), std::move(how));
+}
+
 QCoro::Task<> DerivativesCubit::load() {
   QPointer<DerivativesCubit> self(this);
   emit(DerivativesLoading{});
@@ -79,32 +86,20 @@ QCoro::Task<> DerivativesCubit::load() {
   std::optional<DerivativesSnapshot> snapshot;
   std::vector<DerivativesSnapshot> history;
   std::optional<DerivativesMetadata> metadata;
-  {
-    auto start = [service] { return service->fetchSnapshot(); };
-    auto apply = [&snapshot](std::optional<DerivativesSnapshot> value) { snapshot = std::move(value); };
-    auto fail = [](const LoadError &) {};
-    LoadFailure how(QStringLiteral("Derivatives snapshot failed: "), QString::fromLatin1(kDerivativesLoadFailed));
-    (void)co_await loadOn(kSnapshotLane, std::move(start), std::move(apply), std::move(fail), std::move(how));
-    if (!self || isClosed()) co_return;
-  }
-  {
-    auto start = [service] { return service->fetchHistory(); };
-    auto apply = [&history](std::vector<DerivativesSnapshot> value) { history = std::move(value); };
-    auto fail = [](const LoadError &) {};
-    LoadFailure how(QStringLiteral("Derivatives history failed: "));
-    how.report = false;
-    (void)co_await loadOn(kHistoryLane, std::move(start), std::move(apply), std::move(fail), std::move(how));
-    if (!self || isClosed()) co_return;
-  }
-  {
-    auto start = [service] { return service->fetchMetadata(); };
-    auto apply = [&metadata](std::optional<DerivativesMetadata> value) { metadata = std::move(value); };
-    auto fail = [](const LoadError &) {};
-    LoadFailure how(QStringLiteral("Derivatives metadata failed: "));
-    how.report = false;
-    (void)co_await loadOn(kMetadataLane, std::move(start), std::move(apply), std::move(fail), std::move(how));
-    if (!self || isClosed()) co_return;
-  }
+  auto snapshotRead = [service] { return service->fetchSnapshot(); };
+  LoadFailure snapshotFailure(QStringLiteral("Derivatives snapshot failed: "), QString::fromLatin1(kDerivativesLoadFailed));
+  (void)co_await readInto(kSnapshotLane, std::move(snapshotRead), snapshot, std::move(snapshotFailure));
+  if (!self || isClosed()) co_return;
+  auto historyRead = [service] { return service->fetchHistory(); };
+  LoadFailure historyFailure(QStringLiteral("Derivatives history failed: "));
+  historyFailure.report = false;
+  (void)co_await readInto(kHistoryLane, std::move(historyRead), history, std::move(historyFailure));
+  if (!self || isClosed()) co_return;
+  auto metadataRead = [service] { return service->fetchMetadata(); };
+  LoadFailure metadataFailure(QStringLiteral("Derivatives metadata failed: "));
+  metadataFailure.report = false;
+  (void)co_await readInto(kMetadataLane, std::move(metadataRead), metadata, std::move(metadataFailure));
+  if (!self || isClosed()) co_return;
   if (!snapshot) {
     emit(DerivativesError{QString::fromLatin1(kDerivativesLoadFailed)});
     co_return;
