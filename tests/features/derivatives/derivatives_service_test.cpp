@@ -67,6 +67,17 @@ TEST_F(DerivativesBackendTest, ReadsTheThreeDocumentsAndStreamsConnectedOnce) {
   for (const QString &line : logLines) EXPECT_FALSE(line.contains(QStringLiteral("token="))) << line.toStdString();
 }
 
+TEST(DerivativesCloses, ARefusedTokenIsTheCodeOrTheReason) {
+  const struct {
+    int code;
+    const char *reason;
+    bool refused;
+  } cases[] = {{1008, "", true},        {1000, "UnAuthorized", true}, {1006, "unauthorized token", true},
+               {1000, "", false},       {1001, "going away", false},  {1011, "authorised", false}};
+  for (const auto &c : cases)
+    EXPECT_EQ(DerivativesService::isRefusedClose(c.code, QString::fromLatin1(c.reason)), c.refused) << c.code << c.reason;
+}
+
 TEST_F(DerivativesBackendTest, ClosesAndBackOff) {
   signIn();
   service = makeService();

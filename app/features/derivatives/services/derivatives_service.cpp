@@ -163,9 +163,12 @@ void DerivativesService::onClosed(std::uint64_t generation) {
   const QString reason = socket_->closeReason();
   QWebSocket *socket = std::exchange(socket_, nullptr);
   socket->deleteLater();
-  const bool refused = code == kPolicyViolation || reason.toLower().contains(QLatin1String("unauthorized"));
-  setStatus(refused ? DerivativesWsStatus::authRequired : DerivativesWsStatus::disconnected);
+  setStatus(isRefusedClose(code, reason) ? DerivativesWsStatus::authRequired : DerivativesWsStatus::disconnected);
   scheduleReconnect();
+}
+
+bool DerivativesService::isRefusedClose(int code, const QString &reason) {
+  return code == kPolicyViolation || reason.contains(QLatin1String("unauthorized"), Qt::CaseInsensitive);
 }
 
 void DerivativesService::scheduleReconnect() {
