@@ -13,6 +13,7 @@
 //                             pixels (within 2x; counters floor_us, ratio)
 //   BM_TenHoursAt2500Bins     ten simulated hours at 2,500 bins per second: passes,
 //                             the longest stall of the event loop, buckets kept
+#include "support/heatmap_frames.h"
 #include "features/heatmap/connectors/backend_heatmap_connector.h"
 #include "features/heatmap/engine/bucket_compactor.h"
 #include "features/heatmap/engine/orderbook_state.h"
@@ -84,26 +85,6 @@ void BM_BookLevelUpdates(benchmark::State &state) {
 }
 BENCHMARK(BM_BookLevelUpdates);
 
-QString deltaFrame(std::int64_t id, std::int64_t timeMs, std::mt19937 &random) {
-  QString bids, asks;
-  for (int k = 0; k < 5; ++k) {
-    const int d = 1 + static_cast<int>(random() % 200);
-    if (k) {
-      bids += QLatin1Char(',');
-      asks += QLatin1Char(',');
-    }
-    bids += QStringLiteral("[\"%1\",\"%2\"]").arg(97000.0 - d * 0.1, 0, 'f', 1).arg((random() % 9000) / 1000.0, 0, 'f', 3);
-    asks += QStringLiteral("[\"%1\",\"%2\"]").arg(97000.0 + d * 0.1, 0, 'f', 1).arg((random() % 9000) / 1000.0, 0, 'f', 3);
-  }
-  return QStringLiteral(R"({"type":"delta","payload":{"symbol":"BTCUSDT","data":{"e":"depthUpdate","E":%1,"T":%1,)"
-                        R"("s":"BTCUSDT","U":%2,"u":%3,"pu":%4,"b":[%5],"a":[%6]}},"meta":{"symbol":"BTCUSDT"}})")
-      .arg(timeMs)
-      .arg(id)
-      .arg(id + 9)
-      .arg(id - 1)
-      .arg(bids, asks);
-}
-
 void BM_DeltaFramesWithParse(benchmark::State &state) {
   BackendHeatmapConnector connector(QStringLiteral("perp"));
   connector.adoptSymbol(QStringLiteral("BTCUSDT"), kBtc);
@@ -112,7 +93,7 @@ void BM_DeltaFramesWithParse(benchmark::State &state) {
   manager.onSnapshot(bookSnapshot(2000));
   std::mt19937 random(3);
   std::vector<QString> frames;
-  for (int i = 0; i < 4096; ++i) frames.push_back(deltaFrame(0, kStart + i, random));  // ids 0: unchecked
+  for (int i = 0; i < 4096; ++i) frames.push_back(bench::heatmapDeltaFrame(0, kStart + i, random));  // ids 0: unchecked
   std::size_t i = 0;
   for (auto _ : state) {
     connector.handleTextFrame(frames[i++ & 4095]);

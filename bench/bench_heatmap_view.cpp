@@ -2,11 +2,18 @@
 // target (printed only, never asserted):
 //   BM_LiveChartFiveMinutes   five simulated minutes of a live chart at 1200 x 700:
 //                             paint p99 (<= 8 ms), UI time per second (<= 50 ms),
-//                             placeholders shown after the first second (0)
+//                             placeholders shown after the first second (0);
+//                             beside each wall time the UI thread's own CPU time
+//                             (the wall time on a busy machine includes waiting
+//                             for a core)
+//   BM_LiveChartTenTimesStream the stream at ten times the demo's rate for a minute:
+//                             UI busy per second (<= 250 ms) and the longest
+//                             turn (<= 50 ms): the window stays responsive
 //   BM_WheelOverTenHours      600 wheel steps over ten hours of history, 1 h window:
 //                             refresh p99 (<= 8 ms)
 //   BM_DerivativesLiveFrame   one live frame at 1,800 snapshots and 6 exchanges:
 //                             history append and all panels (< 4 ms)
+#include "support/heatmap_frames.h"
 #include "support/widget_bench_main.h"
 #include "features/derivatives/blocs/derivatives_cubit.h"
 #include "features/derivatives/widgets/derivatives_panels.h"
@@ -26,6 +33,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -34,6 +42,20 @@ namespace {
 using namespace tarvolo;
 
 constexpr std::int64_t kStart = 1700000000000;
+
+// The calling thread's own CPU time: what the work costs, without the time
+// the thread waited for a core on a busy machine.
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Runs what the event loop has to run now, as a turn of a running loop does
+// (events posted while handling events included).
+void drainEvents() {
+  for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+}
 
 double percentile(std::vector<double> values, double p) {
   if (values.empty()) return 0;
@@ -72,45 +94,125 @@ struct Book {
   }
 };
 
+// A live chart at 1200 x 700 over a book of `levels` levels a side, as it
+// first shows: laid out, its first tiles asked for and painted.
+struct LiveChart {
+  Book book;
+  HeatmapChart chart;
+  QImage frame{1200, 700, QImage::Format_ARGB32_Premultiplied};
+
+  explicit LiveChart(int levels) : book(levels), chart(book.data.get(), HeatmapChartOptions{}) {
+    chart.setClock([this] { return book.now; });
+    chart.resize(1200, 700);
+    paint();
+    drainEvents();
+  }
+  void paint() {
+    QPainter p(&frame);
+    chart.render(&p);
+  }
+};
+
 void BM_LiveChartFiveMinutes(benchmark::State &state) {
   for (auto _ : state) {
-    Book book(600);
-    HeatmapChart chart(book.data.get(), HeatmapChartOptions{});
-    chart.setClock([&] { return book.now; });
-    chart.resize(1200, 700);
-    QImage frame(1200, 700, QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> paints;
-    double uiMs = 0;
+    LiveChart live(600);
+    Book &book = live.book;
+    HeatmapChart &chart = live.chart;
+    QThread::msleep(20);
+    drainEvents();
+    std::vector<double> paints, paintsCpu;
+    double uiMs = 0, uiCpuMs = 0;
     int placeholders = 0;
     for (int s = 0; s < 300; ++s) {
       QElapsedTimer turn;
       turn.start();
+      double cpu = threadCpuMs();
       book.second();
-      QCoreApplication::processEvents();  // bucket events, one refresh
+      drainEvents();  // bucket events, one refresh
       uiMs += double(turn.nsecsElapsed()) / 1e6;
+      uiCpuMs += threadCpuMs() - cpu;
       // The rasterizer answers in the background meanwhile (a frame's worth).
       QThread::msleep(4);
-      QCoreApplication::processEvents();
+      turn.restart();
+      cpu = threadCpuMs();
+      drainEvents();
+      uiMs += double(turn.nsecsElapsed()) / 1e6;
+      uiCpuMs += threadCpuMs() - cpu;
       QElapsedTimer paint;
       paint.start();
-      {
-        QPainter p(&frame);
-        chart.render(&p);
-      }
+      cpu = threadCpuMs();
+      live.paint();
       const double ms = double(paint.nsecsElapsed()) / 1e6;
+      const double cpuMs = threadCpuMs() - cpu;
       paints.push_back(ms);
+      paintsCpu.push_back(cpuMs);
       uiMs += ms;
-      if (s > 0)
-        for (const CachedTile &tile : chart.tileManager()->visibleTiles())
-          placeholders += tile.image.cacheKey() == TileManager::placeholderImage().cacheKey() ? 1 : 0;
+      uiCpuMs += cpuMs;
+      for (const CachedTile &tile : chart.tileManager()->visibleTiles())
+        placeholders += tile.image.cacheKey() == TileManager::placeholderImage().cacheKey() ? 1 : 0;
     }
     state.counters["paint_p99_ms"] = percentile(paints, 0.99);
     state.counters["paint_p50_ms"] = percentile(paints, 0.5);
+    state.counters["paint_cpu_p99_ms"] = percentile(paintsCpu, 0.99);
     state.counters["ui_ms_per_s"] = uiMs / 300.0;
+    state.counters["ui_cpu_ms_per_s"] = uiCpuMs / 300.0;
     state.counters["placeholders"] = placeholders;
+    state.counters["tile_requests"] = double(chart.tileManager()->requestsSent());
   }
 }
 BENCHMARK(BM_LiveChartFiveMinutes)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The stream at ten times the demo's rate: 100 depth frames (through the
+// connector's parse path, each its own turn of the loop, as the socket hands
+// them over) and 50 trades a second, for one simulated minute, with the
+// chart refreshing and painting as it does live. Responsive: the UI thread
+// busy for at most a quarter of each second and no turn over 50 ms.
+void BM_LiveChartTenTimesStream(benchmark::State &state) {
+  for (auto _ : state) {
+    LiveChart live(2000);
+    Book &book = live.book;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> price(96990, 97010);
+    std::vector<double> busyPerSecond;
+    double longestTurn = 0;
+    const auto turn = [&](auto &&work) {
+      QElapsedTimer t;
+      t.start();
+      work();
+      const double ms = double(t.nsecsElapsed()) / 1e6;
+      longestTurn = std::max(longestTurn, ms);
+      return ms;
+    };
+    for (int s = 0; s < 60; ++s) {
+      double busy = 0;
+      for (int i = 0; i < 100; ++i) {
+        const std::int64_t at = book.now + 10 * i;
+        const QString text = bench::heatmapDeltaFrame(0, at, random);
+        busy += turn([&] {
+          book.connector->handleTextFrame(text);
+          if (i % 2 == 0)
+            book.data->onTrade(TradeEvent{QStringLiteral("BTCUSDT"), price(random), 0.5, at, i % 4 == 0});
+          QCoreApplication::processEvents();
+        });
+      }
+      book.now += 1000;
+      busy += turn([&] {
+        book.data->tick();
+        drainEvents();
+      });
+      QThread::msleep(4);
+      busy += turn([&] {
+        drainEvents();
+        live.paint();
+      });
+      busyPerSecond.push_back(busy);
+    }
+    state.counters["busy_ms_per_s_p99"] = percentile(busyPerSecond, 0.99);
+    state.counters["busy_ms_per_s_p50"] = percentile(busyPerSecond, 0.5);
+    state.counters["longest_turn_ms"] = longestTurn;
+  }
+}
+BENCHMARK(BM_LiveChartTenTimesStream)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_WheelOverTenHours(benchmark::State &state) {
   HeatmapConfig config;

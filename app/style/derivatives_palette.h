@@ -7,7 +7,9 @@ namespace tarvolo::style::derivatives_palette {
 // The derivatives dashboard: one colour per exchange (by its id), and the
 // signal colours of its panels.
 inline constexpr Argb kBinance{0xFFF3BA2F};
-inline constexpr Argb kOkx = palette::kDarkBase.background;  // the dark base page
+// OKX marks itself in black; on the dark cards its lines and dots would
+// vanish, so its white-on-dark form is taken.
+inline constexpr Argb kOkx = palette::kGrey200;
 inline constexpr Argb kBybit{0xFFF7931A};
 inline constexpr Argb kCoinbase{0xFF1652F0};
 inline constexpr Argb kOtherExchange = palette::kGrey500;

@@ -3,14 +3,10 @@
 #include "features/derivatives/services/derivatives_service.h"
 #include "features/heatmap/widgets/heatmap_chart.h"
 #include "features/heatmap/widgets/perp_heatmap_panel.h"
-#include "platform/memory_preferences.h"
-#include "platform/memory_secure_store.h"
-#include "platform/package_info.h"
-#include "platform/platform_registry.h"
 #include "services/api/api_client.h"
 #include "services/session/secure_storage_token_storage.h"
 #include "support/async_test.h"
-#include "support/demo_backend_fixture.h"
+#include "support/realtime_fixture.h"
 #include "routes/realtime_tokens.h"
 #include "environment/environment.h"
 
@@ -24,43 +20,15 @@ namespace {
 using testing::runTask;
 using testing::spinUntil;
 
-class DerivativesPackage : public platform::PackageInfoProvider {
- public:
-  platform::PackageInfo packageInfo() const override {
-    return {QStringLiteral("Tarvolo"), QStringLiteral("app.tarvolo"), QStringLiteral("2.5.1"), QStringLiteral("42")};
-  }
-};
-
 // The service, the holder and the screen against the in-process demo backend.
-class DerivativesBackendTest : public ::testing::Test {
+class DerivativesBackendTest : public testing::RealtimeBackendTest {
  protected:
-  void SetUp() override {
-    auto &registry = platform::PlatformRegistry::instance();
-    registry.clear();
-    secure = std::make_shared<platform::MemorySecureStore>();
-    registry.provide<platform::PreferencesStore>(std::make_shared<platform::MemoryPreferences>());
-    registry.provide<platform::SecureStore>(secure);
-    registry.provide<platform::PackageInfoProvider>(std::make_shared<DerivativesPackage>());
-    auto &env = Environment::instance();
-    env.resetForTesting();
-    runTask(env.init());
-    env.logger().setEnabled(true);
-    env.logger().setSink([this](LogLevel, const QString &line) { logLines.append(line); });
-    demo.useForApp();
-    ApiClient::instance().resetForTesting();
-  }
   void TearDown() override {
     screen.reset();
     service.reset();
-    QCoreApplication::processEvents();
-    ApiClient::instance().resetForTesting();
-    Environment::instance().resetForTesting();
-    platform::PlatformRegistry::instance().clear();
+    RealtimeBackendTest::TearDown();
   }
-  void signIn() {
-    secure->setValue(QStringLiteral("user_access_token_nodejs"), demo->issueToken(QStringLiteral("derivatives-user")));
-    SecureStorageTokenStorage::instance().forgetCachedToken();
-  }
+  void signIn() { RealtimeBackendTest::signIn(QStringLiteral("derivatives-user")); }
   std::unique_ptr<DerivativesService> makeService() {
     auto s = std::make_unique<DerivativesService>();
     s->setJitter([] { return 0.0; });
@@ -71,12 +39,9 @@ class DerivativesBackendTest : public ::testing::Test {
     return s;
   }
 
-  DemoBackendFixture demo;
-  std::shared_ptr<platform::MemorySecureStore> secure;
   std::unique_ptr<DerivativesService> service;
   std::unique_ptr<DerivativesScreen> screen;
   std::vector<std::chrono::milliseconds> waits;
-  QStringList logLines;
 };
 
 TEST_F(DerivativesBackendTest, ReadsTheThreeDocumentsAndStreamsConnectedOnce) {
@@ -100,6 +65,17 @@ TEST_F(DerivativesBackendTest, ReadsTheThreeDocumentsAndStreamsConnectedOnce) {
   EXPECT_EQ(service->socket(), socket);
   EXPECT_EQ(service->status(), DerivativesWsStatus::connected);
   for (const QString &line : logLines) EXPECT_FALSE(line.contains(QStringLiteral("token="))) << line.toStdString();
+}
+
+TEST(DerivativesCloses, ARefusedTokenIsTheCodeOrTheReason) {
+  const struct {
+    int code;
+    const char *reason;
+    bool refused;
+  } cases[] = {{1008, "", true},        {1000, "UnAuthorized", true}, {1006, "unauthorized token", true},
+               {1000, "", false},       {1001, "going away", false},  {1011, "authorised", false}};
+  for (const auto &c : cases)
+    EXPECT_EQ(DerivativesService::isRefusedClose(c.code, QString::fromLatin1(c.reason)), c.refused) << c.code << c.reason;
 }
 
 TEST_F(DerivativesBackendTest, ClosesAndBackOff) {
@@ -135,6 +111,18 @@ TEST_F(DerivativesBackendTest, ARefusedTokenIsFinal) {
   QCoreApplication::processEvents();
   EXPECT_EQ(waits.size(), waited);
   EXPECT_FALSE(service->isReconnectScheduled());
+}
+
+TEST_F(DerivativesBackendTest, AFailedSnapshotReadIsToldOnceAndShowsOnlyTheScreensText) {
+  signIn();
+  // The realtime REST base answers nothing the service knows (404).
+  qputenv("TARVOLO_REALTIME_BASE", (demo.baseUrl() + QStringLiteral("/nowhere")).toUtf8());
+  DerivativesCubit cubit(makeService());
+  runTask(cubit.load());
+  const auto *error = std::get_if<DerivativesError>(&cubit.state());
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->message, QStringLiteral("Failed to load derivatives snapshot"));
+  EXPECT_EQ(logLines.filter(QStringLiteral("Derivatives snapshot failed: ")).size(), 1) << logLines.join('\n').toStdString();
 }
 
 TEST_F(DerivativesBackendTest, WithoutATokenTheHolderFailsToLoad) {

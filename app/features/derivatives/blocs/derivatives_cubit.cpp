@@ -5,6 +5,10 @@
 namespace tarvolo {
 
 namespace {
+
+constexpr int kSnapshotLane = 0;
+constexpr int kHistoryLane = 1;
+constexpr int kMetadataLane = 2;
 DerivativesConnectionStatus statusOf(DerivativesWsStatus s) {
   switch (s) {
     case DerivativesWsStatus::connected: return DerivativesConnectionStatus::connected;
@@ -66,15 +70,35 @@ DerivativesSnapshot DerivativesCubit::historyEntry(const DerivativesSnapshot &sn
   return entry;
 }
 
+template <class Start, class T>
+QCoro::Task<bool> DerivativesCubit::readInto(int lane, Start start, T &into, LoadFailure how) {
+  auto apply = [&into](T value) { into = std::move(value); };
+  auto fail = [](const LoadError &) {};
+  return loadOn(lane, std::move(start), std::move(apply), std::move(fail), std::move(how));
+}
+
 QCoro::Task<> DerivativesCubit::load() {
   QPointer<DerivativesCubit> self(this);
   emit(DerivativesLoading{});
   DerivativesService *service = service_.get();
-  std::optional<DerivativesSnapshot> snapshot = co_await service->fetchSnapshot();
-  if (!self) co_return;
-  std::vector<DerivativesSnapshot> history = co_await service->fetchHistory();
-  if (!self) co_return;
-  std::optional<DerivativesMetadata> metadata = co_await service->fetchMetadata();
+  // The three reads on the load lane: each failure is told once; only the
+  // snapshot's stops the dashboard, the history and metadata are optional.
+  std::optional<DerivativesSnapshot> snapshot;
+  std::vector<DerivativesSnapshot> history;
+  std::optional<DerivativesMetadata> metadata;
+  auto snapshotRead = [service] { return service->fetchSnapshot(); };
+  LoadFailure snapshotFailure(QStringLiteral("Derivatives snapshot failed: "), QString::fromLatin1(kDerivativesLoadFailed));
+  (void)co_await readInto(kSnapshotLane, std::move(snapshotRead), snapshot, std::move(snapshotFailure));
+  if (!self || isClosed()) co_return;
+  auto historyRead = [service] { return service->fetchHistory(); };
+  LoadFailure historyFailure(QStringLiteral("Derivatives history failed: "));
+  historyFailure.report = false;
+  (void)co_await readInto(kHistoryLane, std::move(historyRead), history, std::move(historyFailure));
+  if (!self || isClosed()) co_return;
+  auto metadataRead = [service] { return service->fetchMetadata(); };
+  LoadFailure metadataFailure(QStringLiteral("Derivatives metadata failed: "));
+  metadataFailure.report = false;
+  (void)co_await readInto(kMetadataLane, std::move(metadataRead), metadata, std::move(metadataFailure));
   if (!self || isClosed()) co_return;
   if (!snapshot) {
     emit(DerivativesError{QString::fromLatin1(kDerivativesLoadFailed)});

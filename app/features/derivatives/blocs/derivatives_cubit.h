@@ -28,6 +28,10 @@ class DerivativesCubit : public SafeCubit<DerivativesState> {
   static DerivativesSnapshot historyEntry(const DerivativesSnapshot &snapshot);
 
  private:
+  // One read on the load lane into `into` (kept as it was on a failure,
+  // which is told once as `how` says).
+  template <class Start, class T>
+  QCoro::Task<bool> readInto(int lane, Start start, T &into, LoadFailure how);
   void shutDown();
 
   std::unique_ptr<DerivativesService> service_;

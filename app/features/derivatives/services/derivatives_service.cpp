@@ -51,23 +51,19 @@ template <class T, class Read>
 QCoro::Task<std::optional<T>> DerivativesService::fetch(QString path, Read read, std::optional<Json> query) {
   QPointer<DerivativesService> self(this);
   ApiClient *client = client_;
-  try {
-    std::optional<QString> token = co_await client->getRealtimeToken();
-    if (!self) co_return std::nullopt;
-    if (!token || token->isEmpty()) {
-      setStatus(DerivativesWsStatus::authRequired);
-      co_return std::nullopt;
-    }
-    ApiGetOptions options;
-    options.authToken = *token;
-    options.baseUrl = RealtimeSocket::realtimeRestBase();
-    options.queryParams = std::move(query);
-    T value = co_await client->get(path, read, std::move(options));
-    co_return std::optional<T>(std::move(value));
-  } catch (...) {
-    if (Environment::instance().isInitialized()) Environment::instance().captureException(std::current_exception());
+  // A failure goes to the caller's load lane; no token is an answer (none).
+  std::optional<QString> token = co_await client->getRealtimeToken();
+  if (!self) co_return std::nullopt;
+  if (!token || token->isEmpty()) {
+    setStatus(DerivativesWsStatus::authRequired);
     co_return std::nullopt;
   }
+  ApiGetOptions options;
+  options.authToken = *token;
+  options.baseUrl = RealtimeSocket::realtimeRestBase();
+  options.queryParams = std::move(query);
+  T value = co_await client->get(path, read, std::move(options));
+  co_return std::optional<T>(std::move(value));
 }
 
 QCoro::Task<std::optional<DerivativesSnapshot>> DerivativesService::fetchSnapshot() {
@@ -167,9 +163,12 @@ void DerivativesService::onClosed(std::uint64_t generation) {
   const QString reason = socket_->closeReason();
   QWebSocket *socket = std::exchange(socket_, nullptr);
   socket->deleteLater();
-  const bool refused = code == kPolicyViolation || reason.toLower().contains(QLatin1String("unauthorized"));
-  setStatus(refused ? DerivativesWsStatus::authRequired : DerivativesWsStatus::disconnected);
+  setStatus(isRefusedClose(code, reason) ? DerivativesWsStatus::authRequired : DerivativesWsStatus::disconnected);
   scheduleReconnect();
+}
+
+bool DerivativesService::isRefusedClose(int code, const QString &reason) {
+  return code == kPolicyViolation || reason.contains(QLatin1String("unauthorized"), Qt::CaseInsensitive);
 }
 
 void DerivativesService::scheduleReconnect() {

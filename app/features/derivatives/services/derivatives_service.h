@@ -54,6 +54,9 @@ class DerivativesService : public QObject {
   static QUrl socketUrl();
   // The wait before reconnect number `attempt` (1 for the first), without jitter.
   static std::chrono::milliseconds reconnectWait(int attempt);
+  // A close that refuses the token (1008, or a reason naming "unauthorized"
+  // in any case): final, no reconnect.
+  static bool isRefusedClose(int code, const QString &reason);
 
   void setSleeper(Sleeper sleeper) { sleeper_ = std::move(sleeper); }
   void setJitter(Jitter jitter) { jitter_ = std::move(jitter); }

@@ -1,4 +1,5 @@
 #include "features/derivatives/widgets/derivatives_formats.h"
+#include "utils/formatting/number_format.h"
 
 #include "style/derivatives_palette.h"
 
@@ -17,10 +18,11 @@ style::Argb exchangeColor(const QString &id) {
 }
 
 QString formatDerivativesCompact(double x) {
-  if (x >= 1e9) return QString::number(x / 1e9, 'f', 2) + QLatin1Char('B');
-  if (x >= 1e6) return QString::number(x / 1e6, 'f', 2) + QLatin1Char('M');
-  if (x >= 1e3) return QString::number(x / 1e3, 'f', 2) + QLatin1Char('K');
-  return QString::number(x, 'f', 2);
+  const ValueRule rule{.empty = QStringLiteral("--")};
+  if (x >= 1e9) return formatFixed(x / 1e9, 2, rule) + QLatin1Char('B');
+  if (x >= 1e6) return formatFixed(x / 1e6, 2, rule) + QLatin1Char('M');
+  if (x >= 1e3) return formatFixed(x / 1e3, 2, rule) + QLatin1Char('K');
+  return formatFixed(x, 2, rule);
 }
 
 QString formatSignedCompact(std::optional<double> v) {
@@ -30,18 +32,16 @@ QString formatSignedCompact(std::optional<double> v) {
 
 QString formatZScore(std::optional<double> v) {
   if (!v || !std::isfinite(*v)) return QStringLiteral("--");
-  return QString::number(*v, 'f', 2);
+  return formatFixed(v, 2, {.empty = QStringLiteral("--")});
 }
 
 QString formatFraction(std::optional<double> f, int decimals) {
   if (!f || !std::isfinite(*f)) return QStringLiteral("--");
-  return QString::number(*f * 100.0, 'f', decimals) + QLatin1Char('%');
+  return formatPercent(*f * 100.0, {.decimals = decimals, .empty = QStringLiteral("--")});
 }
 
 QString formatGroupedInt(long long value) {
-  QString digits = QString::number(value < 0 ? -value : value);
-  for (qsizetype i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, QLatin1Char(','));
-  return value < 0 ? QLatin1Char('-') + digits : digits;
+  return formatNumber(static_cast<double>(value), {.decimals = 0});
 }
 
 QString divergenceSignal(bool spotAvailable, std::optional<double> composite) {
@@ -61,12 +61,12 @@ QString liquidationWindowText(const std::optional<DerivativesMetadata> &m) {
 }
 
 QString liquidationKText(const std::optional<DerivativesMetadata> &m) {
-  return m && m->liquidationK ? QString::number(*m->liquidationK, 'f', 3) : QStringLiteral("--");
+  return formatFixed(m ? m->liquidationK : std::nullopt, 3, {.empty = QStringLiteral("--")});
 }
 
 QString clusterLine(const DerivativesLiquidationCluster &c) {
-  return c.side.toUpper() + QLatin1Char(' ') + QString::number(c.price, 'f', 0) + QStringLiteral(" (") +
-         QString::number(c.strength, 'f', 0) + QLatin1Char(')');
+  return c.side.toUpper() + QLatin1Char(' ') + formatFixed(c.price, 0) + QStringLiteral(" (") + formatFixed(c.strength, 0) +
+         QLatin1Char(')');
 }
 
 std::array<int, 3> resolveLiquidityBands(const std::optional<std::vector<int>> &bands) {

@@ -2,15 +2,20 @@
 
 #include "features/derivatives/widgets/derivatives_formats.h"
 #include "style/derivatives_palette.h"
+#include "style/typography.h"
 #include "widgets/charts/sparkline.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
+#include "utils/formatting/number_format.h"
+
+#include <QEvent>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QPainter>
-#include <QPainterPath>
-#include <QVBoxLayout>
+#include <QToolTip>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tarvolo {
@@ -18,32 +23,50 @@ namespace tarvolo {
 namespace {
 namespace dp = style::derivatives_palette;
 
-QString cssOf(style::Argb c) { return QColor::fromRgba(c.value).name(QColor::HexArgb); }
+constexpr int kMarginX = 16;
+constexpr int kMarginY = 14;
+constexpr int kSpacing = 4;
+constexpr double kCardRadius = 14;
+constexpr int kPreferredWidth = 320;
 
-// A bar filled to a fraction over a track.
-class FractionBar : public QWidget {
- public:
-  FractionBar(double fraction, style::Argb color, style::Argb track, int height, QWidget *parent)
-      : QWidget(parent), fraction_(std::clamp(std::isfinite(fraction) ? fraction : 0.0, 0.0, 1.0)), color_(color), track_(track) {
-    setFixedHeight(height);
-  }
+const QString &dotPrefix() {
+  static const QString prefix = QStringLiteral("\u25cf  ");
+  return prefix;
+}
 
- protected:
-  void paintEvent(QPaintEvent *) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    const double r = height() / 2.0;
-    p.setBrush(QColor::fromRgba(track_.value));
-    p.drawRoundedRect(rect(), r, r);
-    p.setBrush(QColor::fromRgba(color_.value));
-    p.drawRoundedRect(QRectF(0, 0, width() * fraction_, height()), r, r);
-  }
+// The font of each line role: body, title, label, hint.
+const QFont &roleFont(int role) {
+  static const std::array<QFont, 4> fonts = [] {
+    std::array<QFont, 4> out;
+    const int sizes[] = {12, 15, 13, 12};
+    const QFont::Weight weights[] = {QFont::Normal, QFont::DemiBold, QFont::Medium, QFont::Normal};
+    const QString family = QString::fromLatin1(style::kFontFamily.data(), qsizetype(style::kFontFamily.size()));
+    for (int i = 0; i < 4; ++i) {
+      out[std::size_t(i)].setFamily(family);
+      out[std::size_t(i)].setPixelSize(sizes[i]);
+      out[std::size_t(i)].setWeight(weights[i]);
+    }
+    return out;
+  }();
+  return fonts[std::size_t(std::clamp(role, 0, 3))];
+}
 
- private:
-  double fraction_;
-  style::Argb color_, track_;
-};
+const QFontMetricsF &roleMetrics(int role) {
+  static const std::array<QFontMetricsF, 4> metrics{QFontMetricsF(roleFont(0)), QFontMetricsF(roleFont(1)),
+                                                    QFontMetricsF(roleFont(2)), QFontMetricsF(roleFont(3))};
+  return metrics[std::size_t(std::clamp(role, 0, 3))];
+}
+
+double fractionOf(double fraction) { return std::clamp(std::isfinite(fraction) ? fraction : 0.0, 0.0, 1.0); }
+
+void paintBar(QPainter &p, const QRectF &box, double fraction, style::Argb color, style::Argb track) {
+  p.setPen(Qt::NoPen);
+  const double r = box.height() / 2.0;
+  p.setBrush(QColor::fromRgba(track.value));
+  p.drawRoundedRect(box, r, r);
+  p.setBrush(QColor::fromRgba(color.value));
+  p.drawRoundedRect(QRectF(box.left(), box.top(), box.width() * fractionOf(fraction), box.height()), r, r);
+}
 }  // namespace
 
 MiniSparkline::MiniSparkline(std::vector<double> values, style::Argb color, int height, QWidget *parent)
@@ -51,83 +74,219 @@ MiniSparkline::MiniSparkline(std::vector<double> values, style::Argb color, int 
   setFixedHeight(height);
 }
 
+void MiniSparkline::paint(QPainter &p, const QRectF &box, const std::vector<double> &values, style::Argb color) {
+  paintValueLine(p, box.adjusted(1, 1, -1, -1), values, QColor::fromRgba(color.value), 2);
+}
+
 void MiniSparkline::paintEvent(QPaintEvent *) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  paintValueLine(p, QRectF(rect()).adjusted(1, 1, -1, -1), values_, QColor::fromRgba(color_.value), 2);
+  paint(p, QRectF(rect()), values_, color_);
 }
 
 LiquidationStripe::LiquidationStripe(std::vector<DerivativesLiquidationBin> bins, std::optional<double> refPrice, QWidget *parent)
     : QWidget(parent), bins_(std::move(bins)), refPrice_(refPrice) {
-  setFixedHeight(160);
+  setFixedHeight(kHeight);
 }
 
-void LiquidationStripe::paintEvent(QPaintEvent *) {
-  if (bins_.empty()) return;
-  QPainter p(this);
-  const double W = width(), H = height();
+void LiquidationStripe::paint(QPainter &p, const QRectF &box, const std::vector<DerivativesLiquidationBin> &bins,
+                              const std::optional<double> &refPrice) {
+  if (bins.empty()) return;
+  const double W = box.width(), H = box.height();
   double D = 0;
-  for (const auto &b : bins_) D = std::max(D, b.density);
-  const std::size_t n = bins_.size();
+  for (const auto &b : bins) D = std::max(D, b.density);
+  const std::size_t n = bins.size();
   for (std::size_t i = 0; i < n; ++i) {
-    const double t = D > 0 ? std::clamp(bins_[i].density / D, 0.0, 1.0) : 0.0;
-    const double y = n == 1 ? H / 2 : static_cast<double>(i) / static_cast<double>(n - 1) * H;
+    const double t = D > 0 ? std::clamp(bins[i].density / D, 0.0, 1.0) : 0.0;
+    const double y = box.top() + (n == 1 ? H / 2 : static_cast<double>(i) / static_cast<double>(n - 1) * H);
     p.setPen(QPen(QColor::fromRgba(style::lerp(dp::kLiquidationCold, dp::kLiquidationHeat, t).value), 2));
-    p.drawLine(QPointF(0, y), QPointF(W, y));
+    p.drawLine(QPointF(box.left(), y), QPointF(box.left() + W, y));
   }
-  if (refPrice_) {
-    const double lo = bins_.front().price, hi = bins_.back().price;
+  if (refPrice) {
+    const double lo = bins.front().price, hi = bins.back().price;
     if (lo < hi) {
-      const double t = std::clamp((*refPrice_ - lo) / (hi - lo), 0.0, 1.0);
+      const double t = std::clamp((*refPrice - lo) / (hi - lo), 0.0, 1.0);
       p.setPen(QPen(QColor::fromRgba(dp::kReferencePrice.value), 1.5));
-      p.drawLine(QPointF(0, t * H), QPointF(W, t * H));
+      p.drawLine(QPointF(box.left(), box.top() + t * H), QPointF(box.left() + W, box.top() + t * H));
     }
   }
 }
 
-DerivativesPanel::DerivativesPanel(QWidget *parent) : QFrame(parent) {
+void LiquidationStripe::paintEvent(QPaintEvent *) {
+  QPainter p(this);
+  paint(p, QRectF(rect()), bins_, refPrice_);
+}
+
+DerivativesPanel::DerivativesPanel(QWidget *parent) : QWidget(parent) {
   setObjectName(QStringLiteral("derivatives-panel"));
-  setStyleSheet(QStringLiteral("#derivatives-panel { background: %1; border-radius: 14px; }").arg(cssOf(dp::kCard)));
-  auto *outer = new QVBoxLayout(this);
-  outer->setContentsMargins(16, 14, 16, 14);
-  body_ = new QWidget(this);
-  layout_ = new QVBoxLayout(body_);
-  layout_->setContentsMargins(0, 0, 0, 0);
-  layout_->setSpacing(4);
-  outer->addWidget(body_);
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
 }
 
-void DerivativesPanel::clear() {
-  while (QLayoutItem *item = layout_->takeAt(0)) {
-    if (QWidget *w = item->widget()) w->deleteLater();
-    delete item;
-  }
-}
+void DerivativesPanel::clear() { building_.clear(); }
 
-QWidget *DerivativesPanel::addLine(const QString &text, int role) {
-  auto *label = new QLabel(text, body_);
-  label->setObjectName(QStringLiteral("derivatives-text"));
-  label->setWordWrap(true);
-  static const char *const kStyles[] = {"font-size: 12px;", "font-size: 15px; font-weight: 600;",
-                                        "font-size: 13px; font-weight: 500;", "font-size: 12px;"};
-  label->setStyleSheet(QStringLiteral("color: %1; %2").arg(cssOf(role == 3 ? dp::kHint : dp::kText), QLatin1String(kStyles[role])));
-  layout_->addWidget(label);
-  return label;
+void DerivativesPanel::addLine(const QString &text, int role, std::optional<style::Argb> dot, QString toolTip) {
+  DerivativesPanelItem item;
+  item.kind = DerivativesPanelItem::Kind::line;
+  item.text = text;
+  item.role = std::clamp(role, 0, 3);
+  item.dot = dot;
+  item.toolTip = std::move(toolTip);
+  building_.push_back(std::move(item));
 }
 
 void DerivativesPanel::addBar(double fraction, style::Argb color, style::Argb track, int height) {
-  layout_->addWidget(new FractionBar(fraction, color, track, height, body_));
+  DerivativesPanelItem item;
+  item.kind = DerivativesPanelItem::Kind::bar;
+  item.fraction = fractionOf(fraction);
+  item.color = color;
+  item.track = track;
+  item.height = height;
+  building_.push_back(std::move(item));
 }
 
-void DerivativesPanel::addWidget(QWidget *widget) {
-  widget->setParent(body_);
-  layout_->addWidget(widget);
+void DerivativesPanel::addSparkline(std::vector<double> values, style::Argb color, int height) {
+  DerivativesPanelItem item;
+  item.kind = DerivativesPanelItem::Kind::sparkline;
+  item.values = std::move(values);
+  item.color = color;
+  item.height = height;
+  building_.push_back(std::move(item));
+}
+
+void DerivativesPanel::addStripe(std::vector<DerivativesLiquidationBin> bins, std::optional<double> refPrice) {
+  DerivativesPanelItem item;
+  item.kind = DerivativesPanelItem::Kind::stripe;
+  item.bins = std::move(bins);
+  item.refPrice = refPrice;
+  item.height = LiquidationStripe::kHeight;
+  building_.push_back(std::move(item));
+}
+
+void DerivativesPanel::finish() {
+  if (building_ == items_) {
+    building_.clear();
+    return;
+  }
+  const int content = contentWidth(width() > 0 ? width() : kPreferredWidth);
+  const std::vector<int> before = cachedWidth_ == content ? cachedHeights_ : rowHeights(items_, content);
+  items_.swap(building_);
+  building_.clear();
+  cachedHeights_ = rowHeights(items_, content);
+  cachedWidth_ = content;
+  if (cachedHeights_ != before) updateGeometry();
+  ++repaintsAsked_;
+  update();
+}
+
+int DerivativesPanel::contentWidth(int width) const { return std::max(1, width - 2 * kMarginX); }
+
+std::vector<int> DerivativesPanel::rowHeights(const std::vector<DerivativesPanelItem> &items, int width) const {
+  std::vector<int> heights;
+  heights.reserve(items.size());
+  for (const DerivativesPanelItem &item : items) {
+    if (item.kind != DerivativesPanelItem::Kind::line) {
+      heights.push_back(item.height);
+      continue;
+    }
+    const QFontMetricsF &m = roleMetrics(item.role);
+    const double indent = item.dot ? m.horizontalAdvance(dotPrefix()) : 0.0;
+    const double available = std::max(1.0, width - indent);
+    // Most lines fit on one line: measured once, wrapped only when wider.
+    if (m.horizontalAdvance(item.text) <= available) {
+      heights.push_back(static_cast<int>(std::ceil(m.height())));
+    } else {
+      const QRectF wrapped = m.boundingRect(QRectF(0, 0, available, 1e6), Qt::TextWordWrap, item.text);
+      heights.push_back(static_cast<int>(std::ceil(wrapped.height())));
+    }
+  }
+  return heights;
+}
+
+int DerivativesPanel::heightForWidth(int width) const {
+  const int content = contentWidth(width);
+  if (cachedWidth_ != content) {
+    cachedHeights_ = rowHeights(items_, content);
+    cachedWidth_ = content;
+  }
+  int total = 2 * kMarginY;
+  for (std::size_t i = 0; i < cachedHeights_.size(); ++i) total += cachedHeights_[i] + (i > 0 ? kSpacing : 0);
+  return total;
+}
+
+QSize DerivativesPanel::sizeHint() const { return {kPreferredWidth, heightForWidth(kPreferredWidth)}; }
+QSize DerivativesPanel::minimumSizeHint() const { return {160, heightForWidth(width() > 0 ? width() : kPreferredWidth)}; }
+
+void DerivativesPanel::paintEvent(QPaintEvent *) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor::fromRgba(dp::kCard.value));
+  p.drawRoundedRect(QRectF(rect()), kCardRadius, kCardRadius);
+  const int content = contentWidth(width());
+  if (cachedWidth_ != content) {
+    cachedHeights_ = rowHeights(items_, content);
+    cachedWidth_ = content;
+  }
+  double y = kMarginY;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    const DerivativesPanelItem &item = items_[i];
+    const QRectF box(kMarginX, y, content, cachedHeights_[i]);
+    switch (item.kind) {
+      case DerivativesPanelItem::Kind::line: {
+        const QFontMetricsF &m = roleMetrics(item.role);
+        p.setFont(roleFont(item.role));
+        QRectF textBox = box;
+        if (item.dot) {
+          p.setPen(QColor::fromRgba(item.dot->value));
+          p.drawText(box, Qt::AlignLeft | Qt::AlignTop, dotPrefix());
+          textBox.setLeft(box.left() + m.horizontalAdvance(dotPrefix()));
+        }
+        p.setPen(QColor::fromRgba((item.role == 3 ? dp::kHint : dp::kText).value));
+        p.drawText(textBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, item.text);
+        break;
+      }
+      case DerivativesPanelItem::Kind::bar:
+        paintBar(p, box, item.fraction, item.color, item.track);
+        break;
+      case DerivativesPanelItem::Kind::sparkline:
+        MiniSparkline::paint(p, box, item.values, item.color);
+        break;
+      case DerivativesPanelItem::Kind::stripe:
+        LiquidationStripe::paint(p, box, item.bins, item.refPrice);
+        p.setRenderHint(QPainter::Antialiasing);
+        break;
+    }
+    y += cachedHeights_[i] + kSpacing;
+  }
+}
+
+bool DerivativesPanel::event(QEvent *event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto *help = static_cast<QHelpEvent *>(event);
+    double y = kMarginY;
+    for (std::size_t i = 0; i < items_.size() && i < cachedHeights_.size(); ++i) {
+      if (help->pos().y() >= y && help->pos().y() < y + cachedHeights_[i]) {
+        if (!items_[i].toolTip.isEmpty()) {
+          QToolTip::showText(help->globalPos(), items_[i].toolTip, this);
+          return true;
+        }
+        break;
+      }
+      y += cachedHeights_[i] + kSpacing;
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
+  }
+  return QWidget::event(event);
 }
 
 QStringList DerivativesPanel::texts() const {
   QStringList out;
-  for (int i = 0; i < layout_->count(); ++i)
-    if (auto *label = qobject_cast<QLabel *>(layout_->itemAt(i)->widget())) out << label->text();
+  for (const DerivativesPanelItem &item : items_)
+    if (item.kind == DerivativesPanelItem::Kind::line) out << item.text;
   return out;
 }
 
@@ -139,23 +298,26 @@ void ExchangeDominanceBar::setData(const std::vector<DerivativesExchangeSnapshot
   });
   if (!any) {
     addLine(QStringLiteral("No dominance data"), 3);
+    finish();
     return;
   }
   std::vector<DerivativesExchangeSnapshot> sorted = exchanges;
   auto score = [](const DerivativesExchangeSnapshot &e) { return e.dominance ? e.dominance->dominanceScore : 0.0; };
   std::stable_sort(sorted.begin(), sorted.end(), [&](const auto &a, const auto &b) { return score(a) > score(b); });
   const DominanceTexts t = dominanceTexts(exchanges, mode);
-  QWidget *title = addLine(t.title, 1);
-  if (!t.comparable) title->setToolTip(QStringLiteral("Liquidity share uses proxy top-of-book estimates unless all venues provide depth."));
+  addLine(t.title, 1, std::nullopt,
+          t.comparable ? QString()
+                       : QStringLiteral("Liquidity share uses proxy top-of-book estimates unless all venues provide depth."));
   for (const DerivativesExchangeSnapshot &e : sorted) {
     const style::Argb color = exchangeColor(e.id);
-    addLine(e.name + QStringLiteral(" \u2014 ") + QString::number(score(e), 'f', 1), 2);
+    addLine(e.name + QStringLiteral(" \u2014 ") + formatFixed(score(e), 1), 2);
     addBar(score(e) / 100.0, color, color.withAlpha(0.15), 8);
     addLine(QStringLiteral("OI share: ") + formatFraction(e.dominance ? e.dominance->oiShare : 0.0, 1));
     addLine(t.liquidityLabel + QStringLiteral(": ") + formatFraction(e.dominance ? e.dominance->liqShare : 0.0, 1) +
                 (t.comparable ? QString() : QStringLiteral(" (not comparable)")),
             t.comparable ? 0 : 3);
   }
+  finish();
 }
 
 void FundingOiPanel::setData(const DerivativesSnapshot &s, const DerivativesHistory &history) {
@@ -165,16 +327,13 @@ void FundingOiPanel::setData(const DerivativesSnapshot &s, const DerivativesHist
   if (a.fundingWeighted) addLine(QStringLiteral("Weighted funding: ") + formatFraction(a.fundingWeighted, 4));
   if (a.fundingDivergence) addLine(QStringLiteral("Funding divergence: ") + formatFraction(a.fundingDivergence, 4));
   if (a.oiDivergence) addLine(QStringLiteral("OI divergence: ") + formatFraction(a.oiDivergence, 2));
-  if (a.crowdedness) addLine(QStringLiteral("Crowdedness (funding + basis + OI): ") + QString::number(*a.crowdedness, 'f', 2));
+  if (a.crowdedness) addLine(QStringLiteral("Crowdedness (funding + basis + OI): ") + formatFixed(a.crowdedness, 2));
   for (const DerivativesExchangeSnapshot &e : s.exchanges) {
     const style::Argb color = exchangeColor(e.id);
-    addLine(QStringLiteral("<span style='color:%1'>\u25cf</span> %2 &nbsp; %3")
-                .arg(cssOf(color), e.name.toHtmlEscaped(), formatFraction(e.fundingRate, 4)),
-            2);
-    addWidget(new MiniSparkline(exchangeSeries(history, e.id, [](const auto &x) { return x.fundingRate; }), color, 40));
+    addLine(e.name + QStringLiteral("  ") + formatFraction(e.fundingRate, 4), 2, color);
+    addSparkline(exchangeSeries(history, e.id, [](const auto &x) { return x.fundingRate; }), color, 40);
     addLine(QStringLiteral("OI: ") + (e.openInterestUsd ? formatDerivativesCompact(*e.openInterestUsd) : QStringLiteral("--")), 2);
-    addWidget(new MiniSparkline(exchangeSeries(history, e.id, [](const auto &x) { return x.openInterestUsd; }),
-                                color.withAlpha(0.7), 30));
+    addSparkline(exchangeSeries(history, e.id, [](const auto &x) { return x.openInterestUsd; }), color.withAlpha(0.7), 30);
     QString facts = QStringLiteral("Delta OI (USD): ") + formatSignedCompact(e.openInterestDeltaUsd);
     if (e.openInterestDeltaContracts)
       facts += QStringLiteral("  ·  Delta OI (contracts): ") + formatSignedCompact(e.openInterestDeltaContracts);
@@ -182,6 +341,7 @@ void FundingOiPanel::setData(const DerivativesSnapshot &s, const DerivativesHist
              formatZScore(e.fundingZXs) + QStringLiteral("  ·  Basis z(x): ") + formatZScore(e.basisZXs);
     addLine(facts, 3);
   }
+  finish();
 }
 
 void SpotPerpDivergencePanel::setData(const DerivativesSnapshot &s, const DerivativesHistory &history) {
@@ -191,15 +351,14 @@ void SpotPerpDivergencePanel::setData(const DerivativesSnapshot &s, const Deriva
   const std::optional<double> composite = s.aggregates.spotPerpDivergenceComposite;
   for (const DerivativesExchangeSnapshot &e : s.exchanges) {
     const style::Argb color = exchangeColor(e.id);
-    addLine(QStringLiteral("<span style='color:%1'>\u25cf</span> %2 &nbsp; %3")
-                .arg(cssOf(color), e.name.toHtmlEscaped(), formatFraction(e.basis, 3)),
-            2);
-    addWidget(new MiniSparkline(exchangeSeries(history, e.id, [](const auto &x) { return x.basis; }), color, 40));
-    addLine(spot ? QStringLiteral("SPD: ") + (e.spd ? QString::number(*e.spd, 'f', 2) : QStringLiteral("--"))
+    addLine(e.name + QStringLiteral("  ") + formatFraction(e.basis, 3), 2, color);
+    addSparkline(exchangeSeries(history, e.id, [](const auto &x) { return x.basis; }), color, 40);
+    addLine(spot ? QStringLiteral("SPD: ") + formatFixed(e.spd, 2, {.empty = QStringLiteral("--")})
                  : QStringLiteral("SPD: Spot index unavailable"));
   }
-  if (spot && composite) addLine(QStringLiteral("Composite SPD: ") + QString::number(*composite, 'f', 2));
+  if (spot && composite) addLine(QStringLiteral("Composite SPD: ") + formatFixed(composite, 2));
   addLine(divergenceSignal(spot, composite), 2);
+  finish();
 }
 
 void LiquidityPanel::setData(const DerivativesSnapshot &s, const std::optional<DerivativesMetadata> &m) {
@@ -229,14 +388,16 @@ void LiquidityPanel::setData(const DerivativesSnapshot &s, const std::optional<D
       const double depth = depthAt(e, i);
       const double max = largest[std::size_t(i)];
       const style::Argb bar = i == 0 ? color : color.withAlpha(i == 1 ? 0.85 : 0.7);
-      addLine(QString::number(bands[std::size_t(i)]) + QStringLiteral(" bps: ") + formatDerivativesCompact(depth));
+      addLine(formatCount(bands[std::size_t(i)]) + QStringLiteral(" bps: ") + formatDerivativesCompact(depth));
       addBar(max > 0 ? depth / max : 0.0, bar, bar.withAlpha(bar.alpha() / 255.0 * 0.2), 8);
     }
     addLine(e.liquidityStale ? QStringLiteral("Imbalance: stale")
                              : QStringLiteral("Imbalance: ") +
-                                   (e.liquidity ? QString::number(e.liquidity->imbalance, 'f', 2) : QStringLiteral("--")),
+                                   (e.liquidity ? formatFixed(e.liquidity->imbalance, 2, {.empty = QStringLiteral("--")})
+                                                : QStringLiteral("--")),
             2);
   }
+  finish();
 }
 
 void LiquidationPanel::setData(const std::optional<DerivativesLiquidation> &l, const std::optional<DerivativesCoverage> &coverage,
@@ -244,21 +405,24 @@ void LiquidationPanel::setData(const std::optional<DerivativesLiquidation> &l, c
   clear();
   addLine(QStringLiteral("Estimated Liquidation Zones"), 1);
   if (coverage && coverage->total > 0)
-    addLine(QStringLiteral("Coverage: %1/%2 exchanges").arg(coverage->active).arg(coverage->total));
+    addLine(QStringLiteral("Coverage: ") + formatCount(coverage->active) + QLatin1Char('/') + formatCount(coverage->total) +
+            QStringLiteral(" exchanges"));
   addLine(QStringLiteral("Vol input: rolling return vol (window: ") + liquidationWindowText(m) + QLatin1Char(')'));
   addLine(QStringLiteral("Calibrated heuristic (k=") + liquidationKText(m) + QStringLiteral(", rolling-return vol)"));
   if (!l) {
     addLine(QStringLiteral("No liquidation data yet"), 3);
+    finish();
     return;
   }
-  addWidget(new LiquidationStripe(l->bins, l->refPrice));
+  addStripe(l->bins, l->refPrice);
   addLine(QStringLiteral("Liquidation Pressure (LPI)"), 2);
   addBar((1 + l->lpi) / 2, l->lpi >= 0 ? dp::kPressureUp : dp::kPressureDown, dp::kPressureTrack, 10);
-  addLine(QStringLiteral("LPI mass: ") + QString::number(l->lpiMass * 100, 'f', 1) + QLatin1Char('%'));
+  addLine(QStringLiteral("LPI mass: ") + formatPercent(l->lpiMass * 100, {.decimals = 1}));
   addLine(QStringLiteral("Nearest up: ") + formatFraction(l->nearestClusterUpPct, 2) + QStringLiteral("    Nearest down: ") +
           formatFraction(l->nearestClusterDownPct, 2));
   addLine(QStringLiteral("Top clusters"), 2);
   for (std::size_t i = 0; i < l->clusters.size() && i < 4; ++i) addLine(clusterLine(l->clusters[i]));
+  finish();
 }
 
 }  // namespace tarvolo

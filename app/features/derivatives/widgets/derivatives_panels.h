@@ -3,12 +3,13 @@
 #include "features/derivatives/blocs/derivatives_state.h"
 #include "style/color.h"
 
-#include <QFrame>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
-class QVBoxLayout;
+class QPainter;
+class QRectF;
 
 namespace tarvolo {
 
@@ -18,6 +19,7 @@ class MiniSparkline : public QWidget {
  public:
   MiniSparkline(std::vector<double> values, style::Argb color, int height, QWidget *parent = nullptr);
   const std::vector<double> &values() const { return values_; }
+  static void paint(QPainter &p, const QRectF &box, const std::vector<double> &values, style::Argb color);
 
  protected:
   void paintEvent(QPaintEvent *) override;
@@ -31,6 +33,9 @@ class MiniSparkline : public QWidget {
 class LiquidationStripe : public QWidget {
  public:
   LiquidationStripe(std::vector<DerivativesLiquidationBin> bins, std::optional<double> refPrice, QWidget *parent = nullptr);
+  static constexpr int kHeight = 160;
+  static void paint(QPainter &p, const QRectF &box, const std::vector<DerivativesLiquidationBin> &bins,
+                    const std::optional<double> &refPrice);
 
  protected:
   void paintEvent(QPaintEvent *) override;
@@ -40,24 +45,64 @@ class LiquidationStripe : public QWidget {
   std::optional<double> refPrice_;
 };
 
-// A panel of the dashboard: a card whose content is laid anew from each state.
-class DerivativesPanel : public QFrame {
+// One row of a panel: a line of text, a fraction bar, a mini line or the
+// liquidation stripe.
+struct DerivativesPanelItem {
+  enum class Kind { line, bar, sparkline, stripe };
+  Kind kind = Kind::line;
+  QString text;
+  int role = 0;                   // lines: 0 body, 1 title, 2 label, 3 hint
+  std::optional<style::Argb> dot;  // lines: a coloured dot before the text
+  QString toolTip;
+  double fraction = 0;             // bars
+  style::Argb color, track;        // bars and lines
+  int height = 0;                  // bars, lines and the stripe
+  std::vector<double> values;      // mini lines
+  std::vector<DerivativesLiquidationBin> bins;  // the stripe
+  std::optional<double> refPrice;
+  bool operator==(const DerivativesPanelItem &) const = default;
+};
+
+// A panel of the dashboard: a card painted from a list of rows, in the chart
+// kit's manner (no child widgets). Each state lays a new list; one equal to
+// the list shown changes nothing, and the panel asks for a new layout only
+// when the heights of its rows moved.
+class DerivativesPanel : public QWidget {
   Q_OBJECT
  public:
   explicit DerivativesPanel(QWidget *parent = nullptr);
   // Every line of text the panel shows, in order (tests, accessibility).
   QStringList texts() const;
+  const std::vector<DerivativesPanelItem> &items() const { return items_; }
+  int repaintsAsked() const { return repaintsAsked_; }
+
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
  protected:
   void clear();
-  QWidget *addLine(const QString &text, int role = 0);  // 0 body, 1 title, 2 label, 3 hint
+  void addLine(const QString &text, int role = 0, std::optional<style::Argb> dot = std::nullopt, QString toolTip = {});
   void addBar(double fraction, style::Argb color, style::Argb track, int height);
-  void addWidget(QWidget *widget);
-  QWidget *body() const { return body_; }
+  void addSparkline(std::vector<double> values, style::Argb color, int height);
+  void addStripe(std::vector<DerivativesLiquidationBin> bins, std::optional<double> refPrice);
+  // Shows the rows laid since clear().
+  void finish();
+
+  void paintEvent(QPaintEvent *) override;
+  bool event(QEvent *event) override;
 
  private:
-  QWidget *body_;
-  QVBoxLayout *layout_;
+  // The height of each row at a content width.
+  std::vector<int> rowHeights(const std::vector<DerivativesPanelItem> &items, int contentWidth) const;
+  int contentWidth(int width) const;
+
+  std::vector<DerivativesPanelItem> items_;
+  std::vector<DerivativesPanelItem> building_;
+  mutable int cachedWidth_ = -1;
+  mutable std::vector<int> cachedHeights_;
+  int repaintsAsked_ = 0;
 };
 
 class ExchangeDominanceBar : public DerivativesPanel {

@@ -276,4 +276,25 @@ QByteArray rasterizeTile(const TileRenderRequest &r) {
   return bytes;
 }
 
+QImage premultipliedTileImage(const QByteArray &rgba, int width, int height) {
+  if (width <= 0 || height <= 0 || rgba.size() != qsizetype(width) * height * 4) return {};
+  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return {};
+  const auto *in = reinterpret_cast<const unsigned char *>(rgba.constData());
+  for (int y = 0; y < height; ++y) {
+    auto *out = reinterpret_cast<std::uint32_t *>(image.scanLine(y));
+    for (int x = 0; x < width; ++x, in += 4) {
+      const std::uint32_t a = in[3];
+      std::uint32_t r = in[0], g = in[1], b = in[2];
+      if (a != 255) {
+        r = (r * a + 127) / 255;
+        g = (g * a + 127) / 255;
+        b = (b * a + 127) / 255;
+      }
+      out[x] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+  }
+  return image;
+}
+
 }  // namespace tarvolo

@@ -4,6 +4,7 @@
 #include "style/heatmap_palette.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 #include <cstdint>
@@ -44,6 +45,9 @@ struct TileRenderRequest {
 struct TileRenderReply {
   QString key;
   QByteArray pixels;
+  // The same pixels as a premultiplied image, made on the rasterizer's
+  // thread so the receiving thread converts nothing (null when not made).
+  QImage image;
   QString error;
   bool ok() const { return error.isEmpty(); }
 };
@@ -63,6 +67,9 @@ std::uint32_t lerpArgb(std::uint32_t a, std::uint32_t b, double t);
 // Bins grouped by `binFactor` (group key factor × (bin / factor), truncated);
 // each group keeps its largest quantity, in the order of its first bin.
 BinQuantities aggregateBins(const BinQuantities &priceBins, int binFactor);
+// The RGBA bytes of a width x height tile as a Format_ARGB32_Premultiplied
+// image (null when the byte count does not match).
+QImage premultipliedTileImage(const QByteArray &rgba, int width, int height);
 // Sets every pixel of an RGBA buffer to one ARGB colour.
 void fillPixels(QByteArray &bytes, std::uint32_t argb);
 

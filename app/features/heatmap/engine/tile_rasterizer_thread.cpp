@@ -12,6 +12,7 @@ TileRenderReply renderTileReply(const TileRenderRequest &request) {
   reply.key = request.key;
   try {
     reply.pixels = rasterizeTile(request);
+    reply.image = premultipliedTileImage(reply.pixels, request.width, request.height);
   } catch (const std::exception &error) {
     reply.error = QString::fromUtf8(error.what());
     if (reply.error.isEmpty()) reply.error = QStringLiteral("rendering failed");

@@ -1,4 +1,5 @@
 #include "features/heatmap/painters/heatmap_painters.h"
+#include "utils/formatting/number_format.h"
 
 #include "features/heatmap/models/heatmap_color_mapper.h"
 #include "style/heatmap_palette.h"
@@ -12,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 namespace tarvolo {
 
@@ -28,6 +31,41 @@ QFont labelFont(double pixelSize, int weight = style::weight::regular) {
   font.setPixelSize(static_cast<int>(pixelSize));
   font.setWeight(static_cast<QFont::Weight>(weight));
   return font;
+}
+
+// A trade bubble. Under a plain translation it is blitted from a sprite
+// drawn once per radius (to a quarter pixel) and colour, at the nearest
+// whole pixel: a filled antialiased circle goes through the span blender,
+// which hands a bubble's rows to a pool of threads on every call.
+void drawBubble(QPainter &p, QPointF centre, double r, const QColor &colour) {
+  if (p.transform().type() > QTransform::TxTranslate || !(r > 0) || r > 64) {
+    p.setBrush(colour);
+    p.drawEllipse(centre, r, r);
+    return;
+  }
+  const int quarterR = static_cast<int>(std::lround(r * 4));
+  const std::uint64_t key = (std::uint64_t(quarterR) << 32) | colour.rgba();
+  thread_local std::unordered_map<std::uint64_t, QImage> sprites;
+  auto it = sprites.find(key);
+  if (it == sprites.end()) {
+    if (sprites.size() > 512) sprites.clear();
+    const double radius = quarterR / 4.0;
+    const int side = static_cast<int>(std::ceil(2 * radius)) + 2;
+    QImage sprite(side, side, QImage::Format_ARGB32_Premultiplied);
+    sprite.fill(Qt::transparent);
+    {
+      QPainter sp(&sprite);
+      sp.setRenderHint(QPainter::Antialiasing, true);
+      sp.setPen(Qt::NoPen);
+      sp.setBrush(colour);
+      sp.drawEllipse(QPointF(side / 2.0, side / 2.0), radius, radius);
+    }
+    it = sprites.emplace(key, std::move(sprite)).first;
+  }
+  const QImage &sprite = it->second;
+  const QPoint at(static_cast<int>(std::lround(centre.x() - sprite.width() / 2.0)),
+                  static_cast<int>(std::lround(centre.y() - sprite.height() / 2.0)));
+  p.drawImage(at, sprite);
 }
 
 void strokeLine(QPainter &p, const std::vector<QPointF> &points, const QColor &color, double width) {
@@ -78,7 +116,7 @@ std::int64_t heatmapTimeStepMs(std::int64_t d) {
 
 QString heatmapPriceLabel(double p) {
   const int decimals = p >= 10000 ? 0 : p >= 100 ? 1 : p >= 1 ? 2 : 4;
-  return QString::number(p, 'f', decimals);
+  return formatFixed(p, decimals);
 }
 
 QString heatmapTimeLabel(std::int64_t t) {
@@ -90,26 +128,69 @@ std::int64_t heatmapBucketTime(const HeatmapBucket &b, std::int64_t bucketDurati
   return b.timestampMs;
 }
 
+void composeHeatmapTiles(QImage &plot, const std::vector<CachedTile> &tiles, const HeatmapViewport &viewport) {
+  const int W = plot.width();
+  const int H = plot.height();
+  const double duration = static_cast<double>(viewport.endTimeMs - viewport.startTimeMs);
+  const double span = viewport.maxPrice - viewport.minPrice;
+  if (W <= 0 || H <= 0 || duration <= 0 || !(span > 0)) return;
+  if (plot.format() != QImage::Format_ARGB32_Premultiplied) plot = plot.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  std::vector<int> sourceColumn;
+  for (const CachedTile &tile : tiles) {
+    const TileConfig &c = tile.config;
+    if (c.endTimeMs - c.startTimeMs <= 0 || !(c.maxPrice - c.minPrice > 0) || tile.image.isNull()) continue;
+    const QImage source = tile.image.format() == QImage::Format_ARGB32_Premultiplied
+                              ? tile.image
+                              : tile.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int sw = source.width();
+    const int sh = source.height();
+    const double left = heatmapTimeToX(c.startTimeMs, viewport, W);
+    const double right = heatmapTimeToX(c.endTimeMs, viewport, W);
+    const double top = heatmapPriceToY(c.maxPrice, viewport, H);
+    const double bottom = heatmapPriceToY(c.minPrice, viewport, H);
+    if (!(right > left) || !(bottom > top)) continue;
+    // The pixels whose centres lie inside [left, right) x [top, bottom).
+    const int x0 = std::max(0, static_cast<int>(std::ceil(left - 0.5)));
+    const int x1 = std::min(W, static_cast<int>(std::ceil(right - 0.5)));
+    const int y0 = std::max(0, static_cast<int>(std::ceil(top - 0.5)));
+    const int y1 = std::min(H, static_cast<int>(std::ceil(bottom - 0.5)));
+    if (x0 >= x1 || y0 >= y1) continue;
+    const double sx = sw / (right - left);
+    const double sy = sh / (bottom - top);
+    sourceColumn.resize(std::size_t(x1 - x0));
+    for (int x = x0; x < x1; ++x)
+      sourceColumn[std::size_t(x - x0)] = std::clamp(static_cast<int>((x + 0.5 - left) * sx), 0, sw - 1);
+    int lastRow = -1;
+    const std::uint32_t *lastLine = nullptr;
+    for (int y = y0; y < y1; ++y) {
+      const int row = std::clamp(static_cast<int>((y + 0.5 - top) * sy), 0, sh - 1);
+      auto *out = reinterpret_cast<std::uint32_t *>(plot.scanLine(y)) + x0;
+      if (row == lastRow && lastLine) {
+        // The same source row as the line above: copy that line.
+        std::memcpy(out, lastLine, std::size_t(x1 - x0) * sizeof(std::uint32_t));
+        lastLine = out;
+        continue;
+      }
+      const auto *in = reinterpret_cast<const std::uint32_t *>(source.constScanLine(row));
+      for (int x = 0; x < x1 - x0; ++x) out[x] = in[sourceColumn[std::size_t(x)]];
+      lastRow = row;
+      lastLine = out;
+    }
+  }
+}
+
 void TiledHeatmapPainter::paint(QPainter &p, const QSizeF &size) const {
   const double plotW = size.width() - kAxisWidth;
   const double plotH = size.height() - kTimeStripHeight;
   if (!tiles || plotW <= 0 || plotH <= 0) return;
-  const double duration = static_cast<double>(viewport.endTimeMs - viewport.startTimeMs);
-  const double span = viewport.maxPrice - viewport.minPrice;
-  if (duration <= 0 || !(span > 0)) return;
-  p.save();
-  p.translate(kAxisWidth, 0);
-  p.setClipRect(QRectF(0, 0, plotW, plotH));
-  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  for (const CachedTile &tile : *tiles) {
-    const TileConfig &c = tile.config;
-    if (c.endTimeMs - c.startTimeMs <= 0 || !(c.maxPrice - c.minPrice > 0) || tile.image.isNull()) continue;
-    const QRectF target(heatmapTimeToX(c.startTimeMs, viewport, plotW), heatmapPriceToY(c.maxPrice, viewport, plotH),
-                        static_cast<double>(c.endTimeMs - c.startTimeMs) / duration * plotW,
-                        (c.maxPrice - c.minPrice) / span * plotH);
-    p.drawImage(target, tile.image, QRectF(tile.image.rect()));
-  }
-  p.restore();
+  if (viewport.endTimeMs - viewport.startTimeMs <= 0 || !(viewport.maxPrice - viewport.minPrice > 0)) return;
+  const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  QImage plot((QSizeF(plotW, plotH) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+  if (plot.isNull()) return;
+  plot.fill(Qt::transparent);
+  composeHeatmapTiles(plot, *tiles, viewport);
+  plot.setDevicePixelRatio(dpr);
+  p.drawImage(QPointF(kAxisWidth, 0), plot);
 }
 
 void HeatmapPainter::paint(QPainter &p, const QSizeF &size) const {
@@ -121,37 +202,42 @@ void HeatmapPainter::paint(QPainter &p, const QSizeF &size) const {
   const QColor text = colorOf(hp::kText);
   p.save();
   p.setRenderHint(QPainter::Antialiasing, false);
+  // Lines are filled pixel rows and columns: a stroked line goes through the
+  // span blender, which hands every long line to a pool of threads.
+  const auto row = [&](double x0, double x1, double y, const QColor &colour) {
+    p.fillRect(QRectF(std::round(x0), std::floor(y), std::round(x1) - std::round(x0), 1), colour);
+  };
+  const auto column = [&](double x, double y0, double y1, const QColor &colour) {
+    p.fillRect(QRectF(std::floor(x), std::round(y0), 1, std::round(y1) - std::round(y0)), colour);
+  };
 
   // Price axis.
-  p.setPen(QPen(axis, 1));
-  p.drawLine(QPointF(kAxisWidth - 1, 0), QPointF(kAxisWidth - 1, plotH));
+  column(kAxisWidth - 1, 0, plotH, axis);
   const double step = niceStep(viewport.maxPrice - viewport.minPrice, plotH, viewport.tickSize);
   const QFont priceFont = labelFont(11);
   const QFontMetricsF priceMetrics(priceFont);
   p.setFont(priceFont);
+  p.setPen(text);
   if (step > 0 && std::isfinite(step) && (viewport.maxPrice - viewport.minPrice) / step < 2000) {
     bool drawn = false;
     double lastY = 0;
+    const double h = priceMetrics.height();
     for (double price = std::ceil(viewport.minPrice / step) * step; price <= viewport.maxPrice; price += step) {
       const double y = heatmapPriceToY(price, viewport, plotH);
-      p.setPen(QPen(grid, 0.5));
-      p.drawLine(QPointF(kAxisWidth, y), QPointF(kAxisWidth + plotW, y));
-      p.setPen(QPen(axis, 1));
-      p.drawLine(QPointF(kAxisWidth - 5, y), QPointF(kAxisWidth - 1, y));
-      const QString label = heatmapPriceLabel(price);
-      const double h = priceMetrics.height();
+      row(kAxisWidth, kAxisWidth + plotW, y, grid);
+      row(kAxisWidth - 5, kAxisWidth - 1, y, axis);
       if (drawn && std::abs(y - lastY) < std::max(h + 2, 14.0)) continue;
+      const QString label = heatmapPriceLabel(price);
       const double w = priceMetrics.horizontalAdvance(label);
-      p.setPen(text);
-      p.drawText(QRectF(kAxisWidth - 10 - w, y - h / 2, w + 1, h), Qt::AlignRight | Qt::AlignVCenter, label);
+      // Right-aligned 10 px left of the axis, centred on the line.
+      p.drawText(QPointF(kAxisWidth - 9 - w, y - h / 2 + priceMetrics.ascent()), label);
       drawn = true;
       lastY = y;
     }
   }
 
   // Time axis.
-  p.setPen(QPen(axis, 1));
-  p.drawLine(QPointF(kAxisWidth, plotH), QPointF(kAxisWidth + plotW, plotH));
+  row(kAxisWidth, kAxisWidth + plotW, plotH, axis);
   const std::int64_t duration = viewport.endTimeMs - viewport.startTimeMs;
   if (duration > 0) {
     const std::int64_t tstep = heatmapTimeStepMs(duration);
@@ -163,15 +249,15 @@ void HeatmapPainter::paint(QPainter &p, const QSizeF &size) const {
     double lastRight = -1e9;
     for (std::int64_t t = first; t <= viewport.endTimeMs; t += tstep) {
       const double x = kAxisWidth + heatmapTimeToX(t, viewport, plotW);
-      p.setPen(QPen(axis, 1));
-      p.drawLine(QPointF(x, plotH), QPointF(x, plotH + 5));
+      column(x, plotH, plotH + 5, axis);
       const QString label = heatmapTimeLabel(t);
       const double w = timeMetrics.horizontalAdvance(label);
       const double left = x - w / 2;
       // Neighbouring labels keep a gap; a label that would crowd the last one is left out.
       if (left < lastRight + heatmap_layout::kMinTimeLabelGap) continue;
-      p.setPen(text);
-      p.drawText(QRectF(left, plotH + 8, w + 1, timeMetrics.height()), Qt::AlignLeft | Qt::AlignTop, label);
+      // A label the widget's edge would cut is left out too.
+      if (left + w > size.width()) break;
+      p.drawText(QPointF(left, plotH + 8 + timeMetrics.ascent()), label);
       lastRight = left + w;
     }
   }
@@ -221,21 +307,14 @@ void HeatmapOverlayPainter::paint(QPainter &p, const QSizeF &size) const {
         if (!splitBubbles) {
           if (maxQty <= 0) break;
           const double r = std::clamp(t.quantity / maxQty, 0.0, 1.0) * 10 + 2;
-          p.setBrush(t.net > 0 ? buy : t.net < 0 ? sell : flat);
-          p.drawEllipse(QPointF(x, y), r, r);
+          drawBubble(p, QPointF(x, y), r, t.net > 0 ? buy : t.net < 0 ? sell : flat);
         } else {
           if (maxSide <= 0) break;
           const double rBuy = std::clamp(t.buy / maxSide, 0.0, 1.0) * 10 + 2;
           const double rSell = std::clamp(t.sell / maxSide, 0.0, 1.0) * 10 + 2;
           const double offset = std::clamp(0.6 * std::max(rBuy, rSell), 2.0, 10.0);
-          if (t.buy > 0) {
-            p.setBrush(buy);
-            p.drawEllipse(QPointF(x - offset, y), rBuy, rBuy);
-          }
-          if (t.sell > 0) {
-            p.setBrush(sell);
-            p.drawEllipse(QPointF(x + offset, y), rSell, rSell);
-          }
+          if (t.buy > 0) drawBubble(p, QPointF(x - offset, y), rBuy, buy);
+          if (t.sell > 0) drawBubble(p, QPointF(x + offset, y), rSell, sell);
         }
       }
     }

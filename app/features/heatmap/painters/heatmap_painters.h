@@ -41,6 +41,15 @@ QString heatmapTimeLabel(std::int64_t timeMs);
 // The placement time of a bucket: the middle of a merged (longer) bucket, else its start.
 std::int64_t heatmapBucketTime(const HeatmapBucket &bucket, std::int64_t bucketDurationMs = 1000);
 
+// Scales each tile into its place in `plot` (the plot's own pixels, the
+// window spread over its whole size) by nearest neighbour, row by row:
+// a pixel whose centre falls in a tile takes the tile's pixel under it.
+// Pixels no tile covers keep what they held. Tiles should be in
+// Format_ARGB32_Premultiplied (others are converted first). Done here rather
+// than by the painter's scaled image drawing, whose span blending hands each
+// tile's rows to a pool of threads on every call.
+void composeHeatmapTiles(QImage &plot, const std::vector<CachedTile> &tiles, const HeatmapViewport &viewport);
+
 // The depth tiles, each scaled into its place, without smoothing.
 struct TiledHeatmapPainter {
   const std::vector<CachedTile> *tiles = nullptr;

@@ -44,6 +44,15 @@ QImage TileManager::placeholderImage() {
   return image;
 }
 
+QImage TileManager::emptyTileImage() {
+  static const QImage image = [] {
+    QImage i(kHeatmapTileSide, kHeatmapTileSide, QImage::Format_ARGB32_Premultiplied);
+    i.fill(QColor::fromRgba(kHeatmapTileBackground));
+    return i;
+  }();
+  return image;
+}
+
 QImage TileManager::errorTileImage() {
   QImage i(kHeatmapTileSide, kHeatmapTileSide, QImage::Format_ARGB32_Premultiplied);
   i.fill(QColor::fromRgba(hp::kErrorTileFill.value));
@@ -143,8 +152,24 @@ void TileManager::updateViewport(std::int64_t startTimeMs, std::int64_t endTimeM
         ++hits;
       else
         ++misses;
-      next.push_back(CachedTile{config, hasPrevious ? *previous : placeholderImage(), true});
       const bool newest = j == grid.columns - 1;
+      if (!hasPrevious && c.last < c.first && (rasterizer_ || submitter_)) {
+        // No bucket in the column: the background, without a round trip.
+        cache_.put(config, emptyTileImage());
+        next.push_back(CachedTile{config, emptyTileImage(), false});
+        continue;
+      }
+      if (followingLive && newest && !hasPrevious && c.last - c.first + 1 <= kRenderAtOnceBuckets &&
+          (rasterizer_ || submitter_)) {
+        // A place at the live edge with nothing to show whose column holds
+        // a few buckets (the column has just begun) is painted here at once:
+        // cheaper than a placeholder's round trip.
+        const QImage image = renderAtOnce(config, c.first, c.last);
+        cache_.put(config, image);
+        next.push_back(CachedTile{config, image, false});
+        continue;
+      }
+      next.push_back(CachedTile{config, hasPrevious ? *previous : placeholderImage(), true});
       if (followingLive && !newest && hasPrevious) continue;
       if (!pendingKeys_.contains(key)) toRequest.emplace_back(config, j);
     }
@@ -159,14 +184,33 @@ void TileManager::updateViewport(std::int64_t startTimeMs, std::int64_t endTimeM
 
 void TileManager::request(const TileConfig &config, int firstBucket, int lastBucket) {
   if (disposed_ || (!rasterizer_ && !submitter_)) return;
-  HeatmapDataManager *manager = dataManager_.data();
   const QString key = config.key();
   pendingKeys_.insert(key);
   requestStartMicros_.insert(key, nowMicros());
   ++requestsSent_;
-
-  TileRenderRequest r;
+  TileRenderRequest r = requestFor(config, firstBucket, lastBucket);
   r.key = wireKey(schemeGeneration_, key);
+  if (submitter_)
+    submitter_(std::move(r));
+  else
+    rasterizer_->submit(std::move(r));
+}
+
+QImage TileManager::renderAtOnce(const TileConfig &config, int firstBucket, int lastBucket) {
+  const std::int64_t from = nowMicros();
+  const TileRenderReply reply = renderTileReply(requestFor(config, firstBucket, lastBucket));
+  const QImage image = reply.ok() ? premultipliedTileImage(reply.pixels, config.width, config.height) : QImage();
+  const double elapsed = static_cast<double>(nowMicros() - from) / 1000.0;
+  ++stats_.rendered;
+  stats_.avgRenderMs = stats_.avgRenderMs == 0.0 ? elapsed : 0.9 * stats_.avgRenderMs + 0.1 * elapsed;
+  stats_.lastRenderMs = elapsed;
+  return image.isNull() ? errorTileImage() : image;
+}
+
+TileRenderRequest TileManager::requestFor(const TileConfig &config, int firstBucket, int lastBucket) const {
+  HeatmapDataManager *manager = dataManager_.data();
+  TileRenderRequest r;
+  r.key = config.key();
   r.width = config.width;
   r.height = config.height;
   r.startTimeMs = config.startTimeMs;
@@ -201,10 +245,7 @@ void TileManager::request(const TileConfig &config, int firstBucket, int lastBuc
       r.buckets.push_back(std::move(bucket));
     }
   }
-  if (submitter_)
-    submitter_(std::move(r));
-  else
-    rasterizer_->submit(std::move(r));
+  return r;
 }
 
 void TileManager::handleReply(const TileRenderReply &reply) {
@@ -227,12 +268,12 @@ void TileManager::handleReply(const TileRenderReply &reply) {
   if (!config) return;
   QImage image;
   const qsizetype bytes = qsizetype(config->width) * config->height * 4;
-  if (reply.ok() && reply.pixels.size() == bytes) {
-    // Converted once to the painter's own format, so drawing a tile scales
-    // without converting its pixels on every frame.
-    const QImage rgba(reinterpret_cast<const uchar *>(reply.pixels.constData()), config->width, config->height,
-                      config->width * 4, QImage::Format_RGBA8888);
-    image = rgba.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  if (reply.ok() && reply.image.size() == QSize(config->width, config->height) &&
+      reply.image.format() == QImage::Format_ARGB32_Premultiplied) {
+    image = reply.image;  // converted on the rasterizer's thread
+  } else if (reply.ok() && reply.pixels.size() == bytes) {
+    // Converted once to the compositor's own format, never per frame.
+    image = premultipliedTileImage(reply.pixels, config->width, config->height);
   } else {
     logger().debug(QStringLiteral("Error rendering tile ") + key + QStringLiteral(": ") +
                    (reply.ok() ? QStringLiteral("wrong pixel count") : reply.error));
@@ -243,7 +284,9 @@ void TileManager::handleReply(const TileRenderReply &reply) {
   if (!cached || visibleTiles_.empty()) return;
   bool replaced = false;
   for (CachedTile &tile : visibleTiles_) {
-    if (tile.config == *config) {
+    // By the key: the prices read back from it need not equal the grid's
+    // own doubles (a row span of 25.6 is not exact in binary).
+    if (tile.config.key() == key) {
       tile = *cached;
       replaced = true;
     }

@@ -45,6 +45,9 @@ class TileManager : public QObject {
   Q_OBJECT
  public:
   using Submitter = std::function<void(TileRenderRequest)>;
+  // While following the live edge, a new place of the newest column holding
+  // at most this many buckets is painted on the calling thread.
+  static constexpr int kRenderAtOnceBuckets = 8;
 
   TileManager(const HeatmapColorMapper *colorMapper, HeatmapDataManager *dataManager, QObject *parent = nullptr);
   ~TileManager() override;
@@ -75,12 +78,16 @@ class TileManager : public QObject {
 
   static QImage placeholderImage();
   static QImage errorTileImage();
+  // The tile of a column without buckets: the tile background.
+  static QImage emptyTileImage();
 
  Q_SIGNALS:
   void statsChanged();
 
  private:
   void request(const TileConfig &config, int firstBucket, int lastBucket);
+  TileRenderRequest requestFor(const TileConfig &config, int firstBucket, int lastBucket) const;
+  QImage renderAtOnce(const TileConfig &config, int firstBucket, int lastBucket);
   void publishStats();
 
   const HeatmapColorMapper *colorMapper_;

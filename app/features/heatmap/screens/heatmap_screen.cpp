@@ -1,4 +1,5 @@
 #include "features/heatmap/screens/heatmap_screen.h"
+#include "utils/formatting/number_format.h"
 
 #include "environment/environment.h"
 #include "features/heatmap/widgets/heatmap_chart.h"
@@ -58,9 +59,10 @@ QString labelled(const QString &label, const QString &value) {
 
 QString formatHeatmapDuration(std::int64_t d) {
   const std::int64_t hours = d / 3600000, minutes = d / 60000, seconds = d / 1000;
-  if (hours > 0) return QString::number(hours) + QStringLiteral("h ") + QString::number(minutes - 60 * hours) + QStringLiteral("m");
-  if (minutes < 1) return QString::number(seconds) + QStringLiteral("s");
-  return QString::number(minutes) + QStringLiteral("m ") + QString::number(seconds - 60 * minutes) + QStringLiteral("s");
+  const auto whole = [](std::int64_t v) { return formatFixed(static_cast<double>(v), 0); };
+  if (hours > 0) return whole(hours) + QStringLiteral("h ") + whole(minutes - 60 * hours) + QStringLiteral("m");
+  if (minutes < 1) return whole(seconds) + QStringLiteral("s");
+  return whole(minutes) + QStringLiteral("m ") + whole(seconds - 60 * minutes) + QStringLiteral("s");
 }
 
 QString formatTickSize(double tick) {
@@ -128,6 +130,7 @@ HeatmapScreen::HeatmapScreen(QString symbol, QString marketType, bool canGoBack,
 
 HeatmapScreen::~HeatmapScreen() {
   ++attempt_;
+  loads_->closeNow();
   if (chart_) chart_->setDataManager(nullptr);
   unsubscribeFromConnector();
   if (dataManager_) dataManager_->dispose();
@@ -264,33 +267,41 @@ void HeatmapScreen::setUsePerp(bool value) {
 QCoro::Task<> HeatmapScreen::loadMetadata() {
   QPointer<HeatmapScreen> self(this);
   ApiClient *client = client_;
-  try {
+  // On the load lane: a failure is told once and the defaults stay (built-in
+  // symbols, the stub venue, the routed market).
+  std::optional<HeatmapMetadata> loaded;
+  auto start = [client]() -> QCoro::Task<std::optional<HeatmapMetadata>> {
     const std::optional<QString> token = co_await client->getRealtimeToken();
-    if (!self || !token || token->isEmpty()) co_return;
+    if (!token || token->isEmpty()) co_return std::nullopt;
     ApiGetOptions options;
     options.authToken = *token;
     options.baseUrl = BackendHeatmapConnector::realtimeRestBase();
     auto read = [](const Json &data) { return HeatmapMetadata::fromJson(JsonView::of(data)); };
-    const HeatmapMetadata metadata = co_await client->get(QStringLiteral("/heatmap/metadata"), read, std::move(options));
-    if (!self) co_return;
-    const std::optional<HeatmapMarketMetadata> equity = metadata.equityMarket();
-    const QStringList symbols = equity ? equity->symbols : QStringList{};
-    const QList<HeatmapVenueMetadata> venues = equity ? equity->venues : QList<HeatmapVenueMetadata>{};
-    const QString oldType = marketType_, oldSymbol = symbol_, oldVenue = venue_;
-    equitiesAvailable_ = equity && !symbols.isEmpty();
-    if (!symbols.isEmpty()) equitySymbols_ = symbols;
-    if (!venues.isEmpty()) venue_ = venues.front().id;
-    if (marketType_ == QLatin1String("equity") && !equitiesAvailable_) marketType_ = QStringLiteral("crypto");
-    if (marketType_ == QLatin1String("equity") && !equitySymbols_.contains(symbol_)) symbol_ = equitySymbols_.front();
-    settings_.isCrypto = marketType_ == QLatin1String("crypto");
-    render();
-    if (marketType_ != oldType || (marketType_ == QLatin1String("equity") && venue_ != oldVenue))
-      co_await recreatePipeline();
-    else if (symbol_ != oldSymbol)
-      co_await reconnect();
-  } catch (...) {
-    // The defaults stay: built-in symbols, the stub venue, the routed market.
-  }
+    const QString path = QStringLiteral("/heatmap/metadata");
+    co_return co_await client->get(path, read, std::move(options));
+  };
+  auto apply = [&loaded](std::optional<HeatmapMetadata> metadata) { loaded = std::move(metadata); };
+  auto fail = [](const LoadError &) {};
+  LoadFailure how(QStringLiteral("Heatmap metadata failed: "));
+  how.report = false;
+  (void)co_await loads_->load(kMetadataLane, std::move(start), std::move(apply), std::move(fail), std::move(how));
+  if (!self || !loaded) co_return;
+  const HeatmapMetadata &metadata = *loaded;
+  const std::optional<HeatmapMarketMetadata> equity = metadata.equityMarket();
+  const QStringList symbols = equity ? equity->symbols : QStringList{};
+  const QList<HeatmapVenueMetadata> venues = equity ? equity->venues : QList<HeatmapVenueMetadata>{};
+  const QString oldType = marketType_, oldSymbol = symbol_, oldVenue = venue_;
+  equitiesAvailable_ = equity && !symbols.isEmpty();
+  if (!symbols.isEmpty()) equitySymbols_ = symbols;
+  if (!venues.isEmpty()) venue_ = venues.front().id;
+  if (marketType_ == QLatin1String("equity") && !equitiesAvailable_) marketType_ = QStringLiteral("crypto");
+  if (marketType_ == QLatin1String("equity") && !equitySymbols_.contains(symbol_)) symbol_ = equitySymbols_.front();
+  settings_.isCrypto = marketType_ == QLatin1String("crypto");
+  render();
+  if (marketType_ != oldType || (marketType_ == QLatin1String("equity") && venue_ != oldVenue))
+    co_await recreatePipeline();
+  else if (symbol_ != oldSymbol)
+    co_await reconnect();
 }
 
 void HeatmapScreen::trackScreenOpen() {
@@ -318,9 +329,29 @@ void HeatmapScreen::toggleSettings() {
   showSettings_ = !showSettings_;
   panelAnimation_->stop();
   panelAnimation_->setStartValue(panel_->maximumWidth());
-  panelAnimation_->setEndValue(showSettings_ ? HeatmapSettingsPanel::kPanelWidth : 0);
+  panelAnimation_->setEndValue(showSettings_ ? panelWidth() : 0);
   panelAnimation_->start();
+  fitPanelToWidth();
   render();
+}
+
+bool HeatmapScreen::isNarrow() const { return width() < kNarrowWidth; }
+
+int HeatmapScreen::panelWidth() const { return isNarrow() ? width() : HeatmapSettingsPanel::kPanelWidth; }
+
+void HeatmapScreen::fitPanelToWidth() {
+  // Too narrow for the chart beside the panel: the open panel takes the
+  // whole width and the chart waits behind it.
+  if (content_) content_->setVisible(!(showSettings_ && isNarrow()));
+  if (!panel_ || panelAnimation_->state() == QAbstractAnimation::Running) return;
+  panel_->setFixedWidth(panelWidth());
+  panel_->setMinimumWidth(0);
+  panel_->setMaximumWidth(showSettings_ ? panelWidth() : 0);
+}
+
+void HeatmapScreen::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  fitPanelToWidth();
 }
 
 void HeatmapScreen::requestSetting(HeatmapSetting setting, bool value) {
@@ -389,12 +420,18 @@ void HeatmapScreen::buildUi(bool canGoBack) {
   root->setContentsMargins(0, 0, 0, 0);
   root->setSpacing(0);
 
-  // Header: one row that scrolls sideways on a narrow window.
-  auto *headerScroll = new QScrollArea(this);
+  // Header: one row whose left part scrolls sideways (wheel, no bar) on a
+  // narrow window; the settings button stays in reach at the right.
+  auto *headerBar = new QWidget(this);
+  headerBar->setFixedHeight(64);
+  auto *headerRow = new QHBoxLayout(headerBar);
+  headerRow->setContentsMargins(0, 0, 16, 0);
+  headerRow->setSpacing(0);
+  auto *headerScroll = new QScrollArea(headerBar);
   headerScroll->setFrameShape(QFrame::NoFrame);
   headerScroll->setWidgetResizable(true);
   headerScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  headerScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  headerScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   headerScroll->setFixedHeight(64);
   headerScroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: %1; }").arg(screenCss(hp::kBackground)));
   auto *header = new QWidget(headerScroll);
@@ -437,14 +474,15 @@ void HeatmapScreen::buildUi(bool canGoBack) {
                               .arg(screenCss(hp::kSecondaryText), screenCss(hp::kSurface)));
   row->addWidget(buckets_, 0, Qt::AlignVCenter);
   row->addStretch(1);
-  settingsToggle_ = new QToolButton(header);
+  settingsToggle_ = new QToolButton(headerBar);
   settingsToggle_->setObjectName(QStringLiteral("heatmap-settings-toggle"));
   settingsToggle_->setAccessibleName(QStringLiteral("Display Settings"));
   settingsToggle_->setFixedSize(36, 36);
   QObject::connect(settingsToggle_, &QToolButton::clicked, this, [this] { toggleSettings(); });
-  row->addWidget(settingsToggle_);
   headerScroll->setWidget(header);
-  root->addWidget(headerScroll);
+  headerRow->addWidget(headerScroll, 1);
+  headerRow->addWidget(settingsToggle_, 0, Qt::AlignVCenter);
+  root->addWidget(headerBar);
 
   // Content and the settings panel.
   auto *body = new QHBoxLayout;
@@ -594,7 +632,7 @@ void HeatmapScreen::render() {
   }
   const bool ready = dataManager_ && dataManager_->isReady();
   buckets_->setVisible(ready);
-  if (ready) buckets_->setText(QStringLiteral("Buckets: ") + QString::number(dataManager_->bucketCount()));
+  if (ready) buckets_->setText(QStringLiteral("Buckets: ") + formatCount(dataManager_->bucketCount()));
   const QString toggleText = showSettings_ ? QStringLiteral("\u2715") : QStringLiteral("\u2699");
   if (settingsToggle_->text() != toggleText) {
     settingsToggle_->setText(toggleText);
@@ -630,8 +668,8 @@ void HeatmapScreen::renderControls() {
     if (const auto range = dataManager_->timeRange())
       parts << labelled(QStringLiteral("Duration"), formatHeatmapDuration(range->second - range->first));
     if (const auto prices = dataManager_->priceRange())
-      parts << labelled(QStringLiteral("Price Range"), QStringLiteral("$") + QString::number(prices->first, 'f', 2) +
-                                                           QStringLiteral(" - $") + QString::number(prices->second, 'f', 2));
+      parts << labelled(QStringLiteral("Price Range"), QStringLiteral("$") + formatFixed(prices->first, 2) +
+                                                           QStringLiteral(" - $") + formatFixed(prices->second, 2));
   }
   const QString hint = QStringLiteral("<span style='color:%1'>\U0001F5B1 Scroll to zoom (Shift=X, Alt=Y) \u2022 Double-tap to reset</span>")
                            .arg(screenCss(hp::kSecondaryText));

@@ -4,6 +4,7 @@
 #include "features/heatmap/models/heatmap_status.h"
 #include "features/heatmap/services/heatmap_data_manager.h"
 #include "features/heatmap/widgets/heatmap_settings_panel.h"
+#include "state/widget_load_lane.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -82,6 +83,9 @@ class HeatmapScreen : public QWidget {
  Q_SIGNALS:
   void rendered();
 
+ protected:
+  void resizeEvent(QResizeEvent *event) override;
+
  private:
   void buildUi(bool canGoBack);
   void createPipeline();
@@ -92,6 +96,9 @@ class HeatmapScreen : public QWidget {
   QCoro::Task<> reconnect();
   QCoro::Task<> recreatePipeline();
   QCoro::Task<> loadMetadata();
+  bool isNarrow() const;
+  int panelWidth() const;
+  void fitPanelToWidth();
   void setUsePerp(bool value);
   void trackScreenOpen();
   void render();
@@ -139,6 +146,10 @@ class HeatmapScreen : public QWidget {
   HeatmapSettingsPanel *panel_ = nullptr;
   QPropertyAnimation *panelAnimation_ = nullptr;
   QTimer *controlsTimer_ = nullptr;
+  static constexpr int kMetadataLane = 0;
+  // Below this width the open settings panel covers the chart.
+  static constexpr int kNarrowWidth = 720;
+  std::unique_ptr<WidgetLoadLane> loads_ = std::make_unique<WidgetLoadLane>();
 };
 
 }  // namespace tarvolo

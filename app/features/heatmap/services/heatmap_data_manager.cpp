@@ -382,7 +382,20 @@ void HeatmapDataManager::handleTick() {
   const std::int64_t now = nowOnBackend();
   if (saturatingSub(now, currentBucketStartMs_) > 1500) {
     closeBucket(currentBucketStartMs_);
-    currentBucketStartMs_ = bucketStartOf(now);
+    // The next second follows: jumping to the second now running would lose
+    // the one between whenever the timer fires early in a second. Seconds a
+    // stalled loop missed are closed with the book as it stands (a bounded
+    // number; beyond that they are skipped and told).
+    std::int64_t next = saturatingAdd(currentBucketStartMs_, kBucketMs);
+    const std::int64_t running = bucketStartOf(now);
+    const std::int64_t behind = saturatingSub(running, next) / kBucketMs - 1;
+    if (behind > config_.maxEmptyBucketsPerJump) {
+      noteDrop(DropKind::skippedSeconds, behind, QStringLiteral("%1 s").arg(behind));
+      next = saturatingSub(running, kBucketMs);
+    } else {
+      for (; saturatingSub(now, next) > 1500 + kBucketMs; next += kBucketMs) closeBucket(next);
+    }
+    currentBucketStartMs_ = next;
   }
 }
 

@@ -1,4 +1,5 @@
 #include "features/heatmap/widgets/heatmap_chart.h"
+#include "utils/formatting/number_format.h"
 
 #include "features/heatmap/painters/overlay_painter.h"
 #include "features/heatmap/painters/tile_manager.h"
@@ -58,7 +59,10 @@ void HeatmapChart::attach() {
   // Without data there is nothing to rasterize: no tile manager (and no thread).
   if (dataManager_) {
     tileManager_ = std::make_unique<TileManager>(options_.colorMapper, dataManager_.data());
-    tileManager_->setOnTilesUpdated([this] { update(); });
+    tileManager_->setOnTilesUpdated([this] {
+      ++depthGeneration_;
+      update();
+    });
     QObject::connect(tileManager_.get(), &TileManager::statsChanged, this, [this] {
       if (options_.showPerformanceHud) update();
     });
@@ -84,6 +88,7 @@ void HeatmapChart::detach() {
   replayTimer_.stop();
   if (tileManager_) tileManager_->dispose();
   tileManager_.reset();
+  depthValid_ = false;
 }
 
 void HeatmapChart::setDataManager(HeatmapDataManager *dataManager) {
@@ -201,6 +206,7 @@ void HeatmapChart::refresh() {
                                  static_cast<int>(height() - kTimeStripHeight), followingLive_ && !options_.replayMode);
   collectVisibleData();
   ++layerGeneration_;
+  ++depthGeneration_;
   update();
 }
 
@@ -348,14 +354,12 @@ void HeatmapChart::replayTick() {
 
 QStringList HeatmapChart::hudLines() const {
   const TileRenderStats stats = tileManager_ ? tileManager_->stats() : TileRenderStats{};
-  return {QStringLiteral("FPS: ") + QString::number(fps_, 'f', 1),
-          QStringLiteral("Tile: ") + QString::number(stats.lastRenderMs, 'f', 1) + QStringLiteral(" ms"),
-          QStringLiteral("Avg: ") + QString::number(stats.avgRenderMs, 'f', 1) + QStringLiteral(" ms"),
-          QStringLiteral("Cache: ") + QString::number(std::clamp(stats.hitRate() * 100.0, 0.0, 100.0), 'f', 1) +
-              QStringLiteral("%"),
-          QStringLiteral("Hits: ") + QString::number(stats.hits) + QStringLiteral(" / Miss: ") +
-              QString::number(stats.misses),
-          QStringLiteral("Rendered: ") + QString::number(stats.rendered)};
+  return {QStringLiteral("FPS: ") + formatFixed(fps_, 1),
+          QStringLiteral("Tile: ") + formatFixed(stats.lastRenderMs, 1) + QStringLiteral(" ms"),
+          QStringLiteral("Avg: ") + formatFixed(stats.avgRenderMs, 1) + QStringLiteral(" ms"),
+          QStringLiteral("Cache: ") + formatPercent(std::clamp(stats.hitRate() * 100.0, 0.0, 100.0), {.decimals = 1}),
+          QStringLiteral("Hits: ") + formatFixed(stats.hits, 0) + QStringLiteral(" / Miss: ") + formatFixed(stats.misses, 0),
+          QStringLiteral("Rendered: ") + formatFixed(stats.rendered, 0)};
 }
 
 void HeatmapChart::paintEvent(QPaintEvent *) {
@@ -363,10 +367,25 @@ void HeatmapChart::paintEvent(QPaintEvent *) {
   frame.start();
   QPainter p(this);
   const QSizeF size(width(), height());
-  p.fillRect(rect(), QColor::fromRgba(hp::kBackground.value));
   const HeatmapViewport vp = viewport();
-  static const std::vector<CachedTile> noTiles;
-  TiledHeatmapPainter{tileManager_ ? &tileManager_->visibleTiles() : &noTiles, vp}.paint(p, size);
+  const QColor background = QColor::fromRgba(hp::kBackground.value);
+  // The axis strips; the depth layer covers the rest.
+  p.fillRect(QRectF(0, 0, kAxisWidth, height()), background);
+  p.fillRect(QRectF(kAxisWidth, plotHeight(), plotWidth(), kTimeStripHeight), background);
+  const double dpr = devicePixelRatioF();
+  const QSize depthPixels = (QSizeF(plotWidth(), plotHeight()) * dpr).toSize();
+  if (!depthValid_ || depthDrawnFor_ != depthGeneration_ || depthLayer_.size() != depthPixels) {
+    if (depthLayer_.size() != depthPixels) depthLayer_ = QImage(depthPixels, QImage::Format_ARGB32_Premultiplied);
+    depthLayer_.fill(background);
+    if (tileManager_) composeHeatmapTiles(depthLayer_, tileManager_->visibleTiles(), vp);
+    depthLayer_.setDevicePixelRatio(dpr);
+    depthDrawnFor_ = depthGeneration_;
+    depthValid_ = true;
+  }
+  // Opaque: copied, not blended.
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  p.drawImage(QPointF(kAxisWidth, 0), depthLayer_);
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 
   // Lines, bubbles, axes and strips change with the window and the data, not
   // with arriving tiles: one cached layer, redrawn when the generation moves.
@@ -430,6 +449,7 @@ void HeatmapChart::resizeEvent(QResizeEvent *) {
     scheduleRefresh();
   }
   ++layerGeneration_;
+  ++depthGeneration_;
 }
 
 void HeatmapChart::wheelEvent(QWheelEvent *event) {

@@ -156,6 +156,11 @@ class HeatmapChart : public QWidget {
   QPointF lastDragPos_;
   int refreshes_ = 0;
   std::uint64_t layerGeneration_ = 0;
+  // The tiles composed over the plot, redrawn when the window or a tile moved.
+  QImage depthLayer_;
+  std::uint64_t depthGeneration_ = 0;
+  std::uint64_t depthDrawnFor_ = 0;
+  bool depthValid_ = false;
   charts::LayerCache<std::uint64_t> vectorLayer_;
   Clock clock_;
 };

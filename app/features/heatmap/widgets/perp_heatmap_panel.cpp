@@ -4,6 +4,7 @@
 #include "features/heatmap/services/heatmap_data_manager.h"
 #include "features/heatmap/widgets/heatmap_chart.h"
 #include "style/derivatives_palette.h"
+#include "state/widget_load_lane.h"
 #include "utils/async/async.h"
 
 #include <QGridLayout>
@@ -31,10 +32,12 @@ HeatmapPanel::HeatmapPanel(QString symbol, QWidget *parent) : PriceMarkerPanel(p
   spinner_->setAlignment(Qt::AlignCenter);
   spinner_->setStyleSheet(QStringLiteral("color: %1; background: %2;").arg(panelCssOf(dp::kHint), panelCssOf(dp::kPage)));
   layout->addWidget(spinner_, 0, 0);
+  loads_ = std::make_unique<WidgetLoadLane>();
   fireAndForget(connectHeatmap());
 }
 
 HeatmapPanel::~HeatmapPanel() {
+  loads_->closeNow();
   chart_->setDataManager(nullptr);
   dataManager_->stop();
   dataManager_->dispose();
@@ -56,15 +59,19 @@ QCoro::Task<> HeatmapPanel::connectHeatmap() {
   QPointer<HeatmapDataManager> manager = dataManager_;
   dataManager_->start();
   const QString symbol = symbol_;
-  try {
-    (void)co_await connector->connect(symbol);
-  } catch (...) {
-    if (manager) {
-      manager->stop();
-      manager->reset();
-    }
-  }
+  // On the load lane: a failure is told once and the panel shows the empty chart.
+  auto start = [connector, symbol]() -> QCoro::Task<> {
+    if (connector) (void)co_await connector->connect(symbol);
+  };
+  auto apply = [] {};
+  auto fail = [](const LoadError &) {};
+  LoadFailure how(QStringLiteral("Heatmap panel connection failed: "));
+  const bool connected = co_await loads_->load(0, std::move(start), std::move(apply), std::move(fail), std::move(how));
   if (!self) co_return;
+  if (!connected && manager) {
+    manager->stop();
+    manager->reset();
+  }
   isLoading_ = false;
   spinner_->hide();
 }

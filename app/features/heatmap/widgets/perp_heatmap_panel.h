@@ -5,6 +5,8 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <memory>
+
 class QLabel;
 
 namespace tarvolo {
@@ -12,6 +14,7 @@ namespace tarvolo {
 class BackendHeatmapConnector;
 class HeatmapChart;
 class HeatmapDataManager;
+class WidgetLoadLane;
 
 // The perpetual order-book heatmap of a dashboard, over a connector and a
 // data manager of its own; it connects once and keeps them across rebuilds.
@@ -32,6 +35,7 @@ class HeatmapPanel : public PriceMarkerPanel {
   HeatmapDataManager *dataManager_;
   HeatmapChart *chart_;
   QLabel *spinner_;
+  std::unique_ptr<WidgetLoadLane> loads_;
   bool isLoading_ = false;
 };
 

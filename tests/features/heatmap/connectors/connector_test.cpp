@@ -1,14 +1,9 @@
 #include "features/heatmap/connectors/backend_heatmap_connector.h"
 #include "features/heatmap/services/heatmap_data_manager.h"
-#include "platform/memory_preferences.h"
-#include "platform/memory_secure_store.h"
-#include "platform/package_info.h"
-#include "platform/platform_registry.h"
 #include "services/api/api_client.h"
 #include "services/session/secure_storage_token_storage.h"
 #include "support/async_test.h"
-#include "support/demo_backend_fixture.h"
-#include "environment/environment.h"
+#include "support/realtime_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,30 +16,11 @@ namespace {
 using testing::runTask;
 using testing::spinUntil;
 
-class HeatmapPackageInfo : public platform::PackageInfoProvider {
- public:
-  platform::PackageInfo packageInfo() const override {
-    return {QStringLiteral("Tarvolo"), QStringLiteral("app.tarvolo"), QStringLiteral("2.5.1"), QStringLiteral("42")};
-  }
-};
-
 // The in-process demo backend, the app's client pointed at it, every log line kept.
-class ConnectorTest : public ::testing::Test {
+class ConnectorTest : public testing::RealtimeBackendTest {
  protected:
   void SetUp() override {
-    auto &registry = platform::PlatformRegistry::instance();
-    registry.clear();
-    secure = std::make_shared<platform::MemorySecureStore>();
-    registry.provide<platform::PreferencesStore>(std::make_shared<platform::MemoryPreferences>());
-    registry.provide<platform::SecureStore>(secure);
-    registry.provide<platform::PackageInfoProvider>(std::make_shared<HeatmapPackageInfo>());
-    auto &env = Environment::instance();
-    env.resetForTesting();
-    runTask(env.init());
-    env.logger().setEnabled(true);
-    env.logger().setSink([this](LogLevel, const QString &line) { logLines.append(line); });
-    demo.useForApp();
-    ApiClient::instance().resetForTesting();
+    RealtimeBackendTest::SetUp();
     connector = std::make_unique<BackendHeatmapConnector>(QStringLiteral("perp"));
     connector->setSleeper([this](std::chrono::milliseconds wait) -> QCoro::Task<> {
       waits.push_back(wait);
@@ -54,25 +30,11 @@ class ConnectorTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (HasFailure())
-      for (const QString &line : logLines) std::fprintf(stderr, "log: %s\n", qPrintable(line));
     connector.reset();
-    ApiClient::instance().resetForTesting();
-    Environment::instance().resetForTesting();
-    platform::PlatformRegistry::instance().clear();
+    RealtimeBackendTest::TearDown();
   }
 
-  // The store is written behind the token storage's back, so its in-memory
-  // copy is dropped each time.
-  void signIn() {
-    secure->setValue(QStringLiteral("user_access_token_nodejs"), demo->issueToken(QStringLiteral("heatmap-user")));
-    SecureStorageTokenStorage::instance().forgetCachedToken();
-  }
-  void signOut() {
-    secure->removeValue(QStringLiteral("user_access_token_nodejs"));
-    SecureStorageTokenStorage::instance().forgetCachedToken();
-    ApiClient::instance().clearRealtimeToken();
-  }
+  void signIn() { RealtimeBackendTest::signIn(QStringLiteral("heatmap-user")); }
   void drain() { QCoreApplication::sendPostedEvents(); }
   QString connectError(const QString &symbol) {
     try {
@@ -84,12 +46,9 @@ class ConnectorTest : public ::testing::Test {
   }
   QWebSocket *socket() const { return connector->findChild<QWebSocket *>(); }
 
-  DemoBackendFixture demo;
-  std::shared_ptr<platform::MemorySecureStore> secure;
   std::unique_ptr<BackendHeatmapConnector> connector;
   std::vector<ExchangeConnectionState> states;
   std::vector<std::chrono::milliseconds> waits;
-  QStringList logLines;
 };
 
 using State = ExchangeConnectionState;

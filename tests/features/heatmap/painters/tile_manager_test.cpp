@@ -136,6 +136,11 @@ class TileManagerTest : public ::testing::Test {
     data->dispose();
   }
   void lay(std::int64_t end, bool live = false) { manager->updateViewport(end - 18750, end, 0, 300, 600, 300, live); }
+  std::int64_t newestColumnStart() const {
+    std::int64_t newest = 0;
+    for (const CachedTile &tile : manager->visibleTiles()) newest = std::max(newest, tile.config.startTimeMs);
+    return newest;
+  }
   static TileRenderReply replyFor(const TileRenderRequest &r) {
     TileRenderReply reply;
     reply.key = r.key;
@@ -180,6 +185,33 @@ TEST_F(TileManagerTest, RequestsEachMissingTileOnceAndServesRepliesFromTheCache)
   EXPECT_TRUE(someBins);
 }
 
+TEST_F(TileManagerTest, RepliesReplaceTheirPlacesWhenTheRowBoundsAreNotExactInBinary) {
+  // A 0.1 tick makes rows of 25.6 and bounds such as 132 x 25.6, which the
+  // twelve digits of a key do not give back bit for bit.
+  BackendHeatmapConnector fine(QStringLiteral("perp"));
+  fine.adoptSymbol(QStringLiteral("ETH"), ExchangeSymbolInfo{QStringLiteral("ETH"), 0.1, 0.001});
+  HeatmapDataManager book(&fine);
+  book.setClock([this] { return now; });
+  book.start();
+  OrderbookSnapshot s;
+  s.receivedAtMs = now;
+  s.bids = {{3399.9, 1}, {3390.0, 2}};
+  s.asks = {{3400.1, 3}};
+  book.onSnapshot(s);
+  for (int i = 0; i < 5; ++i) {
+    now += 1000;
+    book.tick();
+  }
+  TileManager tiles(&HeatmapColorMapper::classic(), &book);
+  std::vector<TileRenderRequest> asked;
+  tiles.setSubmitter([&asked](TileRenderRequest r) { asked.push_back(std::move(r)); });
+  tiles.updateViewport(now - 18750, now, 3383, 3418, 300, 530);
+  ASSERT_FALSE(asked.empty());
+  for (const TileRenderRequest &r : asked) tiles.handleReply(replyFor(r));
+  for (const CachedTile &tile : tiles.visibleTiles()) EXPECT_FALSE(tile.placeholder) << tile.config.key().toStdString();
+  book.dispose();
+}
+
 TEST_F(TileManagerTest, AReplyForATileNoLongerVisibleIsCachedWithoutARepaint) {
   lay(now);
   const TileRenderRequest first = requests.front();
@@ -213,12 +245,37 @@ TEST_F(TileManagerTest, FollowingLiveAsksOnlyForTheNewestColumnAndKeepsOldImages
   data->tick();
   QCoreApplication::sendPostedEvents();
   lay(now, true);
-  std::int64_t newest = 0;
-  for (const CachedTile &tile : manager->visibleTiles()) newest = std::max(newest, tile.config.startTimeMs);
+  const std::int64_t newest = newestColumnStart();
   for (const TileRenderRequest &r : requests) EXPECT_EQ(r.startTimeMs, newest);
   // No tile shows the placeholder: unready places keep their last image.
   for (const CachedTile &tile : manager->visibleTiles())
     EXPECT_NE(tile.image.cacheKey(), TileManager::placeholderImage().cacheKey());
+}
+
+TEST_F(TileManagerTest, PlacesWithNothingToShowAtTheLiveEdgeOrWithoutDataArePaintedAtOnce) {
+  // A column that has just begun at the live edge: its tiles come at once.
+  const std::int64_t span = 8000;  // the column span of an 18.75 s window on 600 px
+  const std::int64_t boundary = (now / span + 1) * span;
+  while (now < boundary + 1500) {
+    now += 1000;
+    data->tick();
+  }
+  QCoreApplication::sendPostedEvents();
+  lay(now, true);
+  const std::int64_t newest = newestColumnStart();
+  ASSERT_EQ(newest, boundary);
+  for (const TileRenderRequest &r : requests) EXPECT_LT(r.startTimeMs, newest);
+  for (const CachedTile &tile : manager->visibleTiles())
+    if (tile.config.startTimeMs == newest) {
+      EXPECT_NE(tile.image.cacheKey(), TileManager::placeholderImage().cacheKey());
+      EXPECT_FALSE(tile.placeholder);
+    }
+  // A window without a bucket asks for nothing and shows the background.
+  requests.clear();
+  lay(now + 3600000);
+  EXPECT_TRUE(requests.empty());
+  for (const CachedTile &tile : manager->visibleTiles())
+    EXPECT_EQ(tile.image.cacheKey(), TileManager::emptyTileImage().cacheKey());
 }
 
 TEST_F(TileManagerTest, AFailedTileIsCachedAsTheErrorTileAndDisposeStopsEverything) {

@@ -2,14 +2,10 @@
 #include "features/heatmap/screens/heatmap_screen.h"
 #include "features/heatmap/widgets/heatmap_chart.h"
 #include "features/heatmap/widgets/heatmap_settings_panel.h"
-#include "platform/memory_preferences.h"
-#include "platform/memory_secure_store.h"
-#include "platform/package_info.h"
-#include "platform/platform_registry.h"
 #include "services/api/api_client.h"
 #include "services/session/secure_storage_token_storage.h"
 #include "support/async_test.h"
-#include "support/demo_backend_fixture.h"
+#include "support/realtime_fixture.h"
 #include "environment/environment.h"
 
 #include <gtest/gtest.h>
@@ -83,41 +79,19 @@ TEST(HeatmapSettingsPanelView, RowsAskForTheOppositeAndOneChipIsMarked) {
   EXPECT_FALSE(panel.rowOf(HeatmapSetting::equitiesProvider)->isHidden());
 }
 
-class HeatmapPackage : public platform::PackageInfoProvider {
- public:
-  platform::PackageInfo packageInfo() const override {
-    return {QStringLiteral("Tarvolo"), QStringLiteral("app.tarvolo"), QStringLiteral("2.5.1"), QStringLiteral("42")};
-  }
-};
-
 // The screen against the in-process demo backend.
-class HeatmapScreenTest : public ::testing::Test {
+class HeatmapScreenTest : public testing::RealtimeBackendTest {
  protected:
   void SetUp() override {
-    auto &registry = platform::PlatformRegistry::instance();
-    registry.clear();
-    secure = std::make_shared<platform::MemorySecureStore>();
-    registry.provide<platform::PreferencesStore>(std::make_shared<platform::MemoryPreferences>());
-    registry.provide<platform::SecureStore>(secure);
-    registry.provide<platform::PackageInfoProvider>(std::make_shared<HeatmapPackage>());
-    auto &env = Environment::instance();
-    env.resetForTesting();
-    testing::runTask(env.init());
-    env.setEventReporter([this](const QString &name, const Json &properties) { events.emplace_back(name, properties); });
-    demo.useForApp();
-    ApiClient::instance().resetForTesting();
+    RealtimeBackendTest::SetUp();
+    Environment::instance().setEventReporter(
+        [this](const QString &name, const Json &properties) { events.emplace_back(name, properties); });
   }
   void TearDown() override {
     screen.reset();
-    QCoreApplication::processEvents();
-    ApiClient::instance().resetForTesting();
-    Environment::instance().resetForTesting();
-    platform::PlatformRegistry::instance().clear();
+    RealtimeBackendTest::TearDown();
   }
-  void signIn() {
-    secure->setValue(QStringLiteral("user_access_token_nodejs"), demo->issueToken(QStringLiteral("heatmap-screen")));
-    SecureStorageTokenStorage::instance().forgetCachedToken();
-  }
+  void signIn() { RealtimeBackendTest::signIn(QStringLiteral("heatmap-screen")); }
   void open(const QString &symbol, const QString &market) {
     screen = std::make_unique<HeatmapScreen>(symbol, market, false);
     screen->resize(1200, 700);
@@ -127,8 +101,6 @@ class HeatmapScreenTest : public ::testing::Test {
     return spinUntil([this] { return screen->contentName() == QLatin1String("chart") && screen->statusPillText() == QLatin1String("Live"); }, ms);
   }
 
-  DemoBackendFixture demo;
-  std::shared_ptr<platform::MemorySecureStore> secure;
   std::unique_ptr<HeatmapScreen> screen;
   std::vector<std::pair<QString, Json>> events;
 };

@@ -185,6 +185,25 @@ TEST_F(DataManagerTest, TheTimerClosesAQuietSecond) {
   EXPECT_EQ(manager->colorScaleMax(), 3.0);
 }
 
+TEST_F(DataManagerTest, TheTimerClosesEverySecondWhateverItsPhase) {
+  // A timer firing early in each second (300 ms in) or late (700 ms in), and
+  // one that stalled for five seconds: no second is left out.
+  for (const std::int64_t phase : {0, 300, 700}) {
+    startLive();
+    for (int i = 1; i <= 10; ++i) {
+      now = S + 1000 * i + phase;
+      manager->tick();
+    }
+    now += 5000;
+    manager->tick();
+    drain();
+    ASSERT_GE(published.size(), 12u) << phase;
+    for (std::size_t i = 1; i < published.size(); ++i)
+      EXPECT_EQ(published[i].timestampMs - published[i - 1].timestampMs, 1000) << phase << " at " << i;
+    EXPECT_GE(manager->currentBucketStartMs(), now - 2500) << phase;
+  }
+}
+
 TEST_F(DataManagerTest, PriceRangeAndStride) {
   EXPECT_FALSE(manager->priceRange().has_value());
   manager->onSnapshot(snapshot(0, S));
