@@ -94,6 +94,10 @@ void EtfDetailsScreen::selectTab(Tab tab) {
 void EtfDetailsScreen::selectExposure(ExposureDimension dimension) {
   exposure_ = dimension;
   if (tab_ == Tab::exposure) trackTab();
+  if (auto *section = qobject_cast<EtfExposureSection *>(tabBody_)) {
+    section->setDimension(dimension);
+    return;
+  }
   QMetaObject::invokeMethod(this, [this] { rebuildTab(); }, Qt::QueuedConnection);
 }
 
@@ -150,14 +154,7 @@ void EtfDetailsScreen::render() {
     rebuildContent();
   } else if (shownCandles_ != now.candles) {
     shownCandles_ = now.candles;
-    QWidget *bento = etf::buildTopBento(now, range_, [this](EtfChartRange r) { selectRange(r); },
-                                        [this] { if (addToPortfolio_ && cubit_->state().details)
-                                                   addToPortfolio_(QStringLiteral("ETF"), this, QStringLiteral("etf_details"),
-                                                                   cubit_->state().details->company.ticker, portfolioId_); },
-                                        content_->width(), content_);
-    frame_->column()->replaceWidget(bento_, bento);
-    bento_->deleteLater();
-    bento_ = bento;
+    static_cast<EtfTopBento *>(bento_)->showState(now, range_);
   }
   frame_->showContent();
 }
@@ -181,7 +178,7 @@ void EtfDetailsScreen::rebuildContent() {
   }
   const int width = std::max(content_->width(), this->width() - 32);
   hero_ = etf::buildHeroHeader(d, width, content_);
-  bento_ = etf::buildTopBento(s, range_, [this](EtfChartRange r) { selectRange(r); },
+  bento_ = new EtfTopBento(s, range_, [this](EtfChartRange r) { selectRange(r); },
                               [this] {
                                 if (addToPortfolio_ && cubit_->state().details)
                                   addToPortfolio_(QStringLiteral("ETF"), this, QStringLiteral("etf_details"),
