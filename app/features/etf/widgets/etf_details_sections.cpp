@@ -430,11 +430,27 @@ class HoldingRowPainter : public RowPainter {
 };
 }  // namespace
 
+namespace {
+
+// The holdings of the details shown last, largest first: the tab is built
+// anew on every visit, the sort is done once per loaded details.
+QList<EtfHolding> sortedHoldingsOf(const std::shared_ptr<const EtfDetails> &details) {
+  static std::weak_ptr<const EtfDetails> last;
+  static QList<EtfHolding> sorted;
+  if (last.lock() != details || sorted.size() != qsizetype(details->holdings.size())) {
+    const std::vector<EtfHolding> byWeight = sortedHoldingsByWeight(details->holdings);
+    sorted = QList<EtfHolding>(byWeight.begin(), byWeight.end());
+    last = details;
+  }
+  return sorted;
+}
+
+}  // namespace
+
 EtfHoldingsSection::EtfHoldingsSection(std::shared_ptr<const EtfDetails> details, QWidget *parent)
     : QWidget(parent), details_(std::move(details)) {
   setObjectName(QStringLiteral("etf-holdings-section"));
-  const auto sorted = sortedHoldingsByWeight(details_->holdings);
-  sorted_ = QList<EtfHolding>(sorted.begin(), sorted.end());
+  sorted_ = sortedHoldingsOf(details_);
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(12);
