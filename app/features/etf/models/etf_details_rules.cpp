@@ -3,6 +3,7 @@
 #include "features/etf/models/etf_explorer_rules.h"
 #include "navigation/ticker_details_path.h"
 #include "utils/finance/currency_format.h"
+#include "utils/formatting/number_format.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,7 @@ namespace tarvolo::etf {
 
 QString percentText(double value, int decimals) {
   if (!std::isfinite(value)) return kAbsent;
-  return QString::number(value, 'f', decimals) + QLatin1Char('%');
+  return formatFixed(value, decimals) + QLatin1Char('%');
 }
 
 std::optional<double> displayPrice(const EtfDetails &d) {
@@ -36,7 +37,7 @@ std::optional<HeadlineChange> headlineChange(const EtfDetails &d) {
     const double c = *price - *price / base;
     amount = (c >= 0 ? QStringLiteral("+") : QString()) + formatCurrency(c, {.currencyCode = displayCurrency(d)});
   }
-  change.text = amount + QStringLiteral(" (") + QString::number(p, 'f', 2) + QStringLiteral("%)");
+  change.text = amount + QStringLiteral(" (") + formatFixed(p, 2) + QStringLiteral("%)");
   return change;
 }
 
@@ -164,7 +165,7 @@ std::optional<QString> nameOf(const std::optional<QString> &name) {
 }  // namespace
 
 QString overlapSentence(const EtfPortfolioOverlap &o) {
-  const QString s = QString::number(clampedScore(o.scorePercentage), 'f', 1);
+  const QString s = formatFixed(clampedScore(o.scorePercentage), 1);
   if (const auto name = nameOf(o.portfolioName)) return s + QStringLiteral("% of this ETF overlaps with ") + *name + QLatin1Char('.');
   return s + QStringLiteral("% of this ETF overlaps with holdings already present in your portfolio.");
 }

@@ -17,6 +17,7 @@
 #include "widgets/lists/record_list_model.h"
 #include "widgets/lists/record_list_view.h"
 #include "widgets/navigation/pill_segment_row.h"
+#include "utils/formatting/number_format.h"
 
 #include <QFontMetricsF>
 #include <QGridLayout>
@@ -91,7 +92,7 @@ QWidget *barChart(const std::vector<BarPoint> &points, QWidget *parent) {
   options.horizontal = true;
   options.headroomFactor = 1.18;
   options.numberFormat = [](double v) {
-    QString s = QString::number(v, 'f', 2);
+    QString s = formatFixed(v, 2);
     while (s.contains(QLatin1Char('.')) && (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.')))) s.chop(1);
     return s + QLatin1Char('%');
   };
@@ -245,7 +246,7 @@ EtfTopBento::EtfTopBento(const EtfDetailsState &state, EtfChartRange range, std:
   prof->addWidget(row(profCard, QStringLiteral("TER (p.a.)"), expenseRatioText(p.expenseRatio), 14, color(palette::kEtfAccent)));
   prof->addWidget(row(profCard, QStringLiteral("Distribution"), profileDistribution(p.distributionType), 13));
   prof->addWidget(label(QStringLiteral("Inferred from dividend history"), 11, 400, textColor(profCard, 0.55), profCard));
-  prof->addWidget(row(profCard, QStringLiteral("Holdings"), p.holdingsCount ? QString::number(*p.holdingsCount) : kAbsent, 14));
+  prof->addWidget(row(profCard, QStringLiteral("Holdings"), p.holdingsCount ? formatCount(double(*p.holdingsCount)) : kAbsent, 14));
   style::PortfolioButton addLook = style::kPortfolioPrimaryButton;
   addLook.fill = palette::kEtfAccent;
   addLook.label = palette::kEtfOnAccent;
@@ -688,7 +689,7 @@ EtfOverlapTab::EtfOverlapTab(const EtfPortfolioOverlap &overlap, QWidget *parent
   donut->setFixedHeight(248);
   donut->setAttribute(Qt::WA_TransparentForMouseEvents);
   sc->addWidget(donut);
-  auto *centre = label(QStringLiteral("ETF overlap  ") + QString::number(score, 'f', 0) + QLatin1Char('%'), 16, 600, std::nullopt, scoreCard);
+  auto *centre = label(QStringLiteral("ETF overlap  ") + formatFixed(score, 0) + QLatin1Char('%'), 16, 600, std::nullopt, scoreCard);
   centre->setObjectName(QStringLiteral("etf-overlap-centre"));
   centre->setAlignment(Qt::AlignCenter);
   sc->addWidget(centre);

@@ -94,7 +94,7 @@ QString portfolioDimensionName(PortfolioExposureDimension dimension) {
 }
 
 QString portfolioPositionsText(qint64 count) {
-  return QString::number(count) + (count == 1 ? QStringLiteral(" position") : QStringLiteral(" positions"));
+  return formatCount(double(count)) + (count == 1 ? QStringLiteral(" position") : QStringLiteral(" positions"));
 }
 
 double portfolioOverlapRemaining(double weight) { return std::max(0.0, 100.0 - weight); }
@@ -235,7 +235,7 @@ PortfolioSummaryCard::PortfolioSummaryCard(const PortfolioDashboard &d, std::fun
                                                gain, std::nullopt, metrics));
   metricRow->addWidget(new PortfolioMetricCard(QStringLiteral("Cost basis"), formatPortfolioMoney(base, overview.totalCostBasis),
                                                std::nullopt, style::palette::kWhite, metrics));
-  metricRow->addWidget(new PortfolioMetricCard(QStringLiteral("Open positions"), QString::number(overview.holdingsCount), std::nullopt,
+  metricRow->addWidget(new PortfolioMetricCard(QStringLiteral("Open positions"), formatCount(double(overview.holdingsCount)), std::nullopt,
                                                style::palette::kWhite, metrics));
   column->addWidget(metrics);
   (void)theme;
@@ -626,7 +626,7 @@ PortfolioClarityTab::PortfolioClarityTab(const PortfolioDashboard &d, QWidget *p
   if (!c.overlaps.empty()) {
     const PortfolioOverlapItem &o = c.overlaps.front();
     overlapBody = clarityRows({{o.label, pct1(o.portfolioPercentage)},
-                               {QStringLiteral("Held through ") + o.sourceTickers.join(QStringLiteral(", ")), QString::number(o.sourceCount)},
+                               {QStringLiteral("Held through ") + o.sourceTickers.join(QStringLiteral(", ")), formatCount(double(o.sourceCount))},
                                {QStringLiteral("Remaining"), pct1(portfolioOverlapRemaining(o.portfolioPercentage))}},
                               nullptr);
   } else if (!c.hiddenPositions.empty()) {
