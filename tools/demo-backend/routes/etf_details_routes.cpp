@@ -11,12 +11,12 @@ TARVOLO_DEMO_ROUTES(etf_details) {
                                                                         const RouteArgs &args) {
     backend.requireUser(request);
     const QString ticker = marketTicker(args);
-    std::vector<Json> universe = etfUniverse(backend.seed());
-    universe.push_back(etfWorldFund());
-    const auto summary = std::find_if(universe.begin(), universe.end(), [&](const Json &etf) {
-      return etf.value("ticker", std::string()) == ticker.toStdString();
-    });
-    if (summary == universe.end()) {
+    const std::vector<Json> &universe = etfSearchUniverse(backend.seed());
+    static const Json worldFund = etfWorldFund();
+    const Json *summary = ticker == QLatin1String(kEtfWorldFundTicker) ? &worldFund : nullptr;
+    for (auto it = universe.begin(); !summary && it != universe.end(); ++it)
+      if (it->value("ticker", std::string()) == ticker.toStdString()) summary = &*it;
+    if (!summary) {
       throw DemoError(StatusCode::NotFound, QStringLiteral("NOT_FOUND"), QStringLiteral("ETF not found: ") + ticker);
     }
     const MarketGenerator &market = companyUniverse(backend).market();

@@ -11,7 +11,7 @@ namespace tarvolo::demo {
 namespace {
 
 struct DemoEtfs {
-  explicit DemoEtfs(DemoBackend &backend) : universe(etfUniverse(backend.seed())) {}
+  explicit DemoEtfs(DemoBackend &backend) : universe(etfSearchUniverse(backend.seed())) {}
   std::vector<Json> universe;
 };
 
