@@ -16,6 +16,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tarvolo {
@@ -195,6 +198,16 @@ void PortfolioCsvImportDialogView::showResult(const std::optional<PortfolioCsvIm
   if (result_) {
     previewView_ = new PortfolioCsvImportPreview(*result_, previewSlot_->parentWidget());
     previewSlot_->addWidget(previewView_);
+    // The rows come below the text box: bring them into view once laid out.
+    QPointer<PortfolioCsvImportPreview> shown(previewView_);
+    QTimer::singleShot(0, this, [shown] {
+      if (!shown) return;
+      for (QWidget *w = shown->parentWidget(); w; w = w->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(w)) {
+          area->ensureWidgetVisible(shown, 0, 16);
+          return;
+        }
+    });
   }
 }
 
