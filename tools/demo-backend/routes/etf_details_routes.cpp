@@ -25,9 +25,8 @@ TARVOLO_DEMO_ROUTES(etf_details) {
     company.isEtf = true;
     // The fund trades in its own currency, not the one of the generated listing.
     company.currency = QString::fromStdString(summary->value("currency", std::string("USD")));
-    if (summary->contains("price") && (*summary)["price"].is_number()) {
-      company.currentPrice = company.price = (*summary)["price"].get<double>();
-    }
+    // Priced as its candles are (the newest close), as the search cards are.
+    company.currentPrice = company.price = tickerMarketPrice(companyUniverse(backend), ticker);
     Json profile = Json::object();
     for (const char *key : {"issuer", "assetClass", "distributionType", "expenseRatio", "assetsUnderManagement", "holdingsCount"}) {
       if (auto it = summary->find(key); it != summary->end()) profile[key] = *it;
