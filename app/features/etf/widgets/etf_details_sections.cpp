@@ -671,6 +671,7 @@ EtfOverlapTab::EtfOverlapTab(const EtfPortfolioOverlap &overlap, QWidget *parent
     auto *second = label(overlapEmptyText(overlap_), 13, 400, textColor(empty, 0.7), empty);
     second->setObjectName(QStringLiteral("etf-overlap-empty"));
     ec->addWidget(second);
+    column->addWidget(empty);
     return;
   }
   const double score = clampedScore(overlap_.scorePercentage);

@@ -392,6 +392,19 @@ TEST_F(EtfScreensTest, ExposureSwitchShowsTheSkeletonUntilTheLastChangeSettles) 
   EXPECT_EQ(section.chartSlot()->content()->objectName(), QStringLiteral("etf-exposure-unavailable"));
 }
 
+// Without a portfolio to compare with, the tab says so (it showed nothing).
+TEST_F(EtfScreensTest, OverlapWithoutAPortfolioSaysWhy) {
+  const EtfPortfolioOverlap overlap = EtfPortfolioOverlap::fromJson(Json{{"available", false}, {"scorePercentage", 0}});
+  EtfOverlapTab tab(overlap);
+  tab.resize(900, tab.sizeHint().height());
+  tab.show();
+  auto *empty = tab.findChild<QLabel *>(QStringLiteral("etf-overlap-empty"));
+  ASSERT_NE(empty, nullptr);
+  EXPECT_TRUE(empty->isVisible());
+  EXPECT_GT(tab.sizeHint().height(), 40);
+  EXPECT_TRUE(tab.rect().contains(empty->mapTo(&tab, QPoint(0, 0))));
+}
+
 TEST_F(EtfScreensTest, OverlapClampsTheScoreAndShortensLongLists) {
   Json companies = Json::array();
   for (int i = 0; i < 9; ++i) companies.push_back(Json{{"label", "C" + std::to_string(i)}, {"etfPercentage", 9 - i}});
