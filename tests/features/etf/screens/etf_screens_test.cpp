@@ -34,6 +34,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -266,6 +267,25 @@ TEST_F(EtfScreensTest, DetailsTellOpeningAndLoadEachRangeOnce) {
   EXPECT_TRUE(hero.endsWith(QStringLiteral("+$1.96 (2.00%)"))) << hero.toStdString();
   screen.selectTab(EtfDetailsScreen::Tab::exposure);
   EXPECT_EQ(events.list.last().second.value("exposureDimension", std::string()), "companies");
+}
+
+// A width that changes the layout builds the page anew: the selected tab's
+// body stays under the tab row (it landed above the header).
+TEST_F(EtfScreensTest, ANarrowerWindowKeepsTheTabUnderItsRow) {
+  server.on("GET", api("/etfs/QQQ"), CannedResponse::envelope(detailsJson(3)));
+  server.on("GET", api("/market/QQQ/candles"), CannedResponse::envelope(Json::array()));
+  EtfDetailsScreen screen(QStringLiteral("QQQ"), std::nullopt, false, nullptr, {}, events.tracker());
+  screen.resize(1000, 800);
+  screen.show();
+  ASSERT_TRUE(spinUntil([&] { return screen.cubit()->state().details != nullptr && screen.tabBody() != nullptr; }));
+  screen.selectTab(EtfDetailsScreen::Tab::overlap);
+  screen.resize(400, 700);
+  spinFor(std::chrono::milliseconds(100));
+  QVBoxLayout *column = screen.frame()->column();
+  QWidget *row = screen.findChild<QWidget *>(QStringLiteral("etf-details-tabs"));
+  ASSERT_NE(row, nullptr);
+  EXPECT_GT(column->indexOf(row), 0);
+  EXPECT_EQ(column->indexOf(screen.tabBody()), column->indexOf(row) + 1);
 }
 
 TEST_F(EtfScreensTest, DetailsFailuresAndTheMissingTicker) {
