@@ -61,6 +61,12 @@ void applyToHoldings(Json &dashboard, const PortfolioTransactionInput &in, int s
     if (delta <= 0) return;
     holdings.push_back(ledgerHolding(in));
     it = holdings.end() - 1;
+    // A company the demo lists gets its name, sector and industry.
+    const std::string ticker = in.ticker.toStdString();
+    const Json &names = dashboard.contains("ledgerNames") ? dashboard["ledgerNames"] : Json();
+    if (names.is_object() && names.contains(ticker) && !(*it)["isEtf"].get<bool>())
+      for (const char *key : {"name", "sector", "industry"})
+        if (names[ticker].contains(key)) (*it)[key] = names[ticker][key];
   }
   Json &h = *it;
   const double units = ledgerNumber(h["units"]);

@@ -15,6 +15,8 @@ namespace tarvolo::demo {
 
 // The dashboard of a user who starts with an empty portfolio: the portfolio
 // exists (hasPortfolio true) and holds nothing yet.
+// A "ledgerNames" object of ticker -> {"name", "sector", "industry"} names
+// the stock holdings it records; the routes leave it out of their answers.
 Json startedPortfolioDashboard(const QDateTime &now);
 
 // A transaction read from a request body; the failure text when it is not one.

@@ -3,6 +3,7 @@
 #include "generators/portfolio_generators.h"
 #include "generators/portfolio_ledger.h"
 #include "route_registry.h"
+#include "routes/company_universe_state.h"
 
 #include <QDateTime>
 #include <QUrlQuery>
@@ -39,6 +40,14 @@ struct DemoPortfolios {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     Json dashboard = startsEmpty(userId) ? startedPortfolioDashboard(now)
                                          : portfolioDashboard(market, backend.seed(), userId, now, historyDaysFor(userId));
+    if (startsEmpty(userId)) {
+      Json names = Json::object();
+      for (const Company &c : companyUniverse(backend).companies())
+        names[c.ticker.toStdString()] = Json{{"name", c.name.toStdString()},
+                                             {"sector", c.sector.value_or(QStringLiteral("Unclassified")).toStdString()},
+                                             {"industry", c.industry.value_or(QStringLiteral("Unclassified")).toStdString()}};
+      dashboard["ledgerNames"] = std::move(names);
+    }
     return dashboards.emplace(userId, std::move(dashboard)).first->second;
   }
 
@@ -69,6 +78,7 @@ TARVOLO_DEMO_ROUTES(portfolio) {
       return DemoBackend::ok(emptyPortfolioDashboard());
     Json answer = portfolios.dashboardFor(user);
     answer.erase("ledgerExposure");
+    answer.erase("ledgerNames");
     return DemoBackend::ok(answer);
   });
 

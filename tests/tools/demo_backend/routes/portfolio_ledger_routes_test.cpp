@@ -56,6 +56,18 @@ TEST_F(PortfolioLedgerRoutesTest, ANewUserStartsEmptyAndRecordsEditsAndDeletes) 
   const auto removed = demo.request("DELETE", QStringLiteral("/api/v2/portfolio/transactions/") + id, {}, auth(user));
   EXPECT_EQ(removed.status, 200);
   EXPECT_TRUE(dashboard(user).holdings.isEmpty());
+
+  // A listed company keeps its name and sector; the lookup table stays out of the answer.
+  Json apple = buy;
+  apple["ticker"] = "AAPL";
+  apple["assetType"] = "STOCK";
+  ASSERT_EQ(send("POST", QStringLiteral("/portfolio/transactions"), apple, user).status, 200);
+  const Json answer = demo.request("GET", QStringLiteral("/api/v2/portfolio"), {}, auth(user)).json()["data"];
+  EXPECT_FALSE(answer.contains("ledgerNames"));
+  const PortfolioDashboard named = PortfolioDashboard::fromJson(answer);
+  ASSERT_EQ(named.holdings.size(), 1);
+  EXPECT_EQ(named.holdings[0].name, QStringLiteral("Apple Inc."));
+  EXPECT_EQ(named.clarity.concentration.topSector->label, QStringLiteral("Technology"));
 }
 
 TEST_F(PortfolioLedgerRoutesTest, TheCsvImportIsAllOrNothingWithAMessagePerBadRow) {
