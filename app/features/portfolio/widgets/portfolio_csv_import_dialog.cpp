@@ -199,15 +199,17 @@ void PortfolioCsvImportDialogView::showResult(const std::optional<PortfolioCsvIm
     previewView_ = new PortfolioCsvImportPreview(*result_, previewSlot_->parentWidget());
     previewSlot_->addWidget(previewView_);
     // The rows come below the text box: bring them into view once laid out.
+    // The modal card can grow a pass or two later, so look again then.
     QPointer<PortfolioCsvImportPreview> shown(previewView_);
-    QTimer::singleShot(0, this, [shown] {
-      if (!shown) return;
-      for (QWidget *w = shown->parentWidget(); w; w = w->parentWidget())
-        if (auto *area = qobject_cast<QScrollArea *>(w)) {
-          area->ensureWidgetVisible(shown, 0, 16);
-          return;
-        }
-    });
+    for (int delay : {0, 60, 240})
+      QTimer::singleShot(delay, this, [shown] {
+        if (!shown) return;
+        for (QWidget *w = shown->parentWidget(); w; w = w->parentWidget())
+          if (auto *area = qobject_cast<QScrollArea *>(w)) {
+            area->ensureWidgetVisible(shown, 0, 16);
+            return;
+          }
+      });
   }
 }
 
