@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string_view>
 
 namespace tarvolo::demo {
 
@@ -50,6 +51,15 @@ Json ledgerHolding(const PortfolioTransactionInput &in) {
               {"valuation", Json{{"status", "FAIR"}, {"upsidePct", 0.0}}}};
 }
 
+// The "ledgerNames" entry of a ticker, or an empty object.
+const Json &ledgerNamed(const Json &dashboard, const QString &ticker) {
+  static const Json none = Json::object();
+  const auto names = dashboard.find("ledgerNames");
+  if (names == dashboard.end() || !names->is_object()) return none;
+  const auto it = names->find(ticker.toUpper().toStdString());
+  return it != names->end() && it->is_object() ? *it : none;
+}
+
 // Moves a holding by one transaction; `sign` -1 takes a transaction back.
 void applyToHoldings(Json &dashboard, const PortfolioTransactionInput &in, int sign) {
   Json &holdings = dashboard["holdings"];
@@ -61,12 +71,11 @@ void applyToHoldings(Json &dashboard, const PortfolioTransactionInput &in, int s
     if (delta <= 0) return;
     holdings.push_back(ledgerHolding(in));
     it = holdings.end() - 1;
-    // A company the demo lists gets its name, sector and industry.
-    const std::string ticker = in.ticker.toStdString();
-    const Json &names = dashboard.contains("ledgerNames") ? dashboard["ledgerNames"] : Json();
-    if (names.is_object() && names.contains(ticker) && !(*it)["isEtf"].get<bool>())
-      for (const char *key : {"name", "sector", "industry"})
-        if (names[ticker].contains(key)) (*it)[key] = names[ticker][key];
+    // A company or fund the demo lists gets its name; a company its sector and industry.
+    const Json &named = ledgerNamed(dashboard, in.ticker);
+    const bool etf = (*it)["isEtf"].get<bool>();
+    for (const char *key : {"name", "sector", "industry"})
+      if (named.contains(key) && (!etf || std::string_view(key) == "name")) (*it)[key] = named[key];
   }
   Json &h = *it;
   const double units = ledgerNumber(h["units"]);
@@ -318,9 +327,11 @@ Json importPortfolioCsv(Json &dashboard, const QString &csv, bool dryRun, const 
   for (int i = first; i < lines.size(); ++i) {
     if (lines[i].trimmed().isEmpty()) continue;
     const QStringList cells = lines[i].split(QLatin1Char(','));
+    // A fund the demo lists imports as an ETF, anything else as a stock.
+    const QString assetType = QString::fromStdString(ledgerNamed(dashboard, column(cells, {"ticker", "symbol"}).trimmed()).value("assetType", "STOCK"));
     Json body{{"ticker", column(cells, {"ticker", "symbol"}).toStdString()},
               {"side", column(cells, {"side", "action", "type"}).toStdString()},
-              {"assetType", "STOCK"}};
+              {"assetType", assetType.toStdString()}};
     const QString unitsText = column(cells, {"units", "quantity", "shares"});
     const QString priceText = column(cells, {"price", "priceperunit", "price_per_unit"});
     bool unitsOk = false, priceOk = false;
@@ -339,7 +350,7 @@ Json importPortfolioCsv(Json &dashboard, const QString &csv, bool dryRun, const 
     else problem = readPortfolioTransaction(body, now, input);
     Json row{{"lineNumber", i + 1},
              {"ticker", column(cells, {"ticker", "symbol"}).toUpper().toStdString()},
-             {"assetType", "STOCK"},
+             {"assetType", assetType.toStdString()},
              {"side", problem ? (body["side"].get<std::string>().empty() ? Json(nullptr) : body["side"]) : Json(input.side.toStdString())},
              {"units", unitsOk ? Json(units) : Json(nullptr)},
              {"pricePerUnit", priceOk ? Json(price) : Json(nullptr)},

@@ -15,8 +15,9 @@ namespace tarvolo::demo {
 
 // The dashboard of a user who starts with an empty portfolio: the portfolio
 // exists (hasPortfolio true) and holds nothing yet.
-// A "ledgerNames" object of ticker -> {"name", "sector", "industry"} names
-// the stock holdings it records; the routes leave it out of their answers.
+// A "ledgerNames" object of ticker -> {"name", "sector", "industry",
+// "assetType"} names the holdings it records and makes a CSV line of a listed
+// fund an ETF; the routes leave it out of their answers.
 Json startedPortfolioDashboard(const QDateTime &now);
 
 // A transaction read from a request body; the failure text when it is not one.

@@ -1,4 +1,5 @@
 #include "demo_backend.h"
+#include "generators/etf_generators.h"
 #include "generators/market_generators.h"
 #include "generators/portfolio_generators.h"
 #include "generators/portfolio_ledger.h"
@@ -46,6 +47,7 @@ struct DemoPortfolios {
         names[c.ticker.toStdString()] = Json{{"name", c.name.toStdString()},
                                              {"sector", c.sector.value_or(QStringLiteral("Unclassified")).toStdString()},
                                              {"industry", c.industry.value_or(QStringLiteral("Unclassified")).toStdString()}};
+      for (const Json &fund : etfListedFunds()) names[fund["ticker"].get<std::string>()] = Json{{"name", fund["name"]}, {"assetType", "ETF"}};
       dashboard["ledgerNames"] = std::move(names);
     }
     return dashboards.emplace(userId, std::move(dashboard)).first->second;

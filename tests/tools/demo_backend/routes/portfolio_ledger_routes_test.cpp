@@ -93,7 +93,12 @@ TEST_F(PortfolioLedgerRoutesTest, TheCsvImportIsAllOrNothingWithAMessagePerBadRo
   EXPECT_EQ(imported["importNumber"], 2);  // each real import counts, also the refused one
   const PortfolioDashboard after = dashboard(user);
   EXPECT_EQ(after.transactions.size(), 2);
-  EXPECT_EQ(after.holdings.size(), 2);
+  ASSERT_EQ(after.holdings.size(), 2);
+  // The listed funds come in as ETFs under their names.
+  for (const PortfolioHolding &h : after.holdings) {
+    EXPECT_TRUE(h.isEtf) << h.ticker.toStdString();
+    EXPECT_NE(h.name, h.ticker);
+  }
 }
 
 }  // namespace
