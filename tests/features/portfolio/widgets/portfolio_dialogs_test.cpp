@@ -233,11 +233,14 @@ TEST_F(PortfolioDialogsTest, TheCompanyPagesButtonOpensTheDialogAndReportsTheTap
   PortfolioTransactionDialogView *view = nullptr;
   ASSERT_TRUE(spinUntil([&] { return (view = screen->window()->findChild<PortfolioTransactionDialogView *>()) != nullptr; }));
   EXPECT_EQ(view->tickerField()->text(), QStringLiteral("AAPL"));
-  EXPECT_EVENTUALLY(!server.requestsTo("POST", api("/activity/events")).isEmpty());
-  QString logged;
-  for (const RecordedRequest &r : server.requestsTo("POST", api("/activity/events"))) logged += QString::fromUtf8(r.body);
-  EXPECT_TRUE(logged.contains(QStringLiteral("\"Add To Portfolio Tapped\""))) << logged.toStdString();
-  EXPECT_TRUE(logged.contains(QStringLiteral("\"assetType\":\"STOCK\",\"source\":\"company_details\""))) << logged.toStdString();
+  // Other events (the screen's own) can go out in an earlier batch.
+  const auto logged = [&] {
+    QString all;
+    for (const RecordedRequest &r : server.requestsTo("POST", api("/activity/events"))) all += QString::fromUtf8(r.body);
+    return all;
+  };
+  EXPECT_EVENTUALLY(logged().contains(QStringLiteral("\"Add To Portfolio Tapped\"")));
+  EXPECT_TRUE(logged().contains(QStringLiteral("\"assetType\":\"STOCK\",\"source\":\"company_details\""))) << logged().toStdString();
 }
 
 TEST(PortfolioModalPresentation, DesktopIsAlwaysTheDialog) {
