@@ -73,9 +73,13 @@ TEST_F(PortfolioScreenTest, HidingInvestedCapitalKeepsTheChipsAndTheBenchmarkCol
   PortfolioPerformanceSection section(PortfolioDashboard::fromJson(dashboard), std::make_shared<MarketService>());
   section.resize(900, 700);
   section.show();
-  ASSERT_TRUE(spinUntil([&] { return section.benchmarksLoaded() && section.seriesNames().size() == 4; }));
-  auto *invested = section.findChild<ToggleChip *>(QStringLiteral("portfolio-series-Invested Capital"));
-  ASSERT_NE(invested, nullptr);
+  ToggleChip *invested = nullptr;
+  // The first chips (before the benchmarks) are gone and the new ones show once laid out.
+  ASSERT_TRUE(spinUntil([&] {
+    invested = section.findChild<ToggleChip *>(QStringLiteral("portfolio-series-Invested Capital"));
+    return section.benchmarksLoaded() && section.seriesNames().size() == 4 && section.findChildren<ToggleChip *>().size() == 4 &&
+           invested && invested->isVisible();
+  }));
   EXPECT_TRUE(invested->isOn());
   invested->click();
   EXPECT_TRUE(section.hiddenSeries().contains(QStringLiteral("Invested Capital")));
