@@ -13,6 +13,8 @@
 #include "support/async_test.h"
 #include "support/demo_backend_fixture.h"
 
+#include <QDate>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -80,12 +82,13 @@ TEST_F(DemoCompanyDataTest, WellKnownCompaniesCarryTheirRealProfileAndLeadTheLis
     const char *industry;
     const char *described;  // a word the description must hold
     bool dow30;
+    QDate listed;  // the first trading day shown as the IPO date, or none
   };
   const Case cases[] = {
-      {"AAPL", "Apple Inc.", "NASDAQ", "Technology", "Consumer Electronics", "iPhone", true},
-      {"MSFT", "Microsoft Corporation", "NASDAQ", "Technology", "Software - Infrastructure", "Azure", true},
-      {"JPM", "JPMorgan Chase & Co.", "NYSE", "Financial Services", "Banks - Diversified", "banking", true},
-      {"XOM", "Exxon Mobil Corporation", "NYSE", "Energy", "Oil & Gas Integrated", "natural gas", false},
+      {"AAPL", "Apple Inc.", "NASDAQ", "Technology", "Consumer Electronics", "iPhone", true, QDate(1980, 12, 12)},
+      {"MSFT", "Microsoft Corporation", "NASDAQ", "Technology", "Software - Infrastructure", "Azure", true, QDate(1986, 3, 13)},
+      {"JPM", "JPMorgan Chase & Co.", "NYSE", "Financial Services", "Banks - Diversified", "banking", true, QDate()},
+      {"XOM", "Exxon Mobil Corporation", "NYSE", "Energy", "Oil & Gas Integrated", "natural gas", false, QDate()},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.ticker);
@@ -102,6 +105,12 @@ TEST_F(DemoCompanyDataTest, WellKnownCompaniesCarryTheirRealProfileAndLeadTheLis
     EXPECT_FALSE(company.description->contains(QStringLiteral("Utilities")));
     EXPECT_TRUE(company.isSP500);
     EXPECT_EQ(company.isDow30, c.dow30);
+    if (c.listed.isValid()) {
+      ASSERT_TRUE(company.ipoDate.has_value());
+      EXPECT_EQ(company.ipoDate->toQDateTime().toLocalTime().date(), c.listed);
+    } else {
+      EXPECT_FALSE(company.ipoDate.has_value()) << "a drawn listing date for a company a user knows";
+    }
   }
 
   // By size: the well-known companies first (the two made-up edge tickers

@@ -173,6 +173,15 @@ Company MarketGenerator::companyFor(const QString &ticker) const {
     c.isNasdaq100 = known->nasdaq100;
     c.isDow30 = known->dow30;
     c.isEtf = false;
+    // A drawn listing date would be plainly wrong for a company a user knows.
+    if (const std::optional<QDate> listed = knownCompanyListingDate(ticker)) {
+      // Noon UTC: the same calendar day wherever the app shows it.
+      c.ipoDate = DateTime::utc(listed->year(), listed->month(), listed->day(), 12);
+      c.ipo = c.ipoDate->toIso8601String();
+    } else {
+      c.ipoDate = std::nullopt;
+      c.ipo = std::nullopt;
+    }
   }
   // The year's range and the averages of the walk the charts draw.
   const std::vector<WalkStep> year = priceWalk(rngFor(ticker, 2), kWalkYear, price);
