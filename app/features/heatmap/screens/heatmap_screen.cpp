@@ -352,6 +352,10 @@ void HeatmapScreen::fitPanelToWidth() {
 void HeatmapScreen::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
   fitPanelToWidth();
+  // A narrow header keeps the symbol and the connection pill in view: the
+  // title's word goes first (its icon stays), then the bucket count.
+  if (titleText_) titleText_->setVisible(width() >= kTitleTextWidth);
+  if (buckets_) buckets_->setVisible(dataManager_ && dataManager_->isReady() && width() >= kBucketBadgeWidth);
 }
 
 void HeatmapScreen::requestSetting(HeatmapSetting setting, bool value) {
@@ -453,6 +457,7 @@ void HeatmapScreen::buildUi(bool canGoBack) {
   row->addWidget(titleIcon);
   row->addSpacing(8);
   auto *title = new QLabel(QStringLiteral("Heatmap"), header);
+  titleText_ = title;
   title->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: 600;").arg(screenCss(hp::kPrimaryText)));
   row->addWidget(title);
   row->addSpacing(24);
@@ -473,6 +478,10 @@ void HeatmapScreen::buildUi(bool canGoBack) {
   buckets_->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 4px 10px; margin-left: 16px; margin-right: 24px;")
                               .arg(screenCss(hp::kSecondaryText), screenCss(hp::kSurface)));
   row->addWidget(buckets_, 0, Qt::AlignVCenter);
+  // In a narrow window the row scrolls sideways; its pills keep their text
+  // rather than being squeezed to a sliver.
+  for (QWidget *pill : {static_cast<QWidget *>(pill_), static_cast<QWidget *>(buckets_)})
+    pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   row->addStretch(1);
   settingsToggle_ = new QToolButton(headerBar);
   settingsToggle_->setObjectName(QStringLiteral("heatmap-settings-toggle"));
@@ -631,7 +640,7 @@ void HeatmapScreen::render() {
                            .arg(screenCss(look.color), screenCss(look.color.withAlpha(0.15)), screenCss(look.color.withAlpha(0.3))));
   }
   const bool ready = dataManager_ && dataManager_->isReady();
-  buckets_->setVisible(ready);
+  buckets_->setVisible(ready && width() >= kBucketBadgeWidth);
   if (ready) buckets_->setText(QStringLiteral("Buckets: ") + formatCount(dataManager_->bucketCount()));
   const QString toggleText = showSettings_ ? QStringLiteral("\u2715") : QStringLiteral("\u2699");
   if (settingsToggle_->text() != toggleText) {
