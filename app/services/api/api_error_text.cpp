@@ -31,10 +31,8 @@ QString describeFailure(const std::exception_ptr &error) {
     std::rethrow_exception(error);
   } catch (const ApiException &e) {
     return describeApiException(e);
-  } catch (const std::exception &e) {
-    const QString text = QString::fromUtf8(e.what());
-    return text.isEmpty() ? QString::fromUtf8(kSomethingWentWrongText) : text;
   } catch (...) {
+    // Any other failure's text is for the log, never for a screen.
   }
   return QString::fromUtf8(kSomethingWentWrongText);
 }
@@ -55,7 +53,9 @@ QString cleanFailureText(const std::exception_ptr &error, const QString &fallbac
   try {
     std::rethrow_exception(error);
   } catch (const ApiException &e) {
-    return cleanFailureText(e.toString());
+    // The code's sentence or the message alone: no type, code or status.
+    const QString text = describeApiException(e).trimmed();
+    return text.isEmpty() ? fallback : text;
   } catch (const std::exception &e) {
     return cleanFailureText(QString::fromUtf8(e.what()));
   } catch (...) {

@@ -30,9 +30,25 @@ TEST(ApiErrorText, TheSentenceOfEachCode) {
 }
 
 TEST(ApiErrorText, CleanTextTakesTheTypeAndCodeOff) {
-  EXPECT_EQ(cleanFailureText(std::make_exception_ptr(ApiException(QStringLiteral("API_ERROR"), QStringLiteral("Request failed"), 400)),
-                             QStringLiteral("x")),
-            QStringLiteral("Request failed (HTTP 400)"));
+  // A backend failure reads as its sentence: no type, code or HTTP status.
+  const struct {
+    ApiException failure;
+    const char *text;
+  } failures[] = {
+      {ApiException(QStringLiteral("API_ERROR"), QStringLiteral("Request failed"), 400), "Request failed"},
+      {ApiException(QStringLiteral("UNAUTHORIZED"), QStringLiteral("no"), 401), "Please sign in to continue"},
+      {ApiException(QStringLiteral("PARSE_ERROR"), QStringLiteral("Failed to parse response"), 200), "Failed to parse response"},
+      {ApiException(QStringLiteral("TOO_MANY_REQUESTS"), QStringLiteral("slow down"), 429), "slow down"},
+      {ApiException(QStringLiteral("HTTP_ERROR"), QString(), 502), "x"},
+  };
+  for (const auto &c : failures) {
+    EXPECT_EQ(cleanFailureText(std::make_exception_ptr(c.failure), QStringLiteral("x")), QString::fromLatin1(c.text)) << c.text;
+  }
+  // Any other failure's text stays in the log.
+  EXPECT_EQ(describeFailure(std::make_exception_ptr(std::runtime_error("[json.exception.type_error.302] type must be number"))),
+            QStringLiteral("Something went wrong. Please try again."));
+  EXPECT_EQ(describeFailure(std::make_exception_ptr(ApiException(QStringLiteral("SERVER_ERROR"), QStringLiteral("boom"), 500))),
+            QStringLiteral("Server error. Please try again later"));
   EXPECT_EQ(cleanFailureText(QStringLiteral("Exception: bad thing ")), QStringLiteral("bad thing"));
   EXPECT_EQ(cleanFailureText(QStringLiteral("[E1] Error: stays")), QStringLiteral("Error: stays"));
   EXPECT_EQ(cleanFailureText(std::make_exception_ptr(std::runtime_error("Error: type")), QStringLiteral("x")), QStringLiteral("type"));

@@ -6,6 +6,8 @@
 #include "models/common/json_view.h"
 #include "navigation/navigation.h"
 #include "services/api/api_client.h"
+#include "services/api/api_error_text.h"
+#include "services/api/api_exception.h"
 #include "style/heatmap_palette.h"
 #include "utils/async/async.h"
 #include "widgets/navigation/app_bar_leading.h"
@@ -189,6 +191,11 @@ QCoro::Task<> HeatmapScreen::connectNow() {
   const QString symbol = symbol_;
   try {
     (void)co_await connector->connect(symbol);
+  } catch (const ApiException &e) {
+    // A backend call's failure reads as its sentence, never as its type,
+    // code and status; those go to the log.
+    Environment::instance().logger().error(QStringLiteral("Heatmap connection failed: "), e.toString());
+    failure = describeApiException(e);
   } catch (const std::exception &e) {
     failure = heatmapFailureText(QString::fromUtf8(e.what()));
   } catch (...) {
