@@ -1,6 +1,7 @@
 #include "services/api/api_error_text.h"
 
 #include "services/api/api_exception.h"
+#include "services/api/transport_errors.h"
 #include "state/load_failure.h"
 
 #include <QRegularExpression>
@@ -35,6 +36,21 @@ QString describeFailure(const std::exception_ptr &error) {
     // Any other failure's text is for the log, never for a screen.
   }
   return QString::fromUtf8(kSomethingWentWrongText);
+}
+
+bool isNoAnswer(const std::exception_ptr &error) {
+  if (!error) return false;
+  try {
+    std::rethrow_exception(error);
+  } catch (const ApiException &e) {
+    return e.code() == QLatin1String("NETWORK_ERROR") || e.code() == QLatin1String("TIMEOUT");
+  } catch (const NetworkFailure &) {
+    return true;
+  } catch (const RequestTimeout &) {
+    return true;
+  } catch (...) {
+  }
+  return false;
 }
 
 QString cleanFailureText(const QString &text) {

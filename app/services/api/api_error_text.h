@@ -18,6 +18,12 @@ QString describeApiException(const ApiException &exception);
 // "Something went wrong. Please try again." (its text belongs in the log).
 QString describeFailure(const std::exception_ptr &error);
 
+// True when the request got no answer at all: the network is down, the
+// connection dropped or the deadline passed (an ApiException NETWORK_ERROR or
+// TIMEOUT, a NetworkFailure, a RequestTimeout). A screen tells that apart
+// from a refusal: the user's input was not the trouble.
+bool isNoAnswer(const std::exception_ptr &error);
+
 // The text of a failure with the type name and a bracketed code taken off the
 // front, each at most once: "ApiException:", then "Exception:" or "Error:",
 // then "[CODE]" (with the white space after each), trimmed.

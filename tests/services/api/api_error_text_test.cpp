@@ -1,5 +1,6 @@
 #include "services/api/api_error_text.h"
 #include "services/api/api_exception.h"
+#include "services/api/transport_errors.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,24 @@ TEST(ApiErrorText, CleanTextTakesTheTypeAndCodeOff) {
   EXPECT_EQ(cleanFailureText(QStringLiteral("[E1] Error: stays")), QStringLiteral("Error: stays"));
   EXPECT_EQ(cleanFailureText(std::make_exception_ptr(std::runtime_error("Error: type")), QStringLiteral("x")), QStringLiteral("type"));
   EXPECT_EQ(cleanFailureText(std::exception_ptr(), QStringLiteral("Failed to load portfolio")), QStringLiteral("Failed to load portfolio"));
+}
+
+TEST(ApiErrorText, NoAnswerIsTheNetworkNotARefusal) {
+  const struct {
+    const char *name;
+    std::exception_ptr failure;
+    bool noAnswer;
+  } cases[] = {
+      {"network down", std::make_exception_ptr(ApiException(QStringLiteral("NETWORK_ERROR"), QStringLiteral("No internet connection"))), true},
+      {"timed out", std::make_exception_ptr(ApiException(QStringLiteral("TIMEOUT"), QStringLiteral("Request timed out"))), true},
+      {"dropped POST", std::make_exception_ptr(NetworkFailure("connection closed", false)), true},
+      {"past the deadline", std::make_exception_ptr(RequestTimeout("no answer")), true},
+      {"refused", std::make_exception_ptr(ApiException(QStringLiteral("VALIDATION_ERROR"), QStringLiteral("bad number"), 400)), false},
+      {"server error", std::make_exception_ptr(ApiException(QStringLiteral("SERVER_ERROR"), QStringLiteral("boom"), 500)), false},
+      {"other failure", std::make_exception_ptr(std::runtime_error("NETWORK_ERROR")), false},
+      {"none", std::exception_ptr(), false},
+  };
+  for (const auto &c : cases) EXPECT_EQ(isNoAnswer(c.failure), c.noAnswer) << c.name;
 }
 
 }  // namespace
