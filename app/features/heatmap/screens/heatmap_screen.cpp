@@ -3,9 +3,13 @@
 
 #include "environment/environment.h"
 #include "features/heatmap/widgets/heatmap_chart.h"
+#include "models/common/json_errors.h"
 #include "models/common/json_view.h"
 #include "navigation/navigation.h"
 #include "services/api/api_client.h"
+#include "services/api/api_error_text.h"
+#include "services/api/api_exception.h"
+#include "state/load_failure.h"
 #include "style/heatmap_palette.h"
 #include "utils/async/async.h"
 #include "widgets/navigation/app_bar_leading.h"
@@ -189,6 +193,15 @@ QCoro::Task<> HeatmapScreen::connectNow() {
   const QString symbol = symbol_;
   try {
     (void)co_await connector->connect(symbol);
+  } catch (const ApiException &e) {
+    // A backend call's failure reads as its sentence, never as its type,
+    // code and status; an answer that cannot be read reads as the general
+    // text. Their details go to the log.
+    Environment::instance().logger().error(QStringLiteral("Heatmap connection failed: "), e.toString());
+    failure = describeApiException(e);
+  } catch (const JsonReadError &e) {
+    Environment::instance().logger().error(QStringLiteral("Heatmap connection failed: "), QString::fromUtf8(e.what()));
+    failure = QString::fromUtf8(kSomethingWentWrongText);
   } catch (const std::exception &e) {
     failure = heatmapFailureText(QString::fromUtf8(e.what()));
   } catch (...) {
