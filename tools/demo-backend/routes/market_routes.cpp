@@ -52,11 +52,7 @@ DateTime marketToday() {
 
 // A ticker's price as every route draws it: the universe's company, else the
 // generator's company of that ticker; 100 when it has none.
-double marketPrice(const CompanyUniverse &universe, const QString &ticker) {
-  const Company *listed = universe.find(ticker);
-  const Company company = listed ? *listed : universe.market().companyFor(ticker);
-  return company.currentPrice.value_or(100.0);
-}
+double marketPrice(const CompanyUniverse &universe, const QString &ticker) { return tickerMarketPrice(universe, ticker); }
 
 std::vector<Candle> marketCandles(const CompanyUniverse &universe, const QString &ticker, int count) {
   return universe.market().dailyCandles(ticker, count, marketToday(), marketPrice(universe, ticker));
