@@ -4,7 +4,14 @@
 #include "services/market/market_service.h"
 #include "support/async_test.h"
 
+#include "environment/environment.h"
+#include "utils/async/async.h"
+
+#include <QCoro/QCoroTimer>
+
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace tarvolo::testing {
 namespace {
@@ -117,6 +124,109 @@ TEST_F(HomeCubitTest, ScopeCachesKeepAnswersNotFailures) {
   EXPECT_EQ(cubit.state().maxToShow(QStringLiteral("movingAverages50")), 15);
   cubit.handleEvent(ToggleShowMoreEvent{QStringLiteral("movingAverages50")});
   EXPECT_EQ(cubit.state().maxToShow(QStringLiteral("movingAverages50")), 5);
+}
+
+// The stages run on a virtual clock: each delay first lets the requests of
+// its stage reach the server (a short real wait), then moves the clock.
+TEST_F(HomeCubitTest, TheLoadIsStagedOnTheSelectedScope) {
+  auto now = std::make_shared<int>(0);
+  std::map<QString, int> firstSeen;  // path -> virtual ms of its first request
+  QStringList scopes;
+  server.onRequest("GET", api("/market/movers"), [&](const RecordedRequest &r) {
+    scopes.append(r.queryValue(QStringLiteral("marketScope")));
+    return CannedResponse::envelope(Json{{"gainers", Json::array({{{"ticker", "GL1"}}})}});
+  });
+  server.on("GET", api("/market/SPY/candles"), CannedResponse::envelope(Json::array()));
+  // Every other read fails (404).
+  QObject::connect(&server, &HttpTestServer::requestReceived, [&] { firstSeen.emplace(server.requests().last().path, *now); });
+  QList<std::pair<QString, Json>> events;
+  Environment::instance().setEventReporter([&](const QString &name, const Json &p) { events.append({name, p}); });
+  HomeCubit::Delay delay = [now](std::chrono::milliseconds wait) -> QCoro::Task<> {
+    co_await QCoro::sleepFor(std::chrono::milliseconds(40));
+    *now += int(wait.count());
+  };
+  HomeCubit cubit({}, {}, delay);
+  bool done = false;
+  fireAndForget([&]() -> QCoro::Task<> {
+    co_await cubit.loadData();
+    done = true;
+  }());
+  EXPECT_TRUE(cubit.state().isLoading);
+  ASSERT_FALSE(events.isEmpty());
+  EXPECT_EQ(events.first().first, QStringLiteral("Screen Open"));
+  EXPECT_EQ(events.first().second.value("screen", std::string()), "Home");
+  // "Global" chosen between the second and the third stage.
+  ASSERT_TRUE(spinUntil([&] { return *now >= 50; }));
+  cubit.handleEvent(UpdateSelectedMarketScopeEvent{QStringLiteral("global")});
+  ASSERT_TRUE(spinUntil([&] { return done; }));
+  EXPECT_FALSE(cubit.state().isLoading);  // at 550 ms, with answers missing
+  spinFor(std::chrono::milliseconds(100));
+  const std::pair<const char *, int> expected[] = {
+      {"/market/indices", 0},     {"/market/SPY/candles", 0},  {"/users/profile", 50}, {"/market/QQQ/candles", 50},
+      {"/market/IWM/candles", 50}, {"/portfolio", 50},         {"/market/sectors", 250}, {"/market/breadth", 550},
+      // Asked at once by the switch; their stages find the answers fresh.
+      {"/market/movers", 50},      {"/market/indicators", 50}};
+  for (const auto &[path, at] : expected) {
+    ASSERT_TRUE(firstSeen.count(api(QString::fromLatin1(path)))) << path;
+    EXPECT_EQ(firstSeen.at(api(QString::fromLatin1(path))), at) << path;
+  }
+  EXPECT_EQ(scopes, QStringList{QStringLiteral("global")});
+  EXPECT_EQ(cubit.moversRequests(), 1);
+  EXPECT_EQ(cubit.state().dataGainers.first().value("ticker", std::string()), "GL1");
+  EXPECT_TRUE(logsContain(QStringLiteral("HomeCubitV2: No candles received for SPY")));
+  Environment::instance().setEventReporter({});
+}
+
+// A failed read shows in its section (not as an empty list) until Retry
+// brings the answer; the other sections keep theirs.
+TEST_F(HomeCubitTest, FailedReadsAreKeptPerSectionUntilRetried) {
+  int moverCalls = 0, sectorCalls = 0, candleCalls = 0;
+  server.onRequest("GET", api("/market/movers"), [&](const RecordedRequest &) {
+    if (++moverCalls == 1) return CannedResponse::failure(400, QStringLiteral("BAD"), QStringLiteral("no"));
+    return CannedResponse::envelope(Json{{"gainers", Json::array({{{"ticker", "G1"}}})}});
+  });
+  server.onRequest("GET", api("/market/sectors"), [&](const RecordedRequest &) {
+    if (++sectorCalls == 1) return CannedResponse::text(200, "not json");
+    return CannedResponse::envelope(Json::array({{{"name", "Tech"}, {"companies", Json::array({{{"ticker", "A"}, {"value", 5}}})}}}));
+  });
+  server.onRequest("GET", api("/market/QQQ/candles"), [&](const RecordedRequest &) {
+    if (++candleCalls == 1) return CannedResponse::failure(403, QStringLiteral("X"), QStringLiteral("x"));
+    Candle candle;
+    candle.id = candle.ticker = QStringLiteral("QQQ");
+    candle.date = candle.createdAt = candle.updatedAt = DateTime::utc(2026, 12, 17);
+    candle.close = 600;
+    return CannedResponse::envelope(Json::array({candle.toJson()}));
+  });
+  for (const char *fund : {"SPY", "IWM"})
+    server.on("GET", api(QStringLiteral("/market/%1/candles").arg(QLatin1String(fund))), CannedResponse::envelope(Json::array()));
+  server.on("GET", api("/market/indicators"),
+            CannedResponse::envelope(Json{{"oversold", Json::array({{{"ticker", "O1"}, {"rsi", 20}}})}}));
+  HomeCubit cubit({}, {}, [](std::chrono::milliseconds) -> QCoro::Task<> { co_return; });
+  runTask(cubit.loadData());
+  ASSERT_TRUE(spinUntil([&] {
+    const HomeStateV2 &s = cubit.state();
+    return s.failures.contains(QStringLiteral("movers")) && s.failures.contains(QStringLiteral("sectors")) &&
+           s.failures.contains(QStringLiteral("QQQ")) && !s.dataOversold.isEmpty();
+  }));
+  const HomeStateV2 &s = cubit.state();
+  EXPECT_EQ(s.failureOf(QStringLiteral("movers")), QStringLiteral("Could not load the market movers. Please try again."));
+  EXPECT_FALSE(s.failures.contains(QStringLiteral("indicators")));
+  EXPECT_FALSE(s.failures.contains(QStringLiteral("SPY")));
+  cubit.retry(QStringLiteral("indicators"));  // not failed: nothing is asked
+  for (const QString &read : {QStringLiteral("movers"), QStringLiteral("sectors"), QStringLiteral("QQQ")}) cubit.retry(read);
+  ASSERT_TRUE(spinUntil([&] { return cubit.state().failures.isEmpty() && !cubit.state().aggregateData.isEmpty() &&
+                                     !cubit.state().candlesQQQ.isEmpty() && !cubit.state().dataGainers.isEmpty(); }))
+      << cubit.state().failures.keys().join(QLatin1Char(',')).toStdString() << " " << cubit.state().aggregateData.size() << " "
+      << cubit.state().candlesQQQ.size() << " " << cubit.state().dataGainers.size();
+  EXPECT_EQ(server.count("GET", api("/market/indicators")), 1);
+  // The answer after the failure is kept: back and forth costs no request.
+  cubit.handleEvent(UpdateSelectedMarketScopeEvent{QStringLiteral("global")});
+  EXPECT_TRUE(cubit.state().dataGainers.isEmpty());  // no US row under "Global"
+  ASSERT_TRUE(spinUntil([&] { return moverCalls == 3; }));
+  cubit.handleEvent(UpdateSelectedMarketScopeEvent{QStringLiteral("us")});
+  EXPECT_EQ(cubit.state().dataGainers.first().value("ticker", std::string()), "G1");
+  spinFor(std::chrono::milliseconds(50));
+  EXPECT_EQ(moverCalls, 3);
 }
 
 }  // namespace
