@@ -1,6 +1,7 @@
 #include "features/home/screens/home_screen.h"
 
 #include "environment/environment.h"
+#include "features/home/announcements/models/announcement_links.h"
 #include "features/home/announcements/widgets/home_announcements_section.h"
 #include "features/home/services/list_tile_graph_service.h"
 #include "features/home/widgets/market_extremes_card.h"
@@ -209,14 +210,21 @@ QCoro::Task<> HomeScreen::fetchAnnouncements() {
 }
 
 void HomeScreen::openAnnouncement(const AppAnnouncement &a) {
-  const QString destination = a.destination.trimmed();
-  if (destination.isEmpty()) return;
-  if (a.destinationType == AnnouncementDestinationType::internal) {
-    pushRoute(destination);
-    return;
+  const AnnouncementTarget target =
+      announcementTarget(a, [](const QString &location) { return Navigation::current().knowsLocation(location); });
+  switch (target.kind) {
+    case AnnouncementTarget::Kind::route:
+      pushRoute(target.route);
+      return;
+    case AnnouncementTarget::Kind::web: {
+      auto opener = platform::PlatformRegistry::instance().get<platform::UrlOpener>();
+      if (!opener || !opener->open(target.url)) qWarning().noquote() << "Could not open" << target.url.toString();
+      return;
+    }
+    case AnnouncementTarget::Kind::none:
+      qWarning().noquote() << "Announcement" << a.id << "has no destination the app opens:" << a.destination;
+      return;
   }
-  auto opener = platform::PlatformRegistry::instance().get<platform::UrlOpener>();
-  if (!opener || !opener->open(QUrl(destination))) qWarning().noquote() << "Could not open" << destination;
 }
 
 HomeScreen::~HomeScreen() {
