@@ -1,5 +1,6 @@
 #include "features/home/blocs/home_cubit.h"
 #include "features/home/models/home_rules.h"
+#include "features/home/services/list_tile_graph_service.h"
 #include "support/company_data_fixture.h"
 #include "services/market/market_service.h"
 #include "support/async_test.h"
@@ -73,6 +74,19 @@ TEST(HomeRules, MarketHoursInNewYork) {
   const Case cases[] = {{at(1, 14, 14, 29), false}, {at(1, 14, 14, 31), true}, {at(7, 15, 13, 31), true},
                         {at(7, 15, 20, 1), false},  {at(1, 17, 16, 0), false}};
   for (const Case &c : cases) EXPECT_EQ(isMarketHours(c.utc), c.open) << c.utc.toString().toStdString();
+}
+
+TEST(HomeRules, SparklinesGoStaleAfterSixMinutesOpenAndTwoHoursClosed) {
+  const QDateTime open(QDate(2026, 7, 15), QTime(15, 0), Qt::UTC);    // 11:00 in New York, a Wednesday
+  const QDateTime closed(QDate(2026, 7, 18), QTime(15, 0), Qt::UTC);  // a Saturday
+  struct Case {
+    QDateTime now;
+    int secondsAgo;
+    bool stale;
+  };
+  const Case cases[] = {{open, 5 * 60 + 59, false}, {open, 6 * 60, true},           {closed, 2 * 3600 - 1, false},
+                        {closed, 2 * 3600, true},   {closed, 6 * 60, false}};
+  for (const Case &c : cases) EXPECT_EQ(isStale(c.now.addSecs(-c.secondsAgo), c.now), c.stale) << c.secondsAgo;
 }
 
 TEST(HomeRules, CardTexts) {
@@ -227,6 +241,40 @@ TEST_F(HomeCubitTest, FailedReadsAreKeptPerSectionUntilRetried) {
   EXPECT_EQ(cubit.state().dataGainers.first().value("ticker", std::string()), "G1");
   spinFor(std::chrono::milliseconds(50));
   EXPECT_EQ(moverCalls, 3);
+}
+
+// 75 rows over 40 tickers cost 40 requests; a stale ticker is asked again on
+// the timer's tick, a fresh one is not; a failed first load is the tile's failure.
+TEST_F(HomeCubitTest, SparklinesShareOneRequestATickerAndRefreshWhenStale) {
+  Candle candle;
+  candle.id = candle.ticker = QStringLiteral("T");
+  candle.date = candle.createdAt = candle.updatedAt = DateTime::utc(2026, 7, 14);
+  candle.close = 10;
+  server.onRequest("GET", api("/market/*"), [&](const RecordedRequest &r) {
+    if (r.path.contains(QStringLiteral("/FAIL/"))) return CannedResponse::failure(400, QStringLiteral("BAD"), QStringLiteral("no"));
+    return CannedResponse::envelope(Json::array({candle.toJson()}));
+  });
+  auto now = std::make_shared<QDateTime>(QDate(2026, 7, 15), QTime(15, 0), Qt::UTC);
+  ListTileGraphService tiles({}, nullptr, [now] { return *now; });
+  for (int row = 0; row < 75; ++row) tiles.pointsFor(QStringLiteral("T%1").arg(row % 40));
+  ASSERT_TRUE(spinUntil([&] { return tiles.pointsFor(QStringLiteral("T39")).has_value() && tiles.pointsFor(QStringLiteral("T0")); }));
+  spinFor(std::chrono::milliseconds(50));
+  EXPECT_EQ(server.requests().size(), 40);
+  EXPECT_EQ(tiles.pointsFor(QStringLiteral("T0"))->size(), 1u);
+
+  *now = now->addSecs(5 * 60 + 59);
+  tiles.refreshStale();
+  spinFor(std::chrono::milliseconds(50));
+  EXPECT_EQ(server.requests().size(), 40);
+  *now = now->addSecs(1);
+  tiles.refreshStale();
+  ASSERT_TRUE(server.waitForRequests(80));
+
+  EXPECT_FALSE(tiles.pointsFor(QStringLiteral("FAIL")).has_value());  // loading
+  ASSERT_TRUE(spinUntil([&] { return tiles.failed(QStringLiteral("FAIL")); }));
+  EXPECT_TRUE(tiles.pointsFor(QStringLiteral("FAIL"))->empty());
+  EXPECT_EQ(ListTileGraphService::kFailureText, QStringLiteral("Failed to load chart data"));
+  EXPECT_EQ(ListTileGraphService::kFailureCode, QStringLiteral("CANDLE_FETCH_ERROR"));
 }
 
 }  // namespace
