@@ -18,6 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
 #include <set>
 
 namespace tarvolo::testing {
@@ -427,6 +430,54 @@ TEST_F(DemoCompanyDataTest, CompetitorsSearchAndRowsOverTheDemoBackend) {
   }, 10000));
   EXPECT_TRUE(rows.state().valuations.at(QStringLiteral("NOPRC"))["price"].is_null());
   runTask(rows.close());
+}
+
+TEST_F(DemoCompanyDataTest, MarketListsDifferPerScopeAndTheIndexFundsMoveLikeTheirIndex) {
+  MarketService market;
+  const auto tickers = [](const QList<Json> &rows) {
+    std::set<std::string> out;
+    for (const Json &r : rows) out.insert(r.value("ticker", std::string()));
+    return out;
+  };
+  const MarketLists usMovers = runTask(market.fetchMarketMovers(QStringLiteral("us")));
+  const MarketLists globalMovers = runTask(market.fetchMarketMovers(QStringLiteral("global")));
+  const MarketLists usLists = runTask(market.fetchTechnicalIndicators(QStringLiteral("us")));
+  const MarketLists globalLists = runTask(market.fetchTechnicalIndicators(QStringLiteral("global")));
+  for (const auto &[us, global, key] : {std::tuple{&usMovers, &globalMovers, "gainers"}, std::tuple{&usLists, &globalLists, "oversold"}}) {
+    const std::set<std::string> a = tickers(us->list(QString::fromLatin1(key))), b = tickers(global->list(QString::fromLatin1(key)));
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
+    std::vector<std::string> shared;
+    std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(shared));
+    EXPECT_TRUE(shared.empty()) << key;
+  }
+
+  // Level and daily swing of the index funds: about 1 % a day for SPY,
+  // more for QQQ and IWM; the quote is the chart's last close.
+  MarketDataService data;
+  const Json indices = runTask(market.getMarketIndices());
+  std::map<QString, double> swing;
+  for (const QString fund : {QStringLiteral("SPY"), QStringLiteral("QQQ"), QStringLiteral("IWM")}) {
+    const std::vector<Candle> candles = runTask(data.getCandles(fund, DateTime::nowUtc().addDays(-400), DateTime::nowUtc()));
+    ASSERT_GT(candles.size(), 250u) << fund.toStdString();
+    double sum = 0, squares = 0;
+    for (std::size_t i = 1; i < candles.size(); ++i) {
+      const double r = std::log(candles[i].close / candles[i - 1].close);
+      sum += r;
+      squares += r * r;
+    }
+    const double n = double(candles.size() - 1);
+    swing[fund] = std::sqrt(squares / n - (sum / n) * (sum / n));
+    EXPECT_NEAR(indices[fund.toStdString()]["price"].get<double>(), candles.back().close, 0.01) << fund.toStdString();
+  }
+  EXPECT_NEAR(indices["SPY"]["price"].get<double>(), 684, 5);
+  EXPECT_GT(swing[QStringLiteral("SPY")], 0.006);
+  EXPECT_LT(swing[QStringLiteral("SPY")], 0.013);
+  EXPECT_GT(swing[QStringLiteral("QQQ")], swing[QStringLiteral("SPY")]);
+  EXPECT_GT(swing[QStringLiteral("IWM")], swing[QStringLiteral("SPY")]);
+
+  // A listed company without a price has no history either.
+  EXPECT_TRUE(runTask(data.getCandles(QStringLiteral("NOPRC"), DateTime::nowUtc().addDays(-3650), DateTime::nowUtc())).empty());
 }
 
 }  // namespace

@@ -155,6 +155,11 @@ bool isMarketHours(const QDateTime &utc) {
   return t >= QTime(9, 30) && t < QTime(16, 0);
 }
 
+bool isStale(const QDateTime &loaded, const QDateTime &now) {
+  const qint64 seconds = loaded.secsTo(now);
+  return isMarketHours(now) ? seconds / 60 > 5 : seconds / 3600 > 1;
+}
+
 std::optional<double> rsiValue(const Json &row) {
   for (const char *key : {"rsi", "RSI", "rsi14"})
     if (auto it = row.find(key); it != row.end())
