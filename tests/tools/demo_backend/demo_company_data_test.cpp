@@ -457,7 +457,7 @@ TEST_F(DemoCompanyDataTest, MarketListsDifferPerScopeAndTheIndexFundsMoveLikeThe
   MarketDataService data;
   const Json indices = runTask(market.getMarketIndices());
   std::map<QString, double> swing;
-  for (const QString fund : {QStringLiteral("SPY"), QStringLiteral("QQQ"), QStringLiteral("IWM")}) {
+  for (const QString &fund : {QStringLiteral("SPY"), QStringLiteral("QQQ"), QStringLiteral("IWM")}) {
     const std::vector<Candle> candles = runTask(data.getCandles(fund, DateTime::nowUtc().addDays(-400), DateTime::nowUtc()));
     ASSERT_GT(candles.size(), 250u) << fund.toStdString();
     double sum = 0, squares = 0;
