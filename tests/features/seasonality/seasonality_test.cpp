@@ -279,6 +279,13 @@ TEST_F(SeasonalityScreenTest, TheTutorialStartsOnceOnThePeriodSelectorWithoutScr
   screen.cubit()->changePeriod(QStringLiteral("10y"));  // new data on the same screen
   spinFor(std::chrono::milliseconds(50));
   EXPECT_EQ(screen.tutorial(), first.data());
+  // The window narrows under the coach mark: it follows its target.
+  for (int width : {400, 330, 1000}) {
+    screen.resize(width, 700);
+    spinFor(std::chrono::milliseconds(50));
+    EXPECT_FALSE(screen.grab().toImage().isNull());
+  }
+  EXPECT_EQ(screen.tutorial(), first.data());
 }
 
 // The service asks for 3650 days back from today as local dates.

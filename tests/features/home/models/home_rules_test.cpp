@@ -89,6 +89,50 @@ TEST(HomeRules, SparklinesGoStaleAfterSixMinutesOpenAndTwoHoursClosed) {
   for (const Case &c : cases) EXPECT_EQ(isStale(c.now.addSecs(-c.secondsAgo), c.now), c.stale) << c.secondsAgo;
 }
 
+TEST(HomeRules, RowMetricsTextAndTone) {
+  struct Case {
+    Json row;
+    const char *section;
+    int tab;
+    const char *value;
+    int tone;
+    double alpha;
+  };
+  const Case cases[] = {
+      {{{"rsi", 72}}, "overboughtOversold", 1, "72.00", -1, 0.4},
+      {{{"rsi", 28}}, "overboughtOversold", 0, "28.00", 1, 0.4},
+      {{{"rsi", 12}}, "overboughtOversold", 0, "12.00", 1, 1.0},
+      {Json::object(), "overboughtOversold", 0, "N/A", 0, 1.0},
+      {{{"changePercent", 0}}, "gainersLosers", 0, "0.00%", 0, 1.0},
+      {{{"changePercent", -1.234}}, "gainersLosers", 1, "-1.23%", -1, 1.0},
+      {{{"changePercent", "2"}}, "gainersLosers", 0, "+2.00%", 1, 1.0},
+      {{{"volumeRatio", 3.14159}}, "volumes", 0, "3.1x", 1, 1.0},
+      {{{"volume", 2500000}}, "volumes", 1, "2.5M", 0, 1.0},
+      {{{"percentFromMA200", -7.456}}, "movingAverages200", 1, "7.46%", -1, 1.0},
+  };
+  for (const Case &c : cases) {
+    const RowMetric m = rowMetric(c.row, QString::fromLatin1(c.section), c.tab);
+    EXPECT_EQ(m.value, QString::fromUtf8(c.value)) << c.row.dump();
+    EXPECT_EQ(m.tone, c.tone) << c.row.dump();
+    if (c.tone != 0) {
+      EXPECT_DOUBLE_EQ(m.alpha, c.alpha) << c.row.dump();
+    }
+  }
+}
+
+TEST(HomeRules, PeriodReturns) {
+  const QDateTime now(QDate(2026, 12, 15), QTime(12, 0), Qt::UTC);
+  QList<DatedValue> forty;
+  for (int d = 40; d >= 0; --d) forty.append({now.addDays(-d), 100.0 + (40 - d)});
+  EXPECT_NEAR(*periodReturn(forty, 7, now), (140.0 - 133.0) / 133.0 * 100, 1e-9);
+  EXPECT_NEAR(*periodReturn(forty, 30, now), (140.0 - 110.0) / 110.0 * 100, 1e-9);
+  EXPECT_FALSE(periodReturn(forty, 365, now));  // "1 Year" reads "N/A" after 40 days
+  QList<DatedValue> zeroLast = forty;
+  zeroLast.last().value = 0;
+  EXPECT_FALSE(periodReturn(zeroLast, 7, now));
+  EXPECT_FALSE(periodReturn({}, 7, now));
+}
+
 TEST(HomeRules, CardTexts) {
   EXPECT_EQ(volumeText(2500000), QStringLiteral("2.5M"));
   EXPECT_EQ(ratioText(3.14159), QStringLiteral("3.1x"));
