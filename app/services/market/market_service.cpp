@@ -15,6 +15,13 @@ void marketFailureLine(const QString &line, const std::exception_ptr &failure) {
   responses::log().debug(line + responses::failureText(failure));
 }
 
+ApiGetOptions moversQuery(const QString &marketScope) {
+  return responses::withQuery(Json{{"type", "all"}, {"limit", "20"}, {"marketScope", marketScope.toStdString()}});
+}
+ApiGetOptions indicatorsQuery(const QString &marketScope) {
+  return responses::withQuery(Json{{"limit", "20"}, {"marketScope", marketScope.toStdString()}});
+}
+
 }  // namespace
 
 namespace market_readers {
@@ -86,19 +93,24 @@ QCoro::Task<std::optional<Json>> MarketService::getQuote(QString ticker) {
                                     std::optional<Json>());
 }
 
+QCoro::Task<MarketLists> MarketService::fetchTechnicalIndicators(QString marketScope) {
+  return client_.get(QStringLiteral("/market/indicators"), &MarketLists::fromObject, indicatorsQuery(marketScope));
+}
+
 QCoro::Task<Json> MarketService::getTechnicalIndicators(QString marketScope) {
   auto read = [client = &client_, marketScope]() {
-    ApiGetOptions options = responses::withQuery(Json{{"limit", "20"}, {"marketScope", marketScope.toStdString()}});
-    return client->get(QStringLiteral("/market/indicators"), &responses::object, std::move(options));
+    return client->get(QStringLiteral("/market/indicators"), &responses::object, indicatorsQuery(marketScope));
   };
   return market_readers::orFallback(read, QStringLiteral("Error getting technical indicators: "), emptyIndicators());
 }
 
+QCoro::Task<MarketLists> MarketService::fetchMarketMovers(QString marketScope) {
+  return client_.get(QStringLiteral("/market/movers"), &MarketLists::fromObject, moversQuery(marketScope));
+}
+
 QCoro::Task<Json> MarketService::getMarketMovers(QString marketScope) {
   auto read = [client = &client_, marketScope]() {
-    ApiGetOptions options =
-        responses::withQuery(Json{{"type", "all"}, {"limit", "20"}, {"marketScope", marketScope.toStdString()}});
-    return client->get(QStringLiteral("/market/movers"), &responses::object, std::move(options));
+    return client->get(QStringLiteral("/market/movers"), &responses::object, moversQuery(marketScope));
   };
   return market_readers::orFallback(
       read, QStringLiteral("Error getting market movers: "),
@@ -109,6 +121,11 @@ QCoro::Task<Json> MarketService::getMarketBreadth() {
   auto read = [client = &client_]() { return client->get(QStringLiteral("/market/breadth"), &responses::object); };
   return market_readers::orFallback(read, QStringLiteral("Error getting market breadth: "),
                                     Json{{"advances", 0}, {"declines", 0}, {"unchanged", 0}, {"ratio", 0.0}});
+}
+
+QCoro::Task<MarketLists> MarketService::fetchSectorPerformance() {
+  return client_.get(QStringLiteral("/market/sectors"),
+                     [](const Json &data) { return MarketLists::fromList(data, QStringLiteral("sectors")); });
 }
 
 QCoro::Task<std::vector<Json>> MarketService::getSectorPerformance() {

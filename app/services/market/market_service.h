@@ -2,6 +2,7 @@
 
 #include "models/common/json.h"
 #include "models/market/candle_model.h"
+#include "models/market/market_lists.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -13,8 +14,8 @@ namespace tarvolo {
 
 class ApiClient;
 
-// Market-wide and per-ticker market reads. No failure reaches the caller:
-// each operation gives its fixed empty value and writes a debug line.
+// Market-wide and per-ticker market reads. No failure reaches the caller of
+// a get* read: each gives its fixed empty value and writes a debug line.
 class MarketService {
  public:
   MarketService();  // the shared client
@@ -26,6 +27,11 @@ class MarketService {
   QCoro::Task<Json> getTechnicalIndicators(QString marketScope);
   QCoro::Task<Json> getMarketMovers(QString marketScope);
   QCoro::Task<Json> getMarketBreadth();
+  // The same reads passing a failure on, so the caller tells a failed read
+  // from an empty answer. The sectors are the one list "sectors".
+  QCoro::Task<MarketLists> fetchTechnicalIndicators(QString marketScope);
+  QCoro::Task<MarketLists> fetchMarketMovers(QString marketScope);
+  QCoro::Task<MarketLists> fetchSectorPerformance();
   QCoro::Task<std::vector<Json>> getSectorPerformance();
   QCoro::Task<Json> getMarketIndices();
   QCoro::Task<bool> isMarketOpen();

@@ -19,7 +19,7 @@ struct ToggleChipLook {
   Argb background;
   Argb border;
   Argb label;
-  std::optional<Argb> dot;
+  std::optional<Argb> dot = std::nullopt;
 };
 
 // A pill chip with an "on" and an "off" look; a change between them blends

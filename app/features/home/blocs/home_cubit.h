@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/home/blocs/home_state.h"
+#include "models/market/market_lists.h"
 #include "state/safe_cubit.h"
 
 #include <QCoro/QCoroTask>
@@ -36,6 +37,9 @@ class HomeCubit : public SafeCubit<HomeStateV2> {
 
   QCoro::Task<> loadData();
   void handleEvent(const HomeEvent &event);
+  // Asks again for a read that failed (a key of HomeStateV2::failures);
+  // nothing when it has not failed.
+  void retry(const QString &read);
 
   // The requests each load sent (what tests count).
   int moversRequests() const { return moversRequests_; }
@@ -43,7 +47,7 @@ class HomeCubit : public SafeCubit<HomeStateV2> {
 
  private:
   struct CacheEntry {
-    Json data;
+    MarketLists data;
     std::chrono::system_clock::time_point fetchedAt;
   };
   QCoro::Task<> loadCandles(QString ticker);
@@ -54,8 +58,9 @@ class HomeCubit : public SafeCubit<HomeStateV2> {
   QCoro::Task<> loadTechnicalIndicators(QString scope);
   QCoro::Task<> loadSectorPerformance();
   QCoro::Task<> loadMarketBreadth();
-  void applyMovers(const Json &data);
-  void applyIndicators(const Json &data);
+  void setFailure(const QString &read, std::optional<QString> text);
+  void applyMovers(const MarketLists &data);
+  void applyIndicators(const MarketLists &data);
   void rebuildSectorAggregates();
   bool isFresh(const CacheEntry &entry) const;
 

@@ -155,6 +155,11 @@ bool isMarketHours(const QDateTime &utc) {
   return t >= QTime(9, 30) && t < QTime(16, 0);
 }
 
+bool isStale(const QDateTime &loaded, const QDateTime &now) {
+  const qint64 seconds = loaded.secsTo(now);
+  return isMarketHours(now) ? seconds / 60 > 5 : seconds / 3600 > 1;
+}
+
 std::optional<double> rsiValue(const Json &row) {
   for (const char *key : {"rsi", "RSI", "rsi14"})
     if (auto it = row.find(key); it != row.end())
@@ -164,7 +169,7 @@ std::optional<double> rsiValue(const Json &row) {
 
 QString rsiText(const Json &row) {
   const auto v = rsiValue(row);
-  return v ? QString::number(*v, 'f', 1) : QStringLiteral("N/A");
+  return v ? formatFixed(*v, 1) : QStringLiteral("N/A");
 }
 
 QString changeText(std::optional<double> change) {
@@ -201,7 +206,7 @@ bool has(const Json &row, const char *key) {
   auto it = row.find(key);
   return it != row.end() && !it->is_null();
 }
-QString signedPercent(double v) { return (v > 0 ? QStringLiteral("+") : QString()) + QString::number(v, 'f', 2) + QLatin1Char('%'); }
+QString signedPercent(double v) { return formatPercent(v, {.decimals = 2, .sign = Sign::exceptZero}); }
 }  // namespace
 
 RowMetric rowMetric(const Json &row, const QString &key, int tab) {
@@ -209,7 +214,7 @@ RowMetric rowMetric(const Json &row, const QString &key, int tab) {
   if (key == QLatin1String("overboughtOversold")) {
     m.label = QStringLiteral("RSI:");
     const auto rsi = has(row, "rsi") ? toNumber(row["rsi"]) : std::nullopt;
-    m.value = rsi ? QString::number(*rsi, 'f', 2) : QStringLiteral("N/A");
+    m.value = rsi ? formatFixed(*rsi, 2) : QStringLiteral("N/A");
     const double r = rsi.value_or(50);
     if (r > 70) m.tone = -1, m.alpha = r < 75 ? 0.4 : r < 80 ? 0.6 : r < 85 ? 0.8 : 1.0;
     else if (r < 30) m.tone = 1, m.alpha = r > 25 ? 0.4 : r > 20 ? 0.6 : r > 15 ? 0.8 : 1.0;
@@ -226,19 +231,16 @@ RowMetric rowMetric(const Json &row, const QString &key, int tab) {
   } else if (key == QLatin1String("volumes")) {
     m.label = QStringLiteral("Volume:");
     if (has(row, "volumeRatio")) {
-      m.value = QString::number(numberOr(row, "volumeRatio", 1), 'f', 1) + QLatin1Char('x');
+      m.value = ratioText(numberOr(row, "volumeRatio", 1));
     } else {
-      const double v = numberOr(row, "volume", 0);
-      m.value = v > 1e6 ? QString::number(v / 1e6, 'f', 1) + QLatin1Char('M')
-                : v > 1e3 ? QString::number(v / 1e3, 'f', 1) + QLatin1Char('K')
-                          : QString::number(v);
+      m.value = volumeText(numberOr(row, "volume", 0));
     }
     const double ratio = numberOr(row, "volumeRatio", 1.0);
     m.tone = ratio > 2 ? 1 : ratio < 0.5 ? -1 : 0;
   } else if (key == QLatin1String("movingAverages50") || key == QLatin1String("movingAverages200")) {
     m.label = tab == 0 ? QStringLiteral("Above MA:") : QStringLiteral("Below MA:");
     const char *pk = key == QLatin1String("movingAverages50") ? "percentFromMA50" : "percentFromMA200";
-    m.value = QString::number(std::abs(numberOr(row, pk, 0)), 'f', 2) + QLatin1Char('%');
+    m.value = formatPercent(std::abs(numberOr(row, pk, 0)), {.decimals = 2});
     m.tone = tab == 0 ? 1 : -1;
   }
   return m;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace tarvolo {
 namespace {
@@ -40,6 +41,11 @@ TEST(CompanyValuationLine, PriceAndVerdictFromTheBestSourceAtHand) {
       {"diff of -100: none", Json::object(), {}, {}, {}, -100.0, {}, "$0.00", std::nullopt},
       {"not loaded: company's own", nullptr, 90.0, {}, 60.0, {}, {}, "$90.00", "1.5x overvalued"},
       {"a price that is no number", Json{{"price", nan}, {"dcf", 100.0}}, 50.0, {}, {}, {}, {}, "$50.00", "2.0x undervalued"},
+      // Prices no market has: never written as they came.
+      {"max integer price", Json{{"price", 9223372036854775807.0}, {"dcf", 100.0}}, {}, {}, {}, {}, {}, "N/A", std::nullopt},
+      {"negative price", Json{{"price", -840.14}}, {}, {}, {}, {}, {}, "N/A", std::nullopt},
+      {"huge price", Json{{"price", 1e308}}, {}, {}, {}, {}, {}, "N/A", std::nullopt},
+      {"huge dcf", Json{{"price", 10.0}, {"dcf", 1e308}}, {}, {}, {}, {}, {}, "$10.00", std::nullopt},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -74,10 +80,26 @@ TEST(CompanyCellTexts, MarketCapTradesSenatorsAndSparkline) {
   EXPECT_EQ(companyTradesLine(false, 0), QStringLiteral("No trades found"));
 
   EXPECT_FALSE(companySenatorsLine(nullptr));
-  const Json empty = Json::object();
-  EXPECT_EQ(companySenatorsLine(&empty), (SenatorsLine{0, 0}));
-  const Json counts = Json{{"buys", 4}, {"sells", 2}};
-  EXPECT_EQ(companySenatorsLine(&counts), (SenatorsLine{4, 2}));
+  const struct {
+    Json entry;
+    const char *buys, *sells;
+  } senators[] = {
+      {Json::object(), "+0", "-0"},
+      {Json{{"buys", 4}, {"sells", 2}}, "+4", "-2"},
+      {Json{{"buys", 1234}, {"sells", 2.0}}, "+1,234", "-2"},
+      {Json{{"buys", -5}, {"sells", std::numeric_limits<std::int64_t>::max()}}, "N/A", "N/A"},
+      {Json{{"buys", 1e308}, {"sells", "7"}}, "N/A", "N/A"},
+      {Json::array(), "+0", "-0"},
+  };
+  for (const auto &c : senators) {
+    EXPECT_EQ(companySenatorsLine(&c.entry), (SenatorsLine{QString::fromLatin1(c.buys), QString::fromLatin1(c.sells)})) << c.entry.dump();
+  }
+  // Market caps below zero or beyond any market: "N/A", never their digits.
+  for (const std::int64_t cap : {std::int64_t(-980'500'000), std::numeric_limits<std::int64_t>::max()}) {
+    company.marketCap = BigInt(cap);
+    EXPECT_EQ(companyMarketCapText(company), QStringLiteral("Mkt cap N/A")) << cap;
+  }
+  EXPECT_EQ(companyTradesLine(false, 12345), QStringLiteral("Trades: 12,345"));
 
   const std::vector<Candle> none;
   const std::vector<Candle> some = closes({1, 2});

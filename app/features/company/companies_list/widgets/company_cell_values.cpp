@@ -18,13 +18,14 @@ std::optional<double> numberAt(const Json *object, const char *key) {
   return value;
 }
 
-std::int64_t countAt(const Json *object, const char *key) {
-  if (!object || !object->is_object()) return 0;
-  const auto it = object->find(key);
-  if (it == object->end() || !it->is_number()) return 0;
-  if (it->is_number_integer()) return it->get<std::int64_t>();
-  const double value = it->get<double>();
-  return std::isfinite(value) ? static_cast<std::int64_t>(value) : 0;
+// A count of the entry as shown after its sign: missing is 0, anything that
+// is no count reads "N/A" (the count format's rule).
+QString countTextAt(const Json &object, const char *key, QChar sign) {
+  const auto it = object.find(key);
+  std::optional<double> value = 0.0;
+  if (it != object.end()) value = it->is_number() ? std::optional<double>(it->get<double>()) : std::nullopt;
+  const QString count = formatCount(showable(value, Range::nonNegative));
+  return count == QLatin1String(kNotAvailable) ? count : sign + count;
 }
 
 std::optional<double> finite(const std::optional<double> &v) {
@@ -70,18 +71,20 @@ ValuationLine companyValuationLine(const Company &company, const Json *valuation
 
 std::optional<SenatorsLine> companySenatorsLine(const Json *senators) {
   if (!senators) return std::nullopt;
-  return SenatorsLine{countAt(senators, "buys"), countAt(senators, "sells")};
+  if (!senators->is_object()) return SenatorsLine{QStringLiteral("+0"), QStringLiteral("-0")};
+  return SenatorsLine{countTextAt(*senators, "buys", QLatin1Char('+')), countTextAt(*senators, "sells", QLatin1Char('-'))};
 }
 
 QString companyTradesLine(bool isWaiting, std::optional<int> tradesCount) {
   if (isWaiting) return QStringLiteral("Waiting...");
-  if (tradesCount && *tradesCount > 0) return QStringLiteral("Trades: %1").arg(*tradesCount);
+  if (tradesCount && *tradesCount > 0) return QStringLiteral("Trades: ") + formatCount(*tradesCount);
   return QStringLiteral("No trades found");
 }
 
 std::optional<QString> companyMarketCapText(const Company &company) {
   const std::optional<QString> cap = company.formattedMarketCap();
   if (!cap) return std::nullopt;
+  if (company.marketCap->toDouble() < 0) return QStringLiteral("Mkt cap ") + QString::fromLatin1(kNotAvailable);
   return QStringLiteral("Mkt cap ") + *cap;
 }
 
