@@ -81,17 +81,17 @@ SeasonalityChart::SeasonalityChart(int height, QWidget *parent) : QWidget(parent
 
 bool SeasonalityChart::showsEmpty() const { return stack_->currentWidget() == empty_; }
 
-void SeasonalityChart::setInputs(const QString &ticker, const YearlyPaths &paths, const SeasonalityCandles &candles,
+void SeasonalityChart::setInputs(const QString &ticker, const YearlyPaths &paths, const DailyCloses &closes,
                                  const QString &period, int currentYear) {
-  if (hasInputs_ && ticker == ticker_ && period == period_ && currentYear == year_ && paths == paths_ && candles == candles_) return;
+  if (hasInputs_ && ticker == ticker_ && period == period_ && currentYear == year_ && paths == paths_ && closes == closes_) return;
   if (hasInputs_ && ticker != ticker_) view_ = SeasonalityView::bars;
   hasInputs_ = true;
   ticker_ = ticker;
   period_ = period;
   year_ = currentYear;
   paths_ = paths;
-  candles_ = candles;
-  data_ = computeSeasonalityChart(paths, candles, period, currentYear);
+  closes_ = closes;
+  data_ = computeSeasonalityChart(paths, closes, period, currentYear);
   ++computations_;
 
   std::vector<charts::BarPlotItem> items;

@@ -29,7 +29,7 @@ class SeasonalityChart : public QWidget {
   SeasonalityChart(int height, QWidget *parent = nullptr);
 
   // A new ticker returns the view to bars.
-  void setInputs(const QString &ticker, const YearlyPaths &paths, const SeasonalityCandles &candles, const QString &period,
+  void setInputs(const QString &ticker, const YearlyPaths &paths, const DailyCloses &closes, const QString &period,
                  int currentYear);
   void setView(SeasonalityView view);
 
@@ -49,7 +49,7 @@ class SeasonalityChart : public QWidget {
   QString period_;
   int year_ = 0;
   YearlyPaths paths_;
-  SeasonalityCandles candles_;
+  DailyCloses closes_;
   bool hasInputs_ = false;
   SeasonalityChartData data_;
   int computations_ = 0;
