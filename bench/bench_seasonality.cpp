@@ -7,6 +7,8 @@
 //     years show how it grows (at most 6x the 11-year time);
 //   - a period switch over three charts (the company and two peers), which
 //     only reselects years from the paths the holder keeps.
+// Both read the compact (date, close) series the holder makes once when the
+// candles arrive (`BM_BuildDailyCloses`), never the candle records.
 // A frame is 16 ms.
 #include "features/seasonality/blocs/seasonality_state.h"
 #include "features/seasonality/widgets/seasonality_chart_data.h"
@@ -56,11 +58,11 @@ void BM_FullRecomputeAll(benchmark::State &state) {
   const int years = int(state.range(0));
   QMap<QString, SeasonalityCandles> byTicker;
   byTicker.insert(QStringLiteral("AAPL"), syntheticCandles(QStringLiteral("AAPL"), years));
+  const QMap<QString, DailyCloses> closes = dailyClosesByTicker(byTicker);
   for (auto _ : state) {
-    const QMap<QString, YearlyPaths> paths = groupCandlesByYear(byTicker);
-    SeasonalityChartData chart =
-        computeSeasonalityChart(paths.value(QStringLiteral("AAPL")), byTicker.value(QStringLiteral("AAPL")),
-                                QStringLiteral("all"), kCurrentYear);
+    const QMap<QString, YearlyPaths> paths = groupClosesByYear(closes);
+    SeasonalityChartData chart = computeSeasonalityChart(paths.value(QStringLiteral("AAPL")), closes.value(QStringLiteral("AAPL")),
+                                                         QStringLiteral("all"), kCurrentYear);
     benchmark::DoNotOptimize(chart);
   }
   state.counters["candles"] = double(byTicker.first().size());
@@ -68,9 +70,9 @@ void BM_FullRecomputeAll(benchmark::State &state) {
 }
 BENCHMARK(BM_FullRecomputeAll)->Arg(11)->Arg(50)->Unit(benchmark::kMillisecond);
 
-// The floor of any recompute: one pass reading each candle's date and close,
-// as the grouping and the monthly moves must (a candle record is large, so
-// 50 years of them no longer fit the caches that hold 11).
+// What a recompute no longer does: one pass reading each candle record's
+// date and close (a candle record is large, so 50 years of them no longer
+// fit the caches that hold 11).
 void BM_ReadDatesAndCloses(benchmark::State &state) {
   const SeasonalityCandles candles = syntheticCandles(QStringLiteral("AAPL"), int(state.range(0)));
   for (auto _ : state) {
@@ -87,17 +89,29 @@ void BM_ReadDatesAndCloses(benchmark::State &state) {
 }
 BENCHMARK(BM_ReadDatesAndCloses)->Arg(11)->Arg(50)->Unit(benchmark::kMicrosecond);
 
+// Made once per ticker when its candles arrive, not per recompute.
+void BM_BuildDailyCloses(benchmark::State &state) {
+  const SeasonalityCandles candles = syntheticCandles(QStringLiteral("AAPL"), int(state.range(0)));
+  for (auto _ : state) {
+    DailyCloses closes = dailyClosesOf(candles);
+    benchmark::DoNotOptimize(closes);
+  }
+  state.counters["record_bytes"] = double(sizeof(DailyClose));
+}
+BENCHMARK(BM_BuildDailyCloses)->Arg(11)->Arg(50)->Unit(benchmark::kMicrosecond);
+
 void BM_PeriodSwitchThreeCharts(benchmark::State &state) {
   const QStringList tickers{QStringLiteral("AAPL"), QStringLiteral("MSFT"), QStringLiteral("GOOGL")};
   QMap<QString, SeasonalityCandles> byTicker;
   for (const QString &t : tickers) byTicker.insert(t, syntheticCandles(t, 11));
-  const QMap<QString, YearlyPaths> paths = groupCandlesByYear(byTicker);
+  const QMap<QString, DailyCloses> closes = dailyClosesByTicker(byTicker);
+  const QMap<QString, YearlyPaths> paths = groupClosesByYear(closes);
   const QStringList periods{QStringLiteral("3y"), QStringLiteral("5y"), QStringLiteral("10y"), QStringLiteral("all")};
   int turn = 0;
   for (auto _ : state) {
     const QString &period = periods[turn++ % periods.size()];
     for (const QString &t : tickers) {
-      SeasonalityChartData chart = computeSeasonalityChart(paths.value(t), byTicker.value(t), period, kCurrentYear);
+      SeasonalityChartData chart = computeSeasonalityChart(paths.value(t), closes.value(t), period, kCurrentYear);
       benchmark::DoNotOptimize(chart);
     }
   }

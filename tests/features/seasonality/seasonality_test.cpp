@@ -6,6 +6,7 @@
 #include "features/seasonality/services/seasonality_service.h"
 #include "features/seasonality/widgets/seasonality_chart.h"
 #include "features/seasonality/widgets/seasonality_chart_data.h"
+#include "features/seasonality/widgets/seasonality_legend.h"
 #include "services/market/market_data_service.h"
 #include "style/series_palette.h"
 #include "support/async_test.h"
@@ -319,6 +320,50 @@ TEST_F(SeasonalityScreenTest, LinesOfTenYearsRepaintWhenTheWindowNarrows) {
     QCoreApplication::processEvents();
     const QImage shot = screen.grab().toImage();
     EXPECT_FALSE(shot.isNull()) << width;
+  }
+}
+
+// At the narrowest window the legend of ten years wraps: every entry lies
+// inside the card, none overlaps the next, and the lines keep their room.
+TEST_F(SeasonalityScreenTest, TheLinesLegendWrapsInsideANarrowCard) {
+  service->companies = {seasonCompany(QStringLiteral("MSFT"), QStringLiteral("Tech"), std::nullopt, 30),
+                        seasonCompany(QStringLiteral("NVDA"), QStringLiteral("Tech"), std::nullopt, 20)};
+  for (const QString &t : {QStringLiteral("AAPL"), QStringLiteral("MSFT"), QStringLiteral("NVDA")})
+    service->candles.insert(t, seasonCandles(QDate(2016, 1, 4), QDate(2026, 12, 15)));
+  SeasonalityScreen screen(extraFor(QStringLiteral("AAPL"), seasonCompany(QStringLiteral("AAPL"), QStringLiteral("Tech"))), false,
+                           nullptr, std::make_unique<SeasonalityCubit>(service), today);
+  screen.resize(400, 700);
+  screen.show();
+  ASSERT_TRUE(pollUntil([&] { return std::holds_alternative<SeasonalityLoaded>(screen.cubit()->state()); }));
+  screen.cubit()->changePeriod(QStringLiteral("10y"));
+  std::vector<SeasonalityChart *> charts{screen.mainChart()};
+  for (SeasonalityChart *peer : screen.peerCharts()) charts.push_back(peer);
+  ASSERT_EQ(charts.size(), 3u);
+  for (SeasonalityChart *chart : charts) chart->setView(SeasonalityView::lines);
+  QCoreApplication::processEvents();
+  for (SeasonalityChart *chart : charts) {
+    SCOPED_TRACE(chart->objectName().toStdString());
+    SeasonalityLegend *legend = chart->legend();
+    ASSERT_TRUE(legend->isVisibleTo(&screen));
+    ASSERT_EQ(legend->entries().size(), 11u);  // the average and ten years
+    EXPECT_EQ(legend->entries().front().name, QStringLiteral("Average"));
+    const QWidget *card = legend->parentWidget()->parentWidget();
+    const QWidget *plot = chart->findChild<QWidget *>(QStringLiteral("seasonality-lines"));
+    ASSERT_TRUE(plot);
+    const QRect inCard(legend->mapTo(card, QPoint(0, 0)), legend->size());
+    EXPECT_TRUE(card->rect().contains(inCard)) << inCard.x() << "," << inCard.y() << " " << inCard.width() << "x" << inCard.height();
+    const std::vector<QRectF> rects = legend->entryRects(legend->width());
+    ASSERT_EQ(rects.size(), 11u);
+    EXPECT_GT(rects.back().top(), rects.front().top());  // wrapped onto more rows
+    EXPECT_LE(rects.back().bottom(), legend->height() + 0.5);
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+      EXPECT_GE(rects[i].left(), 0);
+      EXPECT_LE(rects[i].right(), legend->width() + 0.5) << i;
+      if (i > 0 && rects[i].top() == rects[i - 1].top()) {
+        EXPECT_GE(rects[i].left(), rects[i - 1].right()) << i;
+      }
+    }
+    EXPECT_GT(plot->height(), legend->height());
   }
 }
 

@@ -1,7 +1,5 @@
 #include "features/seasonality/blocs/seasonality_cubit.h"
 
-#include "features/seasonality/models/month_run.h"
-
 #include "environment/environment.h"
 #include "services/analytics/ticker_interest_tracker.h"
 #include "utils/async/stop_scope.h"
@@ -12,31 +10,39 @@
 
 namespace tarvolo {
 
-QMap<QString, YearlyPaths> groupCandlesByYear(const QMap<QString, SeasonalityCandles> &candlesByTicker) {
+QMap<QString, DailyCloses> dailyClosesByTicker(const QMap<QString, SeasonalityCandles> &candlesByTicker) {
+  QMap<QString, DailyCloses> out;
+  for (auto it = candlesByTicker.begin(); it != candlesByTicker.end(); ++it) out.insert(it.key(), dailyClosesOf(it.value()));
+  return out;
+}
+
+QMap<QString, YearlyPaths> groupClosesByYear(const QMap<QString, DailyCloses> &closesByTicker) {
   QMap<QString, YearlyPaths> out;
-  for (auto it = candlesByTicker.begin(); it != candlesByTicker.end(); ++it) {
-    if (it.value().isEmpty()) continue;
-    // Each year's (date, close) pairs, in the candles' order: only what the
-    // path needs is copied, and a year already in date order is not sorted.
-    QMap<int, std::vector<std::pair<DateTime, double>>> byYear;
-    MonthRun run;
-    for (const Candle &c : it.value()) byYear[run.monthOf(c.date).first].emplace_back(c.date, c.close);
+  for (auto it = closesByTicker.begin(); it != closesByTicker.end(); ++it) {
+    const DailyCloses &closes = it.value();
+    if (closes.isEmpty()) continue;
+    // The series is in date order, so each year is one run of it.
     YearlyPaths paths;
-    for (auto year = byYear.begin(); year != byYear.end(); ++year) {
-      std::vector<std::pair<DateTime, double>> &closes = year.value();
-      const auto earlier = [](const auto &a, const auto &b) { return a.first < b.first; };
-      if (!std::is_sorted(closes.begin(), closes.end(), earlier)) std::stable_sort(closes.begin(), closes.end(), earlier);
-      if (closes.empty()) continue;
-      const double base = closes.front().second;
-      if (!(base > 0)) continue;
-      QList<double> path;
-      path.reserve(qsizetype(closes.size()));
-      for (const auto &[date, close] : closes) path.push_back((close - base) / base * 100);
-      paths.insert(year.key(), path);
+    for (qsizetype i = 0; i < closes.size();) {
+      const int year = closes[i].year;
+      qsizetype end = i;
+      while (end < closes.size() && closes[end].year == year) ++end;
+      const double base = closes[i].close;
+      if (base > 0) {
+        QList<double> path;
+        path.reserve(end - i);
+        for (qsizetype k = i; k < end; ++k) path.push_back((closes[k].close - base) / base * 100);
+        paths.insert(year, std::move(path));
+      }
+      i = end;
     }
     out.insert(it.key(), paths);
   }
   return out;
+}
+
+QMap<QString, YearlyPaths> groupCandlesByYear(const QMap<QString, SeasonalityCandles> &candlesByTicker) {
+  return groupClosesByYear(dailyClosesByTicker(candlesByTicker));
 }
 
 const QStringList &SeasonalityCubit::benchmarkTickers() {
@@ -94,13 +100,14 @@ QCoro::Task<> SeasonalityCubit::load(QString ticker, Company company) {
       candlesByTicker.insert(t, co_await startUnder(ticket.stopToken(), fetch));
       if (!ticket.isCurrent()) co_return;
     }
-    const QMap<QString, YearlyPaths> yearly = groupCandlesByYear(candlesByTicker);
+    const QMap<QString, DailyCloses> closes = dailyClosesByTicker(candlesByTicker);
+    const QMap<QString, YearlyPaths> yearly = groupClosesByYear(closes);
     if (candlesByTicker.isEmpty() || (candlesByTicker.contains(ticker) && candlesByTicker.value(ticker).isEmpty())) {
       emit(SeasonalityError{QStringLiteral("No historical data available for ") + ticker +
                             QStringLiteral(". Please try another company.")});
       co_return;
     }
-    emit(SeasonalityLoaded{ticker, company, peers, candlesByTicker, yearly, QStringLiteral("3y"), tickers});
+    emit(SeasonalityLoaded{ticker, company, peers, candlesByTicker, yearly, QStringLiteral("3y"), tickers, closes});
     TickerInterestTracker().track(ticker, TickerInterestSource::seasonality, QStringLiteral("seasonality_screen"));
   } catch (...) {
     failure = std::current_exception();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/seasonality/models/daily_closes.h"
 #include "features/seasonality/services/seasonality_service.h"
 
 #include <QList>
@@ -30,6 +31,9 @@ struct SeasonalityLoaded {
   QString selectedPeriod = QStringLiteral("3y");
   // The company's ticker first, then the peers', as they were fetched.
   QStringList tickerOrder;
+  // Per ticker, its (date, close) series made once from the candles: the
+  // charts recompute from these alone.
+  QMap<QString, DailyCloses> closesByTicker;
   bool operator==(const SeasonalityLoaded &) const = default;
 };
 struct SeasonalityError {
@@ -41,5 +45,7 @@ using SeasonalityState = std::variant<SeasonalityInitial, SeasonalityLoading, Se
 
 // One cumulative path per ticker and calendar year (see the holder).
 QMap<QString, YearlyPaths> groupCandlesByYear(const QMap<QString, SeasonalityCandles> &candlesByTicker);
+QMap<QString, YearlyPaths> groupClosesByYear(const QMap<QString, DailyCloses> &closesByTicker);
+QMap<QString, DailyCloses> dailyClosesByTicker(const QMap<QString, SeasonalityCandles> &candlesByTicker);
 
 }  // namespace tarvolo

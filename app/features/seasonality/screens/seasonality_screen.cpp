@@ -138,7 +138,7 @@ void SeasonalityScreen::render() {
   if (!tutorialCreated_) QTimer::singleShot(0, this, &SeasonalityScreen::startTutorial);
   const int year = clock_().toQDateTime().date().year();
   companyName_->setText(loaded->company.name);
-  mainChart_->setInputs(loaded->ticker, loaded->yearlyReturns.value(loaded->ticker), loaded->candlesByTicker.value(loaded->ticker),
+  mainChart_->setInputs(loaded->ticker, loaded->yearlyReturns.value(loaded->ticker), loaded->closesByTicker.value(loaded->ticker),
                         loaded->selectedPeriod, year);
   QStringList peerTickers;
   for (const Company &p : loaded->peers) peerTickers << p.ticker;
@@ -170,7 +170,7 @@ void SeasonalityScreen::render() {
   }
   for (int i = 0; i < int(peerCharts_.size()) && i < int(loaded->peers.size()); ++i) {
     const QString &t = loaded->peers[i].ticker;
-    peerCharts_[std::size_t(i)]->setInputs(t, loaded->yearlyReturns.value(t), loaded->candlesByTicker.value(t), loaded->selectedPeriod, year);
+    peerCharts_[std::size_t(i)]->setInputs(t, loaded->yearlyReturns.value(t), loaded->closesByTicker.value(t), loaded->selectedPeriod, year);
   }
 }
 

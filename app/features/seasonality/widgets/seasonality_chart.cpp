@@ -1,5 +1,7 @@
 #include "features/seasonality/widgets/seasonality_chart.h"
 
+#include "features/seasonality/widgets/seasonality_legend.h"
+
 #include "style/palette.h"
 #include "themes/theme_context.h"
 #include "utils/formatting/number_format.h"
@@ -63,13 +65,22 @@ SeasonalityChart::SeasonalityChart(int height, QWidget *parent) : QWidget(parent
   charts::LinePlotConfig lineConfig;
   lineConfig.xAxis = charts::LinePlotConfig::XAxis::index;
   lineConfig.stroke = 2;
-  lineConfig.legend = true;
+  // The plot's own legend is one scrolling row, clipped on a narrow card: the
+  // chart's legend below it wraps instead.
+  lineConfig.legend = false;
   lineConfig.hover = charts::LinePlotConfig::Hover::nearestPoint;
   lineConfig.indexLabel = [](double day) { return monthOfDay(std::clamp(int(std::lround(day)), 1, kDaysInYear)); };
   lineConfig.valueFormat = percentLabel;
-  lines_ = new charts::LinePlotWidget(lineConfig, style::kLineChart, card_);
+  linesPage_ = new QWidget(card_);
+  auto *linesLayout = new QVBoxLayout(linesPage_);
+  linesLayout->setContentsMargins(0, 0, 0, 0);
+  linesLayout->setSpacing(4);
+  lines_ = new charts::LinePlotWidget(lineConfig, style::kLineChart, linesPage_);
   lines_->setObjectName(QStringLiteral("seasonality-lines"));
-  stack_->addWidget(lines_);
+  legend_ = new SeasonalityLegend(linesPage_);
+  linesLayout->addWidget(lines_, 1);
+  linesLayout->addWidget(legend_);
+  stack_->addWidget(linesPage_);
   layout->addWidget(card_);
 
   toggle_ = new PillSegmentRow<int>({{0, QStringLiteral("Bars")}, {1, QStringLiteral("Lines")}}, 0,
@@ -81,17 +92,17 @@ SeasonalityChart::SeasonalityChart(int height, QWidget *parent) : QWidget(parent
 
 bool SeasonalityChart::showsEmpty() const { return stack_->currentWidget() == empty_; }
 
-void SeasonalityChart::setInputs(const QString &ticker, const YearlyPaths &paths, const SeasonalityCandles &candles,
+void SeasonalityChart::setInputs(const QString &ticker, const YearlyPaths &paths, const DailyCloses &closes,
                                  const QString &period, int currentYear) {
-  if (hasInputs_ && ticker == ticker_ && period == period_ && currentYear == year_ && paths == paths_ && candles == candles_) return;
+  if (hasInputs_ && ticker == ticker_ && period == period_ && currentYear == year_ && paths == paths_ && closes == closes_) return;
   if (hasInputs_ && ticker != ticker_) view_ = SeasonalityView::bars;
   hasInputs_ = true;
   ticker_ = ticker;
   period_ = period;
   year_ = currentYear;
   paths_ = paths;
-  candles_ = candles;
-  data_ = computeSeasonalityChart(paths, candles, period, currentYear);
+  closes_ = closes;
+  data_ = computeSeasonalityChart(paths, closes, period, currentYear);
   ++computations_;
 
   std::vector<charts::BarPlotItem> items;
@@ -129,7 +140,9 @@ void SeasonalityChart::setInputs(const QString &ticker, const YearlyPaths &paths
   };
   lines_->setConfig(lineConfig);
   std::vector<charts::LinePlotSeries> series;
+  std::vector<SeasonalityLegend::Entry> entries;
   for (const SeasonalityLine &line : data_.lines) {
+    entries.push_back({line.name, line.color});
     charts::LinePlotSeries s;
     s.name = line.name;
     s.xs = line.days;
@@ -139,6 +152,7 @@ void SeasonalityChart::setInputs(const QString &ticker, const YearlyPaths &paths
     series.push_back(std::move(s));
   }
   lines_->setSeries(std::move(series));
+  legend_->setEntries(std::move(entries));
   showData();
 }
 
@@ -154,7 +168,7 @@ void SeasonalityChart::showData() {
   if (empty) {
     stack_->setCurrentWidget(empty_);
   } else {
-    stack_->setCurrentWidget(view_ == SeasonalityView::bars ? static_cast<QWidget *>(bars_) : static_cast<QWidget *>(lines_));
+    stack_->setCurrentWidget(view_ == SeasonalityView::bars ? static_cast<QWidget *>(bars_) : linesPage_);
   }
 }
 

@@ -16,6 +16,7 @@ namespace charts {
 class BarPlotWidget;
 class LinePlotWidget;
 }  // namespace charts
+class SeasonalityLegend;
 
 enum class SeasonalityView { bars, lines };
 
@@ -29,7 +30,7 @@ class SeasonalityChart : public QWidget {
   SeasonalityChart(int height, QWidget *parent = nullptr);
 
   // A new ticker returns the view to bars.
-  void setInputs(const QString &ticker, const YearlyPaths &paths, const SeasonalityCandles &candles, const QString &period,
+  void setInputs(const QString &ticker, const YearlyPaths &paths, const DailyCloses &closes, const QString &period,
                  int currentYear);
   void setView(SeasonalityView view);
 
@@ -39,6 +40,8 @@ class SeasonalityChart : public QWidget {
   int computations() const { return computations_; }
   charts::BarPlotWidget *bars() const { return bars_; }
   charts::LinePlotWidget *lines() const { return lines_; }
+  // Below the lines, wrapping at the card's width.
+  SeasonalityLegend *legend() const { return legend_; }
   QWidget *toggle() const { return toggle_; }
 
  private:
@@ -49,7 +52,7 @@ class SeasonalityChart : public QWidget {
   QString period_;
   int year_ = 0;
   YearlyPaths paths_;
-  SeasonalityCandles candles_;
+  DailyCloses closes_;
   bool hasInputs_ = false;
   SeasonalityChartData data_;
   int computations_ = 0;
@@ -58,7 +61,9 @@ class SeasonalityChart : public QWidget {
   QStackedLayout *stack_ = nullptr;
   QLabel *empty_ = nullptr;
   charts::BarPlotWidget *bars_ = nullptr;
+  QWidget *linesPage_ = nullptr;
   charts::LinePlotWidget *lines_ = nullptr;
+  SeasonalityLegend *legend_ = nullptr;
   PillSegmentRow<int> *toggle_ = nullptr;
 };
 

@@ -1,6 +1,5 @@
 #include "features/seasonality/widgets/seasonality_chart_data.h"
 
-#include "features/seasonality/models/month_run.h"
 #include "style/palette.h"
 #include "style/series_palette.h"
 
@@ -25,42 +24,22 @@ const std::vector<std::pair<QString, QString>> &seasonalityPeriods() {
 }
 
 namespace {
-// Candles arrive in date order: sorting (and so copying the shared list) only
-// when they do not keeps a recompute linear in the candles.
-void sortByDate(SeasonalityCandles &candles) {
-  const auto earlier = [](const Candle &a, const Candle &b) { return a.date < b.date; };
-  if (!std::is_sorted(std::as_const(candles).begin(), std::as_const(candles).end(), earlier))
-    std::stable_sort(candles.begin(), candles.end(), earlier);
-}
-}  // namespace
 
-namespace {
-
-// Each (year, month) of the candles with its first and last close, in date
-// order: one pass over the candles, read in place (a copy of thousands of
-// candle records cost more than the whole chart). Only candles out of order
-// are sorted, in a copy.
+// Each (year, month) of the series with its first and last close, in date
+// order: one pass over the compact series (never over the candle records).
 using MonthCloses = std::map<std::pair<int, int>, std::pair<double, double>>;
-MonthCloses monthCloses(const SeasonalityCandles &candles) {
+MonthCloses monthCloses(const DailyCloses &closes) {
   MonthCloses out;
   std::pair<int, int> lastKey{0, 0};
   std::pair<double, double> *last = nullptr;
-  std::optional<DateTime> previous;
-  MonthRun run;
-  for (const Candle &c : candles) {
-    if (previous && c.date < *previous) {
-      SeasonalityCandles sorted = candles;
-      sortByDate(sorted);
-      return monthCloses(sorted);
-    }
-    previous = c.date;
-    const std::pair<int, int> key = run.monthOf(c.date);
+  for (const DailyClose &d : closes) {
+    const std::pair<int, int> key{d.year, d.month};
     if (last && key == lastKey) {
-      last->second = c.close;
+      last->second = d.close;
       continue;
     }
-    auto [it, added] = out.try_emplace(key, c.close, c.close);
-    if (!added) it->second.second = c.close;
+    auto [it, added] = out.try_emplace(key, d.close, d.close);
+    if (!added) it->second.second = d.close;
     last = &it->second;
     lastKey = key;
   }
@@ -109,11 +88,15 @@ std::array<MonthlyValue, 12> averagesOf(const MonthCloses &groups, const QList<i
 
 }  // namespace
 
+QList<int> selectPeriodYears(const YearlyPaths &paths, const DailyCloses &closes, const QString &period, int currentYear) {
+  std::set<int, std::greater<>> years = pathYears(paths);
+  for (const auto &[key, firstLast] : monthCloses(closes)) years.insert(key.first);
+  return periodYears(years, period, currentYear);
+}
+
 QList<int> selectPeriodYears(const YearlyPaths &paths, const SeasonalityCandles &candles, const QString &period,
                              int currentYear) {
-  std::set<int, std::greater<>> years = pathYears(paths);
-  for (const auto &[key, closes] : monthCloses(candles)) years.insert(key.first);
-  return periodYears(years, period, currentYear);
+  return selectPeriodYears(paths, dailyClosesOf(candles), period, currentYear);
 }
 
 QList<std::pair<int, QList<double>>> filterYearlyReturns(const YearlyPaths &paths, const QList<int> &years) {
@@ -135,8 +118,10 @@ QString monthOfDay(int day) {
   return QLocale(QLocale::English, QLocale::UnitedStates).monthName(date.month(), QLocale::ShortFormat);
 }
 
+std::array<MonthlyValue, 12> computeMonthlyAverages(const DailyCloses &closes) { return averagesOf(monthCloses(closes), nullptr); }
+
 std::array<MonthlyValue, 12> computeMonthlyAverages(const SeasonalityCandles &candles) {
-  return averagesOf(monthCloses(candles), nullptr);
+  return computeMonthlyAverages(dailyClosesOf(candles));
 }
 
 QList<double> computeAveragePath(const QList<std::pair<int, QList<double>>> &paths) {
@@ -199,11 +184,11 @@ std::vector<SeasonalityLine> buildLineSeries(const QList<std::pair<int, QList<do
   return out;
 }
 
-SeasonalityChartData computeSeasonalityChart(const YearlyPaths &paths, const SeasonalityCandles &candles,
-                                             const QString &period, int currentYear) {
+SeasonalityChartData computeSeasonalityChart(const YearlyPaths &paths, const DailyCloses &closes, const QString &period,
+                                             int currentYear) {
   SeasonalityChartData out;
-  // One pass over the candles gives their years and the monthly moves.
-  const MonthCloses groups = monthCloses(candles);
+  // One pass over the series gives its years and the monthly moves.
+  const MonthCloses groups = monthCloses(closes);
   std::set<int, std::greater<>> years = pathYears(paths);
   for (const auto &[key, closes] : groups) years.insert(key.first);
   out.years = periodYears(years, period, currentYear);

@@ -20,8 +20,10 @@ inline constexpr int kDaysInYear = 365;
 // The period keys with their labels, in order.
 const std::vector<std::pair<QString, QString>> &seasonalityPeriods();
 
-// The most recent years of the data (paths and candles) up to `currentYear`,
-// newest first: 3, 5 or 10 of them, or all for "all" or any other key.
+// The most recent years of the data (paths and closes) up to `currentYear`,
+// newest first: 3, 5 or 10 of them, or all for "all" or any other key. The
+// candle forms make the compact series first.
+QList<int> selectPeriodYears(const YearlyPaths &paths, const DailyCloses &closes, const QString &period, int currentYear);
 QList<int> selectPeriodYears(const YearlyPaths &paths, const SeasonalityCandles &candles, const QString &period,
                              int currentYear);
 // The selected years that have a path, newest first.
@@ -33,6 +35,7 @@ struct MonthlyValue {
   std::optional<double> value;  // the mean move of the month; none without data
   bool operator==(const MonthlyValue &) const = default;
 };
+std::array<MonthlyValue, 12> computeMonthlyAverages(const DailyCloses &closes);
 std::array<MonthlyValue, 12> computeMonthlyAverages(const SeasonalityCandles &candles);
 // Per trading-day index, the mean of the paths that reach it.
 QList<double> computeAveragePath(const QList<std::pair<int, QList<double>>> &paths);
@@ -64,7 +67,7 @@ struct SeasonalityChartData {
   QMap<int, double> annualReturns;
   bool empty = true;
 };
-SeasonalityChartData computeSeasonalityChart(const YearlyPaths &paths, const SeasonalityCandles &candles,
-                                             const QString &period, int currentYear);
+SeasonalityChartData computeSeasonalityChart(const YearlyPaths &paths, const DailyCloses &closes, const QString &period,
+                                             int currentYear);
 
 }  // namespace tarvolo
