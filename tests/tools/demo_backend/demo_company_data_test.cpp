@@ -125,9 +125,14 @@ TEST_F(DemoCompanyDataTest, WellKnownCompaniesCarryTheirRealProfileAndLeadTheLis
   EXPECT_EQ(list[2].ticker, QStringLiteral("NVDA"));
   const QStringList wellKnown = {QStringLiteral("GOOGL"), QStringLiteral("AMZN"), QStringLiteral("META"), QStringLiteral("BRK.B"),
                                  QStringLiteral("TSLA"),  QStringLiteral("JPM"),  QStringLiteral("KO"),   QStringLiteral("PYPL")};
+  // Ranked among the companies: a listed fund whose ticker the generated
+  // names reach (AGG) is a fund of its own size, not a company.
   const auto rank = [&](const QString &ticker) {
-    for (qsizetype i = 0; i < list.size(); ++i)
-      if (list[i].ticker == ticker) return i;
+    qsizetype companiesBefore = 0;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+      if (list[i].ticker == ticker) return companiesBefore;
+      if (!list[i].isEtf) ++companiesBefore;
+    }
     return qsizetype(-1);
   };
   for (const QString &ticker : wellKnown) {

@@ -76,6 +76,11 @@ constexpr IndexFund kIndexFunds[] = {
     {"QQQ", "Invesco QQQ Trust", "NASDAQ", 618.35, 0.61, 390, 0.0125, 0.16},
     {"IWM", "iShares Russell 2000 ETF", "NYSE Arca", 248.90, -0.27, 72, 0.0140, 0.07},
     {"DIA", "SPDR Dow Jones Industrial Average ETF Trust", "NYSE Arca", 478.60, 0.18, 38, 0.0090, 0.09},
+    // The other listed funds of the ETF explorer, so that a portfolio or a
+    // chart of them stands at the explorer's price.
+    {"VTI", "Vanguard Total Stock Market ETF", "NYSE Arca", 345.40, 0.38, 452, 0.0098, 0.11},
+    {"VT", "Vanguard Total World Stock ETF", "NYSE Arca", 140.80, 0.31, 46, 0.0085, 0.09},
+    {"AGG", "iShares Core U.S. Aggregate Bond ETF", "NYSE Arca", 98.12, 0.05, 118, 0.0030, 0.01},
 };
 const IndexFund *indexFund(const QString &ticker) {
   for (const IndexFund &f : kIndexFunds)

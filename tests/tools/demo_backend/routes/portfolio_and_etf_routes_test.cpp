@@ -68,12 +68,19 @@ TEST_F(PortfolioAndEtfRoutesTest, TheEtfSearchFiltersSortsAndPages) {
   EXPECT_EQ(*first.totalPages, 100);
   const EtfSearchResponse tech = EtfSearchResponse::fromJson(get(QStringLiteral("/etfs?limit=12&query=tech&maxExpenseRatio=0.25")).json());
   EXPECT_GT(tech.total.value_or(0), 24);
-  // The benchmark funds are found by ticker.
-  for (const char *ticker : {"SPY", "VT"}) {
-    const EtfSearchResponse found = EtfSearchResponse::fromJson(get(QStringLiteral("/etfs?limit=8&query=") + QLatin1String(ticker)).json());
-    EXPECT_TRUE(std::any_of(found.data.begin(), found.data.end(), [&](const EtfSummary &s) { return s.ticker == QLatin1String(ticker); }))
-        << ticker;
-    EXPECT_EQ(get(QStringLiteral("/etfs/") + QLatin1String(ticker)).status, 200) << ticker;
+  // The listed funds are found by ticker, at the price the rest of the demo
+  // quotes them (the market home's SPY, a portfolio's VTI).
+  const struct {
+    const char *ticker;
+    double price;
+  } listed[] = {{"SPY", 684.12}, {"VT", 140.80}, {"QQQ", 618.35}, {"IWM", 248.90}, {"VTI", 345.40}, {"AGG", 98.12}};
+  for (const auto &fund : listed) {
+    SCOPED_TRACE(fund.ticker);
+    const EtfSearchResponse found = EtfSearchResponse::fromJson(get(QStringLiteral("/etfs?limit=8&query=") + QLatin1String(fund.ticker)).json());
+    const auto it = std::find_if(found.data.begin(), found.data.end(), [&](const EtfSummary &s) { return s.ticker == QLatin1String(fund.ticker); });
+    ASSERT_NE(it, found.data.end());
+    EXPECT_NEAR(it->price.value_or(0), fund.price, 0.005);
+    EXPECT_EQ(get(QStringLiteral("/etfs/") + QLatin1String(fund.ticker)).status, 200);
   }
 
   const EtfSearchResponse last =
