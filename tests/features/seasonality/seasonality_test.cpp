@@ -217,6 +217,15 @@ class SeasonalityScreenTest : public SeasonalityCubitTest {
   QVariant extraFor(const QString &ticker, const Company &company) {
     return QVariantMap{{QStringLiteral("ticker"), ticker}, {QStringLiteral("company"), QVariant::fromValue(company)}};
   }
+  // AAPL and its two Tech peers, each with candles from January 2016 to today.
+  std::unique_ptr<SeasonalityScreen> aaplWithTwoPeers() {
+    service->companies = {seasonCompany(QStringLiteral("MSFT"), QStringLiteral("Tech"), std::nullopt, 30),
+                          seasonCompany(QStringLiteral("NVDA"), QStringLiteral("Tech"), std::nullopt, 20)};
+    for (const QString &t : {QStringLiteral("AAPL"), QStringLiteral("MSFT"), QStringLiteral("NVDA")})
+      service->candles.insert(t, seasonCandles(QDate(2016, 1, 4), QDate(2026, 12, 15)));
+    return std::make_unique<SeasonalityScreen>(extraFor(QStringLiteral("AAPL"), seasonCompany(QStringLiteral("AAPL"), QStringLiteral("Tech"))),
+                                               false, nullptr, std::make_unique<SeasonalityCubit>(service), today);
+  }
 };
 
 TEST_F(SeasonalityScreenTest, NoExtraLoadsNothing) {
@@ -304,12 +313,8 @@ TEST_F(SeasonalityServiceTest, AsksTenYearsOfCandles) {
 }
 
 TEST_F(SeasonalityScreenTest, LinesOfTenYearsRepaintWhenTheWindowNarrows) {
-  service->companies = {seasonCompany(QStringLiteral("MSFT"), QStringLiteral("Tech"), std::nullopt, 30),
-                        seasonCompany(QStringLiteral("NVDA"), QStringLiteral("Tech"), std::nullopt, 20)};
-  for (const QString &t : {QStringLiteral("AAPL"), QStringLiteral("MSFT"), QStringLiteral("NVDA")})
-    service->candles.insert(t, seasonCandles(QDate(2016, 1, 4), QDate(2026, 12, 15)));
-  SeasonalityScreen screen(extraFor(QStringLiteral("AAPL"), seasonCompany(QStringLiteral("AAPL"), QStringLiteral("Tech"))), false,
-                           nullptr, std::make_unique<SeasonalityCubit>(service), today);
+  const std::unique_ptr<SeasonalityScreen> owned = aaplWithTwoPeers();
+  SeasonalityScreen &screen = *owned;
   screen.resize(1220, 700);
   screen.show();
   ASSERT_TRUE(pollUntil([&] { return std::holds_alternative<SeasonalityLoaded>(screen.cubit()->state()); }));
@@ -326,12 +331,8 @@ TEST_F(SeasonalityScreenTest, LinesOfTenYearsRepaintWhenTheWindowNarrows) {
 // At the narrowest window the legend of ten years wraps: every entry lies
 // inside the card, none overlaps the next, and the lines keep their room.
 TEST_F(SeasonalityScreenTest, TheLinesLegendWrapsInsideANarrowCard) {
-  service->companies = {seasonCompany(QStringLiteral("MSFT"), QStringLiteral("Tech"), std::nullopt, 30),
-                        seasonCompany(QStringLiteral("NVDA"), QStringLiteral("Tech"), std::nullopt, 20)};
-  for (const QString &t : {QStringLiteral("AAPL"), QStringLiteral("MSFT"), QStringLiteral("NVDA")})
-    service->candles.insert(t, seasonCandles(QDate(2016, 1, 4), QDate(2026, 12, 15)));
-  SeasonalityScreen screen(extraFor(QStringLiteral("AAPL"), seasonCompany(QStringLiteral("AAPL"), QStringLiteral("Tech"))), false,
-                           nullptr, std::make_unique<SeasonalityCubit>(service), today);
+  const std::unique_ptr<SeasonalityScreen> owned = aaplWithTwoPeers();
+  SeasonalityScreen &screen = *owned;
   screen.resize(400, 700);
   screen.show();
   ASSERT_TRUE(pollUntil([&] { return std::holds_alternative<SeasonalityLoaded>(screen.cubit()->state()); }));
