@@ -99,6 +99,11 @@ QString formatFixed(std::optional<double> value, int decimals, const ValueRule &
   return digits(*value, decimals, false, Sign::negative);
 }
 
+QString formatFixedUnit(std::optional<double> value, int decimals, const QString &unit, const ValueRule &rule) {
+  if (!showable(value, rule.range)) return rule.empty;
+  return digits(*value, decimals, false, Sign::negative) + unit;
+}
+
 QString formatNumber(std::optional<double> value, const NumberOptions &o) {
   if (!showable(value, o.range)) return o.empty;
   return digits(*value, o.decimals, o.grouping, o.sign);

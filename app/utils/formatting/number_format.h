@@ -64,6 +64,10 @@ struct ValueRule {
 // tables and checks.
 QString formatFixed(std::optional<double> value, int decimals, const ValueRule &rule = {});
 
+// formatFixed followed by `unit` ("1.25x", "12.5%"); the empty text alone
+// for a value that cannot be shown.
+QString formatFixedUnit(std::optional<double> value, int decimals, const QString &unit, const ValueRule &rule = {});
+
 struct NumberOptions {
   int decimals = 0;
   bool grouping = true;  // "1,234"
