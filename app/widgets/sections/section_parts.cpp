@@ -169,6 +169,7 @@ class SidewaysScroll : public QScrollArea {
  public:
   SidewaysScroll(QWidget *content, QWidget *parent) : QScrollArea(parent) {
     setObjectName(QStringLiteral("horizontal-scroller"));
+    setProperty("scrollsSideways", true);  // on purpose: the layout checks let it scroll
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

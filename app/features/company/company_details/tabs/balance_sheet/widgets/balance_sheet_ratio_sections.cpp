@@ -483,7 +483,9 @@ QWidget *buildBookValueSection(const CompanyDetailTabBalanceSheetCubit &cubit) {
   };
   buildRow(1, QStringLiteral("Book Value / Share"), &FinancialMetrics::bookValuePerShare);
   buildRow(2, QStringLiteral("Tangible BV / Share"), &FinancialMetrics::tangibleBookValuePerShare);
-  return sections::card(table);
+  // Five columns of money do not fit a narrow window (nor longer currency
+  // symbols): the table keeps its width and scrolls sideways then.
+  return sections::card(sections::sidewaysScroll(table));
 }
 
 }  // namespace tarvolo::balance_sheet_ratios

@@ -375,7 +375,8 @@ QWidget *costStructure(const CompanyEarningsState &s, QWidget *parent) {
     }
     ++r;
   }
-  return new SurfaceCard(table, sections::cardLook(16, 12.0), parent);
+  // Five columns do not fit a narrow window: the table scrolls sideways then.
+  return new SurfaceCard(sidewaysScroll(table), sections::cardLook(16, 12.0), parent);
 }
 
 }  // namespace tarvolo::earnings_sections
