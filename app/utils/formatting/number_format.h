@@ -114,6 +114,11 @@ struct CompactOptions {
 // An amount scaled to K, M, B or T with fixed decimals and no grouping:
 // "$1.23B", "$950.00", "$-2.50M". The steps compare the magnitude.
 QString formatCompactMoney(std::optional<double> value, const CompactOptions &options = {});
+// The same in a company's currency (its symbol replaces `options.symbol`).
+// London pence: an amount large enough to scale is written in pounds
+// (1.32e12 pence reads "£13.20B"), a smaller one in pence with the letter
+// after the figure ("12.00p"), as every pence amount is written.
+QString formatCompactMoneyIn(std::optional<double> value, const std::optional<QString> &currency, CompactOptions options = {});
 // A count scaled the same way, without symbol: "15.20B", "2.50M", "999".
 QString formatCompactCount(std::optional<double> value, const QString &empty = QString::fromLatin1(kNotAvailable));
 

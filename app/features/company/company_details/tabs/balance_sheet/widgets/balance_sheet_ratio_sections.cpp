@@ -421,7 +421,7 @@ QWidget *buildLeverageSection(const CompanyDetailTabBalanceSheetCubit &cubit, co
   QWidget *box = ratioColumn();
   const QString capitalLabel = QStringLiteral("Long-term Debt to Capitalization");
   const std::optional<double> capital = latest->debtToCapital;
-  ratioVbox(box)->addWidget(ratioMetricRow(capitalLabel, capital ? twoDecimals(*capital) : QStringLiteral("N/A"),
+  ratioVbox(box)->addWidget(ratioMetricRow(capitalLabel, debtToCapitalText(capital),
                                  ratioHealthColor(metricRowHealth(capitalLabel, capital), section),
                                  QStringLiteral("Long-term debt as a percentage of total capitalization.")));
   const QString tangibleLabel = QStringLiteral("Tangible Book Value");
@@ -432,6 +432,8 @@ QWidget *buildLeverageSection(const CompanyDetailTabBalanceSheetCubit &cubit, co
   ratioVbox(section)->addWidget(sections::card(box));
   return section;
 }
+
+QString debtToCapitalText(std::optional<double> fraction) { return formatPercent(fraction, {.decimals = 2, .fraction = true}); }
 
 QWidget *buildNetDebtTrendSection(const CompanyDetailTabBalanceSheetCubit &cubit) {
   LinePoints rows = netDebtRows(cubit.financialMetrics());
