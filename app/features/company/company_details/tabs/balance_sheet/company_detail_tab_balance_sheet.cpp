@@ -10,6 +10,7 @@
 #include "widgets/sections/section_column.h"
 #include "widgets/sections/section_parts.h"
 #include "utils/async/async.h"
+#include "utils/formatting/date_format.h"
 #include "widgets/charts/bar/custom_bar_graph_widget.h"
 #include "widgets/charts/line/custom_line_graph_widget.h"
 #include "widgets/charts/pie/custom_pie_chart_widget.h"
@@ -55,13 +56,7 @@ QWidget *bsTabSkeletonFor(int index) {
   }
 }
 
-QString bsTabDayText(const DateTime &date) {
-  const DateTimeFields f = date.toLocal().fields();
-  return QStringLiteral("%1-%2-%3")
-      .arg(f.year, 4, 10, QLatin1Char('0'))
-      .arg(f.month, 2, 10, QLatin1Char('0'))
-      .arg(f.day, 2, 10, QLatin1Char('0'));
-}
+QString bsTabDayText(const DateTime &date) { return formatDate(date.toLocal().toQDateTime(), DateStyle::iso); }
 
 QString bsTabBold(const QString &text) { return QStringLiteral("<b>") + text.toHtmlEscaped() + QStringLiteral("</b>"); }
 

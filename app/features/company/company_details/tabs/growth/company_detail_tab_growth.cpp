@@ -1,4 +1,6 @@
 #include "features/company/company_details/tabs/growth/company_detail_tab_growth.h"
+
+#include "utils/formatting/date_format.h"
 #include "widgets/sections/failure_view.h"
 #include "utils/formatting/number_format.h"
 
@@ -289,7 +291,7 @@ QWidget *CompanyDetailTabGrowth::priceTargetsSection(const CompanyGrowthState &s
       const AnalystCoverage &c = rows[std::size_t(i)];
       lv->addWidget(new PriceTargetCell(c.analystName, c.analystCompany, c.priceTarget.value_or(0.0),
                                         growth::priceAtDate(candles_, company_, c.date),
-                                        c.date.toQDateTime().toString(QStringLiteral("yyyy-MM-dd"))));
+                                        formatDate(c.date.toQDateTime(), DateStyle::iso)));
     }
     std::vector<QWidget *> parts = {list};
     if (growth::showsPriceTargetToggle(int(rows.size()))) {

@@ -196,7 +196,7 @@ class FiftyTwoWeekBlock : public QWidget {
     const auto position = info_rules::fiftyTwoWeekPosition(info_rules::currentPrice(company, candles), low, high);
     setVisible(position.has_value());
     if (!position) return;
-    title_->setText(QStringLiteral("52w Position: %1%").arg(std::lround(*position * 100)));
+    title_->setText(QStringLiteral("52w Position: ") + formatPercent(position, {.decimals = 0, .fraction = true}));
     bar_->setPosition(*position);
     CurrencyFormatOptions options;
     options.currencyCode = company.currency;

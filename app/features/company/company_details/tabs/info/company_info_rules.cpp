@@ -73,7 +73,10 @@ ScoreStatus piotroskiBand(std::optional<std::int64_t> f) {
   return {QStringLiteral("Weak"), ValueTone::red};
 }
 
-QString formatPiotroski(std::optional<std::int64_t> f) { return f ? QString::number(*f) : QStringLiteral("N/A"); }
+// The F-score counts nine tests: anything outside 0 to 9 is no score.
+QString formatPiotroski(std::optional<std::int64_t> f) {
+  return f && *f >= 0 && *f <= 9 ? formatCount(double(*f)) : QStringLiteral("N/A");
+}
 
 const Candle *latestCandle(const std::vector<Candle> &candles) {
   const Candle *latest = nullptr;
@@ -302,7 +305,8 @@ QString compensationText(const std::optional<BigInt> &amount, std::optional<std:
   } else {
     text = s + fixed(x, 0);
   }
-  if (year) text += QStringLiteral(" (%1)").arg(*year);
+  // A year nobody was paid in is left out rather than written as garbage.
+  if (year && *year >= 1800 && *year <= 2500) text += QStringLiteral(" (%1)").arg(*year);
   return text;
 }
 

@@ -487,8 +487,7 @@ QString ratePercent(double fraction) {
 }
 
 QString upsideText(std::optional<double> upside) {
-  if (!upside || !std::isfinite(*upside)) return QStringLiteral("—");
-  return QString::number(*upside, 'f', 1) + QStringLiteral("%");
+  return formatPercent(upside, {.decimals = 1, .empty = QStringLiteral("—")});
 }
 
 DcfGrid dcfGrid(const DcfSensitivity &s) {

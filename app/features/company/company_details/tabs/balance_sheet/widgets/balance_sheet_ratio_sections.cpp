@@ -340,13 +340,8 @@ std::vector<Json> cashVsDebtRows(const BalanceSheet &s) {
 }
 
 QString formatCurrency(std::optional<double> value) {
-  if (!value || !std::isfinite(*value)) return QStringLiteral("N/A");
-  const double v = *value;
-  const double m = std::fabs(v);
-  if (m >= 1e9) return QStringLiteral("$") + QString::number(v / 1e9, 'f', 2) + QStringLiteral("B");
-  if (m >= 1e6) return QStringLiteral("$") + QString::number(v / 1e6, 'f', 2) + QStringLiteral("M");
-  if (m >= 1e3) return QStringLiteral("$") + QString::number(v / 1e3, 'f', 2) + QStringLiteral("K");
-  return QStringLiteral("$") + QString::number(v, 'f', 2);
+  // The dollar sign whatever the company's currency, the sign after it.
+  return formatCompactMoney(value, {.largest = 1e9});
 }
 
 QWidget *buildLiquidityRatiosSection(const CompanyDetailTabBalanceSheetCubit &cubit, const Company &company) {

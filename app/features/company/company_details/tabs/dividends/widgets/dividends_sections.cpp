@@ -1,4 +1,6 @@
 #include "features/company/company_details/tabs/dividends/widgets/dividends_sections.h"
+
+#include "utils/formatting/date_format.h"
 #include "utils/formatting/number_format.h"
 
 #include "features/company/company_details/tabs/dividends/blocs/company_dividends_alternative_cubit_v2.h"
@@ -52,7 +54,7 @@ QWidget *tableCard(const std::vector<std::pair<QString, QString>> &rows, QWidget
 
 QString dateOr(const std::optional<DateTime> &date) {
   if (!date) return QStringLiteral("N/A");
-  return QLocale().toString(date->toLocal().toQDateTime().date(), QStringLiteral("MMM d, yyyy"));
+  return formatDate(date->toLocal().toQDateTime(), DateStyle::medium);
 }
 
 style::Argb bandColor(MetricBand band) {
@@ -178,7 +180,8 @@ QWidget *growthStreak(const CompanyDividendsAlternativeState &s, QWidget *parent
   if (!s.dividendInsights) return mutedMessage(QStringLiteral("Dividend growth data unavailable"), parent);
   const DividendInsights &d = *s.dividendInsights;
   return tableCard({{QStringLiteral("Growth Streak"),
-                     d.growthStreakYears ? QString::number(*d.growthStreakYears) + QStringLiteral(" years") : QStringLiteral("N/A")},
+                     formatFixedUnit(d.growthStreakYears ? std::optional<double>(double(*d.growthStreakYears)) : std::nullopt, 0,
+                                     QStringLiteral(" years"), {.range = Range::nonNegative})},
                     {QStringLiteral("5Y Dividend CAGR"),
                      formatFixedUnit(scaled(d.dividendCagr5y, 100), 1, QStringLiteral("%"))}},
                    parent);

@@ -1,5 +1,7 @@
 #include "features/company/company_details/tabs/earnings/widgets/earnings_schedule_section.h"
 
+#include "utils/formatting/date_format.h"
+
 #include "utils/formatting/number_format.h"
 #include "themes/text_styles.h"
 #include "widgets/sections/section_parts.h"
@@ -41,7 +43,7 @@ QWidget *reportRow(const Earnings &report, bool upcoming, QWidget *parent) {
   h->setContentsMargins(0, 0, 0, 0);
   auto *left = new QWidget(top);
   QVBoxLayout *leftColumn = columnLayout(left, 2);
-  leftColumn->addWidget(lookText(QLocale().toString(report.date.toLocal().toQDateTime().date(), QStringLiteral("MMM dd, yyyy")), left,
+  leftColumn->addWidget(lookText(formatDate(report.date.toLocal().toQDateTime(), DateStyle::mediumPadded), left,
                              {.size = 14, .weight = 600}));
   if (report.reportTime && !report.reportTime->isEmpty()) {
     QLabel *time = lookText(earningsReportTimeText(*report.reportTime), left, {.size = 12, .alpha = 0.7});
