@@ -7,6 +7,7 @@
 #include "features/company/company_details/tabs/info/blocs/company_info_cubit.h"
 #include "features/company/company_details/tabs/info/company_info_rules.h"
 #include "features/company/company_details/widgets/score_table.h"
+#include "utils/formatting/number_format.h"
 #include "widgets/sections/section_parts.h"
 #include "themes/text_styles.h"
 #include "themes/theme_context.h"

@@ -3,7 +3,7 @@
 #include "features/company/company_details/tabs/trades/blocs/company_trades_cubit.h"
 #include "features/company/company_details/tabs/trades/widgets/all_trades_sheet.h"
 #include "features/company/company_details/tabs/trades/widgets/trades_sections.h"
-#include "features/trades/trade_actor_navigation.h"
+#include "widgets/trading/trade_actor_navigation.h"
 #include "utils/formatting/number_format.h"
 #include "widgets/sections/section_parts.h"
 #include "navigation/navigation.h"

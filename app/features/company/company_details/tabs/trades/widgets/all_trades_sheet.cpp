@@ -2,8 +2,8 @@
 
 #include "utils/formatting/number_format.h"
 #include "widgets/sections/section_parts.h"
-#include "features/trades/widgets/congressional_trade_row.h"
-#include "features/trades/widgets/insider_trade_row.h"
+#include "widgets/trading/trade_rows/congressional_trade_row.h"
+#include "widgets/trading/trade_rows/insider_trade_row.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

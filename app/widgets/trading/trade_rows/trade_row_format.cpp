@@ -1,4 +1,4 @@
-#include "features/trades/widgets/trade_row_format.h"
+#include "widgets/trading/trade_rows/trade_row_format.h"
 
 #include "utils/formatting/date_format.h"
 

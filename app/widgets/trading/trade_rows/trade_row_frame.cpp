@@ -1,4 +1,4 @@
-#include "features/trades/widgets/trade_row_frame.h"
+#include "widgets/trading/trade_rows/trade_row_frame.h"
 
 #include "utils/formatting/number_format.h"
 #include "themes/text_styles.h"

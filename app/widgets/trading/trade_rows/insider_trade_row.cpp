@@ -1,9 +1,10 @@
-#include "features/trades/widgets/insider_trade_row.h"
+#include "widgets/trading/trade_rows/insider_trade_row.h"
 
 #include "utils/formatting/number_format.h"
+#include "themes/theme_context.h"
 #include "widgets/sections/section_parts.h"
-#include "features/trades/widgets/trade_row_frame.h"
-#include "features/trades/widgets/trade_row_format.h"
+#include "widgets/trading/trade_rows/trade_row_frame.h"
+#include "widgets/trading/trade_rows/trade_row_format.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

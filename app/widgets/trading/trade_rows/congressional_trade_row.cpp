@@ -1,9 +1,9 @@
-#include "features/trades/widgets/congressional_trade_row.h"
+#include "widgets/trading/trade_rows/congressional_trade_row.h"
 
 #include "utils/formatting/number_format.h"
 #include "widgets/sections/section_parts.h"
-#include "features/trades/widgets/trade_row_frame.h"
-#include "features/trades/widgets/trade_row_format.h"
+#include "widgets/trading/trade_rows/trade_row_frame.h"
+#include "widgets/trading/trade_rows/trade_row_format.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
