@@ -27,13 +27,7 @@ void HeaderSection::setAskAi(CompanyDetailTabHeader::OnAskAi onAskAi) {
 }
 
 void HeaderSection::setBody(QWidget *body) {
-  if (body_) {
-    // Out of the tree at once (a tap may still run inside it), deleted later.
-    layout_->removeWidget(body_);
-    body_->hide();
-    body_->setParent(nullptr);
-    body_->deleteLater();
-  }
+  sections::retire(body_);
   body_ = body;
   if (body_) {
     layout_->addWidget(body_);
@@ -78,12 +72,7 @@ void SectionColumn::showEmpty(const QString &text) {
 }
 
 void SectionColumn::showView(QWidget *view, const QString &key) {
-  if (view_) {
-    layout_->removeWidget(view_);
-    view_->hide();
-    view_->setParent(nullptr);
-    view_->deleteLater();
-  }
+  sections::retire(view_);
   view_ = view;
   viewKey_ = key;
   layout_->addWidget(view_);
@@ -93,14 +82,9 @@ void SectionColumn::showView(QWidget *view, const QString &key) {
 }
 
 void SectionColumn::showColumn() {
-  if (view_) {
-    layout_->removeWidget(view_);
-    view_->hide();
-    view_->setParent(nullptr);
-    view_->deleteLater();
-    view_ = nullptr;
-    viewKey_.clear();
-  }
+  sections::retire(view_);
+  view_ = nullptr;
+  viewKey_.clear();
   columnWidget_->show();
   columnShown_ = true;
 }

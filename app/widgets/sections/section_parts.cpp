@@ -151,6 +151,14 @@ QWidget *fixedHeightBox(QWidget *child, double height, QWidget *parent) {
   return box;
 }
 
+void retire(QWidget *widget) {
+  if (!widget) return;
+  if (QWidget *parent = widget->parentWidget(); parent && parent->layout()) parent->layout()->removeWidget(widget);
+  widget->hide();
+  widget->setParent(nullptr);
+  widget->deleteLater();
+}
+
 QWidget *divider(QWidget *parent) {
   auto *line = new QWidget(parent);
   line->setFixedHeight(1);
@@ -270,13 +278,7 @@ void ContentSlot::setContent(QWidget *content) {
 }
 
 void ContentSlot::replace(QWidget *content) {
-  if (content_) {
-    // Out of the tree at once (a tap may still run inside it), deleted later.
-    layout_->removeWidget(content_);
-    content_->hide();
-    content_->setParent(nullptr);
-    content_->deleteLater();
-  }
+  retire(content_);
   content_ = content;
   ++builds_;
   if (content_) {

@@ -101,6 +101,9 @@ QVBoxLayout *columnLayout(QWidget *owner, int spacing = 0);
 void clearLayout(QLayout *layout);
 // `child` in a box of a fixed height.
 QWidget *fixedHeightBox(QWidget *child, double height, QWidget *parent = nullptr);
+// Takes `widget` out of its layout and the tree at once (a tap may still run
+// inside it) and deletes it later; none does nothing.
+void retire(QWidget *widget);
 // A thin horizontal line in the muted colour.
 QWidget *divider(QWidget *parent = nullptr);
 

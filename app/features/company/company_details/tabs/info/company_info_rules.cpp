@@ -47,11 +47,8 @@ QString shortDate(const DateTime &date) {
 }
 
 QString volumeText(double v) {
-  if (!std::isfinite(v)) return QStringLiteral("N/A");
-  if (v >= 1e9) return fixed(v / 1e9, 2) + u'B';
-  if (v >= 1e6) return fixed(v / 1e6, 2) + u'M';
-  if (v >= 1e3) return fixed(v / 1e3, 2) + u'K';
-  return fixed(v, 0);
+  // A share count: never money, never below zero.
+  return formatCompactCount(v);
 }
 
 }  // namespace
@@ -196,14 +193,7 @@ std::vector<LabelValueRow> shareStructureRows(const ShareMetrics &m) {
 
 QString productivityValue(std::optional<double> value, const std::optional<QString> &currency) {
   if (!value) return QStringLiteral("-");
-  if (!std::isfinite(*value)) return QStringLiteral("N/A");
-  const QString s = symbolOf(currency);
-  const double v = *value;
-  const double a = std::fabs(v);
-  if (a >= 1e9) return s + fixed(v / 1e9, 2) + u'B';
-  if (a >= 1e6) return s + fixed(v / 1e6, 2) + u'M';
-  if (a >= 1e3) return s + fixed(v / 1e3, 2) + u'K';
-  return s + fixed(v, 0);
+  return formatCompactMoneyIn(value, currency, {.smallDecimals = 0, .largest = 1e9});
 }
 
 QString periodShortForm(const QString &period) {
