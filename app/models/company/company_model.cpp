@@ -221,7 +221,7 @@ namespace {
 // A big amount with the currency symbol and T, B or M from a million up,
 // else its decimal digits.
 QString formattedAmount(const BigInt &amount, const std::optional<QString> &currency) {
-  return formatCompactMoney(amount.toDouble(), {.symbol = currencySymbol(normalizeCurrencyCode(currency)),
+  return formatCompactMoneyIn(amount.toDouble(), currency, {
                                                 .smallDecimals = 0,
                                                 .smallest = 1e6,
                                                 .negative = CompactNegative::unscaled});

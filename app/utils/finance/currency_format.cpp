@@ -112,6 +112,13 @@ QString formatCurrency(double value, const CurrencyFormatOptions &options) {
   else if (options.compact) digits = std::fabs(value) >= 1000 ? 1 : 0;
   else digits = (std::isnan(value) || std::fabs(value) < 1000) ? 2 : 0;
   if (isPenceCode(code)) {
+    // A compact amount of a London listing is written in pounds: "£13.2B",
+    // not a trillion of pence; a smaller one stays in pence.
+    if (options.compact && std::fabs(value) >= 1000) {
+      CurrencyFormatOptions pounds = options;
+      pounds.currencyCode = QStringLiteral("GBP");
+      return formatCurrency(value / 100, pounds);
+    }
     if (options.compact) return formatNumber(value, true, 0, std::max(0, digits)) + u'p';
     return CurrencyNumberFormat(CurrencyNumberFormat::Style::pence, QStringLiteral("p"), digits).format(value);
   }

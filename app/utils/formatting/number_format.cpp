@@ -99,6 +99,11 @@ QString formatFixed(std::optional<double> value, int decimals, const ValueRule &
   return digits(*value, decimals, false, Sign::negative);
 }
 
+QString formatFixedUnit(std::optional<double> value, int decimals, const QString &unit, const ValueRule &rule) {
+  if (!showable(value, rule.range)) return rule.empty;
+  return digits(*value, decimals, false, Sign::negative) + unit;
+}
+
 QString formatNumber(std::optional<double> value, const NumberOptions &o) {
   if (!showable(value, o.range)) return o.empty;
   return digits(*value, o.decimals, o.grouping, o.sign);
@@ -118,9 +123,9 @@ QString formatMoney(std::optional<double> value, const MoneyOptions &o) {
   return afterSign(number, currencySymbol(code));
 }
 
-QString formatCompactMoney(std::optional<double> value, const CompactOptions &o) {
-  if (!showable(value, o.range)) return o.empty;
-  const double v = *value;
+namespace {
+
+QString compactBody(double v, const CompactOptions &o) {
   const double magnitude = std::fabs(v);
   const bool negative = v < 0;
   const bool scaleNegatives = o.negative != CompactNegative::unscaled;
@@ -147,6 +152,28 @@ QString formatCompactMoney(std::optional<double> value, const CompactOptions &o)
     case CompactNegative::unscaled: break;
   }
   return o.symbol + u'-' + small;
+}
+
+}  // namespace
+
+QString formatCompactMoney(std::optional<double> value, const CompactOptions &o) {
+  if (!showable(value, o.range)) return o.empty;
+  return compactBody(*value, o);
+}
+
+QString formatCompactMoneyIn(std::optional<double> value, const std::optional<QString> &currency, CompactOptions options) {
+  if (!showable(value, options.range)) return options.empty;
+  const QString code = normalizeCurrencyCode(currency);
+  if (code == u"GBp") {
+    if (std::fabs(*value) >= options.smallest) {
+      options.symbol = currencySymbol(QStringLiteral("GBP"));
+      return formatCompactMoney(*value / 100, options);
+    }
+    options.symbol.clear();
+    return formatCompactMoney(value, options) + u'p';
+  }
+  options.symbol = currencySymbol(code);
+  return formatCompactMoney(value, options);
 }
 
 QString formatCompactCount(std::optional<double> value, const QString &empty) {

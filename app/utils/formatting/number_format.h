@@ -64,6 +64,10 @@ struct ValueRule {
 // tables and checks.
 QString formatFixed(std::optional<double> value, int decimals, const ValueRule &rule = {});
 
+// formatFixed followed by `unit` ("1.25x", "12.5%"); the empty text alone
+// for a value that cannot be shown.
+QString formatFixedUnit(std::optional<double> value, int decimals, const QString &unit, const ValueRule &rule = {});
+
 struct NumberOptions {
   int decimals = 0;
   bool grouping = true;  // "1,234"
@@ -110,6 +114,11 @@ struct CompactOptions {
 // An amount scaled to K, M, B or T with fixed decimals and no grouping:
 // "$1.23B", "$950.00", "$-2.50M". The steps compare the magnitude.
 QString formatCompactMoney(std::optional<double> value, const CompactOptions &options = {});
+// The same in a company's currency (its symbol replaces `options.symbol`).
+// London pence: an amount large enough to scale is written in pounds
+// (1.32e12 pence reads "£13.20B"), a smaller one in pence with the letter
+// after the figure ("12.00p"), as every pence amount is written.
+QString formatCompactMoneyIn(std::optional<double> value, const std::optional<QString> &currency, CompactOptions options = {});
 // A count scaled the same way, without symbol: "15.20B", "2.50M", "999".
 QString formatCompactCount(std::optional<double> value, const QString &empty = QString::fromLatin1(kNotAvailable));
 

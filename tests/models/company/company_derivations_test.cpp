@@ -128,7 +128,7 @@ TEST(CompanyPrices, FormattedEnterpriseValue) {
       {"2450000000000", std::nullopt, "$2.45T"},
       {"980500000", QString("EUR"), "€980.50M"},
       {"512000", QString("chf"), "CHF 512000"},
-      {"1500000000", QString("GBX"), "p1.50B"},
+      {"1500000000", QString("GBX"), "£15.00M"},
       {"-7000000000", QString("USD"), "$-7000000000"},
   };
   for (const auto &[value, currency, expected] : cases) {

@@ -22,7 +22,10 @@ TEST(CurrencyFormat, FormatCurrency) {
       {25.5, {.currencyCode = "chf"}, "CHF 25.50"},
       {250, {.currencyCode = "GBX"}, "250.00p"},
       {1500, {.currencyCode = "GBp"}, "1,500p"},
-      {1500, {.compact = true, .currencyCode = "GBp"}, "1.5Kp"},
+      // Compact London amounts from a thousand pence up read in pounds.
+      {1500, {.compact = true, .currencyCode = "GBp"}, "£15"},
+      {1.32e12, {.compact = true, .currencyCode = "GBX"}, "£13.2B"},
+      {950, {.compact = true, .currencyCode = "GBp"}, "950p"},
       {2500000, {.compact = true}, "$2.5M"},
       {12, {.compact = true}, "$12"},
       {-2500000, {.compact = true, .currencyCode = "EUR"}, "-€2.5M"},

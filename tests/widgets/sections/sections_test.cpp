@@ -1,6 +1,8 @@
 #include "support/elements_test_support.h"
 
 #include "widgets/sections/page_frame.h"
+#include "widgets/sections/section_column.h"
+#include "widgets/sections/section_parts.h"
 #include "widgets/sections/section_text.h"
 #include "widgets/sections/section_view.h"
 #include "widgets/state/error/error_state_widget.h"
@@ -11,6 +13,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -74,6 +77,66 @@ TEST(SectionView, EmptyFailureAndAThrowingBody) {
   EXPECT_EQ(section.look(), SectionView::Look::failed);
   EXPECT_EQ(section.message(), SectionView::kBuildFailure);
   for (const QLabel *label : section.findChildren<QLabel *>()) EXPECT_FALSE(label->text().contains("ApiException"));
+}
+
+TEST(ContentSlot, KeyedByTheSliceValueAndBuiltWithTheSlotAsParent) {
+  sections::ContentSlot slot;
+  const std::vector<SectionRow> rows = {{"A", 1}, {"B", 2}};
+  QWidget *parentSeen = nullptr;
+  EXPECT_TRUE(slot.show(rows, [&](QWidget *parent) {
+    parentSeen = parent;
+    return rowsBody(rows);
+  }));
+  EXPECT_EQ(parentSeen, &slot);
+  QWidget *body = slot.content();
+  EXPECT_FALSE(slot.show(std::vector<SectionRow>(rows), [&] { return rowsBody(rows); }));
+  EXPECT_EQ(slot.content(), body);
+  // As many rows, another value: built again, the old body out of the tree at once.
+  const std::vector<SectionRow> reloaded = {{"A", 1}, {"B", 5}};
+  EXPECT_TRUE(slot.show(reloaded, [&] { return rowsBody(reloaded); }));
+  EXPECT_EQ(slot.builds(), 2);
+  EXPECT_EQ(body->parent(), nullptr);
+  // A body set by hand forgets the slice: the same slice builds again.
+  slot.setContent(new QLabel(QStringLiteral("loading")));
+  EXPECT_TRUE(slot.show(reloaded, [&] { return rowsBody(reloaded); }));
+}
+
+TEST(SectionParts, AGuardedBodyThatThrowsShowsThePrefixAndTheHouseText) {
+  QWidget parent;
+  std::unique_ptr<QWidget> ok(sections::guarded(QStringLiteral("Could not load X: "), [] { return new QLabel(QStringLiteral("fine")); }));
+  EXPECT_EQ(qobject_cast<QLabel *>(ok.get())->text(), "fine");
+  QWidget *failed = sections::guarded(
+      QStringLiteral("Could not load X: "), []() -> QWidget * { throw std::runtime_error("ApiException: [PARSE_ERROR]"); }, &parent);
+  auto *label = qobject_cast<QLabel *>(failed);
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->objectName(), "section-failure");
+  EXPECT_EQ(label->text(), QStringLiteral("Could not load X: Something went wrong. Please try again."));
+}
+
+TEST(SectionColumn, TheFailureOrTheEmptyTextStandsInPlaceOfTheSections) {
+  SectionColumn column({QStringLiteral("Assets"), QStringLiteral("Liabilities")}, 16, 24);
+  ASSERT_EQ(column.sectionCount(), 2);
+  EXPECT_EQ(column.section(QStringLiteral("Liabilities")), column.section(1));
+  EXPECT_EQ(column.section(QStringLiteral("Nope")), nullptr);
+  int retries = 0;
+  column.showFailure(QStringLiteral("down"), [&] { ++retries; });
+  EXPECT_FALSE(column.columnShown());
+  auto *retry = column.findChild<QPushButton *>(QStringLiteral("section-retry"));
+  ASSERT_NE(retry, nullptr);
+  // The same failure again keeps its view (and button).
+  column.showFailure(QStringLiteral("down"), [&] { ++retries; });
+  EXPECT_EQ(column.findChild<QPushButton *>(QStringLiteral("section-retry")), retry);
+  QTest::mouseClick(retry, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(retries, 1);
+  const auto message = [&] { return column.findChild<QLabel *>(QStringLiteral("section-message")); };
+  EXPECT_EQ(message()->text(), "Error: down");
+  column.showEmpty(QStringLiteral("No balance sheet data available"));
+  EXPECT_EQ(message()->text(), "No balance sheet data available");
+  EXPECT_EQ(column.findChild<QPushButton *>(QStringLiteral("section-retry")), nullptr);
+  column.showColumn();
+  EXPECT_TRUE(column.columnShown());
+  EXPECT_EQ(message(), nullptr);
 }
 
 TEST(SectionText, TonesByMeaningAndTabularFigures) {

@@ -2,7 +2,7 @@
 
 #include "features/company/company_details/tabs/info/company_info_rules.h"
 #include "features/company/company_details/widgets/company_details_header.h"
-#include "features/company/company_details/widgets/detail_section_kit.h"
+#include "features/company/company_details/widgets/score_table.h"
 #include "features/company/company_details/widgets/statement_data_footer.h"
 #include "widgets/headers/company_detail_tab_header.h"
 

@@ -27,7 +27,9 @@
 #include <QSet>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -108,11 +110,15 @@ class CompanyPageLifecycle : public CompanyDetailsTest {
   }
 };
 
-// Every real number of every answer the page reads replaced by the texts
-// "NaN", "Infinity" and "-Infinity" (which the readers of real figures take
-// for numbers; whole numbers stay): no tab shows "nan" or "inf", and none
-// falls over.
-TEST_F(CompanyPageLifecycle, FiguresThatAreNoNumbersNeverReadAsNanOrInfinity) {
+// Every figure of every answer the page reads spoiled the way a hostile
+// server would, one kind a row: real numbers as the texts "NaN",
+// "Infinity" and "-Infinity" (which the readers of real figures take for
+// numbers), as 1e308 and its negative, as -0 and negative counts, whole
+// numbers as the largest 64-bit integer, and dates as garbage or out of
+// any reason. No tab shows a raw figure ("nan", "inf", a run of 16 or more
+// digits, "-0" after a currency, a 1969 or 1970 date (an unreadable date
+// taken for time stamp zero), the year 1 or 9999), and none falls over.
+TEST_F(CompanyPageLifecycle, HostileFiguresNeverReadAsRawNumbers) {
   // The answers of one ordinary walk.
   std::vector<std::pair<QString, QString>> asked;  // path, query
   {
@@ -130,45 +136,80 @@ TEST_F(CompanyPageLifecycle, FiguresThatAreNoNumbersNeverReadAsNanOrInfinity) {
   }
   ASSERT_GE(asked.size(), 30u);
   const QString token = (*demo)->issueToken(QStringLiteral("user-1"));
-  int replaced = 0;
-  for (const auto &[path, query] : asked) {
-    const DemoBackendFixture::Reply reply = demo->request(
-        "GET", query.isEmpty() ? path : path + QLatin1Char('?') + query, {}, {{"Authorization", "Bearer " + token.toUtf8()}});
-    if (reply.status != 200) continue;
-    Json body = reply.json();
-    if (body.is_null()) continue;
-    int n = 0;
-    std::function<void(Json &)> spoil = [&](Json &value) {
-      if (value.is_number_float()) {
-        static const char *const kNoNumbers[] = {"NaN", "Infinity", "-Infinity"};
-        value = kNoNumbers[n++ % 3];
-      } else if (value.is_structured()) {
-        for (Json &child : value) spoil(child);
-      }
-    };
-    spoil(body);
-    replaced += n;
-    demo::ScriptedAnswer answer;
-    answer.path = path;
-    answer.body = QByteArray::fromStdString(body.dump());
-    (*demo)->script(answer);
-  }
-  ASSERT_GT(replaced, 100);
-  forgetTickerAnswers();  // the first walk's answers are kept for a minute
+  static const QRegularExpression kDate(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}"));
+  struct Kind {
+    const char *name;
+    // Spoils one value in place; the count of values it has spoiled so far.
+    std::function<void(Json &, int &)> spoil;
+  };
+  const Kind kinds[] = {
+      {"no numbers",
+       [](Json &v, int &n) {
+         static const char *const kNoNumbers[] = {"NaN", "Infinity", "-Infinity"};
+         if (v.is_number_float()) v = kNoNumbers[n++ % 3];
+       }},
+      {"huge and max integers",
+       [](Json &v, int &n) {
+         if (v.is_number_float()) v = n++ % 2 ? -1e308 : 1e308;
+         else if (v.is_number_integer() && !v.is_boolean()) v = (n++, std::numeric_limits<std::int64_t>::max());
+       }},
+      {"negative zero and negatives",
+       [](Json &v, int &n) {
+         if (v.is_number_float()) v = n++ % 2 ? -0.0 : -0.0000001;
+         else if (v.is_number_integer() && !v.is_boolean() && v.get<std::int64_t>() > 1000) v = (n++, -5000);
+       }},
+      {"bad dates",
+       [](Json &v, int &n) {
+         if (v.is_string() && kDate.match(QString::fromStdString(v.get<std::string>())).hasMatch())
+         {
+           static const char *const kBadDates[] = {"not a date", "0001-01-01T00:00:00Z", "9999-12-31T23:59:59Z"};
+           v = kBadDates[n++ % 3];
+         }
+       }},
+  };
+  static const QRegularExpression kGarbage(
+      QStringLiteral("\\b(nan|inf|infinity)\\b|\\d{16,}|\\d{1,3}(,\\d{3}){5,}|[$€£¥]-0(\\.0+)?\\b|\\b19(69|70)\\b|\\b(0001|9999)\\b"),
+      QRegularExpression::CaseInsensitiveOption);
+  for (const Kind &kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    int replaced = 0;
+    for (const auto &[path, query] : asked) {
+      const DemoBackendFixture::Reply reply = demo->request(
+          "GET", query.isEmpty() ? path : path + QLatin1Char('?') + query, {}, {{"Authorization", "Bearer " + token.toUtf8()}});
+      if (reply.status != 200) continue;
+      Json body = reply.json();
+      if (body.is_null()) continue;
+      std::function<void(Json &)> walk = [&](Json &value) {
+        if (value.is_structured()) {
+          for (Json &child : value) walk(child);
+        } else {
+          kind.spoil(value, replaced);
+        }
+      };
+      walk(body);
+      demo::ScriptedAnswer answer;
+      answer.path = path;
+      answer.body = QByteArray::fromStdString(body.dump());
+      (*demo)->script(answer);
+    }
+    ASSERT_GT(replaced, 20);
+    forgetTickerAnswers();  // the first walk's answers are kept for a minute
 
-  auto screen = walkAllTabs();
-  static const QRegularExpression kNoNumber(QStringLiteral("\\b(nan|inf|infinity)\\b"), QRegularExpression::CaseInsensitiveOption);
-  for (int tab = 0; tab < kCompanyDetailTabCount; ++tab) {
-    SCOPED_TRACE(tab);
-    screen->view()->selectTab(tab);
+    auto screen = walkAllTabs();
+    for (int tab = 0; tab < kCompanyDetailTabCount; ++tab) {
+      SCOPED_TRACE(tab);
+      screen->view()->selectTab(tab);
+      settle();
+      for (const auto &[where, text] : shownTexts(*screen))
+        EXPECT_FALSE(kGarbage.match(text).hasMatch()) << where.toStdString() << ": " << text.toStdString();
+    }
+    screen->resize(400, 700);
+    settle(100);
+    screen.reset();
     settle();
-    for (const auto &[where, text] : shownTexts(*screen))
-      EXPECT_FALSE(kNoNumber.match(text).hasMatch()) << where.toStdString() << ": " << text.toStdString();
+    (*demo)->clearScripts();
+    forgetTickerAnswers();
   }
-  screen->resize(400, 700);
-  settle(100);
-  screen.reset();
-  settle();
 }
 
 // Every answer the tabs ask for unreadable (the page's own record and

@@ -1,4 +1,5 @@
 #include "features/company/companies_list/widgets/companies_list_widget.h"
+#include "features/company/company_details/screens/company_details_screen.h"
 #include "features/shell/container/blocs/container_cubit.h"
 #include "features/shell/container/screens/container_screen.h"
 #include "features/shell/container/widgets/sidebar/drawer_menu_item.h"
@@ -88,8 +89,18 @@ QStringList clippedContent(QWidget *window) {
   const QRect windowRect = window->rect().adjusted(-1, -1, 1, 1);
   for (QWidget *w : window->findChildren<QWidget *>()) {
     if (w->isWindow() || !w->isVisibleTo(window) || qobject_cast<FocusRingOverlay *>(w)) continue;
-    if (auto *bar = qobject_cast<QScrollBar *>(w); bar && bar->orientation() == Qt::Horizontal && bar->maximum() > 0)
-      faults << describe(w) + QStringLiteral(" scrolls sideways");
+    // A table that scrolls sideways on purpose (the shared sideways scroller)
+    // is reachable, not cut.
+    const auto scrollsOnPurpose = [](const QScrollBar *bar) {
+      for (const QWidget *p = bar->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea *>(p)) return p->property("scrollsSideways").toBool();
+      return false;
+    };
+    if (auto *bar = qobject_cast<QScrollBar *>(w);
+        bar && bar->orientation() == Qt::Horizontal && bar->maximum() > 0 && !scrollsOnPurpose(bar))
+      faults << describe(w) + QStringLiteral(" of ") +
+                    describe(bar->parentWidget() && bar->parentWidget()->parentWidget() ? bar->parentWidget()->parentWidget() : w) +
+                    QStringLiteral(" scrolls sideways");
     if (w->visibleRegion().isEmpty()) continue;  // wholly hidden by its parents (a pager's other pages)
     const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
     const QAbstractScrollArea *area = nullptr;
@@ -104,7 +115,11 @@ QStringList clippedContent(QWidget *window) {
     }
     // A text or a button given less height than it needs shows cut.
     if (qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w)) {
-      const int needs = w->hasHeightForWidth() ? w->heightForWidth(w->width()) : w->minimumSizeHint().height();
+      // An icon-only button needs the height of its icon.
+      const auto *button = qobject_cast<QAbstractButton *>(w);
+      const int needs = button && button->text().isEmpty() && !button->icon().isNull() ? button->iconSize().height()
+                        : w->hasHeightForWidth()                                     ? w->heightForWidth(w->width())
+                                                                                      : w->minimumSizeHint().height();
       if (w->height() + 1 < needs) faults << describe(w) + QStringLiteral(" is cut to %1 of %2 high").arg(w->height()).arg(needs);
     }
   }
@@ -188,6 +203,30 @@ TEST_F(ShellLayoutTest, NoScreenIsCutOffAtTheSmallestAndAShortWindow) {
       // screen may be between two layouts for a moment, but must settle whole.
       settle(150);
       spinUntil([&] { return clippedContent(root.window.get()).isEmpty(); }, 1000);
+      picture(QString(label).replace(QLatin1Char(' '), QLatin1Char('-')));
+      EXPECT_EQ(clippedContent(root.window.get()), QStringList());
+    }
+  }
+}
+
+// Each of the company page's nine tabs at the smallest window and a wide
+// one: nothing wider than the window, no text or button cut.
+TEST_F(ShellLayoutTest, NoCompanyTabIsCutOffAtTheSmallestWindow) {
+  signIn();
+  const QSize sizes[] = {{400, 700}, {1400, 900}};
+  for (const QSize size : sizes) {
+    open(size);
+    go(QStringLiteral("/home"));
+    push(QStringLiteral("/company/AAPL"));
+    auto *view = router->view()->findChild<CompanyDetailsView *>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return !view->isLoadingShown(); }, 5000));
+    for (int tab = 0; tab < 9; ++tab) {
+      const QString label = QStringLiteral("company tab %1 at %2x%3").arg(tab).arg(size.width()).arg(size.height());
+      SCOPED_TRACE(label.toStdString());
+      view->selectTab(tab);
+      settle(300);
+      spinUntil([&] { return clippedContent(root.window.get()).isEmpty(); }, 1500);
       picture(QString(label).replace(QLatin1Char(' '), QLatin1Char('-')));
       EXPECT_EQ(clippedContent(root.window.get()), QStringList());
     }

@@ -1,5 +1,7 @@
 #include "features/company/company_details/widgets/statement_data_footer.h"
 
+#include "utils/formatting/date_format.h"
+
 #include "themes/text_styles.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
@@ -51,7 +53,7 @@ std::optional<DateTime> StatementDataFooterResolver::latestEarningsReportDate(co
 QString StatementDataFooterResolver::formatDate(const DateTime &date) {
   const DateTimeFields f = date.fields();
   const QDate day(int(f.year), f.month, f.day);
-  return QLocale(QLocale::English, QLocale::UnitedStates).toString(day, QStringLiteral("MMM dd, yyyy"));
+  return tarvolo::formatDate(day, DateStyle::mediumPadded);
 }
 
 StatementDataFooter::StatementDataFooter(DateTime periodEndDate, std::optional<DateTime> earningsReportDate,

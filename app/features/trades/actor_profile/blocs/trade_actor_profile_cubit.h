@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/trades/actor_profile/blocs/trade_actor_profile_state.h"
-#include "features/trades/models/trade_actor_profile_arguments.h"
+#include "models/actors/trade_actor_profile_arguments.h"
 #include "models/common/json.h"
 #include "services/company/analysis_service.h"
 #include "state/safe_cubit.h"

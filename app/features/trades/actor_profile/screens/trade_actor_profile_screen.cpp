@@ -1,7 +1,7 @@
 #include "features/trades/actor_profile/screens/trade_actor_profile_screen.h"
 
 #include "features/trades/actor_profile/widgets/actor_profile_parts.h"
-#include "features/trades/widgets/trade_row_painter.h"
+#include "widgets/trading/trade_rows/trade_row_painter.h"
 #include "navigation/navigation.h"
 #include "navigation/push_route.h"
 #include "style/palette.h"

@@ -1,5 +1,7 @@
 #include "features/trades/major_shareholder/blocs/major_shareholder_profile_cubit.h"
 
+#include "utils/formatting/number_format.h"
+
 #include "utils/finance/currency_format.h"
 
 #include <utility>
@@ -26,11 +28,7 @@ QCoro::Task<> MajorShareholderProfileCubit::loadHoldings(std::optional<QString> 
 }
 
 QString shareholderSharesText(std::int64_t shares) {
-  const double n = static_cast<double>(shares);
-  if (shares > 999999999) return QString::number(n / 1e9, 'f', 2) + QLatin1Char('B');
-  if (shares > 999999) return QString::number(n / 1e6, 'f', 2) + QLatin1Char('M');
-  if (shares < 1000) return QString::number(shares);
-  return QString::number(n / 1e3, 'f', 2) + QLatin1Char('K');
+  return formatCompactCount(static_cast<double>(shares));
 }
 
 QString shareholderStakeText(const MajorShareholder &holding) {

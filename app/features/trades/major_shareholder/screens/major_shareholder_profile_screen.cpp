@@ -1,6 +1,6 @@
 #include "features/trades/major_shareholder/screens/major_shareholder_profile_screen.h"
 
-#include "features/trades/widgets/trade_card_paint.h"
+#include "widgets/trading/trade_rows/trade_card_paint.h"
 #include "themes/app_theme.h"
 #include "themes/text_styles.h"
 #include "themes/theme_context.h"

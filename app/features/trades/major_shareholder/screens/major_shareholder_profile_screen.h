@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/trades/major_shareholder/blocs/major_shareholder_profile_cubit.h"
-#include "features/trades/models/trade_actor_profile_arguments.h"
+#include "models/actors/trade_actor_profile_arguments.h"
 #include "widgets/lists/record_list_model.h"
 
 #include <QWidget>

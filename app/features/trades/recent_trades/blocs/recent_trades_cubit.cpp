@@ -1,6 +1,6 @@
 #include "features/trades/recent_trades/blocs/recent_trades_cubit.h"
 
-#include "features/trades/widgets/trade_row_format.h"
+#include "widgets/trading/trade_rows/trade_row_format.h"
 
 #include <QPointer>
 

@@ -2,7 +2,7 @@
 
 #include "environment/environment.h"
 #include "features/trades/recent_trades/widgets/recent_trade_cards.h"
-#include "features/trades/trade_actor_navigation.h"
+#include "widgets/trading/trade_actor_navigation.h"
 #include "navigation/navigation.h"
 #include "themes/text_styles.h"
 #include "themes/theme_context.h"

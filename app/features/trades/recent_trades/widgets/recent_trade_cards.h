@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/trades/widgets/trade_row_format.h"
+#include "widgets/trading/trade_rows/trade_row_format.h"
 #include "models/actors/congressional_trading_model.h"
 #include "models/actors/insider_trading_model.h"
 #include "models/market/candle_model.h"

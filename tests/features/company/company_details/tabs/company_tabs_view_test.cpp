@@ -4,7 +4,8 @@
 #include "features/company/company_details/tabs/growth/company_detail_tab_growth.h"
 #include "features/company/company_details/tabs/valuation/blocs/company_valuation_cubit_v2.h"
 #include "features/company/company_details/tabs/valuation/company_detail_tab_valuation.h"
-#include "features/company/company_details/tabs/valuation/widgets/tab_section_kit.h"
+#include "features/company/company_details/widgets/tab_charts.h"
+#include "widgets/sections/section_parts.h"
 #include "support/async_test.h"
 #include "support/open_cubit.h"
 #include "widgets/buttons/show_more_button.h"
@@ -22,7 +23,7 @@ namespace {
 
 class CompanyTabsViewTest : public CompanyTabsTest {
  protected:
-  static bool isSkeleton(const tabkit::SectionSlot *slot) { return dynamic_cast<SkeletonView *>(slot->content()) != nullptr; }
+  static bool isSkeleton(const sections::ContentSlot *slot) { return dynamic_cast<SkeletonView *>(slot->content()) != nullptr; }
   // Lays out what a state built and removes the replaced bodies.
   static void settle(QWidget &tab) {
     if (!tab.isVisible()) {

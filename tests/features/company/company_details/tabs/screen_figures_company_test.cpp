@@ -3,7 +3,9 @@
 // a head count is never negative or beyond reason, and an impossible date is
 // not written as if it were one.
 #include "features/company/company_details/tabs/earnings/blocs/company_earnings_state.h"
+#include "features/company/company_details/tabs/balance_sheet/widgets/balance_sheet_ratio_sections.h"
 #include "features/company/company_details/tabs/info/company_info_rules.h"
+#include "models/company/company_model.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +85,41 @@ TEST(ScreenFiguresCompany, ImpossibleFactDatesReadNotAvailable) {
     for (const LabelValueRow &row : info_rules::companyFacts(company))
       if (row.label == QStringLiteral("IPO Date")) shown = row.value;
     EXPECT_EQ(shown, QString::fromUtf8(c.text));
+  }
+}
+
+// A fraction the Part describes as a percentage reads as one.
+TEST(ScreenFiguresCompany, DebtToCapitalizationIsAPercentageOfTheFraction) {
+  struct Case {
+    std::optional<double> fraction;
+    const char *text;
+  };
+  for (const Case &c : {Case{1.05, "105.00%"}, Case{0.4237, "42.37%"}, Case{0, "0.00%"}, Case{-0.0, "0.00%"},
+                        Case{std::nullopt, "N/A"}, Case{kNaN, "N/A"}, Case{kInf, "N/A"}, Case{1e308, "N/A"}}) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(balance_sheet_ratios::debtToCapitalText(c.fraction), QString::fromUtf8(c.text));
+  }
+}
+
+// A company's big amounts in its own currency; a London listing's (quoted in
+// pence) in pounds, never "p1.32T"; below the first step in pence, the letter
+// after the figure.
+TEST(ScreenFiguresCompany, MarketCapsInTheCompanysCurrency) {
+  struct Case {
+    const char *currency;
+    double cap;
+    const char *text;
+  };
+  const Case cases[] = {
+      {"USD", 3.4e12, "$3.40T"},      {"GBp", 1.32e12, "£13.20B"}, {"GBX", 8.7841e10, "£878.41M"},
+      {"CHF", 2.1e11, "CHF 210.00B"}, {"EUR", 950e6, "€950.00M"},  {"GBp", 999999, "999999p"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.currency) + " " + c.text);
+    Company company;
+    company.currency = QString::fromLatin1(c.currency);
+    company.marketCap = BigInt::fromDoubleTruncated(c.cap);
+    EXPECT_EQ(company.formattedMarketCap().value_or(QString()), QString::fromUtf8(c.text));
   }
 }
 

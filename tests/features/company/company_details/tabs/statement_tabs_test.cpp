@@ -2,7 +2,11 @@
 
 #include "features/company/company_details/tabs/balance_sheet/blocs/company_detail_tab_balance_sheet_cubit.h"
 #include "features/company/company_details/tabs/balance_sheet/company_detail_tab_balance_sheet.h"
-#include "features/company/company_details/tabs/balance_sheet/widgets/statement_tab_parts.h"
+#include "features/company/company_details/tabs/balance_sheet/widgets/statement_text.h"
+#include "app_services/ask_ai/ask_ai.h"
+#include "widgets/layout/responsive_row.h"
+#include "widgets/sections/section_column.h"
+#include "widgets/sections/section_parts.h"
 #include "features/company/company_details/tabs/cash_flow/blocs/company_detail_tab_cash_flow_cubit.h"
 #include "features/company/company_details/tabs/cash_flow/company_detail_tab_cash_flow.h"
 #include "support/async_test.h"
@@ -108,7 +112,7 @@ TEST_F(StatementTabsTest, BalanceSheetExplanationsToggleAndFailedMetricsShowText
                            "Book value data unavailable"})
     EXPECT_TRUE(showsText(&tab, QString::fromLatin1(text))) << text;
 
-  const auto explanation = [&tab] { return tab.findChild<statement_tab::ToggleText *>(QStringLiteral("explanation-de")); };
+  const auto explanation = [&tab] { return tab.findChild<sections::TapText *>(QStringLiteral("explanation-de")); };
   ASSERT_NE(explanation(), nullptr);
   EXPECT_TRUE(explanation()->text().contains(QStringLiteral("It's a measure of a company's financial leverage ...")));
   QTest::mouseClick(explanation(), Qt::LeftButton);
@@ -129,7 +133,7 @@ TEST_F(StatementTabsTest, BalanceSheetWithoutDataIsEmptyAndAFailureRetries) {
     ASSERT_EVENTUALLY(!none.cubit()->state().isProcessing);
     EXPECT_TRUE(showsText(&none, QStringLiteral("No balance sheet data available")));
     EXPECT_FALSE(showsText(&none, QStringLiteral("Error: No balance sheet data available")));
-    EXPECT_EQ(none.findChild<QAbstractButton *>(QStringLiteral("statement-tab-retry")), nullptr);
+    EXPECT_EQ(none.findChild<QAbstractButton *>(QStringLiteral("section-retry")), nullptr);
   }
   server.clearRoutes();
   server.on("GET", api("/financial/ACME/balance-sheet"), CannedResponse::failure(500, QStringLiteral("X"), QStringLiteral("down")));
@@ -137,7 +141,7 @@ TEST_F(StatementTabsTest, BalanceSheetWithoutDataIsEmptyAndAFailureRetries) {
   tab.show();
   ASSERT_EVENTUALLY(tab.cubit()->state().errorMessage.has_value());
   EXPECT_TRUE(showsText(&tab, QStringLiteral("Error: ") + QString::fromUtf8(kSomethingWentWrongText)));
-  auto *retry = tab.findChild<QAbstractButton *>(QStringLiteral("statement-tab-retry"));
+  auto *retry = tab.findChild<QAbstractButton *>(QStringLiteral("section-retry"));
   ASSERT_NE(retry, nullptr);
   server.clearRoutes();
   server.clearRequests();
@@ -180,7 +184,7 @@ TEST_F(StatementTabsTest, CashFlowEndsWithFiguresOrUnavailableTextsAndAsksAboutQ
   ASSERT_NE(learnMore, nullptr);
   QTest::mouseClick(learnMore, Qt::LeftButton, {}, learnMore->rect().center());
   ASSERT_EVENTUALLY(tab.cubit()->state().isFcfExpanded());
-  EXPECT_EVENTUALLY(tab.findChild<statement_tab::ToggleText *>(QStringLiteral("explanation-fcf")) != nullptr);
+  EXPECT_EVENTUALLY(tab.findChild<sections::TapText *>(QStringLiteral("explanation-fcf")) != nullptr);
 }
 
 TEST_F(StatementTabsTest, CashFlowWithOnlyOutflowsShowsOneUsesChartAndNoDataIsAnError) {
@@ -219,15 +223,15 @@ TEST_F(StatementTabsTest, TheColumnsStackWhenTheWindowNarrowsUnderThem) {
   window.resize(1400, 900);
   window.show();
   ASSERT_EVENTUALLY(!tab->cubit()->state().isProcessing);
-  const auto rows = [&] { return tab->findChildren<statement_tab::ResponsiveRow *>(); };
+  const auto rows = [&] { return tab->findChildren<ResponsiveRow *>(); };
   ASSERT_FALSE(rows().isEmpty());
-  for (const statement_tab::ResponsiveRow *row : rows()) EXPECT_FALSE(row->isStacked());
+  for (const ResponsiveRow *row : rows()) EXPECT_FALSE(row->isStacked());
   window.resize(400, 700);
   QApplication::processEvents();
-  for (const statement_tab::ResponsiveRow *row : rows()) EXPECT_TRUE(row->isStacked());
+  for (const ResponsiveRow *row : rows()) EXPECT_TRUE(row->isStacked());
   window.resize(1400, 900);
   QApplication::processEvents();
-  for (const statement_tab::ResponsiveRow *row : rows()) EXPECT_FALSE(row->isStacked());
+  for (const ResponsiveRow *row : rows()) EXPECT_FALSE(row->isStacked());
 }
 
 }  // namespace

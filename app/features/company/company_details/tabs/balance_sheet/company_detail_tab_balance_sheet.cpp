@@ -3,8 +3,14 @@
 #include "features/company/company_details/tabs/balance_sheet/blocs/company_detail_tab_balance_sheet_cubit.h"
 #include "features/company/company_details/tabs/balance_sheet/services/company_detail_tab_balance_sheet_service.h"
 #include "features/company/company_details/tabs/balance_sheet/widgets/balance_sheet_ratio_sections.h"
-#include "features/company/company_details/tabs/balance_sheet/widgets/statement_tab_parts.h"
+#include "features/company/company_details/tabs/balance_sheet/widgets/statement_tab_style.h"
+#include "features/company/company_details/tabs/balance_sheet/widgets/statement_text.h"
+#include "app_services/ask_ai/ask_ai.h"
+#include "widgets/layout/responsive_row.h"
+#include "widgets/sections/section_column.h"
+#include "widgets/sections/section_parts.h"
 #include "utils/async/async.h"
+#include "utils/formatting/date_format.h"
 #include "widgets/charts/bar/custom_bar_graph_widget.h"
 #include "widgets/charts/line/custom_line_graph_widget.h"
 #include "widgets/charts/pie/custom_pie_chart_widget.h"
@@ -20,8 +26,6 @@ namespace tarvolo {
 
 namespace {
 
-using statement_tab::TabSection;
-using statement_tab::TextKind;
 using BsTabState = CompanyDetailTabBalanceSheetState;
 
 const style::StatementTab &bsTabSt() { return style::kStatementTab; }
@@ -52,13 +56,7 @@ QWidget *bsTabSkeletonFor(int index) {
   }
 }
 
-QString bsTabDayText(const DateTime &date) {
-  const DateTimeFields f = date.toLocal().fields();
-  return QStringLiteral("%1-%2-%3")
-      .arg(f.year, 4, 10, QLatin1Char('0'))
-      .arg(f.month, 2, 10, QLatin1Char('0'))
-      .arg(f.day, 2, 10, QLatin1Char('0'));
-}
+QString bsTabDayText(const DateTime &date) { return formatDate(date.toLocal().toQDateTime(), DateStyle::iso); }
 
 QString bsTabBold(const QString &text) { return QStringLiteral("<b>") + text.toHtmlEscaped() + QStringLiteral("</b>"); }
 
@@ -146,12 +144,7 @@ CompanyDetailTabBalanceSheet::CompanyDetailTabBalanceSheet(const Company &compan
   setObjectName(QStringLiteral("balance_sheet_tab"));
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  frame_ = new statement_tab::StatementTabFrame(this);
-  layout->addWidget(frame_);
-  for (int i = 0; i < kSectionCount; ++i) {
-    sections_[std::size_t(i)] = new TabSection(QString::fromLatin1(kSectionTitles[std::size_t(i)]));
-    frame_->column()->addWidget(sections_[std::size_t(i)]);
-  }
+  layout->addWidget(frame_ = statementColumn(kSectionTitles, this));
   connect(cubit_, &CubitBase::stateChanged, this, [this] { render(); });
   render();
   fireAndForget(cubit_->loadBalanceSheetData(company_, historicalBalanceSheet_));
@@ -165,14 +158,10 @@ void CompanyDetailTabBalanceSheet::setCompany(const Company &company) {
   render();
 }
 
-statement_tab::TabSection *CompanyDetailTabBalanceSheet::section(const QString &title) const {
-  for (TabSection *s : sections_)
-    if (s->title() == title) return s;
-  return nullptr;
-}
+HeaderSection *CompanyDetailTabBalanceSheet::section(const QString &title) const { return frame_->section(title); }
 
 void CompanyDetailTabBalanceSheet::onAskAi(const QString &title) {
-  statement_tab::askAi(title, cubit_->getAIQuestionForHeader(title));
+  askAi(title, cubit_->getAIQuestionForHeader(title));
 }
 
 void CompanyDetailTabBalanceSheet::retry() {
@@ -183,23 +172,16 @@ void CompanyDetailTabBalanceSheet::retry() {
 void CompanyDetailTabBalanceSheet::render() {
   const BsTabState &state = cubit_->state();
   if (state.errorMessage) {
-    if (look_ != Look::error || shownError_ != *state.errorMessage) {
-      frame_->showView(statement_tab::errorView(*state.errorMessage, [this] { retry(); }));
-      look_ = Look::error;
-      shownError_ = *state.errorMessage;
-    }
+    frame_->showFailure(*state.errorMessage, [this] { retry(); });
     shown_.reset();
     return;
   }
   if (!state.latestStatement() && !state.isProcessing) {
-    if (look_ != Look::empty)
-      frame_->showView(statement_tab::centredText(QString::fromLatin1(CompanyDetailTabBalanceSheetCubit::kNoData)));
-    look_ = Look::empty;
+    frame_->showEmpty(QString::fromLatin1(CompanyDetailTabBalanceSheetCubit::kNoData));
     shown_.reset();
     return;
   }
-  if (look_ != Look::column) frame_->showColumn();
-  look_ = Look::column;
+  frame_->showColumn();
   renderSections(state);
   shown_ = state;
 }
@@ -214,7 +196,7 @@ void CompanyDetailTabBalanceSheet::renderSections(const BsTabState &s) {
   };
 
   const auto update = [&](int index, bool shown, bool changed, const std::function<QWidget *()> &build) {
-    TabSection *section = sections_[std::size_t(index)];
+    HeaderSection *section = frame_->section(index);
     section->setVisible(shown);
     if (index <= kBsLiabilities) section->setAskAi(askAi());
     if (!shown) {
@@ -229,14 +211,14 @@ void CompanyDetailTabBalanceSheet::renderSections(const BsTabState &s) {
          before && (before->financialPositionData != s.financialPositionData ||
                     before->financialPositionSummary != s.financialPositionSummary),
          [&] {
-           return statement_tab::guardedBody(QStringLiteral("Could not load Financial Position: "),
+           return sections::guarded(QStringLiteral("Could not load Financial Position: "),
                                              [&] { return buildFinancialPositionSection(s); });
          });
   update(kBsDebtToEquity, processing || s.hasDebtToEquityData(),
          before && (before->debtToEquityData != s.debtToEquityData ||
                     before->isDebtToEquityExpanded() != s.isDebtToEquityExpanded()),
          [&] {
-           return statement_tab::guardedBody(QStringLiteral("Could not load Debt to Equity History: "),
+           return sections::guarded(QStringLiteral("Could not load Debt to Equity History: "),
                                              [&] { return buildDebtToEquitySection(s); });
          });
   update(kBsAssets, processing || s.hasAssetsData(),
@@ -244,7 +226,7 @@ void CompanyDetailTabBalanceSheet::renderSections(const BsTabState &s) {
                     before->historicalBalanceSheet != s.historicalBalanceSheet ||
                     before->isAssetsExpanded() != s.isAssetsExpanded()),
          [&] {
-           return statement_tab::guardedBody(QStringLiteral("Could not load Balance Sheet Assets: "),
+           return sections::guarded(QStringLiteral("Could not load Balance Sheet Assets: "),
                                              [&] { return buildAssetsSection(s); });
          });
   update(kBsLiabilities, processing || s.hasLiabilitiesData(),
@@ -252,7 +234,7 @@ void CompanyDetailTabBalanceSheet::renderSections(const BsTabState &s) {
                     before->historicalBalanceSheet != s.historicalBalanceSheet ||
                     before->isLiabilitiesExpanded() != s.isLiabilitiesExpanded()),
          [&] {
-           return statement_tab::guardedBody(QStringLiteral("Could not load Balance Sheet Liabilities: "),
+           return sections::guarded(QStringLiteral("Could not load Balance Sheet Liabilities: "),
                                              [&] { return buildLiabilitiesSection(s); });
          });
 
@@ -265,33 +247,33 @@ void CompanyDetailTabBalanceSheet::renderSections(const BsTabState &s) {
   shownCurrency_ = company_.currency;
   namespace ratios = balance_sheet_ratios;
   update(kBsLiquidity, true, peersChanged, [&] {
-    return statement_tab::guardedBody(QStringLiteral("Could not load Liquidity Ratios: "),
+    return sections::guarded(QStringLiteral("Could not load Liquidity Ratios: "),
                                       [&] { return ratios::buildLiquidityRatiosSection(*cubit_, company_); });
   });
   update(kBsLeverage, true, peersChanged, [&] {
-    return statement_tab::guardedBody(QStringLiteral("Could not load Leverage Metrics: "),
+    return sections::guarded(QStringLiteral("Could not load Leverage Metrics: "),
                                       [&] { return ratios::buildLeverageSection(*cubit_, company_); });
   });
   update(kBsNetDebt, true, false, [&] {
-    return statement_tab::guardedBody(QStringLiteral("Could not load Net Debt Trend: "),
+    return sections::guarded(QStringLiteral("Could not load Net Debt Trend: "),
                                       [&] { return ratios::buildNetDebtTrendSection(*cubit_); });
   });
   update(kBsCashVsDebt, true, peersChanged, [&] {
-    return statement_tab::guardedBody(QStringLiteral("Could not load Cash vs Debt Split: "),
+    return sections::guarded(QStringLiteral("Could not load Cash vs Debt Split: "),
                                       [&] { return ratios::buildCashVsDebtSection(*cubit_); });
   });
   update(kBsBookValue, true, false, [&] {
-    return statement_tab::guardedBody(QStringLiteral("Could not load Book Value per Share: "),
+    return sections::guarded(QStringLiteral("Could not load Book Value per Share: "),
                                       [&] { return ratios::buildBookValueSection(*cubit_); });
   });
 }
 
 QWidget *CompanyDetailTabBalanceSheet::buildFinancialPositionSection(const BsTabState &s) {
   // Side by side in a wide window, one above the other in a narrow one.
-  auto *body = new statement_tab::ResponsiveRow();
+  auto *body = new ResponsiveRow(int(style::kStatementTab.columnGap));
   const auto side = [&](const char *caption, const QString &key, std::optional<double> fixedBox) {
     QWidget *col = bsTabColumn();
-    bsTabVbox(col)->addWidget(statement_tab::text(QString::fromLatin1(caption), TextKind::title));
+    bsTabVbox(col)->addWidget(statementText(QString::fromLatin1(caption), StatementText::title));
     const auto found = s.financialPositionData.find(key);
     const std::vector<Json> rows = found == s.financialPositionData.end() ? std::vector<Json>() : found->second;
     QWidget *chart = nullptr;
@@ -305,10 +287,10 @@ QWidget *CompanyDetailTabBalanceSheet::buildFinancialPositionSection(const BsTab
       chart = new CustomBarGraphWidget(std::move(options));
     }
     const double height = fixedBox ? *fixedBox : double(rows.size()) * bsTabSt().barRowHeight + bsTabSt().barBoxExtra;
-    bsTabVbox(col)->addWidget(statement_tab::fixedHeightBox(chart, height));
+    bsTabVbox(col)->addWidget(sections::fixedHeightBox(chart, height));
     const auto sentence = s.financialPositionSummary.find(key);
     bsTabVbox(col)->addWidget(
-        statement_tab::summaryLine(sentence == s.financialPositionSummary.end() ? QString() : sentence->second));
+        sections::summaryLine(sentence == s.financialPositionSummary.end() ? QString() : sentence->second));
     bsTabVbox(col)->addStretch(1);
     body->addColumn(col);
   };
@@ -332,7 +314,7 @@ QWidget *CompanyDetailTabBalanceSheet::buildDebtToEquitySection(const BsTabState
   const QString text = s.isDebtToEquityExpanded()
                            ? bsTabParagraphs(QString::fromUtf8(bsTabKDebtToEquityFull))
                            : bsTabBold(QString::fromUtf8(bsTabKDebtToEquityLead)) + QString::fromUtf8(bsTabKDebtToEquityTeaser).toHtmlEscaped();
-  auto *toggle = new statement_tab::ToggleText(text, [this] { cubit_->toggleShowMore(QStringLiteral("de")); });
+  auto *toggle = new sections::TapText(text, [this] { cubit_->toggleShowMore(QStringLiteral("de")); });
   toggle->setObjectName(QStringLiteral("explanation-de"));
   bsTabVbox(body)->addWidget(toggle);
   return body;
@@ -349,7 +331,7 @@ QWidget *bsTabEntriesSection(const QString &titleLead, const std::optional<Balan
              QStringLiteral(" (Last report date)");
   else
     title += QStringLiteral("(Last report date)");
-  bsTabVbox(body)->addWidget(statement_tab::text(title, TextKind::bold));
+  bsTabVbox(body)->addWidget(statementText(title, StatementText::bold));
   if (rows.empty()) {
     bsTabVbox(body)->addWidget(new SkeletonPieChart(bsTabSt().skeletonSlices));
   } else {
@@ -360,7 +342,7 @@ QWidget *bsTabEntriesSection(const QString &titleLead, const std::optional<Balan
     bsTabVbox(body)->addWidget(new CustomPieChartWidget(std::move(options)));
   }
   const QString text = expanded ? bsTabParagraphs(QString::fromUtf8(fullText)) : QString::fromUtf8(bsTabKEntriesTeaser).toHtmlEscaped();
-  auto *toggle = new statement_tab::ToggleText(text, std::move(onToggle));
+  auto *toggle = new sections::TapText(text, std::move(onToggle));
   toggle->setObjectName(QStringLiteral("explanation-") + key);
   bsTabVbox(body)->addWidget(toggle);
   return body;

@@ -16,10 +16,8 @@ namespace tarvolo {
 
 class CompanyDetailTabBalanceSheetCubit;
 
-namespace statement_tab {
-class StatementTabFrame;
-class TabSection;
-}  // namespace statement_tab
+class HeaderSection;
+class SectionColumn;
 
 // The Balance Sheet tab of a company's details screen: four sections drawn
 // from the company's own balance sheets (position, debt and equity history,
@@ -42,13 +40,12 @@ class CompanyDetailTabBalanceSheet : public QWidget {
   void onAskAi(const QString &title);
 
   // The sections in their order, by title.
-  statement_tab::TabSection *section(const QString &title) const;
+  HeaderSection *section(const QString &title) const;
 
   static constexpr int kSectionCount = 9;
   static const std::array<const char *, kSectionCount> kSectionTitles;
 
  private:
-  enum class Look { none, error, empty, column };
   void render();
   void renderSections(const CompanyDetailTabBalanceSheetState &state);
   void retry();
@@ -61,13 +58,10 @@ class CompanyDetailTabBalanceSheet : public QWidget {
   Company company_;
   std::vector<BalanceSheet> historicalBalanceSheet_;
   CompanyDetailTabBalanceSheetCubit *cubit_;
-  statement_tab::StatementTabFrame *frame_;
-  std::array<statement_tab::TabSection *, kSectionCount> sections_{};
+  SectionColumn *frame_;
   std::optional<CompanyDetailTabBalanceSheetState> shown_;
-  Look look_ = Look::none;
   // The currency the ratio sections were last drawn in.
   std::optional<QString> shownCurrency_;
-  QString shownError_;
 };
 
 }  // namespace tarvolo

@@ -1,6 +1,12 @@
 #include "features/company/company_details/tabs/cash_flow/company_detail_tab_cash_flow.h"
 
-#include "features/company/company_details/tabs/balance_sheet/widgets/statement_tab_parts.h"
+#include "features/company/company_details/tabs/balance_sheet/widgets/statement_tab_style.h"
+#include "features/company/company_details/tabs/balance_sheet/widgets/statement_text.h"
+#include "app_services/ask_ai/ask_ai.h"
+#include "widgets/layout/responsive_row.h"
+#include "widgets/sections/section_column.h"
+#include "utils/formatting/number_format.h"
+#include "widgets/sections/section_parts.h"
 #include "features/company/company_details/tabs/cash_flow/blocs/company_detail_tab_cash_flow_cubit.h"
 #include "themes/text_styles.h"
 #include "themes/theme_context.h"
@@ -25,8 +31,6 @@ namespace tarvolo {
 
 namespace {
 
-using statement_tab::TabSection;
-using statement_tab::TextKind;
 using CfTabState = CompanyDetailTabCashFlowState;
 
 const style::StatementTab &cfTabSt() { return style::kStatementTab; }
@@ -67,7 +71,7 @@ QWidget *cfTabLineChart(LinePoints data, bool areaFill, bool points) {
 
 QWidget *cfTabPieColumn(const QString &title, const std::vector<Json> &rows) {
   QWidget *col = cfTabColumn();
-  cfTabVbox(col)->addWidget(statement_tab::text(title, TextKind::title));
+  cfTabVbox(col)->addWidget(statementText(title, StatementText::title));
   CustomPieChartWidget::Options options;
   options.data = rows;
   options.engine = 2;
@@ -140,8 +144,7 @@ const std::array<const char *, CompanyDetailTabCashFlow::kSectionCount> CompanyD
 };
 
 QString CompanyDetailTabCashFlow::percentText(std::optional<double> fraction) {
-  if (!fraction || !std::isfinite(*fraction)) return QStringLiteral("N/A");
-  return QString::number(*fraction * 100, 'f', 1) + QStringLiteral("%");
+  return formatPercent(fraction, {.decimals = 1, .fraction = true});
 }
 
 CompanyDetailTabCashFlow::CompanyDetailTabCashFlow(const Company &company,
@@ -154,12 +157,7 @@ CompanyDetailTabCashFlow::CompanyDetailTabCashFlow(const Company &company,
   setObjectName(QStringLiteral("cash_flow_tab"));
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  frame_ = new statement_tab::StatementTabFrame(this);
-  layout->addWidget(frame_);
-  for (int i = 0; i < kSectionCount; ++i) {
-    sections_[std::size_t(i)] = new TabSection(QString::fromLatin1(kSectionTitles[std::size_t(i)]));
-    frame_->column()->addWidget(sections_[std::size_t(i)]);
-  }
+  layout->addWidget(frame_ = statementColumn(kSectionTitles, this));
   connect(cubit_, &CubitBase::stateChanged, this, [this] { render(); });
   render();
   fireAndForget(cubit_->loadCashFlowData(company_, historicalCashFlowStatements_));
@@ -167,14 +165,10 @@ CompanyDetailTabCashFlow::CompanyDetailTabCashFlow(const Company &company,
 
 CompanyDetailTabCashFlow::~CompanyDetailTabCashFlow() { cubit_->closeNow(); }
 
-statement_tab::TabSection *CompanyDetailTabCashFlow::section(const QString &title) const {
-  for (TabSection *s : sections_)
-    if (s->title() == title) return s;
-  return nullptr;
-}
+HeaderSection *CompanyDetailTabCashFlow::section(const QString &title) const { return frame_->section(title); }
 
 void CompanyDetailTabCashFlow::onAskAi(const QString &title) {
-  statement_tab::askAi(title, cubit_->getAIQuestionForHeader(title));
+  askAi(title, cubit_->getAIQuestionForHeader(title));
 }
 
 void CompanyDetailTabCashFlow::retry() {
@@ -190,23 +184,16 @@ void CompanyDetailTabCashFlow::setCompany(const Company &company) {
 void CompanyDetailTabCashFlow::render() {
   const CfTabState &state = cubit_->state();
   if (state.errorMessage) {
-    if (look_ != Look::error || shownError_ != *state.errorMessage) {
-      frame_->showView(statement_tab::errorView(*state.errorMessage, [this] { retry(); }));
-      look_ = Look::error;
-      shownError_ = *state.errorMessage;
-    }
+    frame_->showFailure(*state.errorMessage, [this] { retry(); });
     shown_.reset();
     return;
   }
   if (!state.latestStatement() && !state.isProcessing) {
-    if (look_ != Look::empty)
-      frame_->showView(statement_tab::centredText(QString::fromLatin1(CompanyDetailTabCashFlowCubit::kNoData)));
-    look_ = Look::empty;
+    frame_->showEmpty(QString::fromLatin1(CompanyDetailTabCashFlowCubit::kNoData));
     shown_.reset();
     return;
   }
-  if (look_ != Look::column) frame_->showColumn();
-  look_ = Look::column;
+  frame_->showColumn();
   renderSections(state);
   shown_ = state;
 }
@@ -218,7 +205,7 @@ void CompanyDetailTabCashFlow::renderSections(const CfTabState &s) {
 
   const auto mainSection = [&](int index, bool shown, bool changed, const QString &failurePrefix,
                                const std::function<QWidget *()> &build) {
-    TabSection *section = sections_[std::size_t(index)];
+    HeaderSection *section = frame_->section(index);
     section->setVisible(shown);
     section->setAskAi(processing ? CompanyDetailTabHeader::OnAskAi()
                                  : CompanyDetailTabHeader::OnAskAi([this](const QString &title) { onAskAi(title); }));
@@ -227,7 +214,7 @@ void CompanyDetailTabCashFlow::renderSections(const CfTabState &s) {
       return;
     }
     if (!(changed || processingChanged || !section->body())) return;
-    section->setBody(processing ? cfTabSkeletonFor(index) : statement_tab::guardedBody(failurePrefix, build));
+    section->setBody(processing ? cfTabSkeletonFor(index) : sections::guarded(failurePrefix, build));
   };
 
   mainSection(kCfActivities, processing || s.hasActivitiesData(),
@@ -249,12 +236,12 @@ void CompanyDetailTabCashFlow::renderSections(const CfTabState &s) {
               QStringLiteral("Could not load Cash Flow Quality: "), [&] { return buildQualityBody(s); });
 
   // The two supplemental sections follow their own loads.
-  TabSection *efficiencySection = sections_[kCfEfficiency];
+  HeaderSection *efficiencySection = frame_->section(kCfEfficiency);
   if (!before || !efficiencySection->body() || before->isLoadingMetrics != s.isLoadingMetrics ||
       before->isLoadingRatios != s.isLoadingRatios || before->financialMetrics != s.financialMetrics ||
       before->financialRatios != s.financialRatios)
     efficiencySection->setBody(buildEfficiencyBody(s));
-  TabSection *ownerSection = sections_[kCfOwnerEarnings];
+  HeaderSection *ownerSection = frame_->section(kCfOwnerEarnings);
   if (!before || !ownerSection->body() || before->isLoadingOwnerEarnings != s.isLoadingOwnerEarnings ||
       before->ownerEarnings != s.ownerEarnings)
     ownerSection->setBody(buildOwnerEarningsBody(s));
@@ -265,7 +252,7 @@ QWidget *CompanyDetailTabCashFlow::withExplanation(QWidget *content, const QStri
   QWidget *body = cfTabColumn();
   cfTabVbox(body)->addWidget(content);
   if (expanded && paragraph) {
-    auto *text = new statement_tab::ToggleText(cfTabPlainParagraph(paragraph).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")),
+    auto *text = new sections::TapText(cfTabPlainParagraph(paragraph).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")),
                                                [this, key] { cubit_->toggleShowMore(key); });
     text->setObjectName(QStringLiteral("explanation-") + key);
     cfTabVbox(body)->addWidget(text);
@@ -280,10 +267,10 @@ QWidget *CompanyDetailTabCashFlow::withExplanation(QWidget *content, const QStri
 }
 
 QWidget *CompanyDetailTabCashFlow::buildActivitiesBody(const CfTabState &s) {
-  auto *row = new statement_tab::ResponsiveRow();
+  auto *row = new ResponsiveRow(int(style::kStatementTab.columnGap));
   const auto group = [&](const char *title, const QString &key) {
     QWidget *col = cfTabColumn();
-    cfTabVbox(col)->addWidget(statement_tab::text(QString::fromLatin1(title), TextKind::title));
+    cfTabVbox(col)->addWidget(statementText(QString::fromLatin1(title), StatementText::title));
     const auto found = s.cashFlowActivitiesData.find(key);
     const std::vector<Json> rows = found == s.cashFlowActivitiesData.end() ? std::vector<Json>() : found->second;
     QWidget *chart = nullptr;
@@ -298,10 +285,10 @@ QWidget *CompanyDetailTabCashFlow::buildActivitiesBody(const CfTabState &s) {
       chart = new CustomBarGraphWidget(std::move(options));
     }
     const double height = double(std::max<std::size_t>(rows.size(), 4)) * cfTabSt().barRowHeight + cfTabSt().barBoxExtra;
-    cfTabVbox(col)->addWidget(statement_tab::fixedHeightBox(chart, height));
+    cfTabVbox(col)->addWidget(sections::fixedHeightBox(chart, height));
     const auto sentence = s.cashFlowAnalysisSummary.find(key);
     if (sentence != s.cashFlowAnalysisSummary.end() && !sentence->second.isEmpty())
-      cfTabVbox(col)->addWidget(statement_tab::text(sentence->second, TextKind::small));
+      cfTabVbox(col)->addWidget(statementText(sentence->second, StatementText::small));
     cfTabVbox(col)->addStretch(1);
     row->addColumn(col);
   };
@@ -316,8 +303,8 @@ QWidget *CompanyDetailTabCashFlow::buildTrendsBody(const CfTabState &s) {
   cfTabVbox(content)->addWidget(s.freeCashFlowTrendsData.empty() ? static_cast<QWidget *>(new SkeletonLineGraph(3))
                                                             : cfTabLineChart(s.freeCashFlowTrendsData, false, true));
   cfTabVbox(content)->addWidget(
-      statement_tab::text(QStringLiteral("Operating cash flow, capital expenditures, and resulting free cash flow"),
-                          TextKind::caption));
+      statementText(QStringLiteral("Operating cash flow, capital expenditures, and resulting free cash flow"),
+                          StatementText::caption));
   return withExplanation(content, QStringLiteral("fcf"), s.isFcfExpanded(), cfTabKFcfParagraph);
 }
 
@@ -338,7 +325,7 @@ QWidget *CompanyDetailTabCashFlow::buildSourcesUsesBody(const CfTabState &s) {
   }
   cfTabVbox(content)->addLayout(row);
   cfTabVbox(content)->addWidget(
-      statement_tab::text(QStringLiteral("How the company generates and allocates cash"), TextKind::caption));
+      statementText(QStringLiteral("How the company generates and allocates cash"), StatementText::caption));
   return withExplanation(content, QStringLiteral("sources"), s.isSourcesExpanded(), nullptr);
 }
 
@@ -346,15 +333,15 @@ QWidget *CompanyDetailTabCashFlow::buildQualityBody(const CfTabState &s) {
   QWidget *content = cfTabColumn();
   cfTabVbox(content)->addWidget(s.cashFlowQualityData.empty() ? static_cast<QWidget *>(new SkeletonLineGraph(2))
                                                          : cfTabLineChart(s.cashFlowQualityData, false, true));
-  cfTabVbox(content)->addWidget(statement_tab::text(
-      QStringLiteral("Cash flow to net income ratio and free cash flow conversion"), TextKind::caption));
+  cfTabVbox(content)->addWidget(statementText(
+      QStringLiteral("Cash flow to net income ratio and free cash flow conversion"), StatementText::caption));
   return withExplanation(content, QStringLiteral("quality"), s.isQualityExpanded(), cfTabKQualityParagraph);
 }
 
 QWidget *CompanyDetailTabCashFlow::buildEfficiencyBody(const CfTabState &s) {
   if (s.isLoadingMetrics || s.isLoadingRatios) return new SkeletonTable(3, 2);
   if (s.financialRatios.empty() && s.financialMetrics.empty())
-    return statement_tab::centredText(QStringLiteral("FCF efficiency data unavailable"));
+    return sections::message(QStringLiteral("FCF efficiency data unavailable"));
   const std::optional<FinancialRatios> ratios =
       s.financialRatios.empty() ? std::nullopt : std::optional<FinancialRatios>(s.financialRatios.front());
   const std::optional<FinancialMetrics> metrics =
@@ -365,8 +352,8 @@ QWidget *CompanyDetailTabCashFlow::buildEfficiencyBody(const CfTabState &s) {
   grid->setVerticalSpacing(int(cfTabSt().columnGap));
   const style::Argb accent = themeOf(nullptr).scheme.primary;
   const auto addRow = [&](int row, const QString &label, std::optional<double> value) {
-    grid->addWidget(statement_tab::text(label), row, 0);
-    QLabel *figure = statement_tab::text(percentText(value), TextKind::bold, nullptr, accent);
+    grid->addWidget(statementText(label), row, 0);
+    QLabel *figure = statementText(percentText(value), StatementText::bold, nullptr, accent);
     figure->setObjectName(QStringLiteral("efficiency-value"));
     figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(figure, row, 1);
@@ -374,7 +361,7 @@ QWidget *CompanyDetailTabCashFlow::buildEfficiencyBody(const CfTabState &s) {
   addRow(0, QStringLiteral("FCF Margin"), ratios ? ratios->fcfMargin : std::nullopt);
   addRow(1, QStringLiteral("Capex / Revenue"), metrics ? metrics->capexToRevenue : std::nullopt);
   addRow(2, QStringLiteral("Capex / OCF"), metrics ? metrics->capexToOperatingCashFlow : std::nullopt);
-  return statement_tab::framed(table);
+  return sections::card(table);
 }
 
 QWidget *CompanyDetailTabCashFlow::buildOwnerEarningsBody(const CfTabState &s) {
@@ -383,8 +370,8 @@ QWidget *CompanyDetailTabCashFlow::buildOwnerEarningsBody(const CfTabState &s) {
   for (const OwnerEarnings &record : s.ownerEarnings)
     if (record.date && record.ownerEarnings)
       rows.push_back({*record.date, QStringLiteral("Owner Earnings"), *record.ownerEarnings});
-  if (rows.empty()) return statement_tab::centredText(QStringLiteral("Owner earnings data unavailable"));
-  return statement_tab::fixedHeightBox(cfTabLineChart(std::move(rows), true, false), cfTabSt().trendChartHeight);
+  if (rows.empty()) return sections::message(QStringLiteral("Owner earnings data unavailable"));
+  return sections::fixedHeightBox(cfTabLineChart(std::move(rows), true, false), cfTabSt().trendChartHeight);
 }
 
 }  // namespace tarvolo

@@ -15,10 +15,8 @@ namespace tarvolo {
 
 class CompanyDetailTabCashFlowCubit;
 
-namespace statement_tab {
-class StatementTabFrame;
-class TabSection;
-}  // namespace statement_tab
+class HeaderSection;
+class SectionColumn;
 
 // The Cash Flow tab of a company's details screen: cash flow activities,
 // free cash flow trends, cash sources and uses and cash flow quality (each
@@ -38,7 +36,7 @@ class CompanyDetailTabCashFlow : public QWidget {
   const Company &company() const { return company_; }
   CompanyDetailTabCashFlowCubit *cubit() const { return cubit_; }
   void onAskAi(const QString &title);
-  statement_tab::TabSection *section(const QString &title) const;
+  HeaderSection *section(const QString &title) const;
 
   static constexpr int kSectionCount = 6;
   static const std::array<const char *, kSectionCount> kSectionTitles;
@@ -47,7 +45,6 @@ class CompanyDetailTabCashFlow : public QWidget {
   static QString percentText(std::optional<double> fraction);
 
  private:
-  enum class Look { none, error, empty, column };
   void render();
   void renderSections(const CompanyDetailTabCashFlowState &state);
   void retry();
@@ -63,11 +60,8 @@ class CompanyDetailTabCashFlow : public QWidget {
   Company company_;
   std::vector<CashFlowStatement> historicalCashFlowStatements_;
   CompanyDetailTabCashFlowCubit *cubit_;
-  statement_tab::StatementTabFrame *frame_;
-  std::array<statement_tab::TabSection *, kSectionCount> sections_{};
+  SectionColumn *frame_;
   std::optional<CompanyDetailTabCashFlowState> shown_;
-  Look look_ = Look::none;
-  QString shownError_;
 };
 
 }  // namespace tarvolo

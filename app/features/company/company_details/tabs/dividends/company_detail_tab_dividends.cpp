@@ -2,13 +2,38 @@
 
 #include "features/company/company_details/tabs/dividends/blocs/company_dividends_alternative_cubit_v2.h"
 #include "features/company/company_details/tabs/dividends/widgets/dividends_sections.h"
-#include "features/trades/widgets/activity_text.h"
+#include "utils/formatting/number_format.h"
+#include "widgets/sections/section_parts.h"
 #include "utils/async/async.h"
 #include "widgets/headers/company_detail_tab_header.h"
 
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace tarvolo {
+
+namespace {
+
+// The part of the state each section reads, compared by value: a reload with
+// as many rows but other figures builds the section again.
+auto statementsSlice(const CompanyDividendsAlternativeState &s) {
+  return std::make_tuple(s.isLoadingStatements, s.incomeStatements, s.cashFlowStatements, s.companyDetails);
+}
+auto historySlice(const CompanyDividendsAlternativeState &s) {
+  return std::make_tuple(statementsSlice(s), s.isShown(QStringLiteral("divYield")), s.descriptionPayoutRatioShown,
+                         s.descriptionDivPaidAndCapexCoverageRatioShown);
+}
+auto insightsSlice(const CompanyDividendsAlternativeState &s) { return std::make_tuple(s.isLoadingInsights, s.dividendInsights); }
+auto yieldSlice(const CompanyDividendsAlternativeState &s) {
+  return std::make_tuple(statementsSlice(s), s.isLoadingAverages, s.financialRatios, s.sectorAvgFinancialRatios,
+                         s.industryAvgFinancialRatios, s.marketAvgFinancialRatios);
+}
+auto payoutSlice(const CompanyDividendsAlternativeState &s) {
+  return std::make_tuple(statementsSlice(s), s.financialRatios, s.isShown(QStringLiteral("earningsPayout")));
+}
+
+}  // namespace
 
 CompanyDetailTabDividends::CompanyDetailTabDividends(const Company &company, QWidget *parent)
     : CompanyDetailTabDividends(company, nullptr, parent) {}
@@ -17,7 +42,7 @@ CompanyDetailTabDividends::CompanyDetailTabDividends(const Company &company, Com
                                                      QWidget *parent)
     : QWidget(parent), company_(company), cubit_(cubit ? cubit : new CompanyDividendsAlternativeCubitV2(this)) {
   setObjectName(QStringLiteral("dividends_tab"));
-  QVBoxLayout *layout = activity::column(this);
+  QVBoxLayout *layout = sections::columnLayout(this);
   const QString titles[] = {
       QStringLiteral("Stability and Growth of payments"), QStringLiteral("Dividend Calendar"),
       QStringLiteral("Dividend Growth Streak"),           QStringLiteral("Dividend Safety Gauge"),
@@ -26,7 +51,7 @@ CompanyDetailTabDividends::CompanyDetailTabDividends(const Company &company, Com
   };
   for (const QString &title : titles) {
     layout->addWidget(new CompanyDetailTabHeader(title, {}, this));
-    auto *slot = new activity::SectionSlot(this);
+    auto *slot = new sections::ContentSlot(this);
     layout->addWidget(slot);
     slots_.push_back(slot);
   }
@@ -49,13 +74,13 @@ void CompanyDetailTabDividends::render() {
   const CompanyDividendsAlternativeState &s = cubit_->state();
   CompanyDividendsAlternativeCubitV2 *cubit = cubit_;
   const QString ticker = company_.ticker;
-  slots_[0]->update(ds::historySignature(s), [&](QWidget *p) { return activity::guardedSection("Could not load Dividend History: ", p, [&] { return ds::history(s, cubit, p); }); });
-  slots_[1]->update(ds::insightsSignature(s), [&](QWidget *p) { return ds::calendar(s, p); });
-  slots_[2]->update(ds::insightsSignature(s), [&](QWidget *p) { return ds::growthStreak(s, p); });
-  slots_[3]->update(ds::insightsSignature(s), [&](QWidget *p) { return ds::safetyGauge(s, p); });
-  slots_[4]->update(ds::yieldSignature(s), [&](QWidget *p) { return activity::guardedSection("Could not load Dividend Yield: ", p, [&] { return ds::yieldVsMarket(s, ticker, p); }); });
-  slots_[5]->update(ds::payoutSignature(s), [&](QWidget *p) { return activity::guardedSection("Could not load Earnings Payout: ", p, [&] { return ds::earningsPayout(s, cubit, p); }); });
-  slots_[6]->update(ds::sustainabilitySignature(s), [&](QWidget *p) { return activity::guardedSection("Could not load Dividend Sustainability: ", p, [&] { return ds::sustainability(s, p); }); });
+  slots_[0]->show(historySlice(s), [&](QWidget *p) { return sections::guarded(QStringLiteral("Could not load Dividend History: "), [&] { return ds::history(s, cubit, p); }); });
+  slots_[1]->show(insightsSlice(s), [&](QWidget *p) { return ds::calendar(s, p); });
+  slots_[2]->show(insightsSlice(s), [&](QWidget *p) { return ds::growthStreak(s, p); });
+  slots_[3]->show(insightsSlice(s), [&](QWidget *p) { return ds::safetyGauge(s, p); });
+  slots_[4]->show(yieldSlice(s), [&](QWidget *p) { return sections::guarded(QStringLiteral("Could not load Dividend Yield: "), [&] { return ds::yieldVsMarket(s, ticker, p); }); });
+  slots_[5]->show(payoutSlice(s), [&](QWidget *p) { return sections::guarded(QStringLiteral("Could not load Earnings Payout: "), [&] { return ds::earningsPayout(s, cubit, p); }); });
+  slots_[6]->show(std::make_tuple(statementsSlice(s)), [&](QWidget *p) { return sections::guarded(QStringLiteral("Could not load Dividend Sustainability: "), [&] { return ds::sustainability(s, p); }); });
 }
 
 }  // namespace tarvolo

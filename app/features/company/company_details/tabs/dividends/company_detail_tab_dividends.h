@@ -9,9 +9,9 @@
 namespace tarvolo {
 
 class CompanyDividendsAlternativeCubitV2;
-namespace activity {
-class SectionSlot;
-}
+namespace sections {
+class ContentSlot;
+}  // namespace sections
 
 // The Dividends tab of the company details screen: the history of yield,
 // payout and capex cover, the next dividend, the growth streak, the safety
@@ -35,7 +35,7 @@ class CompanyDetailTabDividends : public QWidget {
 
   Company company_;
   CompanyDividendsAlternativeCubitV2 *cubit_;
-  std::vector<activity::SectionSlot *> slots_;
+  std::vector<sections::ContentSlot *> slots_;
 };
 
 }  // namespace tarvolo

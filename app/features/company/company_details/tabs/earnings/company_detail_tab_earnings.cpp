@@ -2,11 +2,14 @@
 
 #include "features/company/company_details/tabs/earnings/blocs/company_earnings_cubit_v2.h"
 #include "features/company/company_details/tabs/earnings/widgets/earnings_sections.h"
-#include "features/trades/widgets/activity_text.h"
+#include "utils/formatting/number_format.h"
+#include "widgets/sections/section_parts.h"
 #include "utils/async/async.h"
 #include "widgets/headers/company_detail_tab_header.h"
 
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace tarvolo {
 
@@ -16,7 +19,7 @@ CompanyDetailTabEarnings::CompanyDetailTabEarnings(const Company &company, QWidg
 CompanyDetailTabEarnings::CompanyDetailTabEarnings(const Company &company, CompanyEarningsCubitV2 *cubit, QWidget *parent)
     : QWidget(parent), company_(company), cubit_(cubit ? cubit : new CompanyEarningsCubitV2(this)) {
   setObjectName(QStringLiteral("earnings_tab"));
-  QVBoxLayout *layout = activity::column(this);
+  QVBoxLayout *layout = sections::columnLayout(this);
   const struct {
     const char *title;
     bool gap;
@@ -27,7 +30,7 @@ CompanyDetailTabEarnings::CompanyDetailTabEarnings(const Company &company, Compa
   };
   for (const auto &block : blocks) {
     layout->addWidget(new CompanyDetailTabHeader(QString::fromLatin1(block.title), {}, this));
-    auto *slot = new activity::SectionSlot(this);
+    auto *slot = new sections::ContentSlot(this);
     layout->addWidget(slot);
     slots_.push_back(slot);
     if (block.gap) layout->addSpacing(24);
@@ -45,6 +48,20 @@ void CompanyDetailTabEarnings::setCompany(const Company &company) {
 
 CompanyDetailTabEarnings::~CompanyDetailTabEarnings() { cubit_->closeNow(); }
 
+namespace {
+
+// The part of the state each section reads, compared by value.
+auto averagesSlice(const CompanyEarningsState &s) {
+  return std::make_tuple(s.isLoadingMetrics, s.isLoadingAverages, s.companyMetrics, s.sectorMetrics, s.industryMetrics,
+                  s.marketMetrics, s.metricsError, s.averagesError);
+}
+auto marginsSlice(const CompanyEarningsState &s) {
+  return std::make_tuple(s.isLoadingMetrics, s.companyMetrics, s.isLoadingComprehensive, s.comprehensiveMetrics, s.comprehensiveError);
+}
+auto efficiencySlice(const CompanyEarningsState &s) { return std::make_tuple(s.isLoadingEfficiency, s.efficiencyMetrics, s.efficiencyError); }
+
+}  // namespace
+
 void CompanyDetailTabEarnings::render() {
   namespace es = earnings_sections;
   const CompanyEarningsState &s = cubit_->state();
@@ -52,19 +69,19 @@ void CompanyDetailTabEarnings::render() {
   const es::ReturnKind kinds[] = {es::ReturnKind::equity, es::ReturnKind::assets, es::ReturnKind::capitalEmployed};
   for (int i = 0; i < 3; ++i) {
     const es::ReturnKind kind = kinds[i];
-    slots_[i]->update(es::returnSignature(s, kind), [&](QWidget *p) {
-      return activity::guardedSection(es::returnFailureLead(kind), p, [&] { return es::returnSection(s, kind, cubit, p); });
+    slots_[i]->show(std::make_tuple(averagesSlice(s), s.showMore), [&](QWidget *p) {
+      return sections::guarded(es::returnFailureLead(kind), [&] { return es::returnSection(s, kind, cubit, p); });
     });
   }
-  slots_[3]->update(es::marginsSignature(s), [&](QWidget *p) {
-    return activity::guardedSection("Could not load Profit Margins: ", p, [&] { return es::profitMargins(s, p); });
+  slots_[3]->show(std::make_tuple(marginsSlice(s)), [&](QWidget *p) {
+    return sections::guarded(QStringLiteral("Could not load Profit Margins: "), [&] { return es::profitMargins(s, p); });
   });
-  slots_[4]->update(es::efficiencySignature(s), [&](QWidget *p) {
-    return activity::guardedSection("Could not load Operational Efficiency: ", p, [&] { return es::operationalEfficiency(s, p); });
+  slots_[4]->show(std::make_tuple(efficiencySlice(s)), [&](QWidget *p) {
+    return sections::guarded(QStringLiteral("Could not load Operational Efficiency: "), [&] { return es::operationalEfficiency(s, p); });
   });
-  slots_[5]->update(es::efficiencySignature(s), [&](QWidget *p) { return es::roicTrend(s, p); });
-  slots_[6]->update(es::costSignature(s), [&](QWidget *p) { return es::costStructure(s, p); });
-  slots_[7]->update(es::efficiencySignature(s), [&](QWidget *p) { return es::perEmployee(s, p); });
+  slots_[5]->show(std::make_tuple(efficiencySlice(s)), [&](QWidget *p) { return es::roicTrend(s, p); });
+  slots_[6]->show(std::make_tuple(averagesSlice(s)), [&](QWidget *p) { return es::costStructure(s, p); });
+  slots_[7]->show(std::make_tuple(efficiencySlice(s)), [&](QWidget *p) { return es::perEmployee(s, p); });
 }
 
 }  // namespace tarvolo

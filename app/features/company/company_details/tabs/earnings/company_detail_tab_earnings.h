@@ -9,9 +9,9 @@
 namespace tarvolo {
 
 class CompanyEarningsCubitV2;
-namespace activity {
-class SectionSlot;
-}
+namespace sections {
+class ContentSlot;
+}  // namespace sections
 
 // The Earnings tab of the company details screen: returns on equity, assets
 // and capital employed against the peers, profit margins, operational
@@ -35,7 +35,7 @@ class CompanyDetailTabEarnings : public QWidget {
 
   Company company_;
   CompanyEarningsCubitV2 *cubit_;
-  std::vector<activity::SectionSlot *> slots_;
+  std::vector<sections::ContentSlot *> slots_;
 };
 
 }  // namespace tarvolo

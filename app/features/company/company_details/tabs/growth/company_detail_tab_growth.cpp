@@ -1,4 +1,6 @@
 #include "features/company/company_details/tabs/growth/company_detail_tab_growth.h"
+
+#include "utils/formatting/date_format.h"
 #include "widgets/sections/failure_view.h"
 #include "utils/formatting/number_format.h"
 
@@ -8,7 +10,8 @@
 #include "features/company/company_details/tabs/growth/services/company_detail_tab_future_growth_service.h"
 #include "features/company/company_details/tabs/growth/widgets/grouped_bar_chart.h"
 #include "features/company/company_details/tabs/growth/widgets/price_target_cell.h"
-#include "features/company/company_details/tabs/valuation/widgets/tab_section_kit.h"
+#include "features/company/company_details/widgets/tab_charts.h"
+#include "widgets/sections/section_parts.h"
 #include "style/company_tabs_palette.h"
 #include "style/metrics.h"
 #include "themes/tarvolo_style.h"
@@ -63,12 +66,12 @@ style::Argb toneColor(growth::RateTone tone) {
 
 QWidget *statTile(const QString &label, const QString &value, style::Argb color) {
   const AppTheme &theme = applicationTheme();
-  QLabel *l = tabkit::text(label, captionTextStyle(theme).withColor(mutedTextColor(theme, 0.7)));
-  QLabel *v = tabkit::text(value, bodyTextStyle(theme).withWeight(700).withColor(color));
+  QLabel *l = sections::styledText(label, captionTextStyle(theme).withColor(mutedTextColor(theme, 0.7)));
+  QLabel *v = sections::styledText(value, bodyTextStyle(theme).withWeight(700).withColor(color));
   v->setObjectName(QStringLiteral("stat-value"));
   l->setAlignment(Qt::AlignCenter);
   v->setAlignment(Qt::AlignCenter);
-  return tabkit::column({l, v}, m::space4);
+  return sections::column({l, v}, m::space4);
 }
 
 QWidget *legendItem(const QString &label, style::Argb color) {
@@ -83,7 +86,7 @@ QWidget *legendItem(const QString &label, style::Argb color) {
   swatch->setAutoFillBackground(true);
   swatch->setPalette(pal);
   h->addWidget(swatch);
-  QLabel *text = tabkit::bodyText(label);
+  QLabel *text = sections::bodyText(label);
   text->setWordWrap(false);
   h->addWidget(text);
   return item;
@@ -92,12 +95,12 @@ QWidget *legendItem(const QString &label, style::Argb color) {
 QWidget *legendRow(const std::vector<std::pair<QString, style::Argb>> &items, const QString &lead = {}) {
   std::vector<QWidget *> parts;
   if (!lead.isEmpty()) {
-    QLabel *leadText = tabkit::text(lead, tabkit::bodyStyle().withWeight(700));
+    QLabel *leadText = sections::styledText(lead, bodyTextStyle(applicationTheme()).withWeight(700));
     leadText->setWordWrap(false);
     parts.push_back(leadText);
   }
   for (const auto &[label, color] : items) parts.push_back(legendItem(label, color));
-  return tabkit::wrapRow(parts, m::space16, m::space8);
+  return sections::wrapRow(parts, m::space16, m::space8);
 }
 
 QString rateRowText(std::optional<double> value) {
@@ -203,7 +206,7 @@ void CompanyDetailTabGrowth::build() {
     } else {
       v->addWidget(header);
     }
-    sections_[std::size_t(i)] = new tabkit::SectionSlot(this);
+    sections_[std::size_t(i)] = new sections::ContentSlot(this);
     sections_[std::size_t(i)]->setObjectName(QStringLiteral("growth-section-%1").arg(i));
     v->addWidget(sections_[std::size_t(i)]);
   }
@@ -231,33 +234,33 @@ void CompanyDetailTabGrowth::render() {
   // What the sections read of the page's record and candles.
   const auto pricing = std::make_tuple(company_.currency, company_.displayPrice(), candles_.size(),
                                        candles_.empty() ? 0.0 : candles_.back().close);
-  sections_[kPriceTargets]->render(
+  sections_[kPriceTargets]->show(
       std::make_tuple(s.isLoadingCoverage, s.coverageError, s.analystCoverage, s.showAllPriceTargets, pricing),
       [&] { return priceTargetsSection(s); });
-  sections_[kDispersion]->render(std::make_tuple(s.isLoadingCoverage, s.analystCoverage, company_.currency),
+  sections_[kDispersion]->show(std::make_tuple(s.isLoadingCoverage, s.analystCoverage, company_.currency),
                                  [&] { return dispersionSection(s); });
-  sections_[kSurprises]->render(std::make_tuple(s.isLoadingEarningsSurpriseTrend, s.earningsSurpriseError, s.earningsSurpriseTrend),
+  sections_[kSurprises]->show(std::make_tuple(s.isLoadingEarningsSurpriseTrend, s.earningsSurpriseError, s.earningsSurpriseTrend),
                                 [&] { return surpriseSection(s); });
-  sections_[kRatingChanges]->render(std::make_tuple(s.isLoadingAnalystTrend, s.analystTrendError, s.analystRatingTrend),
+  sections_[kRatingChanges]->show(std::make_tuple(s.isLoadingAnalystTrend, s.analystTrendError, s.analystRatingTrend),
                                     [&] { return ratingSection(s); });
   const auto forecastSlice = std::make_tuple(s.isLoadingEstimates, s.isLoadingIncomeStatements, s.earningsEstimates,
                                              s.analystEstimates, s.incomeStatements);
-  sections_[kRevenueEarnings]->render(forecastSlice, [&] { return revenueEarningsSection(s); });
-  sections_[kEps]->render(forecastSlice, [&] { return epsSection(s); });
-  sections_[kYearOverYear]->render(std::make_tuple(s.isLoadingIncomeStatements, s.isLoadingAnnualIncomeStatements,
+  sections_[kRevenueEarnings]->show(forecastSlice, [&] { return revenueEarningsSection(s); });
+  sections_[kEps]->show(forecastSlice, [&] { return epsSection(s); });
+  sections_[kYearOverYear]->show(std::make_tuple(s.isLoadingIncomeStatements, s.isLoadingAnnualIncomeStatements,
                                                    s.annualIncomeStatements, s.incomeStatements, wide),
                                    [&] { return yearOverYearSection(s, wide); });
-  sections_[kPerShare]->render(std::make_tuple(s.isLoadingIncomeStatements, s.incomeStatements, s.growthMetrics, s.financialMetrics),
+  sections_[kPerShare]->show(std::make_tuple(s.isLoadingIncomeStatements, s.incomeStatements, s.growthMetrics, s.financialMetrics),
                                [&] { return perShareSection(s); });
-  sections_[kCagr]->render(std::make_tuple(s.isLoadingAnnualIncomeStatements, s.annualIncomeStatements, s.competitors,
+  sections_[kCagr]->show(std::make_tuple(s.isLoadingAnnualIncomeStatements, s.annualIncomeStatements, s.competitors,
                                            s.competitorIncomeStatements, wide, company_.name),
                            [&] { return cagrSection(s, wide); });
-  sections_[kVersusOthers]->render(
+  sections_[kVersusOthers]->show(
       std::make_tuple(s.isLoadingEstimates, s.isLoadingIncomeStatements, s.analystEstimates, s.earningsEstimates, s.growthEstimates,
                       s.incomeStatements, s.competitorIncomeStatements, s.industryAvgAnalystEstimates, s.marketAvgAnalystEstimates,
                       s.sectorAvgAnalystEstimates),
       [&] { return versusOthersSection(s); });
-  sections_[kFutureRoe]->render(
+  sections_[kFutureRoe]->show(
       std::make_tuple(s.isLoadingEstimates, s.isLoadingBalanceSheets, s.analystEstimates, s.earningsEstimates, s.incomeStatements,
                       s.balanceSheets, s.competitorIncomeStatements, s.industryBalanceSheet, s.marketBalanceSheet,
                       s.sectorBalanceSheet, s.industryAvgAnalystEstimates, s.marketAvgAnalystEstimates, s.sectorAvgAnalystEstimates),
@@ -265,10 +268,10 @@ void CompanyDetailTabGrowth::render() {
 }
 
 QWidget *CompanyDetailTabGrowth::priceTargetsSection(const CompanyGrowthState &s) {
-  return tabkit::guarded("Could not load Analyst Price Targets: ", [&]() -> QWidget * {
+  return sections::guarded(QStringLiteral("Could not load Analyst Price Targets: "), [&]() -> QWidget * {
     if (s.isLoadingCoverage) return new SkeletonBarGraph(4, 40);
     if (s.coverageError) return failureView(QStringLiteral("Error loading analyst data: ") + *s.coverageError, retryAction());
-    if (s.analystCoverage.empty()) return tabkit::message(QStringLiteral("No analyst price target data available"));
+    if (s.analystCoverage.empty()) return sections::message(QStringLiteral("No analyst price target data available"));
     const std::vector<AnalystCoverage> rows = CompanyDetailTabFutureGrowthService::instance().coverageNewestFirst(s.analystCoverage);
     LinePoints points;
     for (const AnalystCoverage &c : s.analystCoverage) {
@@ -288,7 +291,7 @@ QWidget *CompanyDetailTabGrowth::priceTargetsSection(const CompanyGrowthState &s
       const AnalystCoverage &c = rows[std::size_t(i)];
       lv->addWidget(new PriceTargetCell(c.analystName, c.analystCompany, c.priceTarget.value_or(0.0),
                                         growth::priceAtDate(candles_, company_, c.date),
-                                        c.date.toQDateTime().toString(QStringLiteral("yyyy-MM-dd"))));
+                                        formatDate(c.date.toQDateTime(), DateStyle::iso)));
     }
     std::vector<QWidget *> parts = {list};
     if (growth::showsPriceTargetToggle(int(rows.size()))) {
@@ -299,21 +302,21 @@ QWidget *CompanyDetailTabGrowth::priceTargetsSection(const CompanyGrowthState &s
       toggle->setObjectName(QStringLiteral("price-targets-toggle"));
       parts.push_back(toggle);
     }
-    parts.push_back(tabkit::bodyText(QStringLiteral("Historical stock price (line) and analyst price targets (dots), shown in ") +
+    parts.push_back(sections::bodyText(QStringLiteral("Historical stock price (line) and analyst price targets (dots), shown in ") +
                                      currencyCodeOrFallback(company_.currency, QStringLiteral("USD")) + QStringLiteral(".")));
-    tabkit::LineChartLook look;
+    tab_charts::LineChartLook look;
     look.showPoints = true;
     look.labelsOnTop = false;
     look.height = 400;
-    parts.push_back(tabkit::lineChart(std::move(points), look));
-    return tabkit::column(parts, m::space8);
+    parts.push_back(tab_charts::lineChart(std::move(points), look));
+    return sections::column(parts, m::space8);
   });
 }
 
 QWidget *CompanyDetailTabGrowth::dispersionSection(const CompanyGrowthState &s) {
   if (s.isLoadingCoverage) return new SkeletonTable(1, 3);
   const std::optional<growth::TargetDispersion> d = growth::targetDispersion(s.analystCoverage);
-  if (!d) return tabkit::message(QStringLiteral("No price target dispersion data available"));
+  if (!d) return sections::message(QStringLiteral("No price target dispersion data available"));
   const auto money = [&](double v) { return formatCurrency(v, {.currencyCode = company_.currency}); };
   auto *tiles = new QWidget;
   auto *h = new QHBoxLayout(tiles);
@@ -321,10 +324,10 @@ QWidget *CompanyDetailTabGrowth::dispersionSection(const CompanyGrowthState &s) 
   h->addWidget(statTile(QStringLiteral("Low"), money(d->low), style::palette::kLoss), 1);
   h->addWidget(statTile(QStringLiteral("Average"), money(d->average), style::palette::kInfo), 1);
   h->addWidget(statTile(QStringLiteral("High"), money(d->high), style::palette::kGain), 1);
-  QLabel *count = tabkit::text(QString::number(d->count) + QStringLiteral(" analysts tracked"),
-                               tabkit::bodyStyle().withColor(mutedTextColor(applicationTheme(), 0.7)));
+  QLabel *count = sections::styledText(QString::number(d->count) + QStringLiteral(" analysts tracked"),
+                               bodyTextStyle(applicationTheme()).withColor(mutedTextColor(applicationTheme(), 0.7)));
   count->setObjectName(QStringLiteral("analysts-tracked"));
-  return tabkit::card(tabkit::column({tiles, count}, m::space8));
+  return sections::compactCard(sections::column({tiles, count}, m::space8));
 }
 
 QWidget *CompanyDetailTabGrowth::surpriseSection(const CompanyGrowthState &s) {
@@ -332,14 +335,14 @@ QWidget *CompanyDetailTabGrowth::surpriseSection(const CompanyGrowthState &s) {
   if (s.earningsSurpriseError)
     return failureView(QStringLiteral("Earnings surprise data unavailable: ") + *s.earningsSurpriseError, retryAction());
   if (!s.earningsSurpriseTrend || s.earningsSurpriseTrend->records.empty()) {
-    return tabkit::message(QStringLiteral("No earnings surprise history available"));
+    return sections::message(QStringLiteral("No earnings surprise history available"));
   }
   growth::SurpriseSummary summary = growth::surpriseSummary(*s.earningsSurpriseTrend);
   std::vector<QWidget *> parts;
   if (!summary.points.empty()) {
-    tabkit::LineChartLook look;
+    tab_charts::LineChartLook look;
     look.height = 380;
-    parts.push_back(tabkit::lineChart(std::move(summary.points), look));
+    parts.push_back(tab_charts::lineChart(std::move(summary.points), look));
   }
   if (summary.latest || summary.average) {
     auto *tiles = new QWidget;
@@ -353,8 +356,8 @@ QWidget *CompanyDetailTabGrowth::surpriseSection(const CompanyGrowthState &s) {
     if (summary.average) tile("Avg Surprise", *summary.average);
     parts.push_back(tiles);
   }
-  parts.push_back(tabkit::text(QStringLiteral("Current streak: ") + summary.streak, tabkit::bodyStyle().withWeight(600)));
-  return tabkit::column(parts, m::space12);
+  parts.push_back(sections::styledText(QStringLiteral("Current streak: ") + summary.streak, bodyTextStyle(applicationTheme()).withWeight(600)));
+  return sections::column(parts, m::space12);
 }
 
 QWidget *CompanyDetailTabGrowth::ratingSection(const CompanyGrowthState &s) {
@@ -362,55 +365,55 @@ QWidget *CompanyDetailTabGrowth::ratingSection(const CompanyGrowthState &s) {
   if (s.analystTrendError)
     return failureView(QStringLiteral("Analyst rating trend unavailable: ") + *s.analystTrendError, retryAction());
   if (!s.analystRatingTrend || s.analystRatingTrend->series.empty()) {
-    return tabkit::message(QStringLiteral("No analyst rating trend data available"));
+    return sections::message(QStringLiteral("No analyst rating trend data available"));
   }
-  tabkit::LineChartLook look;
+  tab_charts::LineChartLook look;
   look.height = 380;
-  return tabkit::lineChart(growth::ratingTrendPoints(*s.analystRatingTrend), look);
+  return tab_charts::lineChart(growth::ratingTrendPoints(*s.analystRatingTrend), look);
 }
 
 QWidget *CompanyDetailTabGrowth::revenueEarningsSection(const CompanyGrowthState &s) {
-  return tabkit::guarded("Could not load Earnings and Revenue Growth: ", [&]() -> QWidget * {
+  return sections::guarded(QStringLiteral("Could not load Earnings and Revenue Growth: "), [&]() -> QWidget * {
     if (s.isLoadingEstimates || s.isLoadingIncomeStatements) return new SkeletonLineGraph(1);
     const auto &service = CompanyDetailTabFutureGrowthService::instance();
     const DateTime now = DateTime::now();
     LinePoints points = s.earningsEstimates.empty()
                             ? service.revenueEarningsSeriesFromAnalystEstimates(s.analystEstimates, s.incomeStatements, now)
                             : service.revenueEarningsSeries(s.earningsEstimates, s.incomeStatements, now);
-    if (points.empty()) return tabkit::message(QStringLiteral("No earnings and revenue growth data available"));
-    return tabkit::column({tabkit::bodyText(QStringLiteral("Compare historical revenue and earnings with estimated values. Compare "
+    if (points.empty()) return sections::message(QStringLiteral("No earnings and revenue growth data available"));
+    return sections::column({sections::bodyText(QStringLiteral("Compare historical revenue and earnings with estimated values. Compare "
                                                            "and predict the trend for the future performance.")),
-                           tabkit::lineChart(std::move(points), {})},
+                           tab_charts::lineChart(std::move(points), {})},
                           m::space8);
   });
 }
 
 QWidget *CompanyDetailTabGrowth::epsSection(const CompanyGrowthState &s) {
-  return tabkit::guarded("Could not load EPS Growth: ", [&]() -> QWidget * {
+  return sections::guarded(QStringLiteral("Could not load EPS Growth: "), [&]() -> QWidget * {
     if (s.isLoadingEstimates || s.isLoadingIncomeStatements) return new SkeletonLineGraph(1);
     const auto &service = CompanyDetailTabFutureGrowthService::instance();
     const DateTime now = DateTime::now();
     LinePoints points = s.earningsEstimates.empty() ? service.epsSeriesFromAnalystEstimates(s.analystEstimates, s.incomeStatements, now)
                                                     : service.epsSeries(s.earningsEstimates, s.incomeStatements, now);
-    if (points.empty()) return tabkit::message(QStringLiteral("No EPS growth data available"));
-    return tabkit::column({tabkit::bodyText(QStringLiteral("Earnings per share (historical and forecasted) provide investors with "
+    if (points.empty()) return sections::message(QStringLiteral("No EPS growth data available"));
+    return sections::column({sections::bodyText(QStringLiteral("Earnings per share (historical and forecasted) provide investors with "
                                                            "valuable insights into a company's financial performance, "
                                                            "profitability, and growth potential.")),
-                           tabkit::lineChart(std::move(points), {})},
+                           tab_charts::lineChart(std::move(points), {})},
                           m::space8);
   });
 }
 
 QWidget *CompanyDetailTabGrowth::yearOverYearSection(const CompanyGrowthState &s, bool wide) {
-  return tabkit::guarded("Could not load YoY Growth Rates: ", [&]() -> QWidget * {
+  return sections::guarded(QStringLiteral("Could not load YoY Growth Rates: "), [&]() -> QWidget * {
     const std::vector<IncomeStatement> &source = s.annualIncomeStatements.empty() ? s.incomeStatements : s.annualIncomeStatements;
     if (s.annualIncomeStatements.empty() && (s.isLoadingIncomeStatements || s.isLoadingAnnualIncomeStatements)) {
       return new SkeletonLineGraph(1);
     }
-    if (source.empty()) return tabkit::message(QStringLiteral("No year-over-year growth data available"));
+    if (source.empty()) return sections::message(QStringLiteral("No year-over-year growth data available"));
     const std::vector<IncomeStatement> yearly = growth::latestYearlyStatements(source);
     const std::vector<growth::YoyEntry> entries = growth::yoyEntries(yearly);
-    if (yearly.size() < 2 || entries.empty()) return tabkit::message(QStringLiteral("Insufficient data to calculate growth rates"));
+    if (yearly.size() < 2 || entries.empty()) return sections::message(QStringLiteral("Insufficient data to calculate growth rates"));
     GroupedBarChart::Data data;
     data.series = {QStringLiteral("Revenue"), QStringLiteral("Net Income"), QStringLiteral("EBITDA"), QStringLiteral("EPS")};
     data.colors = {style::palette::kYoyRevenue, style::palette::kYoyNetIncome, style::palette::kYoyEbitda, style::palette::kYoyEps};
@@ -423,13 +426,13 @@ QWidget *CompanyDetailTabGrowth::yearOverYearSection(const CompanyGrowthState &s
     auto *chart = new GroupedBarChart(std::move(data));
     chart->setObjectName(QStringLiteral("yoy-chart"));
     chart->setFixedHeight(wide ? 300 : 400);
-    QLabel *intro = tabkit::bodyText(QStringLiteral(
+    QLabel *intro = sections::bodyText(QStringLiteral(
         "Year-over-year growth rates comparing each metric to the same period last year. Each year shows 4 bars representing "
         "different metrics (Revenue, Net Income, EBITDA, EPS)."));
     QFont italic = intro->font();
     italic.setItalic(true);
     intro->setFont(italic);
-    return tabkit::column({intro, chart,
+    return sections::column({intro, chart,
                            legendRow({{QStringLiteral("Revenue"), style::palette::kYoyRevenue},
                                       {QStringLiteral("Net Income"), style::palette::kYoyNetIncome},
                                       {QStringLiteral("EBITDA"), style::palette::kYoyEbitda},
@@ -440,11 +443,11 @@ QWidget *CompanyDetailTabGrowth::yearOverYearSection(const CompanyGrowthState &s
 }
 
 QWidget *CompanyDetailTabGrowth::perShareSection(const CompanyGrowthState &s) {
-  return tabkit::guarded("Could not load Per Share Metrics: ", [&]() -> QWidget * {
+  return sections::guarded(QStringLiteral("Could not load Per Share Metrics: "), [&]() -> QWidget * {
     // Only while loading: statements that never come leave the empty text.
     if (s.isLoadingIncomeStatements) return new SkeletonLineGraph(1);
     if (s.growthMetrics.empty() || s.financialMetrics.empty() || s.incomeStatements.empty()) {
-      return tabkit::message(QStringLiteral("No per-share metrics data available"));
+      return sections::message(QStringLiteral("No per-share metrics data available"));
     }
     const IncomeStatement &st = s.incomeStatements.front();
     const FinancialMetrics &km = s.financialMetrics.front();
@@ -462,42 +465,42 @@ QWidget *CompanyDetailTabGrowth::perShareSection(const CompanyGrowthState &s) {
       auto *line = new QWidget;
       auto *h = new QHBoxLayout(line);
       h->setContentsMargins(0, 0, 0, 0);
-      h->addWidget(tabkit::text(QString::fromLatin1(label), bodyTextStyle(theme).withWeight(600)), 1);
-      QLabel *v = tabkit::text(rateRowText(value), bodyTextStyle(theme).withWeight(700).withColor(theme.scheme.primary));
+      h->addWidget(sections::styledText(QString::fromLatin1(label), bodyTextStyle(theme).withWeight(600)), 1);
+      QLabel *v = sections::styledText(rateRowText(value), bodyTextStyle(theme).withWeight(700).withColor(theme.scheme.primary));
       v->setObjectName(QStringLiteral("per-share-value"));
       h->addWidget(v);
-      items.push_back(tabkit::column(
-          {line, tabkit::text(QString::fromLatin1(description), bodyTextStyle(theme).withColor(mutedTextColor(theme, 0.6)))}, m::space4));
+      items.push_back(sections::column(
+          {line, sections::styledText(QString::fromLatin1(description), bodyTextStyle(theme).withColor(mutedTextColor(theme, 0.6)))}, m::space4));
     }
-    return tabkit::column({tabkit::bodyText(QStringLiteral("Per-share metrics show company performance on a per-share basis, "
+    return sections::column({sections::bodyText(QStringLiteral("Per-share metrics show company performance on a per-share basis, "
                                                            "helping investors compare companies of different sizes and track "
                                                            "dilution effects.")),
-                           tabkit::card(tabkit::column(items, m::space12))},
+                           sections::compactCard(sections::column(items, m::space12))},
                           m::space12);
   });
 }
 
 QWidget *CompanyDetailTabGrowth::cagrSection(const CompanyGrowthState &s, bool wide) {
-  return tabkit::guarded("Could not load CAGR Metrics: ", [&]() -> QWidget * {
+  return sections::guarded(QStringLiteral("Could not load CAGR Metrics: "), [&]() -> QWidget * {
     // Compound growth needs years: it is read from the annual statements.
     const std::vector<IncomeStatement> &statements = s.annualIncomeStatements;
     if (s.isLoadingAnnualIncomeStatements) return new SkeletonLineGraph(1);
-    if (statements.size() < 3) return tabkit::message(QStringLiteral("Insufficient historical data for CAGR calculation"));
+    if (statements.size() < 3) return sections::message(QStringLiteral("Insufficient historical data for CAGR calculation"));
     const growth::CagrRates own = growth::cagrRates(statements, 4);
     const auto competitorRates = growth::competitorCagrs(s.competitorIncomeStatements);
     const growth::CagrChartData data = growth::cagrChartData(company_, own, s.competitors, competitorRates);
-    std::vector<QWidget *> parts = {tabkit::bodyText(QStringLiteral(
+    std::vector<QWidget *> parts = {sections::bodyText(QStringLiteral(
         "Compound Annual Growth Rate (CAGR) shows the average annual growth rate over multiple years, smoothing out volatility "
         "to reveal long-term growth trends."))};
     if (data.points.empty()) {
-      parts.push_back(tabkit::message(QStringLiteral("No CAGR data available")));
+      parts.push_back(sections::message(QStringLiteral("No CAGR data available")));
     } else {
       const double height = growth::cagrChartHeight(data.categories, wide, data.companies);
       QWidget *chart = nullptr;
       if (competitorRates.empty()) {
         std::vector<Json> rows;
         for (const growth::CagrPoint &p : data.points) rows.push_back(Json{{"name", p.category.toStdString()}, {"value", p.value}});
-        chart = tabkit::barChart(std::move(rows), height - 32);
+        chart = tab_charts::barChart(std::move(rows), height - 32);
       } else {
         GroupedBarChart::Data grouped;
         for (const growth::CagrPoint &p : data.points) {
@@ -518,40 +521,40 @@ QWidget *CompanyDetailTabGrowth::cagrSection(const CompanyGrowthState &s, bool w
         chart->setFixedHeight(int(height - 32));
       }
       chart->setObjectName(QStringLiteral("cagr-chart"));
-      std::vector<QWidget *> block = {tabkit::title(QStringLiteral("3-Year CAGR"), 700), tabkit::card(chart)};
+      std::vector<QWidget *> block = {tab_charts::chartTitle(QStringLiteral("3-Year CAGR"), 700), sections::compactCard(chart)};
       if (!competitorRates.empty()) {
         std::vector<std::pair<QString, style::Argb>> legend;
         for (int i = 0; i < data.legend.size(); ++i) legend.emplace_back(data.legend[i], style::palette::kCagrPalette[i % 10]);
         block.push_back(legendRow(legend));
       }
-      block.push_back(tabkit::infoNote(tabkit::text(QStringLiteral("Positive CAGR indicates growth, negative indicates decline over the period"),
-                                                    tabkit::bodyStyle().withColor(mutedTextColor(applicationTheme())))));
-      parts.push_back(tabkit::column(block, m::space12));
+      block.push_back(sections::infoNote(sections::styledText(QStringLiteral("Positive CAGR indicates growth, negative indicates decline over the period"),
+                                                    bodyTextStyle(applicationTheme()).withColor(mutedTextColor(applicationTheme())))));
+      parts.push_back(sections::column(block, m::space12));
     }
     if (statements.size() > 4) {
       const growth::CagrRates five = growth::cagrRates(statements, 6);
-      std::vector<QWidget *> rows = {tabkit::title(QStringLiteral("5-Year CAGR"), 700)};
+      std::vector<QWidget *> rows = {tab_charts::chartTitle(QStringLiteral("5-Year CAGR"), 700)};
       for (const auto &[label, rate] : {std::pair{"Revenue", five.revenue}, std::pair{"EPS", five.eps}, std::pair{"Net Income", five.netIncome}}) {
         auto *line = new QWidget;
         auto *h = new QHBoxLayout(line);
         h->setContentsMargins(0, int(m::space4), 0, int(m::space4));
-        h->addWidget(tabkit::bodyText(QString::fromLatin1(label)), 1);
-        QLabel *v = tabkit::text(growth::growthRateText(rate), tabkit::bodyStyle().withWeight(600).withColor(toneColor(growth::growthRateTone(rate))));
+        h->addWidget(sections::bodyText(QString::fromLatin1(label)), 1);
+        QLabel *v = sections::styledText(growth::growthRateText(rate), bodyTextStyle(applicationTheme()).withWeight(600).withColor(toneColor(growth::growthRateTone(rate))));
         v->setObjectName(QStringLiteral("cagr-five-year-value"));
         h->addWidget(v);
         rows.push_back(line);
       }
-      parts.push_back(tabkit::card(tabkit::column(rows, 0)));
+      parts.push_back(sections::compactCard(sections::column(rows, 0)));
     }
-    return tabkit::column(parts, m::space16);
+    return sections::column(parts, m::space16);
   });
 }
 
 QWidget *CompanyDetailTabGrowth::versusOthersSection(const CompanyGrowthState &s) {
-  return tabkit::guarded("Could not load Company vs Others: ", [&]() -> QWidget * {
+  return sections::guarded(QStringLiteral("Could not load Company vs Others: "), [&]() -> QWidget * {
     if (s.isLoadingEstimates || s.isLoadingIncomeStatements) return new SkeletonBarGraph(4, 40);
     if (s.earningsEstimates.empty() && s.growthEstimates.empty() && s.incomeStatements.empty()) {
-      return tabkit::message(QStringLiteral("No growth forecast data available"));
+      return sections::message(QStringLiteral("No growth forecast data available"));
     }
     const auto &service = CompanyDetailTabFutureGrowthService::instance();
     const ExpectedGrowth g = service.expectedGrowth(s.analystEstimates, s.competitorIncomeStatements, s.earningsEstimates,
@@ -560,9 +563,9 @@ QWidget *CompanyDetailTabGrowth::versusOthersSection(const CompanyGrowthState &s
     auto *columns = new QWidget;
     auto *h = new QHBoxLayout(columns);
     h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(tabkit::titledBarChart(QStringLiteral("Earnings Growth Forecasts"), barRows(service.comparisonBars(g.earnings)), 230, 600), 1);
-    h->addWidget(tabkit::titledBarChart(QStringLiteral("Revenue Growth Forecasts"), barRows(service.comparisonBars(g.revenue)), 230, 600), 1);
-    return tabkit::column({tabkit::bodyText(QStringLiteral("Compare earnings and revenue growth forecasts for the company with average "
+    h->addWidget(tab_charts::titledBarChart(QStringLiteral("Earnings Growth Forecasts"), barRows(service.comparisonBars(g.earnings)), 230, 600), 1);
+    h->addWidget(tab_charts::titledBarChart(QStringLiteral("Revenue Growth Forecasts"), barRows(service.comparisonBars(g.revenue)), 230, 600), 1);
+    return sections::column({sections::bodyText(QStringLiteral("Compare earnings and revenue growth forecasts for the company with average "
                                                            "values for the sector and the market.")),
                            columns},
                           m::space12);
@@ -570,7 +573,7 @@ QWidget *CompanyDetailTabGrowth::versusOthersSection(const CompanyGrowthState &s
 }
 
 QWidget *CompanyDetailTabGrowth::futureRoeSection(const CompanyGrowthState &s) {
-  return tabkit::guarded("Could not load Future ROE: ", [&]() -> QWidget * {
+  return sections::guarded(QStringLiteral("Could not load Future ROE: "), [&]() -> QWidget * {
     if (s.isLoadingEstimates || s.isLoadingBalanceSheets) return new SkeletonTable(4, 2);
     const auto &service = CompanyDetailTabFutureGrowthService::instance();
     const DateTime now = DateTime::now();
@@ -589,17 +592,17 @@ QWidget *CompanyDetailTabGrowth::futureRoeSection(const CompanyGrowthState &s) {
     const QStringList heads = {QString(), QStringLiteral("Company"), QStringLiteral("Industry"), QStringLiteral("Sector"),
                                QStringLiteral("Market")};
     for (int c = 0; c < heads.size(); ++c) {
-      grid->addWidget(tabkit::text(heads[c], tabkit::bodyStyle().withWeight(700)), 0, c, Qt::AlignCenter);
+      grid->addWidget(sections::styledText(heads[c], bodyTextStyle(applicationTheme()).withWeight(700)), 0, c, Qt::AlignCenter);
       if (c > 0) grid->setColumnStretch(c, 1);
     }
     const auto row = [&](int r, const char *label, const PartyValues &v, bool percent) {
-      grid->addWidget(tabkit::bodyText(QString::fromLatin1(label)), r, 0);
+      grid->addWidget(sections::bodyText(QString::fromLatin1(label)), r, 0);
       const double values[] = {v.company, v.industry, v.sector, v.market};
       for (int c = 0; c < 4; ++c) {
         const QString text = !std::isfinite(values[c]) ? QStringLiteral("N/A")
                              : percent                  ? QString::number(values[c], 'f', 2)
                                                         : formatCompact(values[c]);
-        QLabel *cell = tabkit::bodyText(text);
+        QLabel *cell = sections::bodyText(text);
         cell->setAlignment(Qt::AlignCenter);
         grid->addWidget(cell, r, c + 1);
       }
@@ -607,10 +610,10 @@ QWidget *CompanyDetailTabGrowth::futureRoeSection(const CompanyGrowthState &s) {
     row(1, "ROE (%)", roe.roe, true);
     row(2, "Equity", roe.shareholdersEquity, false);
     row(3, "Income", roe.expectedIncome, false);
-    return tabkit::column({tabkit::bodyText(QStringLiteral("Future return on equity is calculated by dividing expected net income by "
+    return sections::column({sections::bodyText(QStringLiteral("Future return on equity is calculated by dividing expected net income by "
                                                            "shareholder's equity, providing insights into a company's profitability "
                                                            "and efficient use of equity capital.")),
-                           tabkit::card(tabkit::sidewaysScroll(table)), tabkit::barChart(barRows(service.comparisonBars(roe.roe)), 230)},
+                           sections::compactCard(sections::sidewaysScroll(table)), tab_charts::barChart(barRows(service.comparisonBars(roe.roe)), 230)},
                           m::space12);
   });
 }

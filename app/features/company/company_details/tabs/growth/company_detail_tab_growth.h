@@ -16,9 +16,9 @@ class QCheckBox;
 
 namespace tarvolo {
 
-namespace tabkit {
-class SectionSlot;
-}
+namespace sections {
+class ContentSlot;
+}  // namespace sections
 
 // The quarterly/annual switch beside the forecast headers: "QRTR", a switch,
 // "YEAR"; the active period's label is bold in the accent colour.
@@ -77,7 +77,7 @@ class CompanyDetailTabGrowth : public QWidget {
   const Company &company() const { return company_; }
   const std::vector<Candle> &candles() const { return candles_; }
   CompanyGrowthCubitV2 *cubit() const { return cubit_; }
-  tabkit::SectionSlot *section(int index) const { return sections_[std::size_t(index)]; }
+  sections::ContentSlot *section(int index) const { return sections_[std::size_t(index)]; }
   const std::array<GrowthPeriodSwitch *, 2> &periodSwitches() const { return switches_; }
 
  private:
@@ -103,7 +103,7 @@ class CompanyDetailTabGrowth : public QWidget {
   std::vector<Candle> candles_;
   QPointer<CompanyGrowthCubitV2> cubit_;
   bool ownsCubit_ = false;
-  std::array<tabkit::SectionSlot *, kSectionCount> sections_{};
+  std::array<sections::ContentSlot *, kSectionCount> sections_{};
   std::array<GrowthPeriodSwitch *, 2> switches_{};
 };
 

@@ -1,5 +1,7 @@
 #include "features/company/company_details/tabs/growth/growth_rules.h"
 
+#include "utils/formatting/number_format.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -226,8 +228,9 @@ SurpriseSummary surpriseSummary(const EarningsSurpriseTrend &trend) {
   }
   if (count) out.average = sum / count;
   if (!records.empty()) out.latest = records.back().epsSurprisePercent;
-  if (trend.streak && trend.streak->type && trend.streak->length) {
-    out.streak = trend.streak->type->toUpper() + QStringLiteral(" x") + QString::number(*trend.streak->length);
+  // A streak is a count of quarters: none below one or beyond reason.
+  if (trend.streak && trend.streak->type && trend.streak->length && *trend.streak->length > 0 && *trend.streak->length < 1000) {
+    out.streak = trend.streak->type->toUpper() + QStringLiteral(" x") + formatCount(double(*trend.streak->length));
   } else {
     out.streak = QStringLiteral("N/A");
   }
@@ -235,8 +238,7 @@ SurpriseSummary surpriseSummary(const EarningsSurpriseTrend &trend) {
 }
 
 QString signedPercent(double value) {
-  if (!std::isfinite(value)) return QStringLiteral("N/A");
-  return (value >= 0 ? QStringLiteral("+") : QString()) + QString::number(value, 'f', 1) + QStringLiteral("%");
+  return formatPercent(value, {.decimals = 1, .sign = Sign::always});
 }
 
 LinePoints ratingTrendPoints(const AnalystRatingTrend &trend) {

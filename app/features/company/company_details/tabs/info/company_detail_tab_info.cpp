@@ -6,7 +6,9 @@
 #include "features/company/company_details/tabs/earnings/widgets/earnings_schedule_section.h"
 #include "features/company/company_details/tabs/info/blocs/company_info_cubit.h"
 #include "features/company/company_details/tabs/info/company_info_rules.h"
-#include "features/company/company_details/widgets/detail_section_kit.h"
+#include "features/company/company_details/widgets/score_table.h"
+#include "utils/formatting/number_format.h"
+#include "widgets/sections/section_parts.h"
 #include "themes/text_styles.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
@@ -82,7 +84,7 @@ QWidget *infoSkeletonLine(QWidget *parent) {
   return sectionCard(new SkeletonLineGraph(1, std::nullopt, style::Insets::all(pad)), parent);
 }
 
-QWidget *infoMessageCard(const QString &text, QWidget *parent) { return sectionCard(sectionMessage(text, nullptr), parent); }
+QWidget *infoMessageCard(const QString &text, QWidget *parent) { return sectionCard(sections::message(text, nullptr), parent); }
 
 // One tile of the market-data grid.
 class InfoMarketTile : public QWidget {
@@ -195,7 +197,7 @@ class FiftyTwoWeekBlock : public QWidget {
     const auto position = info_rules::fiftyTwoWeekPosition(info_rules::currentPrice(company, candles), low, high);
     setVisible(position.has_value());
     if (!position) return;
-    title_->setText(QStringLiteral("52w Position: %1%").arg(std::lround(*position * 100)));
+    title_->setText(QStringLiteral("52w Position: ") + formatPercent(position, {.decimals = 0, .fraction = true}));
     bar_->setPosition(*position);
     CurrencyFormatOptions options;
     options.currencyCode = company.currency;
@@ -210,6 +212,16 @@ class FiftyTwoWeekBlock : public QWidget {
   QLabel *high_ = nullptr;
 };
 
+namespace {
+
+// Builds a section's body with its slot as the parent, when `key` changed.
+template <class Build>
+void showIn(sections::ContentSlot &slot, const QString &key, Build build) {
+  slot.show(key, [&] { return build(&slot); });
+}
+
+}  // namespace
+
 CompanyDetailTabInfo::CompanyDetailTabInfo(const Company &company, std::vector<Candle> candles, QWidget *parent)
     : QWidget(parent), company_(company), candles_(std::move(candles)), cubit_(std::make_unique<CompanyInfoCubitV2>()) {
   setObjectName(QStringLiteral("info_tab"));
@@ -218,7 +230,9 @@ CompanyDetailTabInfo::CompanyDetailTabInfo(const Company &company, std::vector<C
   column_->setSpacing(0);
   const auto add = [this](const QString &title, bool header) {
     if (header) column_->addWidget(new CompanyDetailTabHeader(title, {}, this));
-    slots_.emplace_back(title, std::make_unique<SectionSlot>(column_, this));
+    auto *slot = new sections::ContentSlot(this);
+    column_->addWidget(slot);
+    slots_.emplace_back(title, slot);
   };
   add(kInfoOverview, false);
   add(kInfoFacts, false);
@@ -243,7 +257,7 @@ const QStringList &CompanyDetailTabInfo::sectionTitles() {
 
 QString CompanyDetailTabInfo::formatScore(std::optional<double> score) { return info_rules::formatScore(score); }
 
-SectionSlot &CompanyDetailTabInfo::slot(const QString &title) {
+sections::ContentSlot &CompanyDetailTabInfo::slot(const QString &title) {
   for (auto &[name, s] : slots_)
     if (name == title) return *s;
   return *slots_.front().second;
@@ -294,7 +308,7 @@ void CompanyDetailTabInfo::render() {
 void CompanyDetailTabInfo::renderOverview() {
   const auto &st = infoStyle();
   const std::vector<LabelValueRow> rows = info_rules::overviewRows(company_, cubit_->state().latestEmployeeCount());
-  slot(kInfoOverview).show(infoRowsKey(rows), [&](QWidget *parent) {
+  showIn(slot(kInfoOverview), infoRowsKey(rows), [&](QWidget *parent) {
     auto *box = new QWidget(parent);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, int(style::metrics::space16));
@@ -303,7 +317,7 @@ void CompanyDetailTabInfo::renderOverview() {
   });
   const std::vector<LabelValueRow> facts = info_rules::hasCompanyFacts(company_) ? info_rules::companyFacts(company_)
                                                                                   : std::vector<LabelValueRow>{};
-  slot(kInfoFacts).show(infoRowsKey(facts), [&](QWidget *parent) -> QWidget * {
+  showIn(slot(kInfoFacts), infoRowsKey(facts), [&](QWidget *parent) -> QWidget * {
     if (facts.empty()) return nullptr;
     auto *box = new QWidget(parent);
     auto *column = new QVBoxLayout(box);
@@ -316,7 +330,7 @@ void CompanyDetailTabInfo::renderOverview() {
 void CompanyDetailTabInfo::renderPriceAction() {
   const auto &st = infoStyle();
   // The chart keeps the candles it was first given; only the position follows.
-  slot(QStringLiteral("Price Action")).show(candles_.empty() ? QStringLiteral("none") : QStringLiteral("chart"), [&](QWidget *parent) {
+  showIn(slot(QStringLiteral("Price Action")), candles_.empty() ? QStringLiteral("none") : QStringLiteral("chart"), [&](QWidget *parent) {
     if (candles_.empty()) return infoMessageCard(QStringLiteral("No price data available"), parent);
     auto *inner = new QWidget;
     auto *column = new QVBoxLayout(inner);
@@ -339,7 +353,7 @@ void CompanyDetailTabInfo::renderMarketData() {
   QStringList key{QString::number(gridColumns_)};
   for (const MarketDataTile &t : tiles) key << t.title << t.value << QString::number(int(t.tone));
   const int columns = gridColumns_;
-  slot(QStringLiteral("Market Data")).show(key.join(QChar(0x1f)), [&](QWidget *parent) {
+  showIn(slot(QStringLiteral("Market Data")), key.join(QChar(0x1f)), [&](QWidget *parent) {
     auto *grid = new QWidget(parent);
     grid->setObjectName(QStringLiteral("market-data-grid"));
     grid->setProperty("columns", columns);
@@ -378,7 +392,7 @@ void CompanyDetailTabInfo::renderEarnings() {
           << (e.estimatedEPS ? QString::number(*e.estimatedEPS) : QString()) << e.reportTime.value_or(QString());
     }
   }
-  slot(QStringLiteral("Earnings Schedule")).show(key.join(QChar(0x1f)), [&](QWidget *parent) -> QWidget * {
+  showIn(slot(QStringLiteral("Earnings Schedule")), key.join(QChar(0x1f)), [&](QWidget *parent) -> QWidget * {
     return new EarningsScheduleSection(std::move(reports), s.isLoadingEarnings, s.earningsError, st.upcomingLimit, st.pastLimit,
                                        parent);
   });
@@ -389,7 +403,7 @@ void CompanyDetailTabInfo::renderShareStructure() {
   const ShareMetrics *latest = s.latestShareMetrics();
   const std::vector<LabelValueRow> rows = latest ? info_rules::shareStructureRows(*latest) : std::vector<LabelValueRow>{};
   const QString key = s.isLoadingShareMetrics ? QStringLiteral("loading") : latest ? infoRowsKey(rows) : QStringLiteral("none");
-  slot(QStringLiteral("Share Structure")).show(key, [&](QWidget *parent) -> QWidget * {
+  showIn(slot(QStringLiteral("Share Structure")), key, [&](QWidget *parent) -> QWidget * {
     if (s.isLoadingShareMetrics) return infoSkeletonTable(3, 2, parent);
     if (!latest) return infoMessageCard(QStringLiteral("Share metrics unavailable"), parent);
     return sectionCard(labelValueRows(rows, nullptr), parent, false, style::Insets::all(style::metrics::space12));
@@ -419,11 +433,11 @@ void CompanyDetailTabInfo::renderProductivity() {
   QStringList key{loading ? QStringLiteral("loading") : QStringLiteral("ready")};
   for (const auto &row : rows)
     for (const TableCell &c : row) key << c.text;
-  slot(QStringLiteral("Employee Productivity")).show(key.join(QChar(0x1f)), [&](QWidget *parent) -> QWidget * {
+  showIn(slot(QStringLiteral("Employee Productivity")), key.join(QChar(0x1f)), [&](QWidget *parent) -> QWidget * {
     if (loading) return infoSkeletonTable(3, 4, parent);
-    if (rows.empty()) return sectionMessage(QStringLiteral("Employee metrics unavailable"), parent);
+    if (rows.empty()) return sections::message(QStringLiteral("Employee metrics unavailable"), parent);
     // Five columns do not fit the narrowest window: the table scrolls sideways there.
-    return sectionCard(horizontalScroller(textTable(rows, {16, 11, 11, 11, 11}, nullptr), nullptr), parent, false,
+    return sectionCard(sections::sidewaysScroll(textTable(rows, {16, 11, 11, 11, 11}, nullptr), nullptr), parent, false,
                        infoStyle().tablePadding);
   });
 }
@@ -449,7 +463,7 @@ void CompanyDetailTabInfo::renderHealthScores() {
   QStringList key{s.isLoadingQualityScores ? QStringLiteral("loading") : QStringLiteral("ready")};
   for (const auto &row : rows)
     for (const TableCell &c : row) key << c.text;
-  slot(QStringLiteral("Financial Health Scores")).show(key.join(QChar(0x1f)), [&](QWidget *parent) -> QWidget * {
+  showIn(slot(QStringLiteral("Financial Health Scores")), key.join(QChar(0x1f)), [&](QWidget *parent) -> QWidget * {
     if (s.isLoadingQualityScores) return infoSkeletonLine(parent);
     if (rows.empty()) return infoMessageCard(QStringLiteral("No financial health scores available"), parent);
     return sectionCard(textTable(rows, {1, 1, 1, 1}, nullptr, false), parent);
@@ -471,7 +485,7 @@ void CompanyDetailTabInfo::renderShareholderReturns() {
   const QString key = s.isLoadingShareholderReturns ? QStringLiteral("loading")
                       : s.shareholderReturnsError   ? QStringLiteral("error:") + *s.shareholderReturnsError
                                                     : infoJsonKey(returns) + (wide ? QStringLiteral("/wide") : QStringLiteral("/narrow"));
-  slot(QStringLiteral("Shareholder Returns")).show(key, [&](QWidget *parent) -> QWidget * {
+  showIn(slot(QStringLiteral("Shareholder Returns")), key, [&](QWidget *parent) -> QWidget * {
     if (s.isLoadingShareholderReturns) return infoSkeletonLine(parent);
     if (s.shareholderReturnsError) {
       auto retry = [this] {
@@ -529,7 +543,7 @@ void CompanyDetailTabInfo::renderLeadership() {
   QStringList key{loading ? QStringLiteral("loading") : QStringLiteral("ready")};
   for (const auto &row : rows)
     for (const TableCell &c : row) key << c.text;
-  slot(QStringLiteral("Leadership")).show(key.join(QChar(0x1f)), [&](QWidget *parent) -> QWidget * {
+  showIn(slot(QStringLiteral("Leadership")), key.join(QChar(0x1f)), [&](QWidget *parent) -> QWidget * {
     if (loading) return infoSkeletonLine(parent);
     if (people.empty()) return infoMessageCard(QStringLiteral("No leadership data available"), parent);
     return sectionCard(textTable(rows, {4, 4, 3}, nullptr), parent);
@@ -542,16 +556,16 @@ void CompanyDetailTabInfo::renderEmployeeHistory() {
   const LinePoints points = info_rules::employeeChartPoints(s.employeeCount);
   QStringList key{s.isLoadingEmployeeCount ? QStringLiteral("loading") : QString::number(s.employeeCount.size())};
   for (const LinePoint &p : points) key << QString::number(p.valueOrZero()) << QString::number(p.dateTime()->microsecondsSinceEpoch());
-  slot(QStringLiteral("Historical Number of Employees")).show(key.join(QChar(0x1f)), [&](QWidget *parent) -> QWidget * {
+  showIn(slot(QStringLiteral("Historical Number of Employees")), key.join(QChar(0x1f)), [&](QWidget *parent) -> QWidget * {
     if (s.isLoadingEmployeeCount) return new SkeletonLineGraph(1, std::nullopt, style::Insets::all(st.messagePadding), parent);
-    if (s.employeeCount.size() < 2) return sectionMessage(QStringLiteral("Insufficient historical data"), parent);
+    if (s.employeeCount.size() < 2) return sections::message(QStringLiteral("Insufficient historical data"), parent);
     try {
-      if (points.empty()) return sectionMessage(QStringLiteral("No historical data available"), parent);
+      if (points.empty()) return sections::message(QStringLiteral("No historical data available"), parent);
       auto *box = new QWidget(parent);
       auto *column = new QVBoxLayout(box);
       column->setContentsMargins(0, 0, 0, 0);
       column->setSpacing(int(style::metrics::space10));
-      QLabel *text = sectionText(QStringLiteral("Change of employee count over time:"), box);
+      QLabel *text = sections::bodyText(QStringLiteral("Change of employee count over time:"), box);
       text->setContentsMargins(int(style::metrics::space16), 0, int(style::metrics::space16), 0);
       column->addWidget(text);
       CustomLineGraphWidget::Options options;
@@ -570,7 +584,7 @@ void CompanyDetailTabInfo::renderEmployeeHistory() {
     } catch (...) {
       const std::exception_ptr error = std::current_exception();
       Environment::instance().captureException(error);
-      return sectionMessage(QStringLiteral("Could not load historical data: ") + QString::fromUtf8(kSomethingWentWrongText), parent);
+      return sections::message(QStringLiteral("Could not load historical data: ") + QString::fromUtf8(kSomethingWentWrongText), parent);
     }
   });
 }

@@ -17,7 +17,9 @@ namespace tarvolo {
 
 class CompanyInfoCubitV2;
 class FiftyTwoWeekBlock;
-class SectionSlot;
+namespace sections {
+class ContentSlot;
+}  // namespace sections
 
 // The Info tab: one column of sections about the company. The overview, the
 // facts, the price action and the market data follow the company and the
@@ -62,13 +64,13 @@ class CompanyDetailTabInfo : public QWidget {
   void renderShareholderReturns();
   void renderLeadership();
   void renderEmployeeHistory();
-  SectionSlot &slot(const QString &title);
+  sections::ContentSlot &slot(const QString &title);
 
   Company company_;
   std::vector<Candle> candles_;
   std::unique_ptr<CompanyInfoCubitV2> cubit_;
   QVBoxLayout *column_ = nullptr;
-  std::vector<std::pair<QString, std::unique_ptr<SectionSlot>>> slots_;
+  std::vector<std::pair<QString, sections::ContentSlot *>> slots_;
   QPointer<FiftyTwoWeekBlock> position_;
   int gridColumns_ = 0;
   bool wide_ = false;

@@ -47,11 +47,8 @@ QString shortDate(const DateTime &date) {
 }
 
 QString volumeText(double v) {
-  if (!std::isfinite(v)) return QStringLiteral("N/A");
-  if (v >= 1e9) return fixed(v / 1e9, 2) + u'B';
-  if (v >= 1e6) return fixed(v / 1e6, 2) + u'M';
-  if (v >= 1e3) return fixed(v / 1e3, 2) + u'K';
-  return fixed(v, 0);
+  // A share count: never money, never below zero.
+  return formatCompactCount(v);
 }
 
 }  // namespace
@@ -73,7 +70,10 @@ ScoreStatus piotroskiBand(std::optional<std::int64_t> f) {
   return {QStringLiteral("Weak"), ValueTone::red};
 }
 
-QString formatPiotroski(std::optional<std::int64_t> f) { return f ? QString::number(*f) : QStringLiteral("N/A"); }
+// The F-score counts nine tests: anything outside 0 to 9 is no score.
+QString formatPiotroski(std::optional<std::int64_t> f) {
+  return f && *f >= 0 && *f <= 9 ? formatCount(double(*f)) : QStringLiteral("N/A");
+}
 
 const Candle *latestCandle(const std::vector<Candle> &candles) {
   const Candle *latest = nullptr;
@@ -193,14 +193,7 @@ std::vector<LabelValueRow> shareStructureRows(const ShareMetrics &m) {
 
 QString productivityValue(std::optional<double> value, const std::optional<QString> &currency) {
   if (!value) return QStringLiteral("-");
-  if (!std::isfinite(*value)) return QStringLiteral("N/A");
-  const QString s = symbolOf(currency);
-  const double v = *value;
-  const double a = std::fabs(v);
-  if (a >= 1e9) return s + fixed(v / 1e9, 2) + u'B';
-  if (a >= 1e6) return s + fixed(v / 1e6, 2) + u'M';
-  if (a >= 1e3) return s + fixed(v / 1e3, 2) + u'K';
-  return s + fixed(v, 0);
+  return formatCompactMoneyIn(value, currency, {.smallDecimals = 0, .largest = 1e9});
 }
 
 QString periodShortForm(const QString &period) {
@@ -302,7 +295,8 @@ QString compensationText(const std::optional<BigInt> &amount, std::optional<std:
   } else {
     text = s + fixed(x, 0);
   }
-  if (year) text += QStringLiteral(" (%1)").arg(*year);
+  // A year nobody was paid in is left out rather than written as garbage.
+  if (year && *year >= 1800 && *year <= 2500) text += QStringLiteral(" (%1)").arg(*year);
   return text;
 }
 

@@ -5,7 +5,8 @@
 #include "environment/environment.h"
 #include "features/company/company_details/tabs/risk_quality/blocs/company_risk_quality_cubit.h"
 #include "features/company/company_details/tabs/risk_quality/risk_quality_rules.h"
-#include "features/company/company_details/widgets/detail_section_kit.h"
+#include "features/company/company_details/widgets/score_table.h"
+#include "widgets/sections/section_parts.h"
 #include "themes/text_styles.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
@@ -150,16 +151,7 @@ QWidget *riskComparisonCard(const QString &title, const QString &line, std::vect
 
 // Builds one section inside its guard.
 QWidget *riskGuarded(const QString &name, QWidget *parent, const std::function<QWidget *()> &build) {
-  try {
-    return build();
-  } catch (...) {
-    const std::exception_ptr error = std::current_exception();
-    try {
-      Environment::instance().captureException(error, currentStackTrace());
-    } catch (...) {
-    }
-    return sectionText(QStringLiteral("Could not load %1: ").arg(name) + QString::fromUtf8(kSomethingWentWrongText), parent, "section-failure");
-  }
+  return sections::guarded(QStringLiteral("Could not load %1: ").arg(name), build, parent);
 }
 
 QWidget *riskLineChart(LinePoints points, double height, bool hideArea, bool labelsOnTop, const char *name, QWidget *parent) {
@@ -256,14 +248,14 @@ void CompanyDetailTabRiskQuality::render() {
 
 QWidget *CompanyDetailTabRiskQuality::buildQualityScores(const CompanyRiskQualityState &state, QWidget *parent) {
   const auto &st = riskStyle();
-  if (state.financialMetrics.empty()) return sectionMessage(QStringLiteral("No quality score data available"), parent);
+  if (state.financialMetrics.empty()) return sections::message(QStringLiteral("No quality score data available"), parent);
   const FinancialMetrics &m = state.financialMetrics.front();
   auto *box = new QWidget(parent);
   box->setObjectName(QStringLiteral("quality-scores"));
   auto *column = new QVBoxLayout(box);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(int(st.blockGap));
-  column->addWidget(sectionText(QStringLiteral("Financial quality scores help assess the overall financial health and quality of a "
+  column->addWidget(sections::bodyText(QStringLiteral("Financial quality scores help assess the overall financial health and quality of a "
                                                "company's earnings and balance sheet."),
                                 box));
   const ScoreStatus altman = info_rules::altmanZone(m.altmanZScore);
@@ -322,13 +314,13 @@ QWidget *CompanyDetailTabRiskQuality::buildQualityScores(const CompanyRiskQualit
 QWidget *CompanyDetailTabRiskQuality::buildRiskMetrics(const CompanyRiskQualityState &state, QWidget *parent) {
   const auto &st = riskStyle();
   if (state.financialRatios.empty() && state.financialMetrics.empty())
-    return sectionMessage(QStringLiteral("No risk metrics data available"), parent);
+    return sections::message(QStringLiteral("No risk metrics data available"), parent);
   auto *box = new QWidget(parent);
   box->setObjectName(QStringLiteral("risk-metrics"));
   auto *column = new QVBoxLayout(box);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(int(st.blockGap));
-  column->addWidget(sectionText(QStringLiteral("Risk metrics help identify potential financial risks and vulnerabilities in the "
+  column->addWidget(sections::bodyText(QStringLiteral("Risk metrics help identify potential financial risks and vulnerabilities in the "
                                                "company's operations and capital structure."),
                                 box));
   auto *rows = new QWidget;
@@ -371,13 +363,13 @@ QWidget *CompanyDetailTabRiskQuality::buildRiskMetrics(const CompanyRiskQualityS
 
 QWidget *CompanyDetailTabRiskQuality::buildVolatilityAnalysis(const CompanyRiskQualityState &state, QWidget *parent) {
   const auto &st = riskStyle();
-  if (state.historicalVolatility.empty()) return sectionMessage(QStringLiteral("No volatility data available"), parent);
+  if (state.historicalVolatility.empty()) return sections::message(QStringLiteral("No volatility data available"), parent);
   auto *box = new QWidget(parent);
   box->setObjectName(QStringLiteral("volatility-analysis"));
   auto *column = new QVBoxLayout(box);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(int(st.blockGap));
-  column->addWidget(sectionText(QStringLiteral("Stock price volatility and beta coefficient measure the risk and sensitivity of the "
+  column->addWidget(sections::bodyText(QStringLiteral("Stock price volatility and beta coefficient measure the risk and sensitivity of the "
                                                "stock relative to market movements."),
                                 box));
   const std::optional<double> beta = company_.beta;
@@ -410,14 +402,14 @@ QWidget *CompanyDetailTabRiskQuality::buildVolatilityAnalysis(const CompanyRiskQ
 QWidget *CompanyDetailTabRiskQuality::buildQualityScoreHistory(const CompanyRiskQualityState &state, QWidget *parent) {
   const auto &st = riskStyle();
   if (state.financialMetrics.size() < 2)
-    return sectionMessage(QStringLiteral("Insufficient historical data for quality score trends"), parent);
+    return sections::message(QStringLiteral("Insufficient historical data for quality score trends"), parent);
   auto *box = new QWidget(parent);
   box->setObjectName(QStringLiteral("quality-history"));
   auto *column = new QVBoxLayout(box);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(int(st.rowGap));
   column->addWidget(riskText(QStringLiteral("Recent Quality Score Trend"), labelTextStyle(box).withWeight(style::weight::bold), box));
-  column->addWidget(sectionText(QStringLiteral("Historical trend analysis shows the financial health trajectory over recent periods."), box));
+  column->addWidget(sections::bodyText(QStringLiteral("Historical trend analysis shows the financial health trajectory over recent periods."), box));
   std::vector<std::vector<TableCell>> rows = {{{QStringLiteral("Period")}, {QStringLiteral("Z-Score")}, {QStringLiteral("F-Score")}}};
   for (int i = 0; i < int(state.financialMetrics.size()) && i < st.historyRows; ++i) {
     const FinancialMetrics &m = state.financialMetrics[std::size_t(i)];

@@ -1,5 +1,7 @@
 #include "features/company/company_details/tabs/risk_quality/risk_quality_rules.h"
 
+#include "utils/formatting/number_format.h"
+
 #include "widgets/charts/core/compact_number_format.h"
 
 #include <cmath>
@@ -30,7 +32,7 @@ QString metricValueText(std::optional<double> value, bool isAmount) {
   value = known(value);
   if (!value) return QStringLiteral("N/A");
   if (isAmount) return QStringLiteral("$") + formatCompact(*value);
-  return QString::number(*value, 'f', 2);
+  return formatFixed(*value, 2);
 }
 
 ValueTone indicatorTone(const QString &label, std::optional<double> value) {
@@ -79,12 +81,12 @@ ValueTone drawdownTone(std::optional<double> d) {
 
 QString volatilityText(std::optional<double> v) {
   v = known(v);
-  return v ? QString::number(*v * 100, 'f', 2) + u'%' : QStringLiteral("N/A");
+  return formatPercent(v, {.decimals = 2, .fraction = true});
 }
 
 QString drawdownText(std::optional<double> d) {
   d = known(d);
-  return d ? QString::number(*d * 100, 'f', 1) + u'%' : QStringLiteral("N/A");
+  return formatPercent(d, {.decimals = 1, .fraction = true});
 }
 
 LinePoints drawdownSeries(const std::optional<RiskMetrics> &risk) {

@@ -3,8 +3,9 @@
 #include "features/company/company_details/tabs/trades/blocs/company_trades_cubit.h"
 #include "features/company/company_details/tabs/trades/widgets/all_trades_sheet.h"
 #include "features/company/company_details/tabs/trades/widgets/trades_sections.h"
-#include "features/trades/trade_actor_navigation.h"
-#include "features/trades/widgets/activity_text.h"
+#include "widgets/trading/trade_actor_navigation.h"
+#include "utils/formatting/number_format.h"
+#include "widgets/sections/section_parts.h"
 #include "navigation/navigation.h"
 #include "navigation/tutorial_keys.h"
 #include "utils/async/async.h"
@@ -13,6 +14,8 @@
 
 #include <QApplication>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 #include <cmath>
 
@@ -34,7 +37,7 @@ CompanyDetailTabTrades::CompanyDetailTabTrades(const Company &company, CompanyTr
       cubit_(cubit ? cubit : new CompanyTradesCubitV2(this)),
       navigation_(navigation) {
   setObjectName(QStringLiteral("trades_tab"));
-  QVBoxLayout *layout = activity::column(this);
+  QVBoxLayout *layout = sections::columnLayout(this);
   const QString titles[] = {
       QStringLiteral("Insider Trading Summary"),         QStringLiteral("Insider Price vs Buy/Sell Dominance"),
       QStringLiteral("Insider Buy/Sell Trend (90D)"),    QStringLiteral("Recent Insider Transactions"),
@@ -44,9 +47,9 @@ CompanyDetailTabTrades::CompanyDetailTabTrades(const Company &company, CompanyTr
   };
   for (int i = 0; i < 10; ++i) {
     auto *block = new QWidget(this);
-    QVBoxLayout *blockLayout = activity::column(block);
+    QVBoxLayout *blockLayout = sections::columnLayout(block);
     blockLayout->addWidget(new CompanyDetailTabHeader(titles[i], {}, block));
-    auto *slot = new activity::SectionSlot(block);
+    auto *slot = new sections::ContentSlot(block);
     blockLayout->addWidget(slot);
     layout->addWidget(block);
     slots_.push_back(slot);
@@ -71,6 +74,33 @@ QString CompanyDetailTabTrades::formatAmount(double value) const {
   if (!std::isfinite(value)) return QStringLiteral("N/A");
   return formatCurrency(value, {.compact = true, .currencyCode = normalizeCurrencyCode(company_.currency)});
 }
+
+namespace {
+
+// The part of the state each section reads, compared by value, with the
+// currency its amounts are written in.
+auto summarySlice(const CompanyTradesState &s, Side side) {
+  return side == Side::insider
+             ? std::make_tuple(s.isLoadingInsiderSummary, s.insiderSummary, s.insiderSummaryRange, s.insiderSummaryError,
+                               s.isLoadingInsiderTrading, s.insiderTrading.size(), s.insiderTotalBuying(), s.insiderTotalSelling())
+             : std::make_tuple(s.isLoadingCongressionalSummary, s.congressionalSummary, s.congressionalSummaryRange,
+                               s.congressionalSummaryError, s.isLoadingCongressionalTrading, s.congressionalTrading.size(),
+                               s.congressionalTotalBuying(), s.congressionalTotalSelling());
+}
+auto dominanceSlice(const CompanyTradesState &s, Side side) {
+  const bool insider = side == Side::insider;
+  return std::make_tuple(s.isLoadingPriceHistory, s.priceHistory, s.priceHistoryError,
+                         insider ? s.isLoadingInsiderRatioSeries : s.isLoadingCongressionalRatioSeries,
+                         insider ? s.insiderRatioSeries : s.congressionalRatioSeries,
+                         insider ? s.insiderRatioError : s.congressionalRatioError,
+                         insider ? s.insiderSummaryRange : s.congressionalSummaryRange);
+}
+auto insiderTrendSlice(const CompanyTradesState &s) { return std::make_tuple(s.isLoadingInsiderTrend, s.insiderTrend, s.insiderTrendError); }
+auto congressionalTrendSlice(const CompanyTradesState &s) {
+  return std::make_tuple(s.isLoadingCongressionalTrend, s.congressionalTrend, s.congressionalTrendError);
+}
+
+}  // namespace
 
 void CompanyDetailTabTrades::render() {
   namespace ts = trades_sections;
@@ -111,19 +141,19 @@ void CompanyDetailTabTrades::render() {
     for (QWidget *slot : slots_)
       if (slot->isAncestorOf(focus)) rangeFocusSlot_ = slot;
   }
-  slots_[0]->update(money + ts::summarySignature(s, Side::insider), [&](QWidget *p) { return ts::summary(s, Side::insider, context, p); });
-  slots_[1]->update(money + ts::dominanceSignature(s, Side::insider), [&](QWidget *p) { return ts::dominance(s, Side::insider, context, p); });
-  slots_[2]->update(money + ts::trendSignature(s, Side::insider), [&](QWidget *p) { return ts::trend(s, Side::insider, p); });
-  slots_[3]->update(money + ts::insiderActivitySignature(s), [&](QWidget *p) { return ts::insiderActivity(s, context, p); });
-  slots_[4]->update(money + ts::summarySignature(s, Side::congressional),
+  slots_[0]->show(std::make_tuple(money, summarySlice(s, Side::insider)), [&](QWidget *p) { return ts::summary(s, Side::insider, context, p); });
+  slots_[1]->show(std::make_tuple(money, dominanceSlice(s, Side::insider)), [&](QWidget *p) { return ts::dominance(s, Side::insider, context, p); });
+  slots_[2]->show(std::make_tuple(money, insiderTrendSlice(s)), [&](QWidget *p) { return ts::trend(s, Side::insider, p); });
+  slots_[3]->show(std::make_tuple(money, std::make_tuple(s.isLoadingInsiderTrading, s.insiderTrading, s.insiderTradingError)), [&](QWidget *p) { return ts::insiderActivity(s, context, p); });
+  slots_[4]->show(std::make_tuple(money, summarySlice(s, Side::congressional)),
                     [&](QWidget *p) { return ts::summary(s, Side::congressional, context, p); });
-  slots_[5]->update(money + ts::dominanceSignature(s, Side::congressional),
+  slots_[5]->show(std::make_tuple(money, dominanceSlice(s, Side::congressional)),
                     [&](QWidget *p) { return ts::dominance(s, Side::congressional, context, p); });
-  slots_[6]->update(money + ts::trendSignature(s, Side::congressional), [&](QWidget *p) { return ts::trend(s, Side::congressional, p); });
-  slots_[7]->update(money + ts::congressionalActivitySignature(s), [&](QWidget *p) { return ts::congressionalActivity(s, context, p); });
-  slots_[8]->update(money + ts::shareholdersSignature(s), [&](QWidget *p) { return ts::shareholders(s, context, p); });
+  slots_[6]->show(std::make_tuple(money, congressionalTrendSlice(s)), [&](QWidget *p) { return ts::trend(s, Side::congressional, p); });
+  slots_[7]->show(std::make_tuple(money, std::make_tuple(s.isLoadingCongressionalTrading, s.congressionalTrading, s.congressionalTradingError)), [&](QWidget *p) { return ts::congressionalActivity(s, context, p); });
+  slots_[8]->show(std::make_tuple(money, std::make_tuple(s.isLoadingMajorShareholders, s.majorShareholders, s.majorShareholdersError)), [&](QWidget *p) { return ts::shareholders(s, context, p); });
   institutionsBlock_->setVisible(ts::showsInstitutions(s));
-  slots_[9]->update(money + ts::institutionsSignature(s), [&](QWidget *p) { return ts::institutions(s, context, p); });
+  slots_[9]->show(std::make_tuple(money, std::make_tuple(s.isLoadingInstitutionalHoldings, s.institutionalHoldings, s.institutionalHoldingsError)), [&](QWidget *p) { return ts::institutions(s, context, p); });
   if (rangeFocusSlot_) {
     QWidget *focus = QApplication::focusWidget();
     if (focus && rangeFocusSlot_->isAncestorOf(focus) && focus->isVisible()) {

@@ -11,9 +11,9 @@ namespace tarvolo {
 
 class CompanyTradesCubitV2;
 class Navigation;
-namespace activity {
-class SectionSlot;
-}
+namespace sections {
+class ContentSlot;
+}  // namespace sections
 
 // The Trades tab of the company details screen: insider and congressional
 // summaries with their range switches, price against buy/sell dominance,
@@ -40,7 +40,7 @@ class CompanyDetailTabTrades : public QWidget {
   Company company_;
   CompanyTradesCubitV2 *cubit_;
   Navigation *navigation_;
-  std::vector<activity::SectionSlot *> slots_;
+  std::vector<sections::ContentSlot *> slots_;
   // The side whose range pills had the focus while they are built again.
   QPointer<QWidget> rangeFocusSlot_;
   QWidget *institutionsBlock_ = nullptr;

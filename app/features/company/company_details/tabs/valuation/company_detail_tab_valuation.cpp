@@ -3,7 +3,8 @@
 #include "widgets/sections/failure_view.h"
 #include "features/company/company_details/tabs/valuation/blocs/company_valuation_cubit_v2.h"
 #include "features/company/company_details/tabs/valuation/valuation_rules.h"
-#include "features/company/company_details/tabs/valuation/widgets/tab_section_kit.h"
+#include "features/company/company_details/widgets/tab_charts.h"
+#include "widgets/sections/section_parts.h"
 #include "navigation/tutorial_keys.h"
 #include "style/company_tabs_palette.h"
 #include "style/metrics.h"
@@ -40,28 +41,6 @@ const std::array<const char *, CompanyDetailTabValuation::kSectionCount> Company
 };
 
 namespace {
-
-// The explainer text: a tap anywhere on it toggles it, as its button does.
-class ValuationExplainerLabel : public QLabel {
- public:
-  ValuationExplainerLabel(const QString &html, std::function<void()> onTap, QWidget *parent = nullptr)
-      : QLabel(parent), onTap_(std::move(onTap)) {
-    setWordWrap(true);
-    setTextFormat(Qt::RichText);
-    setText(html);
-    setCursor(Qt::PointingHandCursor);
-    applyTextStyle(this, tabkit::bodyStyle(), applicationTheme());
-  }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent *event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_) onTap_();
-    QLabel::mouseReleaseEvent(event);
-  }
-
- private:
-  std::function<void()> onTap_;
-};
 
 // One cell of the sensitivity grid on its rounded, coloured box.
 class ValuationGridCell : public QLabel {
@@ -142,7 +121,7 @@ void CompanyDetailTabValuation::build() {
     bv->setContentsMargins(0, 0, 0, 0);
     bv->setSpacing(0);
     bv->addWidget(new CompanyDetailTabHeader(QString::fromLatin1(kSectionTitles[std::size_t(i)]), {}, block));
-    sections_[std::size_t(i)] = new tabkit::SectionSlot(block);
+    sections_[std::size_t(i)] = new sections::ContentSlot(block);
     sections_[std::size_t(i)]->setObjectName(QStringLiteral("valuation-section-%1").arg(i));
     bv->addWidget(sections_[std::size_t(i)]);
     v->addWidget(block);
@@ -158,32 +137,32 @@ void CompanyDetailTabValuation::render() {
   for (int key = 0; key < 3; ++key) {
     const RatioKey k = ratioKeyAt(key);
     const bool noRatios = s.financialRatios.empty();
-    sections_[std::size_t(key * 3)]->render(
+    sections_[std::size_t(key * 3)]->show(
         std::make_tuple(s.isLoadingKeyMetrics, noRatios, ratioComparison(s, ticker, k).bars, s.isExpanded(keyText(k))),
         [&] { return ratioComparisonSection(s, key); });
-    sections_[std::size_t(key * 3 + 1)]->render(std::make_tuple(s.isLoadingKeyMetrics, s.financialRatios.size(), ratioHistory(s, k)),
+    sections_[std::size_t(key * 3 + 1)]->show(std::make_tuple(s.isLoadingKeyMetrics, s.financialRatios.size(), ratioHistory(s, k)),
                                                 [&] { return ratioHistorySection(s, key); });
-    sections_[std::size_t(key * 3 + 2)]->render(std::make_tuple(s.isLoadingCompetitors, competitorComparison(s, ticker, k)),
+    sections_[std::size_t(key * 3 + 2)]->show(std::make_tuple(s.isLoadingCompetitors, competitorComparison(s, ticker, k)),
                                                 [&] { return competitorComparisonSection(s, key); });
   }
-  sections_[9]->render(std::make_tuple(s.isLoadingKeyMetrics, evRatioPages(s, ticker), s.isExpanded(QStringLiteral("EV_RATIOS"))),
+  sections_[9]->show(std::make_tuple(s.isLoadingKeyMetrics, evRatioPages(s, ticker), s.isExpanded(QStringLiteral("EV_RATIOS"))),
                        [&] { return pagedSection(s, 0); });
-  sections_[10]->render(std::make_tuple(s.isLoadingKeyMetrics, cashFlowPages(s, ticker), s.isExpanded(QStringLiteral("CASH_FLOW"))),
+  sections_[10]->show(std::make_tuple(s.isLoadingKeyMetrics, cashFlowPages(s, ticker), s.isExpanded(QStringLiteral("CASH_FLOW"))),
                         [&] { return pagedSection(s, 1); });
-  sections_[11]->render(std::make_tuple(s.isLoadingKeyMetrics || s.isLoadingCompetitors, yieldPages(s, ticker),
+  sections_[11]->show(std::make_tuple(s.isLoadingKeyMetrics || s.isLoadingCompetitors, yieldPages(s, ticker),
                                         s.isExpanded(QStringLiteral("YIELD"))),
                         [&] { return pagedSection(s, 2); });
-  sections_[12]->render(std::make_tuple(s.isLoadingForwardValuation, s.forwardValuation,
+  sections_[12]->show(std::make_tuple(s.isLoadingForwardValuation, s.forwardValuation,
                                         forwardCompetitorList(s, ticker, &ForwardValuation::forwardPe),
                                         forwardCompetitorList(s, ticker, &ForwardValuation::forwardPeg)),
                         [&] { return forwardSection(s); });
   const std::optional<FinancialMetrics> g = s.currentMetrics() ? std::optional<FinancialMetrics>(*s.currentMetrics()) : std::nullopt;
-  sections_[13]->render(std::make_tuple(s.isLoadingKeyMetrics, g, grahamCharts(s, ticker), company_.currency),
+  sections_[13]->show(std::make_tuple(s.isLoadingKeyMetrics, g, grahamCharts(s, ticker), company_.currency),
                         [&] { return grahamSection(s); });
   const double fair = s.dcf.empty() ? 0.0 : s.dcf.front().dcfValue;
-  sections_[14]->render(std::make_tuple(s.isLoadingDcf, s.dcf.empty(), fair, company_.displayPrice()),
+  sections_[14]->show(std::make_tuple(s.isLoadingDcf, s.dcf.empty(), fair, company_.displayPrice()),
                         [&] { return fairValueSection(s); });
-  sections_[15]->render(std::make_tuple(s.isLoadingDcfSensitivity, s.dcfSensitivityError, s.dcfSensitivity),
+  sections_[15]->show(std::make_tuple(s.isLoadingDcfSensitivity, s.dcfSensitivityError, s.dcfSensitivity),
                         [&] { return sensitivitySection(s); });
 }
 
@@ -194,18 +173,18 @@ QWidget *CompanyDetailTabValuation::explainer(const CompanyValuationState &state
     if (cubit) cubit->toggleShowMore(key);
   };
   const QString html = spansToHtml(explainerSpans(key, expanded));
-  auto *text = new ValuationExplainerLabel(html, toggle);
+  auto *text = new sections::TapText(html, toggle);
   text->setObjectName(QStringLiteral("explainer-") + key);
   auto *button = new ShowMoreButton(QStringLiteral("Learn more"), QStringLiteral("Show less"), !expanded, toggle);
   button->setObjectName(QStringLiteral("explainer-button-") + key);
-  return tabkit::column({tabkit::infoNote(text), button}, 0);
+  return sections::column({sections::infoNote(text), button}, 0);
 }
 
 QWidget *CompanyDetailTabValuation::ratioComparisonSection(const CompanyValuationState &state, int key) {
-  return tabkit::guarded("Could not load valuation data: ", [&]() -> QWidget * {
+  return sections::guarded(QStringLiteral("Could not load valuation data: "), [&]() -> QWidget * {
     const RatioKey k = ratioKeyAt(key);
     if (state.isLoadingKeyMetrics) return new SkeletonBarGraph(4, 40);
-    if (state.financialRatios.empty()) return tabkit::message(QStringLiteral("No valuation data available"));
+    if (state.financialRatios.empty()) return sections::message(QStringLiteral("No valuation data available"));
     const RatioComparison cmp = ratioComparison(state, company_.ticker, k);
     // The table: Company, Industry, Sector, Market over the four values.
     auto *table = new QWidget;
@@ -214,52 +193,52 @@ QWidget *CompanyDetailTabValuation::ratioComparisonSection(const CompanyValuatio
     const QStringList heads = {QStringLiteral("Company"), QStringLiteral("Industry"), QStringLiteral("Sector"), QStringLiteral("Market")};
     const QStringList values = cmp.tableValues();
     for (int c = 0; c < 4; ++c) {
-      QLabel *head = tabkit::text(heads[c], tabkit::bodyStyle().withWeight(700));
-      QLabel *value = tabkit::bodyText(values[c]);
+      QLabel *head = sections::styledText(heads[c], bodyTextStyle(applicationTheme()).withWeight(700));
+      QLabel *value = sections::bodyText(values[c]);
       head->setAlignment(Qt::AlignCenter);
       value->setAlignment(Qt::AlignCenter);
       value->setObjectName(QStringLiteral("ratio-table-value"));
       grid->addWidget(head, 0, c);
       grid->addWidget(value, 1, c);
     }
-    std::vector<QWidget *> parts = {tabkit::barChart(toChartRows(cmp.bars), 200), tabkit::card(table)};
+    std::vector<QWidget *> parts = {tab_charts::barChart(toChartRows(cmp.bars), 200), sections::compactCard(table)};
     const double sector = cmp.sector;
     if (const std::optional<QString> sentence = ratioSummarySentence(k, cmp.company, sector)) {
-      QLabel *verdict = tabkit::richBodyText(QStringLiteral("<b>Summary: </b>") + sentence->toHtmlEscaped());
+      QLabel *verdict = sections::summaryLine(*sentence);
       verdict->setObjectName(QStringLiteral("ratio-verdict"));
       parts.push_back(verdict);
     }
     parts.push_back(explainer(state, keyText(k)));
-    return tabkit::column(parts, m::space12);
+    return sections::column(parts, m::space12);
   });
 }
 
 QWidget *CompanyDetailTabValuation::ratioHistorySection(const CompanyValuationState &state, int key) {
-  return tabkit::guarded("Could not load historical data: ", [&]() -> QWidget * {
+  return sections::guarded(QStringLiteral("Could not load historical data: "), [&]() -> QWidget * {
     const RatioKey k = ratioKeyAt(key);
     if (state.isLoadingKeyMetrics) return new SkeletonLineGraph(1);
-    if (state.financialRatios.size() <= 1) return tabkit::message(QStringLiteral("Insufficient historical data"));
+    if (state.financialRatios.size() <= 1) return sections::message(QStringLiteral("Insufficient historical data"));
     LinePoints points = ratioHistory(state, k);
-    if (points.empty()) return tabkit::message(QStringLiteral("No historical data available"));
-    tabkit::LineChartLook look;
+    if (points.empty()) return sections::message(QStringLiteral("No historical data available"));
+    tab_charts::LineChartLook look;
     look.hideArea = false;
     look.height = 400;
-    return tabkit::column({tabkit::bodyText(QStringLiteral("Change of the ") + keyLabel(k) + QStringLiteral(" over time:")),
-                           tabkit::lineChart(std::move(points), look)},
+    return sections::column({sections::bodyText(QStringLiteral("Change of the ") + keyLabel(k) + QStringLiteral(" over time:")),
+                           tab_charts::lineChart(std::move(points), look)},
                           m::space8);
   });
 }
 
 QWidget *CompanyDetailTabValuation::competitorComparisonSection(const CompanyValuationState &state, int key) {
-  return tabkit::guarded("Could not load competitor comparison: ", [&]() -> QWidget * {
+  return sections::guarded(QStringLiteral("Could not load competitor comparison: "), [&]() -> QWidget * {
     const RatioKey k = ratioKeyAt(key);
     if (state.isLoadingCompetitors) return new SkeletonBarGraph(4, 40);
     const ChartEntries bars = competitorComparison(state, company_.ticker, k);
-    if (bars.empty()) return tabkit::message(QStringLiteral("No competitor comparison data available"));
-    return tabkit::column({tabkit::bodyText(QStringLiteral("Compare the ") + keyLabel(k) +
+    if (bars.empty()) return sections::message(QStringLiteral("No competitor comparison data available"));
+    return sections::column({sections::bodyText(QStringLiteral("Compare the ") + keyLabel(k) +
                                             QStringLiteral(" ratio to other companies from the same industry. See if the current "
                                                            "value is optimal or too high or low:")),
-                           tabkit::barChart(toChartRows(bars), 350, 20)},
+                           tab_charts::barChart(toChartRows(bars), 350, 20)},
                           m::space8);
   });
 }
@@ -282,77 +261,77 @@ QWidget *CompanyDetailTabValuation::pagedSection(const CompanyValuationState &st
       }
       double chartHeight = page.kind == ChartPage::Kind::average ? 200 : 250;
       if (page.kind == ChartPage::Kind::priceToOcf) chartHeight = priceToOcfChartHeight(pageHeight);
-      QWidget *chart = tabkit::titledBarChart(page.title, toChartRows(page.entries), chartHeight);
+      QWidget *chart = tab_charts::titledBarChart(page.title, toChartRows(page.entries), chartHeight);
       chart->setObjectName(QStringLiteral("chart-page"));
       chart->setProperty("pageTitle", page.title);
       widgets.append(chart);
     }
     parts.push_back(new PaginatedHorizontalScrollWidget(widgets, pageHeight + 40, style::Insets::symmetric(m::space8, 0), true));
   }
-  return tabkit::column(parts, m::space12);
+  return sections::column(parts, m::space12);
 }
 
 QWidget *CompanyDetailTabValuation::forwardSection(const CompanyValuationState &state) {
   if (state.isLoadingForwardValuation) return new SkeletonTable(2, 2);
-  if (!state.forwardValuation) return tabkit::message(QStringLiteral("Forward valuation data unavailable"));
+  if (!state.forwardValuation) return sections::message(QStringLiteral("Forward valuation data unavailable"));
   const ForwardCards cards = forwardCards(*state.forwardValuation);
   std::vector<QWidget *> parts = {
-      tabkit::metricCardRow({{QStringLiteral("Forward P/E"), cards.pe}, {QStringLiteral("Forward PEG"), cards.peg}}),
-      tabkit::metricCardRow({{QStringLiteral("Forward EPS"), cards.eps}, {QStringLiteral("EPS Growth"), cards.growth}})};
+      sections::metricCardRow({{QStringLiteral("Forward P/E"), cards.pe}, {QStringLiteral("Forward PEG"), cards.peg}}),
+      sections::metricCardRow({{QStringLiteral("Forward EPS"), cards.eps}, {QStringLiteral("EPS Growth"), cards.growth}})};
   const ChartEntries pe = forwardCompetitorList(state, company_.ticker, &ForwardValuation::forwardPe);
   const ChartEntries peg = forwardCompetitorList(state, company_.ticker, &ForwardValuation::forwardPeg);
-  if (pe.size() >= 2) parts.push_back(tabkit::titledBarChart(QStringLiteral("Forward P/E vs Competitors"), toChartRows(pe), 200, 600));
-  if (peg.size() >= 2) parts.push_back(tabkit::titledBarChart(QStringLiteral("Forward PEG vs Competitors"), toChartRows(peg), 200, 600));
-  return tabkit::column(parts, m::space8);
+  if (pe.size() >= 2) parts.push_back(tab_charts::titledBarChart(QStringLiteral("Forward P/E vs Competitors"), toChartRows(pe), 200, 600));
+  if (peg.size() >= 2) parts.push_back(tab_charts::titledBarChart(QStringLiteral("Forward PEG vs Competitors"), toChartRows(peg), 200, 600));
+  return sections::column(parts, m::space8);
 }
 
 QWidget *CompanyDetailTabValuation::grahamSection(const CompanyValuationState &state) {
   if (state.isLoadingKeyMetrics) return new SkeletonTable(2, 2);
   const FinancialMetrics *g = state.currentMetrics();
-  if (!g) return tabkit::message(QStringLiteral("No Graham metrics available"));
-  std::vector<QWidget *> parts = {tabkit::metricCardRow({
+  if (!g) return sections::message(QStringLiteral("No Graham metrics available"));
+  std::vector<QWidget *> parts = {sections::metricCardRow({
       {QStringLiteral("Graham Number"), grahamCurrency(g->grahamNumber, company_.currency)},
       {QStringLiteral("NCAV / Share"), grahamCurrency(g->netCurrentAssetValuePerShare, company_.currency)},
       {QStringLiteral("Net-Net"), twoDecimalsOrNa(g->grahamNetNet)},
   })};
   for (const TitledEntries &chart : grahamCharts(state, company_.ticker)) {
-    parts.push_back(tabkit::titledBarChart(chart.title, toChartRows(chart.entries), 180, 600));
+    parts.push_back(tab_charts::titledBarChart(chart.title, toChartRows(chart.entries), 180, 600));
   }
-  return tabkit::column(parts, m::space16);
+  return sections::column(parts, m::space16);
 }
 
 QWidget *CompanyDetailTabValuation::fairValueSection(const CompanyValuationState &state) {
-  return tabkit::guarded("Could not load DCF analysis: ", [&]() -> QWidget * {
+  return sections::guarded(QStringLiteral("Could not load DCF analysis: "), [&]() -> QWidget * {
     if (state.isLoadingDcf) return new SkeletonBarGraph(4, 40);
-    if (state.dcf.empty()) return tabkit::message(QStringLiteral("No DCF analysis available"));
+    if (state.dcf.empty()) return sections::message(QStringLiteral("No DCF analysis available"));
     const FairValueView view = fairValueView(state.dcf.front().dcfValue, company_.displayPrice());
     std::vector<QWidget *> parts;
-    if (!view.bars.empty()) parts.push_back(tabkit::barChart(toChartRows(view.bars), 200));
+    if (!view.bars.empty()) parts.push_back(tab_charts::barChart(toChartRows(view.bars), 200));
     const QString method = QStringLiteral(
         "The discounted cash flow (DCF) is a valuation method used to estimate the value of an investment based on its "
         "expected future cash flows.");
     if (!view.fairValueKnown) {
-      QLabel *note = tabkit::text(QStringLiteral("The DCF model gives no positive fair value for this company."),
-                                  tabkit::bodyStyle().withColor(mutedTextColor(applicationTheme())));
+      QLabel *note = sections::styledText(QStringLiteral("The DCF model gives no positive fair value for this company."),
+                                  bodyTextStyle(applicationTheme()).withColor(mutedTextColor(applicationTheme())));
       note->setObjectName(QStringLiteral("dcf-note"));
       parts.push_back(note);
-      parts.push_back(tabkit::bodyText(method));
+      parts.push_back(sections::bodyText(method));
     } else if (!view.priceKnown) {
-      QLabel *note = tabkit::text(
+      QLabel *note = sections::styledText(
           QStringLiteral("Current share price is not available. Only showing the fair value based on DCF analysis."),
-          tabkit::bodyStyle().withColor(mutedTextColor(applicationTheme())));
+          bodyTextStyle(applicationTheme()).withColor(mutedTextColor(applicationTheme())));
       note->setObjectName(QStringLiteral("dcf-note"));
       parts.push_back(note);
-      parts.push_back(tabkit::bodyText(method));
+      parts.push_back(sections::bodyText(method));
     } else {
-      QLabel *verdict = tabkit::bodyText(*view.verdict);
+      QLabel *verdict = sections::bodyText(*view.verdict);
       verdict->setObjectName(QStringLiteral("dcf-verdict"));
       parts.push_back(verdict);
-      parts.push_back(tabkit::bodyText(method + QStringLiteral(
+      parts.push_back(sections::bodyText(method + QStringLiteral(
                                                     " The DCF formula allows investors to estimate the value of an investment "
                                                     "based on its expected future cash flows.")));
     }
-    return tabkit::column(parts, m::space12);
+    return sections::column(parts, m::space12);
   });
 }
 
@@ -365,7 +344,7 @@ QWidget *CompanyDetailTabValuation::sensitivitySection(const CompanyValuationSta
     return failureView(QStringLiteral("DCF sensitivity unavailable: ") + *state.dcfSensitivityError, retry);
   }
   if (!state.dcfSensitivity || state.dcfSensitivity->discountRates.empty() || state.dcfSensitivity->growthRates.empty()) {
-    return tabkit::message(QStringLiteral("DCF sensitivity data unavailable"));
+    return sections::message(QStringLiteral("DCF sensitivity data unavailable"));
   }
   const DcfGrid grid = dcfGrid(*state.dcfSensitivity);
   auto *table = new QWidget;
@@ -386,7 +365,7 @@ QWidget *CompanyDetailTabValuation::sensitivitySection(const CompanyValuationSta
       layout->addWidget(cell, int(i) + 1, int(j) + 1);
     }
   }
-  return tabkit::card(tabkit::sidewaysScroll(table));
+  return sections::compactCard(sections::sidewaysScroll(table));
 }
 
 }  // namespace tarvolo

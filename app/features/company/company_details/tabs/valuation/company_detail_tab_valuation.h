@@ -11,9 +11,9 @@
 
 namespace tarvolo {
 
-namespace tabkit {
-class SectionSlot;
-}
+namespace sections {
+class ContentSlot;
+}  // namespace sections
 
 // The Valuation tab of the company details screen: sixteen sections (the
 // P/E, P/B and P/S comparisons, histories and competitor charts, EV and cash
@@ -38,7 +38,7 @@ class CompanyDetailTabValuation : public QWidget {
   void setCompany(const Company &company);
   const Company &company() const { return company_; }
   CompanyValuationCubitV2 *cubit() const { return cubit_; }
-  tabkit::SectionSlot *section(int index) const { return sections_[std::size_t(index)]; }
+  sections::ContentSlot *section(int index) const { return sections_[std::size_t(index)]; }
 
  private:
   void build();
@@ -57,7 +57,7 @@ class CompanyDetailTabValuation : public QWidget {
   Company company_;
   QPointer<CompanyValuationCubitV2> cubit_;
   bool ownsCubit_ = false;
-  std::array<tabkit::SectionSlot *, kSectionCount> sections_{};
+  std::array<sections::ContentSlot *, kSectionCount> sections_{};
 };
 
 }  // namespace tarvolo

@@ -439,14 +439,7 @@ ChartEntries forwardCompetitorList(const CompanyValuationState &state, const QSt
 }
 
 QString grahamCurrency(std::optional<double> value, const std::optional<QString> &currency) {
-  if (!value || !std::isfinite(*value)) return QStringLiteral("N/A");
-  const QString symbol = currencySymbol(normalizeCurrencyCode(currency));
-  const double v = *value;
-  const double a = std::fabs(v);
-  if (a >= 1e9) return symbol + twoDecimals(v / 1e9) + QStringLiteral("B");
-  if (a >= 1e6) return symbol + twoDecimals(v / 1e6) + QStringLiteral("M");
-  if (a >= 1e3) return symbol + twoDecimals(v / 1e3) + QStringLiteral("K");
-  return symbol + twoDecimals(v);
+  return formatCompactMoneyIn(value, currency, {.largest = 1e9});
 }
 
 QString twoDecimalsOrNa(std::optional<double> value) { return value ? twoDecimals(*value) : QStringLiteral("N/A"); }
@@ -494,8 +487,7 @@ QString ratePercent(double fraction) {
 }
 
 QString upsideText(std::optional<double> upside) {
-  if (!upside || !std::isfinite(*upside)) return QStringLiteral("—");
-  return QString::number(*upside, 'f', 1) + QStringLiteral("%");
+  return formatPercent(upside, {.decimals = 1, .empty = QStringLiteral("—")});
 }
 
 DcfGrid dcfGrid(const DcfSensitivity &s) {

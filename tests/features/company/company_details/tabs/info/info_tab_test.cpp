@@ -27,6 +27,7 @@ bool allLoaded(const CompanyInfoState &s) {
 QStringList labelsUnder(const QWidget *w) {
   QStringList texts;
   if (!w) return texts;
+  if (const auto *self = qobject_cast<const QLabel *>(w)) texts << self->text();
   for (const QLabel *l : w->findChildren<QLabel *>()) texts << l->text();
   return texts;
 }

@@ -204,7 +204,7 @@ TEST(ValuationGraham, CurrencyTextAndComparisonCharts) {
   const Case cases[] = {
       {1234.5, std::nullopt, "$1.23K"},          {999.994, QStringLiteral("USD"), "$999.99"},
       {2.5e9, QString(), "$2.50B"},              {-1.5e6, std::nullopt, "$-1.50M"},
-      {12, QStringLiteral("GBp"), "p12.00"},     {std::nullopt, std::nullopt, "N/A"},
+      {12, QStringLiteral("GBp"), "12.00p"},  {123456, QStringLiteral("GBp"), "£1.23K"},     {std::nullopt, std::nullopt, "N/A"},
   };
   for (const Case &c : cases) EXPECT_EQ(grahamCurrency(c.value, c.currency), QString::fromUtf8(c.text));
   EXPECT_EQ(twoDecimalsOrNa(-3.456), QStringLiteral("-3.46"));

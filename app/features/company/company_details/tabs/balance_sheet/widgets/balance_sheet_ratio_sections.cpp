@@ -3,7 +3,12 @@
 
 #include "environment/environment.h"
 #include "features/company/company_details/tabs/balance_sheet/blocs/company_detail_tab_balance_sheet_cubit.h"
-#include "features/company/company_details/tabs/balance_sheet/widgets/statement_tab_parts.h"
+#include "features/company/company_details/tabs/balance_sheet/widgets/statement_tab_style.h"
+#include "features/company/company_details/tabs/balance_sheet/widgets/statement_text.h"
+#include "app_services/ask_ai/ask_ai.h"
+#include "widgets/layout/responsive_row.h"
+#include "widgets/sections/section_column.h"
+#include "widgets/sections/section_parts.h"
 #include "themes/text_styles.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
@@ -28,7 +33,6 @@ namespace tarvolo::balance_sheet_ratios {
 
 namespace {
 
-using statement_tab::TextKind;
 
 // A figure that is no number (a NaN or an infinity in the answer) reads "N/A".
 QString twoDecimals(double value) { return formatFixed(value, 2); }
@@ -138,16 +142,16 @@ QWidget *ratioComparisonCard(CardKind kind, const RatioCardFigures &figures, con
 
   QWidget *card = ratioColumn();
   auto *titleRow = new QHBoxLayout();
-  titleRow->addWidget(statement_tab::text(figures.label, TextKind::bold), 1);
+  titleRow->addWidget(statementText(figures.label, StatementText::bold), 1);
   const Health health = cardHealth(figures.label, figures.company);
   titleRow->addWidget(new ratioHealthBadge(twoDecimals(figures.company), ratioHealthColor(health, card), card), 0,
                       Qt::AlignRight | Qt::AlignVCenter);
   ratioVbox(card)->addLayout(titleRow);
-  ratioVbox(card)->addWidget(statement_tab::text(figures.description, TextKind::muted));
-  ratioVbox(card)->addWidget(statement_tab::fixedHeightBox(ratioBarChart(std::move(rows)), ratioSt().cardChartHeight));
+  ratioVbox(card)->addWidget(statementText(figures.description, StatementText::muted));
+  ratioVbox(card)->addWidget(sections::fixedHeightBox(ratioBarChart(std::move(rows)), ratioSt().cardChartHeight));
   const QString summary = kind == CardKind::leverage ? leverageSummary(figures.label, figures.company, figures.industry)
                                                      : liquiditySummary(figures.label, figures.company, figures.industry);
-  ratioVbox(card)->addWidget(statement_tab::summaryLine(summary));
+  ratioVbox(card)->addWidget(sections::summaryLine(summary));
   ratioVbox(card)->addStretch(1);
   return card;
 }
@@ -169,17 +173,17 @@ void ratioLogCompetitorState(const CompanyDetailTabBalanceSheetCubit &cubit) {
 
 // A label at the left, its value at the right, the description beneath.
 QWidget *ratioMetricRow(const QString &label, const QString &value, style::Argb valueColor, const QString &description,
-                   TextKind labelKind = TextKind::bold) {
+                   StatementText labelKind = StatementText::bold) {
   QWidget *row = ratioColumn();
   auto *line = new QHBoxLayout();
-  QLabel *name = statement_tab::text(label, labelKind);
+  QLabel *name = statementText(label, labelKind);
   line->addWidget(name, 1);
-  QLabel *figure = statement_tab::text(value, TextKind::bold, nullptr, valueColor);
+  QLabel *figure = statementText(value, StatementText::bold, nullptr, valueColor);
   figure->setWordWrap(false);
   figure->setObjectName(QStringLiteral("metric-value"));
   line->addWidget(figure, 0, Qt::AlignRight);
   ratioVbox(row)->addLayout(line);
-  ratioVbox(row)->addWidget(statement_tab::text(description, TextKind::muted));
+  ratioVbox(row)->addWidget(statementText(description, StatementText::muted));
   return row;
 }
 
@@ -336,19 +340,14 @@ std::vector<Json> cashVsDebtRows(const BalanceSheet &s) {
 }
 
 QString formatCurrency(std::optional<double> value) {
-  if (!value || !std::isfinite(*value)) return QStringLiteral("N/A");
-  const double v = *value;
-  const double m = std::fabs(v);
-  if (m >= 1e9) return QStringLiteral("$") + QString::number(v / 1e9, 'f', 2) + QStringLiteral("B");
-  if (m >= 1e6) return QStringLiteral("$") + QString::number(v / 1e6, 'f', 2) + QStringLiteral("M");
-  if (m >= 1e3) return QStringLiteral("$") + QString::number(v / 1e3, 'f', 2) + QStringLiteral("K");
-  return QStringLiteral("$") + QString::number(v, 'f', 2);
+  // The dollar sign whatever the company's currency, the sign after it.
+  return formatCompactMoney(value, {.largest = 1e9});
 }
 
 QWidget *buildLiquidityRatiosSection(const CompanyDetailTabBalanceSheetCubit &cubit, const Company &company) {
   ratioLogCompetitorState(cubit);
   const std::optional<FinancialRatios> latest = ratioLatestRatios(cubit);
-  if (!latest) return statement_tab::centredText(QString::fromLatin1(kLiquidityUnavailable));
+  if (!latest) return sections::message(QString::fromLatin1(kLiquidityUnavailable));
   const auto &market = cubit.marketRatios();
   const auto &industry = cubit.industryRatios();
   const auto cardOf = [&](const char *label, const char *description, std::optional<double> FinancialRatios::*field) {
@@ -368,7 +367,7 @@ QWidget *buildLiquidityRatiosSection(const CompanyDetailTabBalanceSheetCubit &cu
            &FinancialRatios::operatingCashFlowRatio),
   };
   QWidget *section = ratioColumn();
-  ratioVbox(section)->addWidget(statement_tab::text(QStringLiteral(
+  ratioVbox(section)->addWidget(statementText(QStringLiteral(
       "Liquidity ratios measure a company's ability to meet its short-term obligations using its most liquid assets.")));
   ratioVbox(section)->addWidget(ratioCardPager(CardKind::liquidity, cards, cubit, company));
 
@@ -378,14 +377,14 @@ QWidget *buildLiquidityRatiosSection(const CompanyDetailTabBalanceSheetCubit &cu
   QWidget *row = ratioMetricRow(QStringLiteral("Working Capital"), ratioCurrencyText(company, workingCapital), color,
                            QStringLiteral("Current assets minus current liabilities. Positive values indicate financial health."));
   row->setObjectName(QStringLiteral("working-capital-row"));
-  ratioVbox(section)->addWidget(statement_tab::framed(row));
+  ratioVbox(section)->addWidget(sections::card(row));
   return section;
 }
 
 QWidget *buildLeverageSection(const CompanyDetailTabBalanceSheetCubit &cubit, const Company &company) {
   ratioLogCompetitorState(cubit);
   const std::optional<FinancialRatios> latest = ratioLatestRatios(cubit);
-  if (!latest) return statement_tab::centredText(QString::fromLatin1(kLeverageUnavailable));
+  if (!latest) return sections::message(QString::fromLatin1(kLeverageUnavailable));
   const auto &market = cubit.marketRatios();
   const auto &industry = cubit.industryRatios();
   const std::optional<BalanceSheet> statement = cubit.state().latestStatement();
@@ -409,7 +408,7 @@ QWidget *buildLeverageSection(const CompanyDetailTabBalanceSheetCubit &cubit, co
       equity,
   };
   QWidget *section = ratioColumn();
-  ratioVbox(section)->addWidget(statement_tab::text(QStringLiteral(
+  ratioVbox(section)->addWidget(statementText(QStringLiteral(
       "Leverage and solvency metrics assess a company's long-term financial stability and its ability to meet debt "
       "obligations.")));
   ratioVbox(section)->addWidget(ratioCardPager(CardKind::leverage, cards, cubit, company));
@@ -417,7 +416,7 @@ QWidget *buildLeverageSection(const CompanyDetailTabBalanceSheetCubit &cubit, co
   QWidget *box = ratioColumn();
   const QString capitalLabel = QStringLiteral("Long-term Debt to Capitalization");
   const std::optional<double> capital = latest->debtToCapital;
-  ratioVbox(box)->addWidget(ratioMetricRow(capitalLabel, capital ? twoDecimals(*capital) : QStringLiteral("N/A"),
+  ratioVbox(box)->addWidget(ratioMetricRow(capitalLabel, debtToCapitalText(capital),
                                  ratioHealthColor(metricRowHealth(capitalLabel, capital), section),
                                  QStringLiteral("Long-term debt as a percentage of total capitalization.")));
   const QString tangibleLabel = QStringLiteral("Tangible Book Value");
@@ -425,13 +424,15 @@ QWidget *buildLeverageSection(const CompanyDetailTabBalanceSheetCubit &cubit, co
   ratioVbox(box)->addWidget(ratioMetricRow(tangibleLabel, ratioCurrencyText(company, tangible),
                                  ratioHealthColor(metricRowHealth(tangibleLabel, tangible), section),
                                  QStringLiteral("Book value minus intangible assets. Real asset value backing each share.")));
-  ratioVbox(section)->addWidget(statement_tab::framed(box));
+  ratioVbox(section)->addWidget(sections::card(box));
   return section;
 }
 
+QString debtToCapitalText(std::optional<double> fraction) { return formatPercent(fraction, {.decimals = 2, .fraction = true}); }
+
 QWidget *buildNetDebtTrendSection(const CompanyDetailTabBalanceSheetCubit &cubit) {
   LinePoints rows = netDebtRows(cubit.financialMetrics());
-  if (rows.empty()) return statement_tab::centredText(QStringLiteral("Net debt trend unavailable"));
+  if (rows.empty()) return sections::message(QStringLiteral("Net debt trend unavailable"));
   CustomLineGraphWidget::Options options;
   options.data = std::move(rows);
   options.enableZoom = true;
@@ -440,12 +441,12 @@ QWidget *buildNetDebtTrendSection(const CompanyDetailTabBalanceSheetCubit &cubit
   options.showPoints = false;
   options.labelsOnTop = true;
   options.showLabels = true;
-  return statement_tab::fixedHeightBox(new CustomLineGraphWidget(std::move(options)), ratioSt().trendChartHeight);
+  return sections::fixedHeightBox(new CustomLineGraphWidget(std::move(options)), ratioSt().trendChartHeight);
 }
 
 QWidget *buildCashVsDebtSection(const CompanyDetailTabBalanceSheetCubit &cubit) {
   const std::optional<BalanceSheet> latest = cubit.state().latestStatement();
-  if (!latest) return statement_tab::centredText(QStringLiteral("Cash vs debt data unavailable"));
+  if (!latest) return sections::message(QStringLiteral("Cash vs debt data unavailable"));
   CustomPieChartWidget::Options options;
   options.data = cashVsDebtRows(*latest);
   options.engine = 2;
@@ -456,7 +457,7 @@ QWidget *buildCashVsDebtSection(const CompanyDetailTabBalanceSheetCubit &cubit) 
 
 QWidget *buildBookValueSection(const CompanyDetailTabBalanceSheetCubit &cubit) {
   const std::optional<FinancialMetrics> latest = ratioLatestMetrics(cubit);
-  if (!latest) return statement_tab::centredText(QStringLiteral("Book value data unavailable"));
+  if (!latest) return sections::message(QStringLiteral("Book value data unavailable"));
   auto *table = new QWidget();
   auto *grid = new QGridLayout(table);
   grid->setContentsMargins(0, 0, 0, 0);
@@ -466,20 +467,22 @@ QWidget *buildBookValueSection(const CompanyDetailTabBalanceSheetCubit &cubit) {
   for (int c = 0; c < 5; ++c) grid->setColumnStretch(c, widths[c]);
   const QStringList heads{QString(), QStringLiteral("Company"), QStringLiteral("Industry"), QStringLiteral("Sector"),
                           QStringLiteral("Market")};
-  for (int c = 0; c < heads.size(); ++c) grid->addWidget(statement_tab::text(heads[c], TextKind::bold), 0, c);
+  for (int c = 0; c < heads.size(); ++c) grid->addWidget(statementText(heads[c], StatementText::bold), 0, c);
   const auto field = [](const std::optional<FinancialMetrics> &m, std::optional<double> FinancialMetrics::*f) {
     return m ? (*m).*f : std::nullopt;
   };
   const auto buildRow = [&](int row, const QString &label, std::optional<double> FinancialMetrics::*f) {
-    grid->addWidget(statement_tab::text(label), row, 0);
-    grid->addWidget(statement_tab::text(formatCurrency(field(latest, f)), TextKind::bold), row, 1);
-    grid->addWidget(statement_tab::text(formatCurrency(field(cubit.industryMetrics(), f))), row, 2);
-    grid->addWidget(statement_tab::text(formatCurrency(field(cubit.sectorMetrics(), f))), row, 3);
-    grid->addWidget(statement_tab::text(formatCurrency(field(cubit.marketMetrics(), f))), row, 4);
+    grid->addWidget(statementText(label), row, 0);
+    grid->addWidget(statementText(formatCurrency(field(latest, f)), StatementText::bold), row, 1);
+    grid->addWidget(statementText(formatCurrency(field(cubit.industryMetrics(), f))), row, 2);
+    grid->addWidget(statementText(formatCurrency(field(cubit.sectorMetrics(), f))), row, 3);
+    grid->addWidget(statementText(formatCurrency(field(cubit.marketMetrics(), f))), row, 4);
   };
   buildRow(1, QStringLiteral("Book Value / Share"), &FinancialMetrics::bookValuePerShare);
   buildRow(2, QStringLiteral("Tangible BV / Share"), &FinancialMetrics::tangibleBookValuePerShare);
-  return statement_tab::framed(table);
+  // Five columns of money do not fit a narrow window (nor longer currency
+  // symbols): the table keeps its width and scrolls sideways then.
+  return sections::card(sections::sidewaysScroll(table));
 }
 
 }  // namespace tarvolo::balance_sheet_ratios

@@ -62,6 +62,9 @@ LinePoints netDebtRows(const std::optional<std::vector<FinancialMetrics>> &metri
 std::vector<Json> cashVsDebtRows(const BalanceSheet &latest);
 // "$25.50", "$2.50K", "$-1.50B"; missing as "N/A".
 QString formatCurrency(std::optional<double> value);
+// The long-term debt to capitalization, a fraction, as the percentage its
+// description names: 1.05 reads "105.00%".
+QString debtToCapitalText(std::optional<double> fraction);
 
 // Section builders; they read what the holder loaded.
 QWidget *buildLiquidityRatiosSection(const CompanyDetailTabBalanceSheetCubit &cubit, const Company &company);

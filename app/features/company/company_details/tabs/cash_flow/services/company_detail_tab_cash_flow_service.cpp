@@ -40,18 +40,7 @@ CompanyDetailTabCashFlowService &CompanyDetailTabCashFlowService::instance() {
 
 QString CompanyDetailTabCashFlowService::formatCashAmount(std::optional<double> amount) {
   if (!amount) return QStringLiteral("-");
-  if (!std::isfinite(*amount)) return QStringLiteral("N/A");
-  const double m = std::fabs(*amount);
-  QString text;
-  if (m >= 1e9)
-    text = QStringLiteral("$") + QString::number(m / 1e9, 'f', 2) + QStringLiteral("B");
-  else if (m >= 1e6)
-    text = QStringLiteral("$") + QString::number(m / 1e6, 'f', 2) + QStringLiteral("M");
-  else if (m >= 1e3)
-    text = QStringLiteral("$") + QString::number(m / 1e3, 'f', 2) + QStringLiteral("K");
-  else
-    text = QStringLiteral("$") + QString::number(m, 'f', 2);
-  return *amount < 0 ? QStringLiteral("(") + text + QStringLiteral(")") : text;
+  return formatCompactMoney(amount, {.largest = 1e9, .negative = CompactNegative::parentheses});
 }
 
 int CompanyDetailTabCashFlowService::statementYear(const CashFlowStatement &statement, int position) {

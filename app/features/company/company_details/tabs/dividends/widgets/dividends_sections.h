@@ -13,21 +13,16 @@ class CompanyDividendsAlternativeCubitV2;
 // the tab rebuilds a section when its signature changes.
 namespace dividends_sections {
 
-QString historySignature(const CompanyDividendsAlternativeState &state);
 QWidget *history(const CompanyDividendsAlternativeState &state, CompanyDividendsAlternativeCubitV2 *cubit, QWidget *parent);
 
-QString insightsSignature(const CompanyDividendsAlternativeState &state);
 QWidget *calendar(const CompanyDividendsAlternativeState &state, QWidget *parent);
 QWidget *growthStreak(const CompanyDividendsAlternativeState &state, QWidget *parent);
 QWidget *safetyGauge(const CompanyDividendsAlternativeState &state, QWidget *parent);
 
-QString yieldSignature(const CompanyDividendsAlternativeState &state);
 QWidget *yieldVsMarket(const CompanyDividendsAlternativeState &state, const QString &ticker, QWidget *parent);
 
-QString payoutSignature(const CompanyDividendsAlternativeState &state);
 QWidget *earningsPayout(const CompanyDividendsAlternativeState &state, CompanyDividendsAlternativeCubitV2 *cubit, QWidget *parent);
 
-QString sustainabilitySignature(const CompanyDividendsAlternativeState &state);
 QWidget *sustainability(const CompanyDividendsAlternativeState &state, QWidget *parent);
 
 // The payout figure of the pie: the state's payout ratio, else the latest

@@ -1,6 +1,10 @@
 #include "features/company/company_details/tabs/earnings/widgets/earnings_schedule_section.h"
 
-#include "features/trades/widgets/activity_text.h"
+#include "utils/formatting/date_format.h"
+
+#include "utils/formatting/number_format.h"
+#include "themes/text_styles.h"
+#include "widgets/sections/section_parts.h"
 #include "style/palette.h"
 #include "themes/theme_context.h"
 #include "widgets/badges/pill_badge.h"
@@ -24,25 +28,25 @@ style::Argb statusColor(EarningsStatus status, const QWidget *context) {
     case EarningsStatus::miss: return style::palette::kLoss;
     case EarningsStatus::reported: break;
   }
-  return activity::bodyColor(context);
+  return bodyTextColor(context);
 }
 
-QString eps(std::optional<double> value) { return activity::fixedOr(value, 2); }
+QString eps(std::optional<double> value) { return formatFixed(value, 2); }
 
 QWidget *reportRow(const Earnings &report, bool upcoming, QWidget *parent) {
-  using namespace activity;
+  using namespace sections;
   auto *row = new QWidget(parent);
   row->setObjectName(upcoming ? QStringLiteral("earnings-upcoming-row") : QStringLiteral("earnings-past-row"));
-  QVBoxLayout *layout = column(row, 4);
+  QVBoxLayout *layout = columnLayout(row, 4);
   auto *top = new QWidget(row);
   auto *h = new QHBoxLayout(top);
   h->setContentsMargins(0, 0, 0, 0);
   auto *left = new QWidget(top);
-  QVBoxLayout *leftColumn = column(left, 2);
-  leftColumn->addWidget(text(QLocale().toString(report.date.toLocal().toQDateTime().date(), QStringLiteral("MMM dd, yyyy")), left,
+  QVBoxLayout *leftColumn = columnLayout(left, 2);
+  leftColumn->addWidget(lookText(formatDate(report.date.toLocal().toQDateTime(), DateStyle::mediumPadded), left,
                              {.size = 14, .weight = 600}));
   if (report.reportTime && !report.reportTime->isEmpty()) {
-    QLabel *time = text(earningsReportTimeText(*report.reportTime), left, {.size = 12, .alpha = 0.7});
+    QLabel *time = lookText(earningsReportTimeText(*report.reportTime), left, {.size = 12, .alpha = 0.7});
     time->setObjectName(QStringLiteral("earnings-report-time"));
     leftColumn->addWidget(time);
   }
@@ -57,15 +61,15 @@ QWidget *reportRow(const Earnings &report, bool upcoming, QWidget *parent) {
   const QString line = upcoming ? QStringLiteral("Est. EPS: ") + eps(report.estimatedEPS)
                                 : QStringLiteral("EPS: ") + eps(report.actualEPS) + QStringLiteral(" (Est. ") +
                                       eps(report.estimatedEPS) + QStringLiteral(")");
-  QLabel *epsLine = text(line, row, {.size = 12, .alpha = 0.6});
+  QLabel *epsLine = lookText(line, row, {.size = 12, .alpha = 0.6});
   epsLine->setObjectName(QStringLiteral("earnings-eps"));
   layout->addWidget(epsLine);
   return row;
 }
 
 void addList(QVBoxLayout *layout, const QString &heading, const std::vector<Earnings> &reports, bool upcoming, QWidget *parent) {
-  using namespace activity;
-  layout->addWidget(text(heading, parent, {.size = 15, .weight = 700}));
+  using namespace sections;
+  layout->addWidget(lookText(heading, parent, {.size = 15, .weight = 700}));
   layout->addSpacing(8);
   for (std::size_t i = 0; i < reports.size(); ++i) {
     if (i > 0) {
@@ -82,25 +86,25 @@ void addList(QVBoxLayout *layout, const QString &heading, const std::vector<Earn
 EarningsScheduleSection::EarningsScheduleSection(std::vector<Earnings> earnings, bool isLoading, std::optional<QString> error,
                                                  int maxUpcoming, int maxPast, QWidget *parent)
     : QWidget(parent) {
-  using namespace activity;
+  using namespace sections;
   setObjectName(QStringLiteral("earnings-schedule"));
-  QVBoxLayout *layout = column(this);
+  QVBoxLayout *layout = columnLayout(this);
   if (isLoading) {
     layout->addWidget(new SkeletonTable(4, 2, this));
     return;
   }
-  const SurfaceCard::Look look = activity::cardLook(16, 12.0);
+  const SurfaceCard::Look look = sections::cardLook(16, 12.0);
   if (error) {
-    layout->addWidget(new SurfaceCard(messageText(QStringLiteral("Error loading earnings schedule"), this), look, this));
+    layout->addWidget(new SurfaceCard(mutedMessage(QStringLiteral("Error loading earnings schedule"), this), look, this));
     return;
   }
   const EarningsScheduleData data = EarningsScheduleUtils::split(earnings, DateTime::now(), maxUpcoming, maxPast);
   if (data.isEmpty()) {
-    layout->addWidget(new SurfaceCard(messageText(QStringLiteral("No earnings schedule data available"), this), look, this));
+    layout->addWidget(new SurfaceCard(mutedMessage(QStringLiteral("No earnings schedule data available"), this), look, this));
     return;
   }
   auto *content = new QWidget(this);
-  QVBoxLayout *inner = column(content);
+  QVBoxLayout *inner = columnLayout(content);
   if (!data.upcoming.empty()) {
     addList(inner, QStringLiteral("Upcoming"), data.upcoming, true, content);
     if (!data.past.empty()) {

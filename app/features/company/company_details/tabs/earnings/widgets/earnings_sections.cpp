@@ -1,7 +1,8 @@
 #include "features/company/company_details/tabs/earnings/widgets/earnings_sections.h"
 
 #include "features/company/company_details/tabs/earnings/blocs/company_earnings_cubit_v2.h"
-#include "features/trades/widgets/activity_text.h"
+#include "utils/formatting/number_format.h"
+#include "widgets/sections/section_parts.h"
 #include "style/palette.h"
 #include "widgets/buttons/show_more_button.h"
 #include "widgets/cards/surface_card.h"
@@ -22,9 +23,8 @@ namespace tarvolo::earnings_sections {
 
 namespace {
 
-using namespace activity;
+using namespace sections;
 
-QString on(bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); }
 
 QString boldRun(const QString &t) { return QStringLiteral("<b>") + t.toHtmlEscaped() + QStringLiteral("</b>"); }
 QString formulaRun(const QString &t) {
@@ -159,16 +159,16 @@ style::Argb marginColor(MarginBand band) {
 QWidget *metricRow(const QString &label, const QString &value, const QString &description, std::optional<style::Argb> color,
                    QWidget *parent) {
   auto *row = new QWidget(parent);
-  QVBoxLayout *r = column(row, 2);
+  QVBoxLayout *r = columnLayout(row, 2);
   auto *top = new QWidget(row);
   auto *h = new QHBoxLayout(top);
   h->setContentsMargins(0, 0, 0, 0);
-  h->addWidget(text(label, top, {.size = 14}), 1);
-  QLabel *v = text(value, top, {.size = 14, .weight = 700, .color = color, .wrap = false});
+  h->addWidget(lookText(label, top, {.size = 14}), 1);
+  QLabel *v = lookText(value, top, {.size = 14, .weight = 700, .color = color, .wrap = false});
   v->setObjectName(QStringLiteral("metric-value"));
   h->addWidget(v);
   r->addWidget(top);
-  r->addWidget(text(description, row, {.size = 12, .alpha = 0.6}));
+  r->addWidget(lookText(description, row, {.size = 12, .alpha = 0.6}));
   return row;
 }
 
@@ -196,15 +196,15 @@ struct MetricLine {
 // An introduction above a card of metric rows.
 QWidget *metricCard(const QString &introduction, const std::vector<MetricLine> &lines, QWidget *parent) {
   auto *box = new QWidget(parent);
-  QVBoxLayout *layout = column(box, 12);
-  layout->addWidget(text(introduction, box, {.size = 13, .alpha = 0.8}));
+  QVBoxLayout *layout = columnLayout(box, 12);
+  layout->addWidget(lookText(introduction, box, {.size = 13, .alpha = 0.8}));
   auto *rows = new QWidget(box);
-  QVBoxLayout *rowsLayout = column(rows, 12);
+  QVBoxLayout *rowsLayout = columnLayout(rows, 12);
   for (const MetricLine &line : lines) {
     rowsLayout->addWidget(
         metricRow(QString::fromLatin1(line.label), line.value, QString::fromLatin1(line.description), line.color, rows));
   }
-  layout->addWidget(new SurfaceCard(rows, activity::cardLook(16, 12.0), box));
+  layout->addWidget(new SurfaceCard(rows, sections::cardLook(16, 12.0), box));
   return box;
 }
 
@@ -230,26 +230,20 @@ const char *returnFailureLead(ReturnKind kind) {
   return "Could not load Return on Capital Employed: ";
 }
 
-QString returnSignature(const CompanyEarningsState &s, ReturnKind kind) {
-  return on(s.isLoadingMetrics) + on(s.isLoadingAverages) + on(s.companyMetrics.has_value()) + on(s.sectorMetrics.has_value()) +
-         on(s.industryMetrics.has_value()) + on(s.marketMetrics.has_value()) +
-         on(s.isShown(QString::fromLatin1(textsOf(kind).key)));
-}
-
 QWidget *returnSection(const CompanyEarningsState &s, ReturnKind kind, CompanyEarningsCubitV2 *cubit, QWidget *parent) {
   const ReturnTexts &texts = textsOf(kind);
   if (s.isLoadingMetrics || s.isLoadingAverages) return new SkeletonBarGraph(4, 40);
-  if (!s.companyMetrics) return messageText(QString::fromLatin1(texts.noCompany), parent);
+  if (!s.companyMetrics) return mutedMessage(QString::fromLatin1(texts.noCompany), parent);
   if (kind == ReturnKind::capitalEmployed && !countsAsPresent(s.companyMetrics, kind) && !countsAsPresent(s.industryMetrics, kind) &&
       !countsAsPresent(s.sectorMetrics, kind) && !countsAsPresent(s.marketMetrics, kind)) {
-    return messageText(QStringLiteral("ROCE data not available for this company and its peers"), parent);
+    return mutedMessage(QStringLiteral("ROCE data not available for this company and its peers"), parent);
   }
   const double c = percentOf(s.companyMetrics, kind);
   const double i = percentOf(s.industryMetrics, kind);
   const double sec = percentOf(s.sectorMetrics, kind);
   const double m = percentOf(s.marketMetrics, kind);
   auto *box = new QWidget(parent);
-  QVBoxLayout *layout = column(box, 10);
+  QVBoxLayout *layout = columnLayout(box, 10);
   CustomBarGraphWidget::Options options;
   options.data = {Json{{"name", "Company"}, {"value", c}}, Json{{"name", "Industry"}, {"value", i}},
                   Json{{"name", "Sector"}, {"value", sec}}, Json{{"name", "Market"}, {"value", m}}};
@@ -263,8 +257,8 @@ QWidget *returnSection(const CompanyEarningsState &s, ReturnKind kind, CompanyEa
   const QString headers[] = {QStringLiteral("Company"), QStringLiteral("Industry"), QStringLiteral("Sector"), QStringLiteral("Market")};
   const double values[] = {c, i, sec, m};
   for (int col = 0; col < 4; ++col) {
-    grid->addWidget(text(headers[col], table, {.size = 13, .weight = 700, .align = Qt::AlignCenter}), 0, col);
-    QLabel *v = text(returnPercentText(values[col]), table, {.size = 13, .align = Qt::AlignCenter});
+    grid->addWidget(lookText(headers[col], table, {.size = 13, .weight = 700, .align = Qt::AlignCenter}), 0, col);
+    QLabel *v = lookText(returnPercentText(values[col]), table, {.size = 13, .align = Qt::AlignCenter});
     v->setObjectName(QStringLiteral("return-value"));
     grid->addWidget(v, 1, col);
   }
@@ -272,14 +266,14 @@ QWidget *returnSection(const CompanyEarningsState &s, ReturnKind kind, CompanyEa
 
   const SectorVerdict verdict = sectorVerdict(c, sec);
   const char *summary = verdict == SectorVerdict::lower ? texts.lower : verdict == SectorVerdict::inLine ? texts.inLine : texts.higher;
-  QLabel *summaryLabel = richText(boldRun(QStringLiteral("Summary: ")) + QString::fromLatin1(summary).toHtmlEscaped(), box);
+  QLabel *summaryLabel = richBody(boldRun(QStringLiteral("Summary: ")) + QString::fromLatin1(summary).toHtmlEscaped(), box);
   summaryLabel->setObjectName(QStringLiteral("return-summary"));
   layout->addWidget(summaryLabel);
 
   const QString key = QString::fromLatin1(texts.key);
   const bool shown = s.isShown(key);
   const QString body = shown ? expandedText(kind) : QString::fromLatin1(texts.collapsed).toHtmlEscaped();
-  layout->addWidget(tappableRichText(boldRun(QString::fromLatin1(texts.lead)) + body, box,
+  layout->addWidget(tapText(boldRun(QString::fromLatin1(texts.lead)) + body, box,
                                      [cubit, key] { if (cubit) cubit->toggleShowMore(key); }));
   auto *button = new ShowMoreButton(QStringLiteral("Learn more"), QStringLiteral("Show less"), !shown,
                                     [cubit, key] { if (cubit) cubit->toggleShowMore(key); }, box);
@@ -288,13 +282,9 @@ QWidget *returnSection(const CompanyEarningsState &s, ReturnKind kind, CompanyEa
   return box;
 }
 
-QString marginsSignature(const CompanyEarningsState &s) {
-  return on(s.isLoadingMetrics) + on(s.companyMetrics.has_value()) + QString::number(s.comprehensiveMetrics.size());
-}
-
 QWidget *profitMargins(const CompanyEarningsState &s, QWidget *parent) {
   if (s.isLoadingMetrics || !s.companyMetrics) return new SkeletonBarGraph(4, 40);
-  if (s.comprehensiveMetrics.empty()) return messageText(QStringLiteral("No profit margin data available"), parent);
+  if (s.comprehensiveMetrics.empty()) return mutedMessage(QStringLiteral("No profit margin data available"), parent);
   const FinancialRatios &r = s.comprehensiveMetrics.front();
   const auto margin = [](const char *label, std::optional<double> value, const char *description) {
     return MetricLine{label, marginText(value), description, marginColor(marginBand(marginPercent(value)))};
@@ -311,15 +301,11 @@ QWidget *profitMargins(const CompanyEarningsState &s, QWidget *parent) {
                     parent);
 }
 
-QString efficiencySignature(const CompanyEarningsState &s) {
-  return on(s.isLoadingEfficiency) + QString::number(s.efficiencyMetrics.size());
-}
-
 QWidget *operationalEfficiency(const CompanyEarningsState &s, QWidget *parent) {
   if (s.isLoadingEfficiency || s.efficiencyMetrics.empty()) return new SkeletonBarGraph(4, 40);
   const FinancialMetrics &m = s.efficiencyMetrics.front();
   const auto metric = [](const char *label, std::optional<double> value, const char *unit, const char *description) {
-    return MetricLine{label, fixedOr(value, 2, QString::fromLatin1(unit)), description, std::nullopt};
+    return MetricLine{label, formatFixedUnit(value, 2, QString::fromLatin1(unit)), description, std::nullopt};
   };
   return metricCard(QStringLiteral("Operational efficiency metrics measure how effectively a company uses its assets and manages "
                                    "its operations to generate revenue and profits."),
@@ -342,7 +328,7 @@ QWidget *roicTrend(const CompanyEarningsState &s, QWidget *parent) {
   for (const FinancialMetrics &m : s.efficiencyMetrics) {
     if (m.returnOnInvestedCapital) points.push_back({pointDate(m), QStringLiteral("ROIC"), *m.returnOnInvestedCapital * 100});
   }
-  if (points.empty()) return messageText(QStringLiteral("ROIC trend data unavailable"), parent);
+  if (points.empty()) return mutedMessage(QStringLiteral("ROIC trend data unavailable"), parent);
   return trendChart(points, parent);
 }
 
@@ -353,18 +339,13 @@ QWidget *perEmployee(const CompanyEarningsState &s, QWidget *parent) {
     if (m.revenuePerEmployee) points.push_back({pointDate(m), QStringLiteral("Revenue / Employee"), *m.revenuePerEmployee});
     if (m.profitPerEmployee) points.push_back({pointDate(m), QStringLiteral("Profit / Employee"), *m.profitPerEmployee});
   }
-  if (points.empty()) return messageText(QStringLiteral("Per-employee trend data unavailable"), parent);
+  if (points.empty()) return mutedMessage(QStringLiteral("Per-employee trend data unavailable"), parent);
   return trendChart(points, parent);
-}
-
-QString costSignature(const CompanyEarningsState &s) {
-  return on(s.isLoadingMetrics) + on(s.isLoadingAverages) + on(s.companyMetrics.has_value()) + on(s.sectorMetrics.has_value()) +
-         on(s.industryMetrics.has_value()) + on(s.marketMetrics.has_value());
 }
 
 QWidget *costStructure(const CompanyEarningsState &s, QWidget *parent) {
   if (s.isLoadingMetrics || s.isLoadingAverages) return new SkeletonTable(3, 5);
-  if (!s.companyMetrics) return messageText(QStringLiteral("Cost structure data unavailable"), parent);
+  if (!s.companyMetrics) return mutedMessage(QStringLiteral("Cost structure data unavailable"), parent);
   auto *table = new QWidget(parent);
   auto *grid = new QGridLayout(table);
   grid->setContentsMargins(0, 0, 0, 0);
@@ -372,7 +353,7 @@ QWidget *costStructure(const CompanyEarningsState &s, QWidget *parent) {
   const int stretch[] = {16, 11, 11, 11, 11};
   for (int col = 0; col < 5; ++col) grid->setColumnStretch(col, stretch[col]);
   const QString headers[] = {QString(), QStringLiteral("Company"), QStringLiteral("Industry"), QStringLiteral("Sector"), QStringLiteral("Market")};
-  for (int col = 0; col < 5; ++col) grid->addWidget(text(headers[col], table, {.size = 13, .weight = 700}), 0, col);
+  for (int col = 0; col < 5; ++col) grid->addWidget(lookText(headers[col], table, {.size = 13, .weight = 700}), 0, col);
   const struct {
     const char *label;
     std::optional<double> FinancialMetrics::*field;
@@ -384,17 +365,18 @@ QWidget *costStructure(const CompanyEarningsState &s, QWidget *parent) {
   const std::optional<FinancialMetrics> *records[] = {&s.companyMetrics, &s.industryMetrics, &s.sectorMetrics, &s.marketMetrics};
   int r = 1;
   for (const auto &row : rows) {
-    grid->addWidget(text(QString::fromLatin1(row.label), table, {.size = 13}), r, 0);
+    grid->addWidget(lookText(QString::fromLatin1(row.label), table, {.size = 13}), r, 0);
     for (int col = 0; col < 4; ++col) {
       const std::optional<FinancialMetrics> &record = *records[col];
-      QLabel *cell = text(costRatioText(record ? (*record).*(row.field) : std::nullopt), table,
+      QLabel *cell = lookText(costRatioText(record ? (*record).*(row.field) : std::nullopt), table,
                           {.size = 13, .weight = col == 0 ? 700 : 400});
       cell->setObjectName(QStringLiteral("cost-ratio"));
       grid->addWidget(cell, r, col + 1);
     }
     ++r;
   }
-  return new SurfaceCard(table, activity::cardLook(16, 12.0), parent);
+  // Five columns do not fit a narrow window: the table scrolls sideways then.
+  return new SurfaceCard(sidewaysScroll(table), sections::cardLook(16, 12.0), parent);
 }
 
 }  // namespace tarvolo::earnings_sections

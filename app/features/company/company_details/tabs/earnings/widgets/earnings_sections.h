@@ -18,18 +18,14 @@ enum class ReturnKind { equity, assets, capitalEmployed };
 std::optional<double> returnValue(const FinancialMetrics &metrics, ReturnKind kind);
 const char *returnFailureLead(ReturnKind kind);
 
-QString returnSignature(const CompanyEarningsState &state, ReturnKind kind);
 QWidget *returnSection(const CompanyEarningsState &state, ReturnKind kind, CompanyEarningsCubitV2 *cubit, QWidget *parent);
 
-QString marginsSignature(const CompanyEarningsState &state);
 QWidget *profitMargins(const CompanyEarningsState &state, QWidget *parent);
 
-QString efficiencySignature(const CompanyEarningsState &state);
 QWidget *operationalEfficiency(const CompanyEarningsState &state, QWidget *parent);
 QWidget *roicTrend(const CompanyEarningsState &state, QWidget *parent);
 QWidget *perEmployee(const CompanyEarningsState &state, QWidget *parent);
 
-QString costSignature(const CompanyEarningsState &state);
 QWidget *costStructure(const CompanyEarningsState &state, QWidget *parent);
 
 }  // namespace earnings_sections

@@ -1,8 +1,9 @@
 #include "features/company/company_details/tabs/trades/widgets/all_trades_sheet.h"
 
-#include "features/trades/widgets/activity_text.h"
-#include "features/trades/widgets/congressional_trade_row.h"
-#include "features/trades/widgets/insider_trade_row.h"
+#include "utils/formatting/number_format.h"
+#include "widgets/sections/section_parts.h"
+#include "widgets/trading/trade_rows/congressional_trade_row.h"
+#include "widgets/trading/trade_rows/insider_trade_row.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,15 +30,15 @@ void sizeSheet(QDialog *sheet, QWidget *parent) {
 }  // namespace
 
 QWidget *AllTradesSheet::frame(const QString &title) {
-  using namespace activity;
+  using namespace sections;
   setModal(true);
   setWindowTitle(title);
-  QVBoxLayout *layout = column(this);
+  QVBoxLayout *layout = columnLayout(this);
   layout->setContentsMargins(16, 16, 16, 16);
   auto *header = new QWidget(this);
   auto *row = new QHBoxLayout(header);
   row->setContentsMargins(0, 0, 0, 0);
-  row->addWidget(text(title, header, {.size = 18, .weight = 700}), 1);
+  row->addWidget(lookText(title, header, {.size = 18, .weight = 700}), 1);
   auto *close = new QToolButton(header);
   close->setObjectName(QStringLiteral("all-trades-close"));
   close->setText(QStringLiteral("\u2715"));
@@ -61,7 +62,7 @@ AllTradesSheet::AllTradesSheet(std::vector<InsiderTrading> trades, std::function
     : QDialog(parent) {
   setObjectName(QStringLiteral("all-insider-trades-sheet"));
   QWidget *list = frame(QStringLiteral("All Insider Trades"));
-  QVBoxLayout *rows = activity::column(list, 8);
+  QVBoxLayout *rows = sections::columnLayout(list, 8);
   for (const InsiderTrading &trade : trades) {
     rows->addWidget(new InsiderTradeRow(trade, [this, onTap, trade] {
       accept();
@@ -77,7 +78,7 @@ AllTradesSheet::AllTradesSheet(std::vector<CongressionalTrading> trades, std::fu
     : QDialog(parent) {
   setObjectName(QStringLiteral("all-congressional-trades-sheet"));
   QWidget *list = frame(QStringLiteral("All Congressional Trades"));
-  QVBoxLayout *rows = activity::column(list, 8);
+  QVBoxLayout *rows = sections::columnLayout(list, 8);
   for (const CongressionalTrading &trade : trades) {
     rows->addWidget(new CongressionalTradeRow(trade, [this, onTap, trade] {
       accept();

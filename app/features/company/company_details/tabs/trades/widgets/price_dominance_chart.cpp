@@ -1,5 +1,7 @@
 #include "features/company/company_details/tabs/trades/widgets/price_dominance_chart.h"
 
+#include "utils/formatting/number_format.h"
+
 #include "style/palette.h"
 #include "themes/theme_context.h"
 #include "utils/finance/currency_format.h"
@@ -46,7 +48,7 @@ PriceDominanceChart::PriceDominanceChart(std::vector<DominancePoint> points, QSt
       if (hit.index < 0 || hit.index >= static_cast<int>(copy.size())) continue;
       const DominancePoint &p = copy[static_cast<std::size_t>(hit.index)];
       lines << QLocale().toString(p.date.toQDateTime().date(), QLocale::ShortFormat)
-            << QStringLiteral("Price: ") + QString::number(p.price, 'f', 2) << p.dominance;
+            << QStringLiteral("Price: ") + formatFixed(p.price, 2) << p.dominance;
     }
     return lines;
   };

@@ -56,8 +56,8 @@ QString buySellRatioText(std::optional<double> ratio) {
 }
 
 QString holdingPercentText(double percent) {
-  if (!std::isfinite(percent)) return QStringLiteral("N/A");
-  QString number = QString::number(percent, 'f', 2);
+  if (!isShowable(percent)) return QStringLiteral("N/A");
+  QString number = formatFixed(percent, 2);
   if (number.contains(QLatin1Char('.'))) {
     while (number.endsWith(QLatin1Char('0'))) number.chop(1);
     if (number.endsWith(QLatin1Char('.'))) number.chop(1);

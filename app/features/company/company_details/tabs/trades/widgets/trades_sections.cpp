@@ -6,11 +6,13 @@
 #include "features/company/company_details/tabs/trades/widgets/price_dominance_chart.h"
 #include "features/company/company_details/tabs/trades/widgets/price_dominance_model.h"
 #include "features/company/company_details/tabs/trades/widgets/trades_chart_data.h"
-#include "features/trades/widgets/activity_text.h"
-#include "features/trades/widgets/congressional_trade_row.h"
-#include "features/trades/widgets/insider_trade_row.h"
+#include "utils/formatting/number_format.h"
+#include "widgets/sections/section_parts.h"
+#include "widgets/trading/trade_rows/congressional_trade_row.h"
+#include "widgets/trading/trade_rows/insider_trade_row.h"
 #include "style/activity_palette.h"
 #include "style/palette.h"
+#include "themes/text_styles.h"
 #include "themes/theme_context.h"
 #include "utils/logging/logger.h"
 #include "widgets/buttons/show_more_button.h"
@@ -36,9 +38,8 @@ namespace trades_sections {
 
 namespace {
 
-using namespace activity;
+using namespace sections;
 
-QString flag(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
 
 style::Argb netColor(double value) {
   if (value > 0) return style::palette::kGain;
@@ -90,7 +91,7 @@ struct Cell {
 QWidget *holderTable(const QStringList &headers, const std::vector<std::vector<Cell>> &rows,
                      const std::vector<std::function<void()>> &taps, QWidget *parent) {
   auto *table = new QWidget(parent);
-  QVBoxLayout *layout = column(table);
+  QVBoxLayout *layout = columnLayout(table);
   const AppTheme &theme = themeOf(parent);
   const int stretches[] = {3, 2, 1};
   auto makeRow = [&](const std::vector<Cell> &cells, std::function<void()> onTap, style::Argb shade) {
@@ -102,7 +103,7 @@ QWidget *holderTable(const QStringList &headers, const std::vector<std::vector<C
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(12, 8, 12, 8);
     for (std::size_t i = 0; i < cells.size(); ++i) {
-      QLabel *label = text(cells[i].text, row,
+      QLabel *label = lookText(cells[i].text, row,
                            {.size = 13, .weight = cells[i].weight, .color = cells[i].color, .wrap = false,
                             .align = (i == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter});
       label->setMinimumWidth(10);
@@ -118,7 +119,7 @@ QWidget *holderTable(const QStringList &headers, const std::vector<std::vector<C
     makeRow(rows[i], i < taps.size() ? taps[i] : std::function<void()>(),
             theme.scheme.surface.withAlpha(i % 2 == 0 ? 0.35 : 0.55));
   }
-  return new SurfaceCard(table, activity::cardLook(0, 12.0));
+  return new SurfaceCard(table, sections::cardLook(0, 12.0));
 }
 
 charts::BarPlotConfig monthlyBarConfig(std::vector<QColor> palette) {
@@ -147,20 +148,10 @@ QWidget *monthlyChart(const std::vector<MonthlyTradeBar> &bars, QWidget *parent)
   plot->setObjectName(QStringLiteral("monthly-trades-chart"));
   plot->setItems(std::move(items));
   plot->setFixedHeight(200);
-  return new SurfaceCard(plot, activity::cardLook(8, 8.0));
+  return new SurfaceCard(plot, sections::cardLook(8, 8.0));
 }
 
 }  // namespace
-
-QString summarySignature(const CompanyTradesState &s, Side side) {
-  const bool insider = side == Side::insider;
-  return flag(insider ? s.isLoadingInsiderSummary : s.isLoadingCongressionalSummary) +
-         flag(insider ? s.insiderSummary.has_value() : s.congressionalSummary.has_value()) +
-         QString::number(static_cast<int>(insider ? s.insiderSummaryRange : s.congressionalSummaryRange)) +
-         QString::number(insider ? s.insiderTotalBuying() : s.congressionalTotalBuying()) + QLatin1Char('/') +
-         QString::number(insider ? s.insiderTotalSelling() : s.congressionalTotalSelling()) + QLatin1Char('/') +
-         QString::number(insider ? s.insiderTrading.size() : s.congressionalTrading.size());
-}
 
 QWidget *summary(const CompanyTradesState &s, Side side, const Context &context, QWidget *parent) {
   const bool insider = side == Side::insider;
@@ -168,8 +159,8 @@ QWidget *summary(const CompanyTradesState &s, Side side, const Context &context,
   const bool stored = insider ? s.insiderSummary.has_value() : s.congressionalSummary.has_value();
   if (loading && !stored) return padded(new SkeletonTable(4, 2), parent);
   auto *box = new QWidget(parent);
-  QVBoxLayout *layout = column(box);
-  layout->addWidget(text(insider ? QStringLiteral("Insider transactions are often pre-scheduled through 10b5-1 plans. Monitor "
+  QVBoxLayout *layout = columnLayout(box);
+  layout->addWidget(lookText(insider ? QStringLiteral("Insider transactions are often pre-scheduled through 10b5-1 plans. Monitor "
                                                   "patterns over time rather than individual transactions.")
                                  : QStringLiteral("Congressional trading patterns can reveal political sentiment and potential "
                                                   "regulatory impacts on the company."),
@@ -187,7 +178,7 @@ QWidget *summary(const CompanyTradesState &s, Side side, const Context &context,
   layout->addSpacing(16);
 
   auto *card = new QWidget(box);
-  QVBoxLayout *cardLayout = column(card, 0);
+  QVBoxLayout *cardLayout = columnLayout(card, 0);
   const double buying = insider ? s.insiderTotalBuying() : s.congressionalTotalBuying();
   const double selling = insider ? s.insiderTotalSelling() : s.congressionalTotalSelling();
   const double net = insider ? s.insiderNetActivity() : s.congressionalNetPosition();
@@ -200,7 +191,7 @@ QWidget *summary(const CompanyTradesState &s, Side side, const Context &context,
     const style::Argb color = up ? style::palette::kGain : down ? style::palette::kLoss : style::palette::kNeutral;
     tint = color;
     const QString arrow = up ? QStringLiteral("\u2197") : down ? QStringLiteral("\u2198") : QStringLiteral("\u2192");
-    QLabel *line = text(arrow + QStringLiteral("  ") + sentiment, card,
+    QLabel *line = lookText(arrow + QStringLiteral("  ") + sentiment, card,
                         {.size = 18, .weight = 700, .color = color, .align = Qt::AlignCenter});
     line->setObjectName(QStringLiteral("congressional-sentiment"));
     cardLayout->addWidget(line);
@@ -214,7 +205,7 @@ QWidget *summary(const CompanyTradesState &s, Side side, const Context &context,
                                         netColor(net)}},
                                       card);
   cardLayout->addWidget(figures);
-  SurfaceCard::Look look = activity::cardLook(16, 12.0);
+  SurfaceCard::Look look = sections::cardLook(16, 12.0);
   if (tint) {
     look.backgroundColor = tint->withAlpha(0.08);
     look.borderColor = tint->withAlpha(0.3);
@@ -225,15 +216,6 @@ QWidget *summary(const CompanyTradesState &s, Side side, const Context &context,
   return padded(box, parent);
 }
 
-QString dominanceSignature(const CompanyTradesState &s, Side side) {
-  const bool insider = side == Side::insider;
-  const auto &series = insider ? s.insiderRatioSeries : s.congressionalRatioSeries;
-  return flag(s.isLoadingPriceHistory) + flag(insider ? s.isLoadingInsiderRatioSeries : s.isLoadingCongressionalRatioSeries) +
-         QString::number(static_cast<int>(insider ? s.insiderSummaryRange : s.congressionalSummaryRange)) +
-         QString::number(series.size()) + QLatin1Char('/') + QString::number(s.priceHistory.size()) +
-         s.priceHistoryError.value_or(QString()) + (insider ? s.insiderRatioError : s.congressionalRatioError).value_or(QString());
-}
-
 QWidget *dominance(const CompanyTradesState &s, Side side, const Context &context, QWidget *parent) {
   const bool insider = side == Side::insider;
   const auto &series = insider ? s.insiderRatioSeries : s.congressionalRatioSeries;
@@ -242,23 +224,23 @@ QWidget *dominance(const CompanyTradesState &s, Side side, const Context &contex
   if (s.priceHistoryError) {
     return padded(failureView(QStringLiteral("Price history unavailable: ") + *s.priceHistoryError, context.retry, parent), parent);
   }
-  if (s.priceHistory.empty()) return padded(messageText(QStringLiteral("Price history unavailable"), parent), parent);
+  if (s.priceHistory.empty()) return padded(mutedMessage(QStringLiteral("Price history unavailable"), parent), parent);
   const TradingSummaryRange range = insider ? s.insiderSummaryRange : s.congressionalSummaryRange;
   const std::vector<Candle> prices = dailyPrices(s.priceHistory, range);
   auto *box = new QWidget(parent);
-  QVBoxLayout *layout = column(box);
+  QVBoxLayout *layout = columnLayout(box);
   if (series.empty()) {
-    layout->addWidget(text(QStringLiteral("Price (left axis)"), box, {.size = 13, .weight = 500}));
+    layout->addWidget(lookText(QStringLiteral("Price (left axis)"), box, {.size = 13, .weight = 500}));
     layout->addSpacing(8);
     layout->addWidget(new PriceDominanceChart(dominancePoints(prices, {}), context.currency, false, box));
     layout->addSpacing(8);
     const std::optional<QString> &error = insider ? s.insiderRatioError : s.congressionalRatioError;
-    layout->addWidget(text(error ? QStringLiteral("Buy/sell dominance unavailable: ") + *error
+    layout->addWidget(lookText(error ? QStringLiteral("Buy/sell dominance unavailable: ") + *error
                                  : QStringLiteral("No trading activity to plot buy/sell dominance."),
                            box, {.size = 13, .alpha = 0.7}));
     return padded(box, parent);
   }
-  layout->addWidget(text(QStringLiteral("Price with Buy/Sell Dominance"), box, {.size = 13, .weight = 500}));
+  layout->addWidget(lookText(QStringLiteral("Price with Buy/Sell Dominance"), box, {.size = 13, .weight = 500}));
   layout->addSpacing(6);
   auto *legend = new QWidget(box);
   auto *legendRow = new QHBoxLayout(legend);
@@ -269,7 +251,7 @@ QWidget *dominance(const CompanyTradesState &s, Side side, const Context &contex
     square->setFixedSize(10, 10);
     square->setStyleSheet(QStringLiteral("background:%1;border-radius:3px;").arg(color.withAlpha(0.25).toQColor().name(QColor::HexArgb)));
     legendRow->addWidget(square);
-    legendRow->addWidget(text(label, legend, {.size = 12, .wrap = false}));
+    legendRow->addWidget(lookText(label, legend, {.size = 12, .wrap = false}));
     legendRow->addSpacing(6);
   }
   legendRow->addStretch();
@@ -279,28 +261,21 @@ QWidget *dominance(const CompanyTradesState &s, Side side, const Context &contex
   return padded(box, parent);
 }
 
-QString trendSignature(const CompanyTradesState &s, Side side) {
-  const bool insider = side == Side::insider;
-  const std::size_t size = insider ? (s.insiderTrend ? s.insiderTrend->series.size() + 1 : 0)
-                                   : (s.congressionalTrend ? s.congressionalTrend->series.size() + 1 : 0);
-  return flag(insider ? s.isLoadingInsiderTrend : s.isLoadingCongressionalTrend) + QString::number(size);
-}
-
 QWidget *trend(const CompanyTradesState &s, Side side, QWidget *parent) {
   const bool insider = side == Side::insider;
   if (insider ? s.isLoadingInsiderTrend : s.isLoadingCongressionalTrend) return padded(new SkeletonLineGraph(1), parent);
   const bool empty = insider ? (!s.insiderTrend || s.insiderTrend->series.empty())
                              : (!s.congressionalTrend || s.congressionalTrend->series.empty());
   if (empty) {
-    return padded(messageText(insider ? QStringLiteral("Insider trend data unavailable")
+    return padded(mutedMessage(insider ? QStringLiteral("Insider trend data unavailable")
                                       : QStringLiteral("Congressional trend data unavailable"),
                               parent),
                   parent);
   }
   auto *box = new QWidget(parent);
-  QVBoxLayout *layout = column(box);
+  QVBoxLayout *layout = columnLayout(box);
   const std::optional<double> ratio = insider ? s.insiderTrend->buySellRatio : s.congressionalTrend->buySellRatio;
-  layout->addWidget(text(buySellRatioText(ratio), box, {.size = 14, .weight = 600}));
+  layout->addWidget(lookText(buySellRatioText(ratio), box, {.size = 14, .weight = 600}));
   layout->addSpacing(8);
   CustomLineGraphWidget::Options options;
   options.data = insider ? trendPoints(*s.insiderTrend) : trendPoints(*s.congressionalTrend);
@@ -316,18 +291,14 @@ QWidget *trend(const CompanyTradesState &s, Side side, QWidget *parent) {
   return padded(box, parent);
 }
 
-QString insiderActivitySignature(const CompanyTradesState &s) {
-  return flag(s.isLoadingInsiderTrading) + QString::number(s.insiderTrading.size());
-}
-
 QWidget *insiderActivity(const CompanyTradesState &s, const Context &context, QWidget *parent) {
   if (s.isLoadingInsiderTrading) return padded(new SkeletonTable(5, 4), parent);
-  if (s.insiderTrading.empty()) return padded(messageText(QStringLiteral("No insider trading data available"), parent), parent);
+  if (s.insiderTrading.empty()) return padded(mutedMessage(QStringLiteral("No insider trading data available"), parent), parent);
   auto *box = new QWidget(parent);
-  QVBoxLayout *layout = column(box);
+  QVBoxLayout *layout = columnLayout(box);
   const std::vector<MonthlyTradeBar> bars = insiderMonthlyBars(s.insiderTrading);
   if (!bars.empty()) {
-    layout->addWidget(text(QStringLiteral("Monthly Trading Volume (Green: Buys, Red: Sells)"), box, {.size = 13, .weight = 500}));
+    layout->addWidget(lookText(QStringLiteral("Monthly Trading Volume (Green: Buys, Red: Sells)"), box, {.size = 13, .weight = 500}));
     layout->addSpacing(8);
     layout->addWidget(monthlyChart(bars, box));
   }
@@ -348,11 +319,6 @@ QWidget *insiderActivity(const CompanyTradesState &s, const Context &context, QW
   return padded(box, parent);
 }
 
-QString congressionalActivitySignature(const CompanyTradesState &s) {
-  return flag(s.isLoadingCongressionalTrading) + QString::number(s.congressionalTrading.size()) +
-         s.congressionalTradingError.value_or(QString());
-}
-
 QWidget *congressionalActivity(const CompanyTradesState &s, const Context &context, QWidget *parent) {
   if (s.isLoadingCongressionalTrading) return padded(new SkeletonTable(3, 4), parent);
   const std::vector<CongressionalTrading> recent = s.recentCongressionalTrades();
@@ -362,11 +328,11 @@ QWidget *congressionalActivity(const CompanyTradesState &s, const Context &conte
     if (s.congressionalTradingError) {
       return padded(failureView(QStringLiteral("Error loading data: ") + *s.congressionalTradingError, context.retry, parent), parent);
     }
-    return padded(messageText(QStringLiteral("No recent congressional trading activity"), parent), parent);
+    return padded(mutedMessage(QStringLiteral("No recent congressional trading activity"), parent), parent);
   }
   auto *box = new QWidget(parent);
-  QVBoxLayout *layout = column(box);
-  layout->addWidget(text(QStringLiteral("Congressional trading activity in the last 90 days"), box, {.size = 13, .weight = 500}));
+  QVBoxLayout *layout = columnLayout(box);
+  layout->addWidget(lookText(QStringLiteral("Congressional trading activity in the last 90 days"), box, {.size = 13, .weight = 500}));
   layout->addSpacing(12);
   layout->addWidget(monthlyChart(congressionalMonthlyBars(recent), box));
   layout->addSpacing(20);
@@ -386,21 +352,17 @@ QWidget *congressionalActivity(const CompanyTradesState &s, const Context &conte
   return padded(box, parent);
 }
 
-QString shareholdersSignature(const CompanyTradesState &s) {
-  return flag(s.isLoadingMajorShareholders) + QString::number(s.majorShareholders.size());
-}
-
 QWidget *shareholders(const CompanyTradesState &s, const Context &context, QWidget *parent) {
   if (s.isLoadingMajorShareholders) return padded(new SkeletonTable(3, 3), parent);
   if (s.majorShareholders.empty()) {
     if (s.majorShareholdersError) {
       return padded(failureView(QStringLiteral("Error loading data: ") + *s.majorShareholdersError, context.retry, parent), parent);
     }
-    return padded(messageText(QStringLiteral("No major shareholders data available"), parent), parent);
+    return padded(mutedMessage(QStringLiteral("No major shareholders data available"), parent), parent);
   }
   std::vector<std::vector<Cell>> rows;
   std::vector<std::function<void()>> taps;
-  const style::Argb primary = primaryColor(parent);
+  const style::Argb primary = themeOf(parent).scheme.primary;
   for (std::size_t i = 0; i < s.majorShareholders.size() && i < 5; ++i) {
     const MajorShareholder &holder = s.majorShareholders[i];
     rows.push_back({{holder.shareholderName},
@@ -416,34 +378,30 @@ QWidget *shareholders(const CompanyTradesState &s, const Context &context, QWidg
 
 bool showsInstitutions(const CompanyTradesState &s) { return s.isLoadingInstitutionalHoldings || !s.institutionalHoldings.empty(); }
 
-QString institutionsSignature(const CompanyTradesState &s) {
-  return flag(s.isLoadingInstitutionalHoldings) + QString::number(s.institutionalHoldings.size());
-}
-
 QWidget *institutions(const CompanyTradesState &s, const Context &context, QWidget *parent) {
   if (s.isLoadingInstitutionalHoldings) return padded(new SkeletonTable(5, 3), parent);
   auto *box = new QWidget(parent);
-  QVBoxLayout *layout = column(box, 12);
+  QVBoxLayout *layout = columnLayout(box, 12);
   if (const std::optional<double> total = s.totalInstitutionalOwnership()) {
     auto *card = new QWidget(box);
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(0, 0, 0, 0);
     auto *left = new QWidget(card);
-    QVBoxLayout *leftColumn = column(left, 4);
-    leftColumn->addWidget(text(QStringLiteral("Total Institutional Ownership"), left, {.size = 14, .weight = 500}));
+    QVBoxLayout *leftColumn = columnLayout(left, 4);
+    leftColumn->addWidget(lookText(QStringLiteral("Total Institutional Ownership"), left, {.size = 14, .weight = 500}));
     const std::optional<double> change =
         context.cubit ? context.cubit->institutionalOwnershipChange() : institutionalOwnershipChangeOf(s.institutionalHoldings);
     if (change) {
-      QLabel *line = text((*change > 0 ? QStringLiteral("+") : QString()) + holdingPercentText(*change) + QStringLiteral(" QoQ"), left,
+      QLabel *line = lookText((*change > 0 ? QStringLiteral("+") : QString()) + holdingPercentText(*change) + QStringLiteral(" QoQ"), left,
                           {.size = 12, .weight = 500, .color = *change > 0 ? style::palette::kGain : style::palette::kLoss});
       line->setObjectName(QStringLiteral("institutional-change"));
       leftColumn->addWidget(line);
     }
     row->addWidget(left, 1);
-    QLabel *value = text(holdingPercentText(*total), card, {.size = 20, .weight = 700, .wrap = false, .align = Qt::AlignRight});
+    QLabel *value = lookText(holdingPercentText(*total), card, {.size = 20, .weight = 700, .wrap = false, .align = Qt::AlignRight});
     value->setObjectName(QStringLiteral("institutional-total"));
     row->addWidget(value);
-    layout->addWidget(new SurfaceCard(card, activity::cardLook(16, 12.0), box));
+    layout->addWidget(new SurfaceCard(card, sections::cardLook(16, 12.0), box));
   }
   std::vector<std::vector<Cell>> rows;
   for (const InstitutionalHoldingV2 &holding : s.topInstitutionalHoldings()) {
@@ -471,7 +429,7 @@ void TradeFiguresRow::resizeEvent(QResizeEvent *event) {
 }
 
 void TradeFiguresRow::build(bool wide) {
-  using namespace activity;
+  using namespace sections;
   wide_ = wide;
   if (QLayout *old = layout()) {
     clearLayout(old);
@@ -484,19 +442,19 @@ void TradeFiguresRow::build(bool wide) {
       if (i > 0) {
         auto *line = new QWidget(this);
         line->setFixedSize(1, 40);
-        line->setStyleSheet(QStringLiteral("background:%1;").arg(mutedColor(this, 0.25).toQColor().name(QColor::HexArgb)));
+        line->setStyleSheet(QStringLiteral("background:%1;").arg(mutedTextColor(this, 0.25).toQColor().name(QColor::HexArgb)));
         row->addWidget(line);
       }
       auto *cell = new QWidget(this);
-      QVBoxLayout *c = column(cell, 4);
-      c->addWidget(text(figures_[i].label, cell, {.size = 12, .alpha = 0.7, .align = Qt::AlignCenter}));
-      QLabel *value = text(figures_[i].value, cell, {.size = 16, .weight = 600, .color = figures_[i].color, .align = Qt::AlignCenter});
+      QVBoxLayout *c = columnLayout(cell, 4);
+      c->addWidget(lookText(figures_[i].label, cell, {.size = 12, .alpha = 0.7, .align = Qt::AlignCenter}));
+      QLabel *value = lookText(figures_[i].value, cell, {.size = 16, .weight = 600, .color = figures_[i].color, .align = Qt::AlignCenter});
       value->setObjectName(QStringLiteral("trade-figure-value"));
       c->addWidget(value);
       row->addWidget(cell, 1);
     }
   } else {
-    QVBoxLayout *rows = column(this);
+    QVBoxLayout *rows = columnLayout(this);
     for (std::size_t i = 0; i < figures_.size(); ++i) {
       if (i > 0) {
         rows->addSpacing(12);
@@ -506,8 +464,8 @@ void TradeFiguresRow::build(bool wide) {
       auto *cell = new QWidget(this);
       auto *h = new QHBoxLayout(cell);
       h->setContentsMargins(0, 0, 0, 0);
-      h->addWidget(text(figures_[i].label, cell, {.size = 13, .alpha = 0.7}), 1);
-      QLabel *value = text(figures_[i].value, cell, {.size = 15, .weight = 600, .color = figures_[i].color, .wrap = false,
+      h->addWidget(lookText(figures_[i].label, cell, {.size = 13, .alpha = 0.7}), 1);
+      QLabel *value = lookText(figures_[i].value, cell, {.size = 15, .weight = 600, .color = figures_[i].color, .wrap = false,
                                                      .align = Qt::AlignRight | Qt::AlignVCenter});
       value->setObjectName(QStringLiteral("trade-figure-value"));
       h->addWidget(value);

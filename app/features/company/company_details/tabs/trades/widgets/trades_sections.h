@@ -32,26 +32,19 @@ struct Context {
   std::function<void()> retry;
 };
 
-QString summarySignature(const CompanyTradesState &state, Side side);
 QWidget *summary(const CompanyTradesState &state, Side side, const Context &context, QWidget *parent);
 
-QString dominanceSignature(const CompanyTradesState &state, Side side);
 QWidget *dominance(const CompanyTradesState &state, Side side, const Context &context, QWidget *parent);
 
-QString trendSignature(const CompanyTradesState &state, Side side);
 QWidget *trend(const CompanyTradesState &state, Side side, QWidget *parent);
 
-QString insiderActivitySignature(const CompanyTradesState &state);
 QWidget *insiderActivity(const CompanyTradesState &state, const Context &context, QWidget *parent);
 
-QString congressionalActivitySignature(const CompanyTradesState &state);
 QWidget *congressionalActivity(const CompanyTradesState &state, const Context &context, QWidget *parent);
 
-QString shareholdersSignature(const CompanyTradesState &state);
 QWidget *shareholders(const CompanyTradesState &state, const Context &context, QWidget *parent);
 
 bool showsInstitutions(const CompanyTradesState &state);
-QString institutionsSignature(const CompanyTradesState &state);
 QWidget *institutions(const CompanyTradesState &state, const Context &context, QWidget *parent);
 
 }  // namespace trades_sections

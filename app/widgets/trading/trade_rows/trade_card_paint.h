@@ -4,7 +4,7 @@
 // actor's trades): the same card, badge and texts as the row widgets, drawn
 // by a delegate so that a long list builds nothing per record.
 
-#include "features/trades/widgets/trade_row_format.h"
+#include "widgets/trading/trade_rows/trade_row_format.h"
 #include "style/color.h"
 
 #include <QFont>

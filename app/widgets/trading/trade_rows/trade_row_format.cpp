@@ -1,4 +1,6 @@
-#include "features/trades/widgets/trade_row_format.h"
+#include "widgets/trading/trade_rows/trade_row_format.h"
+
+#include "utils/formatting/date_format.h"
 
 #include "utils/finance/currency_format.h"
 
@@ -81,8 +83,7 @@ QString insiderMoneyText(double value) {
 }
 
 QString tradeDateText(const DateTime &date, TradeDateForm form) {
-  return QLocale().toString(date.toLocal().toQDateTime().date(),
-                            form == TradeDateForm::full ? QStringLiteral("MMM dd, yyyy") : QStringLiteral("MMM d"));
+  return formatDate(date.toLocal().toQDateTime(), form == TradeDateForm::full ? DateStyle::mediumPadded : DateStyle::monthDay);
 }
 
 QString normalizedTradeTicker(const QString &ticker) { return ticker.trimmed().toUpper(); }

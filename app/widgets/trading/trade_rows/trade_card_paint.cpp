@@ -1,4 +1,4 @@
-#include "features/trades/widgets/trade_card_paint.h"
+#include "widgets/trading/trade_rows/trade_card_paint.h"
 
 #include "style/palette.h"
 #include "themes/app_theme.h"

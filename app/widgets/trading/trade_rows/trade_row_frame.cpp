@@ -1,6 +1,8 @@
-#include "features/trades/widgets/trade_row_frame.h"
+#include "widgets/trading/trade_rows/trade_row_frame.h"
 
-#include "features/trades/widgets/activity_text.h"
+#include "utils/formatting/number_format.h"
+#include "themes/text_styles.h"
+#include "widgets/sections/section_parts.h"
 #include "style/palette.h"
 #include "themes/theme_context.h"
 #include "widgets/badges/pill_badge.h"
@@ -13,6 +15,8 @@
 #include <QVBoxLayout>
 
 namespace tarvolo::activity {
+
+using namespace sections;
 
 void paintTradeRowCard(QPainter &p, const QWidget *row, bool hovered) {
   const AppTheme &theme = themeOf(row);
@@ -28,7 +32,7 @@ style::Argb tradeKindColor(const QWidget *context, TradeKind kind) {
     case TradeKind::sell: return style::palette::kLoss;
     case TradeKind::neutral: break;
   }
-  return mutedColor(context, 0.6);
+  return mutedTextColor(context, 0.6);
 }
 
 QWidget *tradeBadge(const TradeBadge &badge, QWidget *parent) {
@@ -55,8 +59,8 @@ QHBoxLayout *setUpTradeRow(QWidget *row, bool tappable) {
 
 QVBoxLayout *tradeNameColumn(QWidget *rowWidget, QHBoxLayout *row, const QString &name, int stretch) {
   auto *left = new QWidget(rowWidget);
-  QVBoxLayout *leftColumn = column(left, 2);
-  QLabel *label = text(name, left, {.size = 14, .weight = 600});
+  QVBoxLayout *leftColumn = columnLayout(left, 2);
+  QLabel *label = lookText(name, left, {.size = 14, .weight = 600});
   label->setObjectName(QStringLiteral("trade-row-name"));
   leftColumn->addWidget(label);
   row->addWidget(left, stretch);

@@ -1,7 +1,7 @@
-#include "features/trades/widgets/trade_row_painter.h"
+#include "widgets/trading/trade_rows/trade_row_painter.h"
 
-#include "features/trades/widgets/trade_card_paint.h"
-#include "features/trades/widgets/trade_row_format.h"
+#include "widgets/trading/trade_rows/trade_card_paint.h"
+#include "widgets/trading/trade_rows/trade_row_format.h"
 #include "themes/app_theme.h"
 #include "themes/text_styles.h"
 #include "themes/theme_context.h"

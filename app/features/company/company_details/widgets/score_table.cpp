@@ -1,4 +1,6 @@
-#include "features/company/company_details/widgets/detail_section_kit.h"
+#include "features/company/company_details/widgets/score_table.h"
+
+#include "widgets/sections/section_parts.h"
 
 #include "themes/text_styles.h"
 #include "themes/theme_context.h"
@@ -83,33 +85,13 @@ std::optional<style::Argb> toneColor(ValueTone tone, const QWidget *context) {
   return std::nullopt;
 }
 
-QLabel *sectionText(const QString &text, QWidget *parent, const char *name) {
-  auto *label = new QLabel(text, parent);
-  if (name) label->setObjectName(QString::fromLatin1(name));
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  applyTextStyle(label, bodyTextStyle(parent), themeOf(parent));
-  return label;
-}
-
-QWidget *sectionMessage(const QString &text, QWidget *parent) {
-  auto *box = new QWidget(parent);
-  auto *column = new QVBoxLayout(box);
-  const int pad = int(sectionKit().messagePadding);
-  column->setContentsMargins(pad, pad, pad, pad);
-  QLabel *label = sectionText(text, box, "section-message");
-  label->setAlignment(Qt::AlignCenter);
-  column->addWidget(label);
-  return box;
-}
-
 QWidget *sectionCard(QWidget *child, QWidget *parent, bool bordered, std::optional<style::Insets> padding,
                      std::optional<double> radius) {
   SurfaceCard::Look look;
   look.padding = padding.value_or(sectionKit().cardPadding);
   look.borderRadius = radius.value_or(sectionKit().cardRadius);
   if (bordered) look.borderColor = resolveColor(sectionKit().cardBorder, themeOf(parent));
-  auto *card = new SurfaceCard(child, look, parent);
+  QWidget *card = sections::card(child, look, parent);
   card->setObjectName(QStringLiteral("section-card"));
   return card;
 }
@@ -143,55 +125,6 @@ QWidget *labelValueRows(const std::vector<LabelValueRow> &rows, QWidget *parent)
 }
 
 QLabel *statusPill(const ScoreStatus &status, QWidget *parent) { return new SectionStatusPill(status, parent); }
-
-namespace {
-
-class DetailKitHorizontalScroller : public QScrollArea {
- public:
-  DetailKitHorizontalScroller(QWidget *content, QWidget *parent) : QScrollArea(parent) {
-    setObjectName(QStringLiteral("horizontal-scroller"));
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    viewport()->setAutoFillBackground(false);
-    setWidget(content);
-    content->setAutoFillBackground(false);  // setWidget turns it on
-    content->installEventFilter(this);
-    fit();
-  }
-  QSize minimumSizeHint() const override { return {0, fittedHeight(width())}; }
-  QSize sizeHint() const override { return {widget()->sizeHint().width(), fittedHeight(width())}; }
-
- protected:
-  void resizeEvent(QResizeEvent *event) override {
-    QScrollArea::resizeEvent(event);
-    fit();
-  }
-  bool eventFilter(QObject *watched, QEvent *event) override {
-    if (watched == widget() && event->type() == QEvent::LayoutRequest) fit();
-    return QScrollArea::eventFilter(watched, event);
-  }
-
- private:
-  int fittedHeight(int available) const {
-    const QWidget *content = widget();
-    if (!content) return 0;
-    const int width = std::max(available, content->minimumSizeHint().width());
-    int height = content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
-    if (width > available) height += horizontalScrollBar()->sizeHint().height();
-    return height;
-  }
-  void fit() {
-    const int height = fittedHeight(width());
-    if (height != this->height() || minimumHeight() != height) setFixedHeight(height);
-  }
-};
-
-}  // namespace
-
-QWidget *horizontalScroller(QWidget *content, QWidget *parent) { return new DetailKitHorizontalScroller(content, parent); }
 
 QWidget *textTable(const std::vector<std::vector<TableCell>> &rows, const std::vector<int> &stretches, QWidget *parent,
                    bool boldHeader) {
@@ -233,25 +166,6 @@ QWidget *textTable(const std::vector<std::vector<TableCell>> &rows, const std::v
   }
   for (std::size_t c = 0; c < stretches.size(); ++c) grid->setColumnStretch(int(c), stretches[c]);
   return box;
-}
-
-SectionSlot::SectionSlot(QVBoxLayout *column, QWidget *owner) {
-  holder_ = new QWidget(owner);
-  layout_ = new QVBoxLayout(holder_);
-  layout_->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(holder_);
-}
-
-void SectionSlot::show(const QString &key, const std::function<QWidget *(QWidget *parent)> &build) {
-  if (key_ && *key_ == key) return;
-  key_ = key;
-  if (content_) {
-    layout_->removeWidget(content_);
-    delete content_;
-    content_ = nullptr;
-  }
-  content_ = build(holder_);
-  if (content_) layout_->addWidget(content_);
 }
 
 }  // namespace tarvolo

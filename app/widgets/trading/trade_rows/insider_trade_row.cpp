@@ -1,8 +1,10 @@
-#include "features/trades/widgets/insider_trade_row.h"
+#include "widgets/trading/trade_rows/insider_trade_row.h"
 
-#include "features/trades/widgets/activity_text.h"
-#include "features/trades/widgets/trade_row_frame.h"
-#include "features/trades/widgets/trade_row_format.h"
+#include "utils/formatting/number_format.h"
+#include "themes/theme_context.h"
+#include "widgets/sections/section_parts.h"
+#include "widgets/trading/trade_rows/trade_row_frame.h"
+#include "widgets/trading/trade_rows/trade_row_format.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,23 +17,24 @@ namespace tarvolo {
 InsiderTradeRow::InsiderTradeRow(InsiderTrading trade, std::function<void()> onTap, QWidget *parent)
     : QWidget(parent), trade_(std::move(trade)), onTap_(std::move(onTap)) {
   using namespace activity;
+using namespace sections;
   setObjectName(QStringLiteral("insider-trade-row"));
   QHBoxLayout *row = setUpTradeRow(this, isTappable());
 
   QVBoxLayout *leftColumn = tradeNameColumn(this, row, trade_.insiderName, 2);
-  if (trade_.insiderTitle) leftColumn->addWidget(text(*trade_.insiderTitle, leftColumn->parentWidget(), {.size = 12, .alpha = 0.6}));
-  leftColumn->addWidget(text(tradeDateText(trade_.reportedDate), leftColumn->parentWidget(), {.size = 12, .alpha = 0.6}));
+  if (trade_.insiderTitle) leftColumn->addWidget(lookText(*trade_.insiderTitle, leftColumn->parentWidget(), {.size = 12, .alpha = 0.6}));
+  leftColumn->addWidget(lookText(tradeDateText(trade_.reportedDate), leftColumn->parentWidget(), {.size = 12, .alpha = 0.6}));
   leftColumn->addStretch();
 
   auto *right = new QWidget(this);
-  QVBoxLayout *rightColumn = column(right, 4);
+  QVBoxLayout *rightColumn = columnLayout(right, 4);
   rightColumn->addWidget(tradeBadge(insiderBadge(trade_.transactionCode), right), 0, Qt::AlignRight);
-  QLabel *shares = text(formatShares(trade_.shares), right, {.size = 12, .weight = 500, .align = Qt::AlignRight});
+  QLabel *shares = lookText(formatShares(trade_.shares), right, {.size = 12, .weight = 500, .align = Qt::AlignRight});
   shares->setObjectName(QStringLiteral("trade-row-shares"));
   rightColumn->addWidget(shares);
   if (trade_.value) {
-    QLabel *money = text(insiderMoneyText(*trade_.value), right,
-                         {.size = 12, .weight = 600, .color = primaryColor(this), .align = Qt::AlignRight});
+    QLabel *money = lookText(insiderMoneyText(*trade_.value), right,
+                         {.size = 12, .weight = 600, .color = themeOf(this).scheme.primary, .align = Qt::AlignRight});
     money->setObjectName(QStringLiteral("trade-row-value"));
     rightColumn->addWidget(money);
   }

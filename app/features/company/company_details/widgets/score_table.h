@@ -1,8 +1,8 @@
 #pragma once
 
-// Small view elements the Info and Risk & Quality tabs build their sections
-// from: section cards, label/value rows, tables, status pills, tone colours
-// and a slot that rebuilds its content only when its key changes.
+// The scored parts of the Info and Risk & Quality tabs: their card, the
+// label/value rows, tables of toned cells and status pills, and the colours of
+// the scores' tones. The rest of their sections is the shared kit's.
 
 #include "features/company/company_details/tabs/info/company_info_rules.h"
 #include "style/color.h"
@@ -21,8 +21,6 @@
 #include <optional>
 #include <vector>
 
-class QGridLayout;
-class QVBoxLayout;
 
 namespace tarvolo {
 
@@ -57,10 +55,6 @@ inline constexpr DetailSections kDetailSections = {};
 // The colour of a tone under `context`'s theme; none for ValueTone::none.
 std::optional<style::Argb> toneColor(ValueTone tone, const QWidget *context);
 
-// A plain text of a section in the body style; wraps.
-QLabel *sectionText(const QString &text, QWidget *parent, const char *name = nullptr);
-// The centred sentence of a section that has nothing to show or failed.
-QWidget *sectionMessage(const QString &text, QWidget *parent);
 // A section card around `child` (the default surface gradient), optionally
 // with the thin border; padding as given or the card's own.
 QWidget *sectionCard(QWidget *child, QWidget *parent, bool bordered = false,
@@ -83,24 +77,5 @@ struct TableCell {
 };
 QWidget *textTable(const std::vector<std::vector<TableCell>> &rows, const std::vector<int> &stretches, QWidget *parent,
                    bool boldHeader = true);
-
-// A place in a column whose content is built anew only when its key changes.
-// Holds `content` at its own minimum width when the space is narrower and
-// lets it scroll sideways then; as high as the content (plus the bar).
-QWidget *horizontalScroller(QWidget *content, QWidget *parent);
-
-class SectionSlot {
- public:
-  explicit SectionSlot(QVBoxLayout *column, QWidget *owner);
-  // Builds the content with `build` when `key` differs from the last one.
-  void show(const QString &key, const std::function<QWidget *(QWidget *parent)> &build);
-  QWidget *content() const { return content_; }
-
- private:
-  QWidget *holder_ = nullptr;
-  QVBoxLayout *layout_ = nullptr;
-  QWidget *content_ = nullptr;
-  std::optional<QString> key_;
-};
 
 }  // namespace tarvolo

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/trades/widgets/trade_row_format.h"
+#include "widgets/trading/trade_rows/trade_row_format.h"
 
 #include <QWidget>
 

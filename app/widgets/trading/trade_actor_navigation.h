@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/trades/models/trade_actor_profile_arguments.h"
+#include "models/actors/trade_actor_profile_arguments.h"
 
 #include <optional>
 

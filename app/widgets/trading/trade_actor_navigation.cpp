@@ -1,4 +1,4 @@
-#include "features/trades/trade_actor_navigation.h"
+#include "widgets/trading/trade_actor_navigation.h"
 
 #include "navigation/navigation.h"
 #include "utils/async/async.h"
