@@ -1,5 +1,6 @@
 #include "features/home/models/home_rules.h"
 
+#include "models/common/number_text.h"
 #include "utils/finance/currency_format.h"
 #include "utils/formatting/number_format.h"
 
@@ -137,6 +138,31 @@ Rows flattenSectors(const Rows &sectors) {
       if (companies.is_array())
         for (const Json &c : companies) addCompany(c, std::nullopt);
     }
+  }
+  return out;
+}
+
+std::vector<TreemapNode> treemapNodes(const Rows &flattened) {
+  const auto text = [](const Json &row, const char *key) -> std::optional<QString> {
+    const Json *v = member(row, key);
+    return v ? std::optional<QString>(textOf(*v)) : std::nullopt;
+  };
+  const auto number = [](const Json &row, const char *key) -> std::optional<double> {
+    const Json *v = member(row, key);
+    if (!v) return std::nullopt;
+    if (v->is_number()) return v->get<double>();
+    if (v->is_string()) return parseFloatLiteral(v->get_ref<const std::string &>()).value_or(0.0);
+    return 0.0;
+  };
+  std::vector<TreemapNode> out;
+  out.reserve(std::size_t(flattened.size()));
+  for (const Json &row : flattened) {
+    if (!row.is_object()) {
+      out.push_back({});
+      continue;
+    }
+    out.push_back(TreemapNode{text(row, "name").value_or(QString()), number(row, "value").value_or(0), text(row, "group"),
+                              text(row, "subgroup"), number(row, "secondary_value")});
   }
   return out;
 }

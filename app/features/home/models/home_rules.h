@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/common/json.h"
+#include "widgets/charts/treemap/treemap_data_processor.h"
 
 #include <QDateTime>
 #include <QList>
@@ -25,6 +26,10 @@ Rows nearMovingAverageRows(const Json &raw, MaSide side, int period);
 // One row per company with "group", "subgroup", "value" (never 0 or
 // below: 1,000,000) and "hierarchy", for the treemap.
 Rows flattenSectors(const Rows &sectors);
+// The treemap's nodes of flattened rows: "name", "group", "subgroup" as text
+// (numbers as their JSON text), "value" and "secondary_value" as a number or
+// a text that parses as one ("value" 0 otherwise).
+std::vector<TreemapNode> treemapNodes(const Rows &flattened);
 // "global" for a trimmed, lower-cased "global"; "us" otherwise.
 QString normalizeScope(const QString &scope);
 QString cacheKey(const QString &scope);

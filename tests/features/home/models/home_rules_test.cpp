@@ -55,6 +55,15 @@ TEST(HomeRules, SectorsFlattenWithPositiveValues) {
   EXPECT_EQ(rows[2]["hierarchy"].size(), 2u);
   EXPECT_EQ(rows[3].value("subgroup", std::string()), "Oil");
   EXPECT_EQ(rows[3]["hierarchy"].size(), 3u);
+
+  // The treemap reads the flattened rows leniently: numbers in text, any
+  // other value as 0 or as its JSON text.
+  const Rows loose{Json{{"name", "A"}, {"group", "Tech"}, {"value", "300"}, {"secondary_value", -0.02}},
+                   Json{{"name", 7}, {"subgroup", nullptr}, {"value", "n/a"}, {"secondary_value", "0.5"}}};
+  const std::vector<TreemapNode> nodes = treemapNodes(loose);
+  ASSERT_EQ(nodes.size(), 2u);
+  EXPECT_EQ(nodes[0], (TreemapNode{"A", 300, QString("Tech"), std::nullopt, -0.02}));
+  EXPECT_EQ(nodes[1], (TreemapNode{"7", 0, std::nullopt, std::nullopt, 0.5}));
 }
 
 TEST(HomeRules, MarketHoursInNewYork) {

@@ -65,7 +65,7 @@ QWidget *cfTabLineChart(LinePoints data, bool areaFill, bool points) {
   return new CustomLineGraphWidget(std::move(options));
 }
 
-QWidget *cfTabPieColumn(const QString &title, const std::vector<Json> &rows) {
+QWidget *cfTabPieColumn(const QString &title, const std::vector<PieSlice> &rows) {
   QWidget *col = cfTabColumn();
   cfTabVbox(col)->addWidget(statement_tab::text(title, TextKind::title));
   CustomPieChartWidget::Options options;
@@ -285,7 +285,7 @@ QWidget *CompanyDetailTabCashFlow::buildActivitiesBody(const CfTabState &s) {
     QWidget *col = cfTabColumn();
     cfTabVbox(col)->addWidget(statement_tab::text(QString::fromLatin1(title), TextKind::title));
     const auto found = s.cashFlowActivitiesData.find(key);
-    const std::vector<Json> rows = found == s.cashFlowActivitiesData.end() ? std::vector<Json>() : found->second;
+    const std::vector<BarRow> rows = found == s.cashFlowActivitiesData.end() ? std::vector<BarRow>() : found->second;
     QWidget *chart = nullptr;
     if (rows.empty()) {
       chart = new SkeletonBarGraph(cfTabSt().skeletonBars, cfTabSt().barThickness);

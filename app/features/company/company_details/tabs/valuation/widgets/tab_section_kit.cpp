@@ -94,7 +94,7 @@ QWidget *metricCardRow(const std::vector<std::pair<QString, QString>> &cards, QW
   return row;
 }
 
-QWidget *barChart(std::vector<Json> rows, double height, int barWidth, QWidget *parent) {
+QWidget *barChart(std::vector<BarRow> rows, double height, int barWidth, QWidget *parent) {
   CustomBarGraphWidget::Options options;
   options.data = std::move(rows);
   options.engine = 0;
@@ -105,7 +105,7 @@ QWidget *barChart(std::vector<Json> rows, double height, int barWidth, QWidget *
   return chart;
 }
 
-QWidget *titledBarChart(const QString &heading, std::vector<Json> rows, double height, int titleWeight, QWidget *parent) {
+QWidget *titledBarChart(const QString &heading, std::vector<BarRow> rows, double height, int titleWeight, QWidget *parent) {
   return column({title(heading, titleWeight), barChart(std::move(rows), height)}, m::space8, parent);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/common/json.h"
+#include "widgets/charts/core/chart_rows.h"
 #include "style/style_types.h"
 #include "widgets/charts/line/line_point.h"
 
@@ -34,9 +35,9 @@ QWidget *metricCard(const QString &label, const QString &value, QWidget *parent 
 QWidget *metricCardRow(const std::vector<std::pair<QString, QString>> &cards, QWidget *parent = nullptr);
 
 // A bar chart of {"name", "value"} rows, default engine, `height` high.
-QWidget *barChart(std::vector<Json> rows, double height, int barWidth = 40, QWidget *parent = nullptr);
+QWidget *barChart(std::vector<BarRow> rows, double height, int barWidth = 40, QWidget *parent = nullptr);
 // Title, 8 of space, the chart.
-QWidget *titledBarChart(const QString &title, std::vector<Json> rows, double height, int titleWeight = 700,
+QWidget *titledBarChart(const QString &title, std::vector<BarRow> rows, double height, int titleWeight = 700,
                         QWidget *parent = nullptr);
 struct LineChartLook {
   bool enableZoom = true;
