@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/common/json.h"
 #include "models/market/candle_model.h"
+#include "models/market/market_overview_model.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -22,16 +22,14 @@ class MarketService {
 
   QCoro::Task<std::vector<Candle>> getMarketCandles(QString ticker = QStringLiteral("SPY"), QString period = QStringLiteral("1y"));
   QCoro::Task<std::vector<Candle>> getTickerCandles(QString period, QString ticker);
-  QCoro::Task<std::optional<Json>> getQuote(QString ticker);
-  QCoro::Task<Json> getTechnicalIndicators(QString marketScope);
-  QCoro::Task<Json> getMarketMovers(QString marketScope);
-  QCoro::Task<Json> getMarketBreadth();
-  QCoro::Task<std::vector<Json>> getSectorPerformance();
-  QCoro::Task<Json> getMarketIndices();
+  QCoro::Task<std::optional<MarketQuote>> getQuote(QString ticker);
+  // Failures give empty lists, zero counts, no indices or no sectors.
+  QCoro::Task<MarketIndicators> getTechnicalIndicators(QString marketScope);
+  QCoro::Task<MarketMovers> getMarketMovers(QString marketScope);
+  QCoro::Task<MarketBreadth> getMarketBreadth();
+  QCoro::Task<std::vector<SectorPerformance>> getSectorPerformance();
+  QCoro::Task<QMap<QString, MarketIndexQuote>> getMarketIndices();
   QCoro::Task<bool> isMarketOpen();
-
-  // The fallback of getTechnicalIndicators: the ten lists, empty.
-  static Json emptyIndicators();
 
  private:
   QCoro::Task<std::vector<Candle>> candles(QString ticker, QString period, QString failureLine);

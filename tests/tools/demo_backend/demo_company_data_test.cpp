@@ -344,12 +344,21 @@ TEST_F(DemoCompanyDataTest, EveryReadOfTheDataServicesAcceptsWhatTheBackendServe
 
   EXPECT_FALSE(runTask(market.getMarketCandles()).empty());
   EXPECT_FALSE(runTask(market.getTickerCandles(QStringLiteral("2y"), t)).empty());
-  EXPECT_TRUE(runTask(market.getQuote(t)).has_value());
-  EXPECT_FALSE(runTask(market.getTechnicalIndicators(QStringLiteral("us")))["overbought"].empty());
-  EXPECT_FALSE(runTask(market.getMarketMovers(QStringLiteral("us")))["gainers"].empty());
-  EXPECT_TRUE(runTask(market.getMarketBreadth()).contains("advances"));
-  EXPECT_FALSE(runTask(market.getSectorPerformance()).empty());
-  EXPECT_FALSE(runTask(market.getMarketIndices()).empty());
+  const std::optional<MarketQuote> quote = runTask(market.getQuote(t));
+  ASSERT_TRUE(quote.has_value());
+  EXPECT_GT(quote->price.value_or(0), 0);
+  EXPECT_FALSE(runTask(market.getTechnicalIndicators(QStringLiteral("us"))).overbought.empty());
+  const MarketMovers movers = runTask(market.getMarketMovers(QStringLiteral("us")));
+  ASSERT_FALSE(movers.gainers.empty());
+  EXPECT_FALSE(movers.gainers.front().ticker.isEmpty());
+  EXPECT_TRUE(movers.gainers.front().changePercent.has_value());
+  const MarketBreadth breadth = runTask(market.getMarketBreadth());
+  EXPECT_GT(breadth.advances + breadth.declines + breadth.unchanged, 0);
+  const std::vector<SectorPerformance> sectors = runTask(market.getSectorPerformance());
+  ASSERT_FALSE(sectors.empty());
+  ASSERT_FALSE(sectors.front().industries.empty());
+  EXPECT_FALSE(sectors.front().industries.front().companies.empty());
+  EXPECT_GT(runTask(market.getMarketIndices()).value(QStringLiteral("SPY")).price.value_or(0), 0);
   runTask(market.isMarketOpen());
 
   EtfService etfs;

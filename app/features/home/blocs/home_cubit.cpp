@@ -51,7 +51,7 @@ HomeCubit::HomeCubit(Services services, Clock clock, Delay delay, QObject *paren
 
 HomeCubit::~HomeCubit() { closeNow(); }
 
-bool HomeCubit::isFresh(const CacheEntry &entry) const { return clock_() - entry.fetchedAt < kCacheFreshness; }
+bool HomeCubit::isFresh(std::chrono::system_clock::time_point fetchedAt) const { return clock_() - fetchedAt < kCacheFreshness; }
 
 QCoro::Task<> HomeCubit::loadData() {
   QPointer<HomeCubit> self(this);
@@ -87,17 +87,9 @@ QCoro::Task<> HomeCubit::loadData() {
 QCoro::Task<> HomeCubit::loadMarketIndices() {
   auto market = services_.market;
   const auto start = [market] { return market->getMarketIndices(); };
-  const auto apply = [this](Json indices) {
+  const auto apply = [this](QMap<QString, MarketIndexQuote> indices) {
     HomeStateV2 next = state();
-    next.marketIndices.clear();
-    if (indices.is_object()) {
-      for (const auto &[name, row] : indices.items()) {
-        if (!row.is_object()) continue;
-        next.marketIndices.insert(QString::fromStdString(name),
-                                  MarketIndexQuote{home::toNumber(row.value("price", Json())),
-                                                   home::toNumber(row.value("changePercent", Json()))});
-      }
-    }
+    next.marketIndices = std::move(indices);
     emit(std::move(next));
   };
   const auto fail = [](const LoadError &) {};
@@ -167,46 +159,34 @@ QCoro::Task<> HomeCubit::loadPortfolioPerformance() {
   co_await loadOn(kPortfolioLane, start, apply, fail, reported(QStringLiteral("HomeCubitV2: Error loading the portfolio: ")));
 }
 
-void HomeCubit::applyMovers(const Json &data) {
+void HomeCubit::applyMovers(const MarketMovers &data) {
   HomeStateV2 next = state();
-  next.dataGainers = home::sanitizeRows(data.value("gainers", Json()));
-  next.dataLosers = home::sanitizeRows(data.value("losers", Json()));
-  next.dataMostActive = home::sanitizeRows(data.value("mostActive", Json()));
+  next.dataGainers = home::sanitizeRows(data.gainers);
+  next.dataLosers = home::sanitizeRows(data.losers);
+  next.dataMostActive = home::sanitizeRows(data.mostActive);
   emit(std::move(next));
 }
 
-void HomeCubit::applyIndicators(const Json &data) {
+void HomeCubit::applyIndicators(const MarketIndicators &data) {
   using home::MaSide;
   HomeStateV2 next = state();
-  next.dataOverbought = home::sanitizeRows(data.value("overbought", Json()));
-  next.dataOversold = home::sanitizeRows(data.value("oversold", Json()));
-  next.dataNewHighs = home::sanitizeRows(data.value("newHighs", Json()));
-  next.dataNewLows = home::sanitizeRows(data.value("newLows", Json()));
-  next.dataVolumeHigh = home::sanitizeRows(data.value("volumeSpikes", Json()));
-  next.dataVolumeLow = home::sanitizeRows(data.value("lowVolume", Json()));
-  next.dataNearSMA50Above = home::nearMovingAverageRows(data.value("nearSMA50Above", Json()), MaSide::above, 50);
-  next.dataNearSMA50Below = home::nearMovingAverageRows(data.value("nearSMA50Below", Json()), MaSide::below, 50);
-  next.dataNearSMA200Above = home::nearMovingAverageRows(data.value("nearSMA200Above", Json()), MaSide::above, 200);
-  next.dataNearSMA200Below = home::nearMovingAverageRows(data.value("nearSMA200Below", Json()), MaSide::below, 200);
+  next.dataOverbought = home::sanitizeRows(data.overbought);
+  next.dataOversold = home::sanitizeRows(data.oversold);
+  next.dataNewHighs = home::sanitizeRows(data.newHighs);
+  next.dataNewLows = home::sanitizeRows(data.newLows);
+  next.dataVolumeHigh = home::sanitizeRows(data.volumeSpikes);
+  next.dataVolumeLow = home::sanitizeRows(data.lowVolume);
+  next.dataNearSMA50Above = home::nearMovingAverageRows(data.nearSMA50Above, MaSide::above, 50);
+  next.dataNearSMA50Below = home::nearMovingAverageRows(data.nearSMA50Below, MaSide::below, 50);
+  next.dataNearSMA200Above = home::nearMovingAverageRows(data.nearSMA200Above, MaSide::above, 200);
+  next.dataNearSMA200Below = home::nearMovingAverageRows(data.nearSMA200Below, MaSide::below, 200);
   emit(std::move(next));
 }
-
-namespace {
-
-// True when some list of a movers or indicators answer holds a row.
-bool holdsRows(const Json &data) {
-  if (!data.is_object()) return false;
-  for (const auto &[key, list] : data.items())
-    if (list.is_array() && !list.empty()) return true;
-  return false;
-}
-
-}  // namespace
 
 QCoro::Task<> HomeCubit::loadMarketMovers(QString scope) {
   const QString s = home::normalizeScope(scope);
   const QString key = home::cacheKey(s);
-  if (auto it = moversCache_.constFind(key); it != moversCache_.constEnd() && isFresh(*it)) {
+  if (auto it = moversCache_.constFind(key); it != moversCache_.constEnd() && isFresh(it->fetchedAt)) {
     applyMovers(it->data);
     co_return;
   }
@@ -215,8 +195,8 @@ QCoro::Task<> HomeCubit::loadMarketMovers(QString scope) {
   const auto start = [market, s] { return market->getMarketMovers(s); };
   // The service answers a failed read with empty lists; an answer without a
   // row leaves no entry, so the next switch asks again.
-  const auto apply = [this, s, key](Json data) {
-    if (holdsRows(data)) moversCache_.insert(key, CacheEntry{data, clock_()});
+  const auto apply = [this, s, key](MarketMovers data) {
+    if (data.holdsRows()) moversCache_.insert(key, CacheEntry<MarketMovers>{data, clock_()});
     if (state().selectedMarketScope == s) applyMovers(data);  // an answer for a scope left is dropped
   };
   const auto fail = [](const LoadError &) {};
@@ -226,15 +206,15 @@ QCoro::Task<> HomeCubit::loadMarketMovers(QString scope) {
 QCoro::Task<> HomeCubit::loadTechnicalIndicators(QString scope) {
   const QString s = home::normalizeScope(scope);
   const QString key = home::cacheKey(s);
-  if (auto it = indicatorsCache_.constFind(key); it != indicatorsCache_.constEnd() && isFresh(*it)) {
+  if (auto it = indicatorsCache_.constFind(key); it != indicatorsCache_.constEnd() && isFresh(it->fetchedAt)) {
     applyIndicators(it->data);
     co_return;
   }
   ++indicatorRequests_;
   auto market = services_.market;
   const auto start = [market, s] { return market->getTechnicalIndicators(s); };
-  const auto apply = [this, s, key](Json data) {
-    if (holdsRows(data)) indicatorsCache_.insert(key, CacheEntry{data, clock_()});
+  const auto apply = [this, s, key](MarketIndicators data) {
+    if (data.holdsRows()) indicatorsCache_.insert(key, CacheEntry<MarketIndicators>{data, clock_()});
     if (state().selectedMarketScope == s) applyIndicators(data);
   };
   const auto fail = [](const LoadError &) {};
@@ -245,9 +225,9 @@ QCoro::Task<> HomeCubit::loadTechnicalIndicators(QString scope) {
 QCoro::Task<> HomeCubit::loadSectorPerformance() {
   auto market = services_.market;
   const auto start = [market] { return market->getSectorPerformance(); };
-  const auto apply = [this](std::vector<Json> sectors) {
+  const auto apply = [this](std::vector<SectorPerformance> sectors) {
     HomeStateV2 next = state();
-    next.sectorPerformance = home::Rows(sectors.begin(), sectors.end());
+    next.sectorPerformance = QList<SectorPerformance>(sectors.begin(), sectors.end());
     emit(std::move(next));
     rebuildSectorAggregates();
   };
@@ -258,12 +238,9 @@ QCoro::Task<> HomeCubit::loadSectorPerformance() {
 QCoro::Task<> HomeCubit::loadMarketBreadth() {
   auto market = services_.market;
   const auto start = [market] { return market->getMarketBreadth(); };
-  const auto apply = [this](Json breadth) {
+  const auto apply = [this](MarketBreadth breadth) {
     HomeStateV2 next = state();
-    const auto number = [&breadth](const char *key) {
-      return breadth.is_object() ? home::toNumber(breadth.value(key, Json())).value_or(0) : 0.0;
-    };
-    next.marketBreadth = MarketBreadth{number("advances"), number("declines"), number("unchanged"), number("ratio")};
+    next.marketBreadth = breadth;
     emit(std::move(next));
   };
   const auto fail = [](const LoadError &) {};

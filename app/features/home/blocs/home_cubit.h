@@ -42,8 +42,9 @@ class HomeCubit : public SafeCubit<HomeStateV2> {
   int indicatorRequests() const { return indicatorRequests_; }
 
  private:
+  template <class Answer>
   struct CacheEntry {
-    Json data;
+    Answer data;
     std::chrono::system_clock::time_point fetchedAt;
   };
   QCoro::Task<> loadCandles(QString ticker);
@@ -54,16 +55,16 @@ class HomeCubit : public SafeCubit<HomeStateV2> {
   QCoro::Task<> loadTechnicalIndicators(QString scope);
   QCoro::Task<> loadSectorPerformance();
   QCoro::Task<> loadMarketBreadth();
-  void applyMovers(const Json &data);
-  void applyIndicators(const Json &data);
+  void applyMovers(const MarketMovers &data);
+  void applyIndicators(const MarketIndicators &data);
   void rebuildSectorAggregates();
-  bool isFresh(const CacheEntry &entry) const;
+  bool isFresh(std::chrono::system_clock::time_point fetchedAt) const;
 
   Services services_;
   Clock clock_;
   Delay delay_;
-  QMap<QString, CacheEntry> moversCache_;
-  QMap<QString, CacheEntry> indicatorsCache_;
+  QMap<QString, CacheEntry<MarketMovers>> moversCache_;
+  QMap<QString, CacheEntry<MarketIndicators>> indicatorsCache_;
   int moversRequests_ = 0;
   int indicatorRequests_ = 0;
 };
