@@ -26,9 +26,7 @@ const Json &anObject(const Json &data) {
 // Null gives no sectors; otherwise a list of objects.
 std::vector<SectorPerformance> sectors(const Json &data) {
   if (data.is_null()) return {};
-  if (!data.is_array()) throw JsonTypeError("data", "a list");
-  for (const Json &element : data)
-    if (!element.is_object()) throw JsonTypeError("data", "a list of objects");
+  responses::requireObjectList(data);
   return SectorPerformance::listFromJson(data);
 }
 std::optional<MarketQuote> quote(const Json &data) { return MarketQuote::fromJson(anObject(data)); }

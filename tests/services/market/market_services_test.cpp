@@ -188,9 +188,10 @@ TEST_F(MarketServicesTest, TheCongressionalSummaryNeverFails) {
 
   const Json rows = Json::array({{{"ticker", "AAPL"}, {"buys", 2}, {"sells", 1}, {"net", 1}, {"extra", "kept"}}});
   server.on("GET", api("/analysis/congressional-trading/summary"), CannedResponse::envelope(rows));
-  const std::vector<Json> got = runTask(summary.getCongressionalTradingSummary({QStringLiteral("AAPL"), QStringLiteral("MSFT")}));
+  const std::vector<CongressTradingSummary> got =
+      runTask(summary.getCongressionalTradingSummary({QStringLiteral("AAPL"), QStringLiteral("MSFT")}));
   ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0], rows[0]);
+  EXPECT_EQ(got[0], (CongressTradingSummary{"AAPL", 2, 1, 1}));
   EXPECT_EQ(server.requests().last().queryValue(QStringLiteral("tickers")), QStringLiteral("AAPL,MSFT"));
   EXPECT_TRUE(reports->messages.isEmpty());
 

@@ -197,9 +197,9 @@ TEST_F(DemoCompanyDataTest, ActivityDiffersPerCompanyAndStaysNearItsPrice) {
   const QStringList tickers = {QStringLiteral("AAPL"), QStringLiteral("MSFT"), QStringLiteral("NVDA"), QStringLiteral("JPM"),
                                QStringLiteral("KO"),   QStringLiteral("XOM"),  QStringLiteral("PFE"),  QStringLiteral("BA")};
   analysis::AnalysisService batch;
-  const std::vector<Json> rows = runTask(batch.getCongressionalTradingSummary(tickers));
+  const std::vector<CongressTradingSummary> rows = runTask(batch.getCongressionalTradingSummary(tickers));
   std::set<std::pair<std::int64_t, std::int64_t>> counts;
-  for (const Json &row : rows) counts.emplace(row.value("buys", 0), row.value("sells", 0));
+  for (const CongressTradingSummary &row : rows) counts.emplace(row.buys, row.sells);
   EXPECT_GE(counts.size(), 3u) << "every row reads the same counts";
 
   AnalysisService analysis;
@@ -257,9 +257,10 @@ TEST_F(DemoCompanyDataTest, EdgeTickersReadAsTheyAre) {
   const std::optional<Company> noPrice = runTask(companies().getCompanyForOptions(QStringLiteral("NOPRC")));
   ASSERT_TRUE(noPrice.has_value());
   EXPECT_FALSE(noPrice->currentPrice.has_value());
-  const std::vector<Json> valuations = runTask(companies().getValuations({QStringLiteral("NOPRC"), QStringLiteral("BRK.B")}));
+  const std::vector<CompanyValuation> valuations =
+      runTask(companies().getValuations({QStringLiteral("NOPRC"), QStringLiteral("BRK.B")}));
   ASSERT_EQ(valuations.size(), 2u);
-  EXPECT_TRUE(valuations[0]["price"].is_null());
+  EXPECT_FALSE(valuations[0].price.has_value());
 
   const CompanyWithMetadata dotted = runTask(companies().getCompanyDetails(QStringLiteral("BRK.B")));
   EXPECT_EQ(dotted.company.ticker, QStringLiteral("BRK.B"));
@@ -425,7 +426,7 @@ TEST_F(DemoCompanyDataTest, CompetitorsSearchAndRowsOverTheDemoBackend) {
   ASSERT_TRUE(spinUntil([&] {
     return rows.state().candles.size() == 3 && rows.state().valuations.size() == 3 && rows.state().senators.size() == 3;
   }, 10000));
-  EXPECT_TRUE(rows.state().valuations.at(QStringLiteral("NOPRC"))["price"].is_null());
+  EXPECT_FALSE(rows.state().valuations.at(QStringLiteral("NOPRC")).price.has_value());
   runTask(rows.close());
 }
 

@@ -21,25 +21,25 @@ TEST(CompanyValuationLine, PriceAndVerdictFromTheBestSourceAtHand) {
   const double nan = std::nan("");
   struct Case {
     const char *name;
-    Json valuation;  // null: none loaded
+    std::optional<CompanyValuation> valuation;  // none loaded
     std::optional<double> price, currentPrice, dcf, dcfDiff;
     std::vector<Candle> candles;
     const char *priceText;
     std::optional<const char *> verdict;
   };
   const std::vector<Case> cases = {
-      {"overvalued", Json{{"price", 150.0}, {"dcf", 100.0}}, {}, {}, {}, {}, {}, "$150.00", "1.5x overvalued"},
-      {"undervalued", Json{{"price", 75.0}, {"dcf", 100.0}}, {}, {}, {}, {}, {}, "$75.00", "1.3x undervalued"},
-      {"fair is overvalued", Json{{"price", 100.0}, {"dcf", 100.0}}, {}, {}, {}, {}, {}, "$100.00", "1.0x overvalued"},
-      {"dcf zero, no diff", Json{{"price", 50.0}, {"dcf", 0.0}}, {}, {}, {}, {}, {}, "$50.00", std::nullopt},
-      {"negative dcf", Json{{"price", 100.0}, {"dcf", -50.0}}, {}, {}, {}, {}, {}, "$100.00", std::nullopt},
-      {"company's price", Json{{"dcf", 100.0}}, 120.0, 80.0, {}, {}, closes({10}), "$120.00", "1.2x overvalued"},
-      {"current price next", Json{{"dcf", 100.0}}, {}, 70.0, {}, {}, closes({10}), "$70.00", "1.4x undervalued"},
-      {"last close last", Json{{"dcf", 100.0}}, {}, {}, {}, {}, closes({10, 200}), "$200.00", "2.0x overvalued"},
-      {"no price: diff decides", Json::object(), {}, {}, {}, 50.0, {}, "$0.00", "1.5x overvalued"},
-      {"diff of -100: none", Json::object(), {}, {}, {}, -100.0, {}, "$0.00", std::nullopt},
-      {"not loaded: company's own", nullptr, 90.0, {}, 60.0, {}, {}, "$90.00", "1.5x overvalued"},
-      {"a price that is no number", Json{{"price", nan}, {"dcf", 100.0}}, 50.0, {}, {}, {}, {}, "$50.00", "2.0x undervalued"},
+      {"overvalued", CompanyValuation{"X", 100.0, std::nullopt, 150.0}, {}, {}, {}, {}, {}, "$150.00", "1.5x overvalued"},
+      {"undervalued", CompanyValuation{"X", 100.0, std::nullopt, 75.0}, {}, {}, {}, {}, {}, "$75.00", "1.3x undervalued"},
+      {"fair is overvalued", CompanyValuation{"X", 100.0, std::nullopt, 100.0}, {}, {}, {}, {}, {}, "$100.00", "1.0x overvalued"},
+      {"dcf zero, no diff", CompanyValuation{"X", 0.0, std::nullopt, 50.0}, {}, {}, {}, {}, {}, "$50.00", std::nullopt},
+      {"negative dcf", CompanyValuation{"X", -50.0, std::nullopt, 100.0}, {}, {}, {}, {}, {}, "$100.00", std::nullopt},
+      {"company's price", CompanyValuation{"X", 100.0, std::nullopt, std::nullopt}, 120.0, 80.0, {}, {}, closes({10}), "$120.00", "1.2x overvalued"},
+      {"current price next", CompanyValuation{"X", 100.0, std::nullopt, std::nullopt}, {}, 70.0, {}, {}, closes({10}), "$70.00", "1.4x undervalued"},
+      {"last close last", CompanyValuation{"X", 100.0, std::nullopt, std::nullopt}, {}, {}, {}, {}, closes({10, 200}), "$200.00", "2.0x overvalued"},
+      {"no price: diff decides", CompanyValuation{"X"}, {}, {}, {}, 50.0, {}, "$0.00", "1.5x overvalued"},
+      {"diff of -100: none", CompanyValuation{"X"}, {}, {}, {}, -100.0, {}, "$0.00", std::nullopt},
+      {"not loaded: company's own", std::nullopt, 90.0, {}, 60.0, {}, {}, "$90.00", "1.5x overvalued"},
+      {"a price that is no number", CompanyValuation::fromJson(Json{{"price", nan}, {"dcf", 100.0}}), 50.0, {}, {}, {}, {}, "$50.00", "2.0x undervalued"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -49,7 +49,7 @@ TEST(CompanyValuationLine, PriceAndVerdictFromTheBestSourceAtHand) {
     company.currentPrice = c.currentPrice;
     company.dcf = c.dcf;
     company.dcfDiff = c.dcfDiff;
-    const ValuationLine line = companyValuationLine(company, c.valuation.is_null() ? nullptr : &c.valuation, &c.candles);
+    const ValuationLine line = companyValuationLine(company, c.valuation ? &*c.valuation : nullptr, &c.candles);
     EXPECT_EQ(line.priceText, QString::fromLatin1(c.priceText));
     if (c.verdict) {
       EXPECT_EQ(line.verdict, QString::fromLatin1(*c.verdict));
@@ -74,9 +74,9 @@ TEST(CompanyCellTexts, MarketCapTradesSenatorsAndSparkline) {
   EXPECT_EQ(companyTradesLine(false, 0), QStringLiteral("No trades found"));
 
   EXPECT_FALSE(companySenatorsLine(nullptr));
-  const Json empty = Json::object();
+  const CongressTradingSummary empty = CongressTradingSummary::fromJson(Json::object());
   EXPECT_EQ(companySenatorsLine(&empty), (SenatorsLine{0, 0}));
-  const Json counts = Json{{"buys", 4}, {"sells", 2}};
+  const CongressTradingSummary counts = CongressTradingSummary::fromJson(Json{{"buys", 4}, {"sells", 2.7}});
   EXPECT_EQ(companySenatorsLine(&counts), (SenatorsLine{4, 2}));
 
   const std::vector<Candle> none;

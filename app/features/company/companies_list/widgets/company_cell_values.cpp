@@ -9,24 +9,6 @@ namespace tarvolo {
 
 namespace {
 
-std::optional<double> numberAt(const Json *object, const char *key) {
-  if (!object || !object->is_object()) return std::nullopt;
-  const auto it = object->find(key);
-  if (it == object->end() || !it->is_number()) return std::nullopt;
-  const double value = it->get<double>();
-  if (!std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
-std::int64_t countAt(const Json *object, const char *key) {
-  if (!object || !object->is_object()) return 0;
-  const auto it = object->find(key);
-  if (it == object->end() || !it->is_number()) return 0;
-  if (it->is_number_integer()) return it->get<std::int64_t>();
-  const double value = it->get<double>();
-  return std::isfinite(value) ? static_cast<std::int64_t>(value) : 0;
-}
-
 std::optional<double> finite(const std::optional<double> &v) {
   if (v && std::isfinite(*v)) return v;
   return std::nullopt;
@@ -34,16 +16,16 @@ std::optional<double> finite(const std::optional<double> &v) {
 
 }  // namespace
 
-ValuationLine companyValuationLine(const Company &company, const Json *valuation, const std::vector<Candle> *candles) {
+ValuationLine companyValuationLine(const Company &company, const CompanyValuation *valuation, const std::vector<Candle> *candles) {
   std::optional<double> lastClose;
   if (candles && !candles->empty()) lastClose = finite(candles->back().close);
-  std::optional<double> p = numberAt(valuation, "price");
+  std::optional<double> p = valuation ? valuation->price : std::nullopt;
   if (!p) p = finite(company.price);
   if (!p) p = finite(company.currentPrice);
   if (!p) p = lastClose;
-  std::optional<double> d = numberAt(valuation, "dcf");
+  std::optional<double> d = valuation ? valuation->dcf : std::nullopt;
   if (!d) d = finite(company.dcf);
-  std::optional<double> g = numberAt(valuation, "dcfDiff");
+  std::optional<double> g = valuation ? valuation->dcfDiff : std::nullopt;
   if (!g) g = finite(company.dcfDiff);
   if (!g && p && d && *d != 0) g = (*p - *d) / *d * 100;
 
@@ -68,9 +50,9 @@ ValuationLine companyValuationLine(const Company &company, const Json *valuation
   return line;
 }
 
-std::optional<SenatorsLine> companySenatorsLine(const Json *senators) {
+std::optional<SenatorsLine> companySenatorsLine(const CongressTradingSummary *senators) {
   if (!senators) return std::nullopt;
-  return SenatorsLine{countAt(senators, "buys"), countAt(senators, "sells")};
+  return SenatorsLine{senators->buys, senators->sells};
 }
 
 QString companyTradesLine(bool isWaiting, std::optional<int> tradesCount) {
