@@ -55,8 +55,7 @@ bool HomeCubit::isFresh(std::chrono::system_clock::time_point fetchedAt) const {
 
 QCoro::Task<> HomeCubit::loadData() {
   QPointer<HomeCubit> self(this);
-  Environment::instance().trackEvent(QStringLiteral("Screen Open"),
-                                     Json{{"screen", "Home"}, {"matomoName", "Home"}, {"matomoAction", ""}});
+  Environment::instance().trackScreenOpen(QStringLiteral("Home"));
   HomeStateV2 next = state();
   next.isLoading = true;
   emit(std::move(next));
