@@ -5,6 +5,7 @@
 #include "models/company/company_model.h"
 #include "models/company/financial_metrics_model.h"
 #include "models/company/financial_ratios_model.h"
+#include "widgets/charts/core/chart_rows.h"
 #include "widgets/charts/line/line_point.h"
 
 #include <QString>
