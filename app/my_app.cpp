@@ -1,5 +1,6 @@
 #include "my_app.h"
 
+#include "app_services/links/launch_link.h"
 #include "themes/app_theme_dark.h"
 #include "themes/apply_theme.h"
 #include "state/holder_provider.h"
@@ -147,6 +148,8 @@ QWidget *MyApp::buildRouterApp() {
   router_ = std::make_unique<AppRouter>(appRouterConfiguration());
   Navigation::install(router_.get());
   QWidget *view = router_->createView(this);
+  // A link the app was started with opens once the signed-in home is up.
+  parkLaunchLocation(launchLocationFrom(QCoreApplication::arguments().mid(1)));
   router_->go(QStringLiteral("/"));
   return view;
 }

@@ -5,8 +5,9 @@
 //
 // Counters: "longest_turn_ms", the longest turn of the UI thread over the
 // whole walk (one event delivered by the loop, or the screen's construction),
-// "longest_turn_cpu_ms" (the thread's CPU time in it), then "open_ms" and
-// "tab<N>_ms", the longest turn of the opening and of each tab. A frame is
+// "longest_turn_cpu_ms" (the thread's CPU time in it), then "open_ms",
+// "tab<N>_ms" and "teardown_ms": the longest turn of the opening, of each tab
+// and of closing the page (its destruction and what it posted). A frame is
 // 16 ms. The event and receiver of the longest turn are printed.
 #include "features/company/company_details/company_detail_tabs.h"
 #include "features/company/company_details/screens/company_details_screen.h"
@@ -49,7 +50,7 @@ void BM_CompanyPage(benchmark::State &state) {
   const QString ticker = QStringLiteral("AAPL");
   double longest = 0, longestCpu = 0;
   QString longestWhat;
-  std::vector<double> phases(1 + kCompanyDetailTabCount, 0.0);
+  std::vector<double> phases(1 + kCompanyDetailTabCount + 1, 0.0);  // open, the tabs, teardown
   const auto phaseDone = [&](std::size_t phase, const QString &name) {
     const TurnTimedApplication::Longest &l = app.longest();
     phases[phase] = std::max(phases[phase], l.wallMs);
@@ -81,17 +82,16 @@ void BM_CompanyPage(benchmark::State &state) {
       phaseDone(std::size_t(1 + tab), QStringLiteral("tab %1").arg(tab));
       std::fprintf(stderr, "tab %d: %.1f ms\n", tab, phases[std::size_t(1 + tab)]);
     }
-    // The figures so far, before the page is torn down.
-    std::fprintf(stderr, "company page: longest UI turn %.1f ms (%.1f ms CPU) in %s; open %.1f ms\n", longest, longestCpu,
-                 longestWhat.toUtf8().constData(), phases[0]);
     bench::timedTurn(QStringLiteral("teardown"), [&] { screen.reset(); });
     bench::runLoopFor(200);
-    app.resetLongest();
+    phaseDone(phases.size() - 1, QStringLiteral("teardown"));
+    std::fprintf(stderr, "teardown: %.1f ms\n", phases.back());
   }
   state.counters["longest_turn_ms"] = longest;
   state.counters["longest_turn_cpu_ms"] = longestCpu;
   state.counters["open_ms"] = phases[0];
   for (int tab = 0; tab < kCompanyDetailTabCount; ++tab) state.counters["tab" + std::to_string(tab) + "_ms"] = phases[std::size_t(1 + tab)];
+  state.counters["teardown_ms"] = phases.back();
   std::printf("company page: longest UI turn %.1f ms (%.1f ms CPU) in %s\n", longest, longestCpu, longestWhat.toUtf8().constData());
 }
 BENCHMARK(BM_CompanyPage)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -133,6 +133,16 @@ void BM_DashboardRead(benchmark::State &state) {
 }
 BENCHMARK(BM_DashboardRead)->Unit(benchmark::kMillisecond);
 
+// The JSON document alone (the floor of the read).
+void BM_DashboardParseOnly(benchmark::State &state) {
+  const std::string text = dashboardText(5000);
+  for (auto _ : state) {
+    Json document = Json::parse(text);
+    benchmark::DoNotOptimize(&document);
+  }
+}
+BENCHMARK(BM_DashboardParseOnly)->Unit(benchmark::kMillisecond);
+
 // The transaction history alone: its share of the overview build.
 void BM_TransactionListBuild(benchmark::State &state) {
   const PortfolioDashboard dashboard = PortfolioDashboard::fromJson(Json::parse(dashboardText(5000)));

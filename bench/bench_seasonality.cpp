@@ -68,6 +68,25 @@ void BM_FullRecomputeAll(benchmark::State &state) {
 }
 BENCHMARK(BM_FullRecomputeAll)->Arg(11)->Arg(50)->Unit(benchmark::kMillisecond);
 
+// The floor of any recompute: one pass reading each candle's date and close,
+// as the grouping and the monthly moves must (a candle record is large, so
+// 50 years of them no longer fit the caches that hold 11).
+void BM_ReadDatesAndCloses(benchmark::State &state) {
+  const SeasonalityCandles candles = syntheticCandles(QStringLiteral("AAPL"), int(state.range(0)));
+  for (auto _ : state) {
+    std::int64_t micros = 0;
+    double closes = 0;
+    for (const Candle &c : candles) {
+      micros += c.date.microsecondsSinceEpoch();
+      closes += c.close;
+    }
+    benchmark::DoNotOptimize(micros);
+    benchmark::DoNotOptimize(closes);
+  }
+  state.counters["candle_bytes"] = double(sizeof(Candle));
+}
+BENCHMARK(BM_ReadDatesAndCloses)->Arg(11)->Arg(50)->Unit(benchmark::kMicrosecond);
+
 void BM_PeriodSwitchThreeCharts(benchmark::State &state) {
   const QStringList tickers{QStringLiteral("AAPL"), QStringLiteral("MSFT"), QStringLiteral("GOOGL")};
   QMap<QString, SeasonalityCandles> byTicker;

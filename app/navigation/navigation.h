@@ -34,6 +34,10 @@ class Navigation {
   virtual QString currentLocation() const = 0;
   // Whether the router is built and shown, so navigations take effect.
   virtual bool isReady() const = 0;
+  // Whether `location` ("/etfs", "/company/AAPL?tab=1") is the path of a
+  // route, so that a destination from outside the app can be checked before
+  // it is opened. None is known without a router.
+  virtual bool knowsLocation(const QString &location) const { return false; }
 
   // The app's navigation: the installed one, else the inert one. Never null.
   static Navigation &current();

@@ -452,6 +452,12 @@ QString AppRouter::branchLocation(int index) const {
   return configuration_.branches[std::size_t(index)].routes.front().path;
 }
 
+bool AppRouter::knowsLocation(const QString &location) const {
+  if (!location.startsWith(QLatin1Char('/')) || location.startsWith(QStringLiteral("//"))) return false;
+  const QString path = location.section(QLatin1Char('?'), 0, 0).section(QLatin1Char('#'), 0, 0);
+  return matchRoute(path).has_value();
+}
+
 std::optional<AppRouter::RouteMatch> AppRouter::matchRoute(const QString &path) const {
   for (const RouteDefinition &route : configuration_.routes) {
     if (auto parameters = matchPathPattern(route.path, path)) return RouteMatch{&route, -1, std::move(*parameters)};

@@ -77,6 +77,8 @@ class AppRouter : public QObject, public Navigation {
 
   static constexpr const char kShellEntry[] = "shell";
 
+  bool knowsLocation(const QString &location) const override;
+
  Q_SIGNALS:
   // After every navigation that changed the location shown.
   void locationChanged(const QString &location);

@@ -42,8 +42,6 @@
 #include "features/trading/trade_log/screens/trade_log_screen.h"
 #include "features/options/trade_details/widgets/close_trade/close_options_trade_dialog.h"
 #include "routes/own_profile_tab.h"
-#include "environment/environment.h"
-#include "navigation/push_route.h"
 #include "router/placeholder_page.h"
 #include "routes/route_inputs.h"
 #include "router/router_error_page.h"
@@ -172,17 +170,9 @@ QWidget *etfDetails(const RouteState &state, QWidget *parent) {
   if (state.queryParameters.contains(QStringLiteral("portfolioId"))) portfolioId = state.queryParameter(QStringLiteral("portfolioId"));
   auto *screen = new EtfDetailsScreen(ticker.isNull() ? std::nullopt : std::optional<QString>(ticker), portfolioId,
                                       state.canGoBack, parent);
-  // The portfolio's transaction dialog is not built yet: the fund goes to the
-  // portfolio page with what the dialog would be opened with.
-  screen->setAddToPortfolio([](const QString &assetType, QWidget *, const QString &source, const QString &fund,
+  screen->setAddToPortfolio([](const QString &assetType, QWidget *context, const QString &source, const QString &fund,
                                const std::optional<QString> &id) {
-    Environment::instance().trackEvent(QStringLiteral("Add To Portfolio Tapped"),
-                                       Json{{"ticker", fund.trimmed().toUpper().toStdString()},
-                                            {"assetType", assetType.toStdString()},
-                                            {"source", source.toStdString()}});
-    QVariantMap extra{{QStringLiteral("ticker"), fund}, {QStringLiteral("assetType"), assetType}, {QStringLiteral("source"), source}};
-    if (id) extra.insert(QStringLiteral("portfolioId"), *id);
-    pushRoute(QStringLiteral("/portfolio"), extra);
+    showAddToPortfolioFlow(assetType, context, source, fund, id);
   });
   return screen;
 }

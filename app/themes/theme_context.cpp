@@ -3,15 +3,30 @@
 #include "themes/app_theme_dark.h"
 #include "themes/text_styles.h"
 
-#include <QVariant>
+#include <QHash>
 #include <QWidget>
-
-Q_DECLARE_METATYPE(std::shared_ptr<const tarvolo::AppTheme>)
 
 namespace tarvolo {
 namespace {
 
-constexpr char kThemeProperty[] = "tarvoloTheme";
+// The themes pinned on widgets, by widget. Looked up for every font and
+// colour a widget asks for, up its parent chain: a hash lookup per ancestor
+// (and none at all while nothing is pinned) instead of a property lookup by
+// name, which compares the name with each of the class's properties.
+QHash<const QWidget *, std::shared_ptr<const AppTheme>> &pinnedThemes() {
+  static QHash<const QWidget *, std::shared_ptr<const AppTheme>> pinned;
+  return pinned;
+}
+
+const std::shared_ptr<const AppTheme> *pinnedThemeOf(const QWidget *context) {
+  const auto &pinned = pinnedThemes();
+  if (pinned.isEmpty()) return nullptr;
+  for (const QWidget *w = context; w; w = w->parentWidget()) {
+    const auto it = pinned.constFind(w);
+    if (it != pinned.constEnd()) return &it.value();
+  }
+  return nullptr;
+}
 
 std::shared_ptr<const AppTheme> &appThemeSlot() {
   static std::shared_ptr<const AppTheme> theme;
@@ -29,30 +44,23 @@ const AppTheme &applicationTheme() {
 void setApplicationTheme(const AppTheme &theme) { appThemeSlot() = std::make_shared<const AppTheme>(theme); }
 
 std::shared_ptr<const AppTheme> themePtrOf(const QWidget *context) {
-  for (const QWidget *w = context; w; w = w->parentWidget()) {
-    const QVariant v = w->property(kThemeProperty);
-    if (v.isValid()) {
-      if (auto ptr = v.value<std::shared_ptr<const AppTheme>>()) return ptr;
-    }
-  }
+  if (const auto *pinned = pinnedThemeOf(context)) return *pinned;
   applicationTheme();
   return appThemeSlot();
 }
 
 const AppTheme &themeOf(const QWidget *context) {
-  for (const QWidget *w = context; w; w = w->parentWidget()) {
-    const QVariant v = w->property(kThemeProperty);
-    if (v.isValid()) {
-      // The property keeps the theme alive while it stays set on the widget.
-      if (const AppTheme *t = v.value<std::shared_ptr<const AppTheme>>().get()) return *t;
-    }
-  }
+  // The entry keeps the theme alive while it stays pinned on the widget.
+  if (const auto *pinned = pinnedThemeOf(context)) return **pinned;
   return applicationTheme();
 }
 
 void setWidgetTheme(QWidget *widget, const AppTheme &theme) {
   if (!widget) return;
-  widget->setProperty(kThemeProperty, QVariant::fromValue(std::make_shared<const AppTheme>(theme)));
+  auto &pinned = pinnedThemes();
+  const bool known = pinned.contains(widget);
+  pinned.insert(widget, std::make_shared<const AppTheme>(theme));
+  if (!known) QObject::connect(widget, &QObject::destroyed, [widget] { pinnedThemes().remove(widget); });
 }
 
 style::Argb resolveColor(const style::ColorRef &ref, const AppTheme &theme) {

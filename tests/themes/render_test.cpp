@@ -238,5 +238,25 @@ TEST_F(Rendered, PalettesFollowTheThemePinnedOnASubtree) {
   EXPECT_FALSE(Environment::isDarkMode(inner));
 }
 
+// A pinned theme lasts as long as its widget: pinned again it is replaced,
+// and once the widget is gone no widget made later (at the same address,
+// say) finds it.
+TEST_F(Rendered, APinnedThemeGoesWithItsWidget) {
+  auto *host = new QWidget;
+  auto *child = new QLabel(QStringLiteral("x"), host);
+  setWidgetTheme(host, AppThemeLight::theme());
+  EXPECT_EQ(themeOf(child).brightness, style::Brightness::light);
+  setWidgetTheme(host, AppThemeDark::theme());
+  EXPECT_EQ(themeOf(child).brightness, style::Brightness::dark);
+  setWidgetTheme(host, AppThemeLight::theme());
+  delete host;
+  // Widgets made after it, wherever they land, see the application's theme.
+  for (int i = 0; i < 8; ++i) {
+    QWidget fresh;
+    QLabel freshChild(&fresh);
+    EXPECT_EQ(&themeOf(&freshChild), &applicationTheme());
+  }
+}
+
 }  // namespace
 }  // namespace tarvolo

@@ -8,6 +8,7 @@
 #include "pages/heatmap_gallery_page.h"
 #include "pages/options_gallery_page.h"
 #include "pages/statements_gallery_page.h"
+#include "pages/portfolio_gallery_page.h"
 #include "pages/trade_gallery_page.h"
 
 #include "style/typography.h"
@@ -273,6 +274,7 @@ GalleryWindow::GalleryWindow(QWidget *parent) : QWidget(parent) {
   tabs_->addTab(new CompanyTabsGalleryPage(tabs_), QStringLiteral("Company tabs"));
   tabs_->addTab(new StatementsGalleryPage(tabs_), QStringLiteral("Statements"));
   tabs_->addTab(makeTradeGalleryPage(tabs_), QStringLiteral("Trade"));
+  tabs_->addTab(new PortfolioGalleryPage(tabs_), QStringLiteral("Portfolio"));
 }
 
 void GalleryWindow::showThemes(const QString &name) {

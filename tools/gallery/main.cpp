@@ -12,11 +12,14 @@
 //                                 loads the Valuation and Growth tabs on the "Company tabs" tab
 //   gallery --statements-backend URL [--statements-ticker TICKER] [--statements-tab TITLE]
 //                                 the Balance Sheet and Cash Flow tabs of a demo company on the "Statements" tab
+//   gallery --portfolio-backend URL [--portfolio-dialog record|csv]
+//                                 the "Portfolio" tab: a fresh demo user's portfolio screen and its two dialogs
 //   gallery --screenshot-delay MS waits that long before the screenshot (400 by default)
 #include "gallery_window.h"
 #include "pages/activity_gallery_page.h"
 #include "pages/company_tabs_gallery_page.h"
 #include "pages/heatmap_gallery_page.h"
+#include "pages/portfolio_gallery_page.h"
 #include "pages/statements_gallery_page.h"
 
 #include "themes/app_theme_dark.h"
@@ -78,6 +81,13 @@ int main(int argc, char **argv) {
   parser.addOption(statementsBackend);
   parser.addOption(statementsTicker);
   parser.addOption(statementsTab);
+  QCommandLineOption portfolioBackend(QStringLiteral("portfolio-backend"),
+                                      QStringLiteral("Show a demo user's portfolio from the demo backend at <url>."),
+                                      QStringLiteral("url"));
+  QCommandLineOption portfolioDialog(QStringLiteral("portfolio-dialog"), QStringLiteral("Open the dialog <name> (record, csv)."),
+                                     QStringLiteral("name"));
+  parser.addOption(portfolioBackend);
+  parser.addOption(portfolioDialog);
   parser.addOption(heatmapBackend);
   parser.addOption(heatmapCode);
   parser.addOption(shotDelay);
@@ -136,6 +146,11 @@ int main(int argc, char **argv) {
         QTimer::singleShot(1500, statements, [statements, title] { statements->showTab(title); });
       }
     }
+  }
+
+  if (parser.isSet(portfolioBackend)) {
+    if (auto *portfolio = window.findChild<tarvolo::PortfolioGalleryPage *>())
+      portfolio->start(parser.value(portfolioBackend), parser.value(heatmapCode), parser.value(portfolioDialog));
   }
 
   if (parser.isSet(shot)) {

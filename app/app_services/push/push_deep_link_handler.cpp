@@ -1,5 +1,7 @@
 #include "app_services/push/push_deep_link_handler.h"
 
+#include "app_services/links/launch_link.h"
+
 #include "navigation/navigation.h"
 #include "services/session/secure_storage_token_storage.h"
 #include "utils/async/async.h"
@@ -147,6 +149,15 @@ QCoro::Task<> PushDeepLinkHandler::consumePendingTicker() const {
   const std::optional<QString> ticker = validTicker(*stored);
   if (!ticker) co_return;
   co_await self.openTicker(*ticker, false);
+}
+
+QCoro::Task<> PushDeepLinkHandler::consumeLaunchLocation() const {
+  const PushDeepLinkHandler self = *this;
+  const bool loggedIn = co_await self.isLoggedIn_();
+  if (!loggedIn || !self.router_->isReady()) co_return;
+  const std::optional<QString> location = takeLaunchLocation();
+  if (!location || *location == self.router_->currentLocation()) co_return;
+  self.router_->push(*location);
 }
 
 }  // namespace tarvolo

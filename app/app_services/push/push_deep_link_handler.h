@@ -76,6 +76,9 @@ class PushDeepLinkHandler {
   QCoro::Task<> openTicker(QString ticker, bool storeIfNotReady = true) const;
   // Opens and clears the parked ticker when signed in and the router is ready.
   QCoro::Task<> consumePendingTicker() const;
+  // Opens the location the app was started with (app_services/links), once,
+  // when signed in and the router is ready; kept for a later call otherwise.
+  QCoro::Task<> consumeLaunchLocation() const;
 
   const PushDeepLinkStorage &storage() const { return storage_; }
 

@@ -14,10 +14,11 @@ std::optional<double> finiteNumber(const JsonView &v) {
   return v.number();
 }
 
-std::optional<std::int64_t> wholeCount(const JsonView &v) {
-  if (v.isInt64()) return v.int64();
-  if (!v.isNumber() || !std::isfinite(v.number())) return std::nullopt;
-  return static_cast<std::int64_t>(std::trunc(v.number()));
+// Missing: 0; a number as it is; anything else none.
+std::optional<double> count(const JsonView &v) {
+  if (v.isMissing()) return 0.0;
+  if (!v.isNumber()) return std::nullopt;
+  return v.number();
 }
 
 template <class R>
@@ -52,9 +53,11 @@ const records::Table<CongressTradingSummary> &congressTable() {
           tickerText<R>(),
           F::custom({"buys", "sells", "net"},
                     [](R &r, const records::FieldValues &v) {
-                      r.buys = wholeCount(v[0]).value_or(0);
-                      r.sells = wholeCount(v[1]).value_or(0);
-                      r.net = wholeCount(v[2]).value_or(r.buys - r.sells);
+                      r.buys = count(v[0]);
+                      r.sells = count(v[1]);
+                      if (!v[2].isMissing()) r.net = count(v[2]);
+                      else if (r.buys && r.sells) r.net = *r.buys - *r.sells;
+                      else r.net.reset();
                     }),
       });
   return table;
@@ -74,10 +77,14 @@ std::vector<R> withTickers(const Json &list, R (*read)(const Json &)) {
 
 }  // namespace
 
-CompanyValuation CompanyValuation::fromJson(const Json &json) { return valuationTable().read(json); }
+CompanyValuation CompanyValuation::fromJson(const Json &json) {
+  return json.is_object() ? valuationTable().read(json) : CompanyValuation();
+}
 std::vector<CompanyValuation> CompanyValuation::listFromJson(const Json &list) { return withTickers(list, &fromJson); }
 
-CongressTradingSummary CongressTradingSummary::fromJson(const Json &json) { return congressTable().read(json); }
+CongressTradingSummary CongressTradingSummary::fromJson(const Json &json) {
+  return json.is_object() ? congressTable().read(json) : CongressTradingSummary();
+}
 std::vector<CongressTradingSummary> CongressTradingSummary::listFromJson(const Json &list) {
   return withTickers(list, &fromJson);
 }

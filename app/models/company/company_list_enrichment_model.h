@@ -18,7 +18,7 @@ struct CompanyValuation {
   std::optional<double> dcfDiff;  // price against the DCF value, in percent
   std::optional<double> price;
 
-  static CompanyValuation fromJson(const Json &json);
+  static CompanyValuation fromJson(const Json &json);  // no object: no figures
   // The rows of a list with a non-empty text "ticker"; others are left out.
   static std::vector<CompanyValuation> listFromJson(const Json &list);
   bool hasFigures() const { return dcf || dcfDiff; }
@@ -26,15 +26,15 @@ struct CompanyValuation {
 };
 
 // What members of Congress traded of a company over the summary's days
-// ("/analysis/congressional-trading/summary"). A count is a whole number (a
-// real is truncated); a missing one is 0, a missing "net" buys minus sells.
+// ("/analysis/congressional-trading/summary"). A missing count is 0, one that
+// is no number none (shown "N/A"); a missing "net" is buys minus sells.
 struct CongressTradingSummary {
   QString ticker;
-  std::int64_t buys = 0;
-  std::int64_t sells = 0;
-  std::int64_t net = 0;
+  std::optional<double> buys = 0.0;
+  std::optional<double> sells = 0.0;
+  std::optional<double> net = 0.0;
 
-  static CongressTradingSummary fromJson(const Json &json);
+  static CongressTradingSummary fromJson(const Json &json);  // no object: all 0
   // The rows of a list with a non-empty text "ticker"; others are left out.
   static std::vector<CongressTradingSummary> listFromJson(const Json &list);
   bool operator==(const CongressTradingSummary &) const = default;

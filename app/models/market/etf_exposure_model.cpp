@@ -52,7 +52,9 @@ EtfExposure EtfExposure::fromJson(const JsonView &json, const std::vector<EtfHol
 
 std::vector<ExposureItem> EtfExposure::companiesFromHoldings(const std::vector<EtfHolding> &holdings) {
   std::vector<ExposureItem> items;
+  items.reserve(holdings.size());
   QHash<QString, std::size_t> byKey;
+  byKey.reserve(qsizetype(holdings.size()));
   for (const EtfHolding &h : holdings) {
     if (!(h.weightPercentage > 0)) continue;
     const auto matched = holdingKeyText(h.matchedTicker);
@@ -76,7 +78,8 @@ std::vector<ExposureItem> EtfExposure::companiesFromHoldings(const std::vector<E
     byKey.insert(key, items.size());
     items.push_back(std::move(item));
   }
-  std::stable_sort(items.begin(), items.end(), [](const ExposureItem &a, const ExposureItem &b) { return a.percentage > b.percentage; });
+  const auto larger = [](const ExposureItem &a, const ExposureItem &b) { return a.percentage > b.percentage; };
+  if (!std::is_sorted(items.begin(), items.end(), larger)) std::stable_sort(items.begin(), items.end(), larger);
   return items;
 }
 

@@ -1,6 +1,7 @@
 #include "services/api/api_error_text.h"
 
 #include "services/api/api_exception.h"
+#include "services/api/transport_errors.h"
 #include "state/load_failure.h"
 
 #include <QRegularExpression>
@@ -31,12 +32,25 @@ QString describeFailure(const std::exception_ptr &error) {
     std::rethrow_exception(error);
   } catch (const ApiException &e) {
     return describeApiException(e);
-  } catch (const std::exception &e) {
-    const QString text = QString::fromUtf8(e.what());
-    return text.isEmpty() ? QString::fromUtf8(kSomethingWentWrongText) : text;
   } catch (...) {
+    // Any other failure's text is for the log, never for a screen.
   }
   return QString::fromUtf8(kSomethingWentWrongText);
+}
+
+bool isNoAnswer(const std::exception_ptr &error) {
+  if (!error) return false;
+  try {
+    std::rethrow_exception(error);
+  } catch (const ApiException &e) {
+    return e.code() == QLatin1String("NETWORK_ERROR") || e.code() == QLatin1String("TIMEOUT");
+  } catch (const NetworkFailure &) {
+    return true;
+  } catch (const RequestTimeout &) {
+    return true;
+  } catch (...) {
+  }
+  return false;
 }
 
 QString cleanFailureText(const QString &text) {
@@ -55,7 +69,9 @@ QString cleanFailureText(const std::exception_ptr &error, const QString &fallbac
   try {
     std::rethrow_exception(error);
   } catch (const ApiException &e) {
-    return cleanFailureText(e.toString());
+    // The code's sentence or the message alone: no type, code or status.
+    const QString text = describeApiException(e).trimmed();
+    return text.isEmpty() ? fallback : text;
   } catch (const std::exception &e) {
     return cleanFailureText(QString::fromUtf8(e.what()));
   } catch (...) {

@@ -15,16 +15,22 @@ class ApiException;
 QString describeApiException(const ApiException &exception);
 
 // The same for any failure: an ApiException by its code, any other error
-// by its text form ("Something went wrong. Please try again." when it has
-// none).
+// "Something went wrong. Please try again." (its text belongs in the log).
 QString describeFailure(const std::exception_ptr &error);
+
+// True when the request got no answer at all: the network is down, the
+// connection dropped or the deadline passed (an ApiException NETWORK_ERROR or
+// TIMEOUT, a NetworkFailure, a RequestTimeout). A screen tells that apart
+// from a refusal: the user's input was not the trouble.
+bool isNoAnswer(const std::exception_ptr &error);
 
 // The text of a failure with the type name and a bracketed code taken off the
 // front, each at most once: "ApiException:", then "Exception:" or "Error:",
-// then "[CODE]" (with the white space after each), trimmed. An ApiException
-// reads as its message and, when known, " (HTTP status)".
+// then "[CODE]" (with the white space after each), trimmed.
 QString cleanFailureText(const QString &text);
-// The same for a caught failure (its text form; an unknown one reads `fallback`).
+// The same for a caught failure's text form; an ApiException reads as
+// describeApiException (never its type, code or HTTP status), an unknown
+// failure or an empty text reads `fallback`.
 QString cleanFailureText(const std::exception_ptr &error, const QString &fallback);
 
 }  // namespace tarvolo

@@ -15,6 +15,13 @@ void marketFailureLine(const QString &line, const std::exception_ptr &failure) {
   responses::log().debug(line + responses::failureText(failure));
 }
 
+ApiGetOptions moversQuery(const QString &marketScope) {
+  return responses::withQuery(Json{{"type", "all"}, {"limit", "20"}, {"marketScope", marketScope.toStdString()}});
+}
+ApiGetOptions indicatorsQuery(const QString &marketScope) {
+  return responses::withQuery(Json{{"limit", "20"}, {"marketScope", marketScope.toStdString()}});
+}
+
 }  // namespace
 
 namespace market_readers {
@@ -84,19 +91,24 @@ QCoro::Task<std::optional<MarketQuote>> MarketService::getQuote(QString ticker) 
                                     std::optional<MarketQuote>());
 }
 
+QCoro::Task<MarketIndicators> MarketService::fetchTechnicalIndicators(QString marketScope) {
+  return client_.get(QStringLiteral("/market/indicators"), &market_readers::indicators, indicatorsQuery(marketScope));
+}
+
 QCoro::Task<MarketIndicators> MarketService::getTechnicalIndicators(QString marketScope) {
   auto read = [client = &client_, marketScope]() {
-    ApiGetOptions options = responses::withQuery(Json{{"limit", "20"}, {"marketScope", marketScope.toStdString()}});
-    return client->get(QStringLiteral("/market/indicators"), &market_readers::indicators, std::move(options));
+    return client->get(QStringLiteral("/market/indicators"), &market_readers::indicators, indicatorsQuery(marketScope));
   };
   return market_readers::orFallback(read, QStringLiteral("Error getting technical indicators: "), MarketIndicators());
 }
 
+QCoro::Task<MarketMovers> MarketService::fetchMarketMovers(QString marketScope) {
+  return client_.get(QStringLiteral("/market/movers"), &market_readers::movers, moversQuery(marketScope));
+}
+
 QCoro::Task<MarketMovers> MarketService::getMarketMovers(QString marketScope) {
   auto read = [client = &client_, marketScope]() {
-    ApiGetOptions options =
-        responses::withQuery(Json{{"type", "all"}, {"limit", "20"}, {"marketScope", marketScope.toStdString()}});
-    return client->get(QStringLiteral("/market/movers"), &market_readers::movers, std::move(options));
+    return client->get(QStringLiteral("/market/movers"), &market_readers::movers, moversQuery(marketScope));
   };
   return market_readers::orFallback(read, QStringLiteral("Error getting market movers: "), MarketMovers());
 }
@@ -104,6 +116,10 @@ QCoro::Task<MarketMovers> MarketService::getMarketMovers(QString marketScope) {
 QCoro::Task<MarketBreadth> MarketService::getMarketBreadth() {
   auto read = [client = &client_]() { return client->get(QStringLiteral("/market/breadth"), &market_readers::breadth); };
   return market_readers::orFallback(read, QStringLiteral("Error getting market breadth: "), MarketBreadth());
+}
+
+QCoro::Task<std::vector<SectorPerformance>> MarketService::fetchSectorPerformance() {
+  return client_.get(QStringLiteral("/market/sectors"), &market_readers::sectors);
 }
 
 QCoro::Task<std::vector<SectorPerformance>> MarketService::getSectorPerformance() {

@@ -13,8 +13,8 @@ namespace tarvolo {
 
 class ApiClient;
 
-// Market-wide and per-ticker market reads. No failure reaches the caller:
-// each operation gives its fixed empty value and writes a debug line.
+// Market-wide and per-ticker market reads. No failure reaches the caller of
+// a get* read: each gives its fixed empty value and writes a debug line.
 class MarketService {
  public:
   MarketService();  // the shared client
@@ -29,6 +29,11 @@ class MarketService {
   QCoro::Task<MarketBreadth> getMarketBreadth();
   QCoro::Task<std::vector<SectorPerformance>> getSectorPerformance();
   QCoro::Task<QMap<QString, MarketIndexQuote>> getMarketIndices();
+  // The same reads passing a failure on, so the caller tells a failed read
+  // from an empty answer.
+  QCoro::Task<MarketIndicators> fetchTechnicalIndicators(QString marketScope);
+  QCoro::Task<MarketMovers> fetchMarketMovers(QString marketScope);
+  QCoro::Task<std::vector<SectorPerformance>> fetchSectorPerformance();
   QCoro::Task<bool> isMarketOpen();
 
  private:

@@ -3,6 +3,7 @@
 #include "widgets/navigation/app_bar_title.h"
 
 #include <QEvent>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +72,15 @@ void AppBarRow::layoutChildren() {
     const int half = std::max(0, std::min({want / 2 + 1, centre - left, right - centre}));
     title_->setGeometry(centre - half, (h - th) / 2, 2 * half, th);
   }
+  // Only the bar's own elements take the mouse: a bar floating over a
+  // scrolled page shows the content through its empty stretches, and a click
+  // there must reach that content (a tab chip under the arrow's row).
+  QRegion hit;
+  for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+    if (!w->isHidden() && !w->geometry().isEmpty()) hit += w->geometry();
+  }
+  if (hit.isEmpty()) clearMask();
+  else setMask(hit);
 }
 
 }  // namespace tarvolo

@@ -12,7 +12,8 @@ class AppBarTitle;
 
 // Lays out a bar: the leading element at the start (full height), the actions
 // at the end (vertically centred) and the title centred on the whole bar,
-// narrowed only where it would run into either side. Transparent.
+// narrowed only where it would run into either side. Transparent, and
+// transparent to the mouse outside its elements.
 class AppBarRow : public QWidget {
   Q_OBJECT
  public:

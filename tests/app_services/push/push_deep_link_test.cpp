@@ -3,6 +3,7 @@
 #include "support/recording_navigation.h"
 #include "environment/environment.h"
 #include "app_services/push/push_deep_link_handler.h"
+#include "app_services/links/launch_link.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,31 @@ TEST_F(PushDeepLinkTest, SignedOutTickerIsParkedAndOpenedOnceAfterSignIn) {
   EXPECT_FALSE(parked().has_value());
   runTask(handler().consumePendingTicker());
   EXPECT_EQ(navigation.targets(QStringLiteral("push")).size(), 1);
+}
+
+TEST_F(PushDeepLinkTest, TheLaunchLocationOpensOnceSignedInAndReady) {
+  parkLaunchLocation(QStringLiteral("/heatmap"));
+  loggedIn = false;
+  navigation.setLocation(QStringLiteral("/login"));
+  runTask(handler().consumeLaunchLocation());
+  EXPECT_TRUE(navigation.calls.isEmpty()) << "kept until signed in";
+
+  loggedIn = true;
+  navigation.ready = false;
+  runTask(handler().consumeLaunchLocation());
+  EXPECT_TRUE(navigation.calls.isEmpty()) << "kept until the router is ready";
+
+  navigation.ready = true;
+  navigation.setLocation(QStringLiteral("/home"));
+  runTask(handler().consumeLaunchLocation());
+  runTask(handler().consumeLaunchLocation());
+  EXPECT_EQ(navigation.targets(QStringLiteral("push")), QStringList{QStringLiteral("/heatmap")}) << "once";
+
+  // The page already shown is not opened a second time.
+  navigation.calls.clear();
+  parkLaunchLocation(QStringLiteral("/home"));
+  runTask(handler().consumeLaunchLocation());
+  EXPECT_TRUE(navigation.calls.isEmpty());
 }
 
 TEST_F(PushDeepLinkTest, RouterNotReadyParksOnlyWhenAskedTo) {

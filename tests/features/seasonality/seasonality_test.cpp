@@ -279,6 +279,13 @@ TEST_F(SeasonalityScreenTest, TheTutorialStartsOnceOnThePeriodSelectorWithoutScr
   screen.cubit()->changePeriod(QStringLiteral("10y"));  // new data on the same screen
   spinFor(std::chrono::milliseconds(50));
   EXPECT_EQ(screen.tutorial(), first.data());
+  // The window narrows under the coach mark: it follows its target.
+  for (int width : {400, 330, 1000}) {
+    screen.resize(width, 700);
+    spinFor(std::chrono::milliseconds(50));
+    EXPECT_FALSE(screen.grab().toImage().isNull());
+  }
+  EXPECT_EQ(screen.tutorial(), first.data());
 }
 
 // The service asks for 3650 days back from today as local dates.
@@ -293,6 +300,26 @@ TEST_F(SeasonalityServiceTest, AsksTenYearsOfCandles) {
   EXPECT_EQ(sent.queryValue(QStringLiteral("endDate")), QStringLiteral("2026-12-15"));
   EXPECT_EQ(sent.queryValue(QStringLiteral("startDate")), MarketDataService::queryDate(now.addDays(-3650)));
   EXPECT_EQ(sent.queryValue(QStringLiteral("startDate")), QStringLiteral("2016-12-17"));
+}
+
+TEST_F(SeasonalityScreenTest, LinesOfTenYearsRepaintWhenTheWindowNarrows) {
+  service->companies = {seasonCompany(QStringLiteral("MSFT"), QStringLiteral("Tech"), std::nullopt, 30),
+                        seasonCompany(QStringLiteral("NVDA"), QStringLiteral("Tech"), std::nullopt, 20)};
+  for (const QString &t : {QStringLiteral("AAPL"), QStringLiteral("MSFT"), QStringLiteral("NVDA")})
+    service->candles.insert(t, seasonCandles(QDate(2016, 1, 4), QDate(2026, 12, 15)));
+  SeasonalityScreen screen(extraFor(QStringLiteral("AAPL"), seasonCompany(QStringLiteral("AAPL"), QStringLiteral("Tech"))), false,
+                           nullptr, std::make_unique<SeasonalityCubit>(service), today);
+  screen.resize(1220, 700);
+  screen.show();
+  ASSERT_TRUE(pollUntil([&] { return std::holds_alternative<SeasonalityLoaded>(screen.cubit()->state()); }));
+  screen.cubit()->changePeriod(QStringLiteral("10y"));
+  screen.mainChart()->setView(SeasonalityView::lines);
+  for (int width : {1220, 400, 330, 260, 1400, 400}) {
+    screen.resize(width, 700);
+    QCoreApplication::processEvents();
+    const QImage shot = screen.grab().toImage();
+    EXPECT_FALSE(shot.isNull()) << width;
+  }
 }
 
 }  // namespace

@@ -66,6 +66,25 @@ TEST_F(FeedScreenTest, PagesOfPostsAppendAndTheOtherStates) {
   EXPECT_FALSE(FeedScreen::isSocialProfileComplete(std::nullopt));
 }
 
+// The row saying more posts follow shows at the list's end only, where the
+// next page is asked for, and keeps its room so the list does not jump.
+TEST_F(FeedScreenTest, TheMoreRowShowsOnlyAtTheEndOfAScrollingList) {
+  server.on("GET", api("/social/feed"), CannedResponse::envelope(postPage(20)));
+  FeedScreen screen(false, nullptr, member(true));
+  screen.resize(400, 700);
+  screen.show();
+  ASSERT_TRUE(spinUntil([&] { return screen.posts()->rowCount() == 20; }));
+  QApplication::processEvents();
+  QScrollBar *bar = screen.postList()->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  EXPECT_TRUE(screen.moreSpinner()->isHidden()) << "at the top of a long list";
+  const int listHeight = screen.postList()->height();
+  bar->setValue(bar->maximum());
+  QApplication::processEvents();
+  EXPECT_FALSE(screen.moreSpinner()->isHidden()) << "at the end";
+  EXPECT_EQ(screen.postList()->height(), listHeight);
+}
+
 // Rows are painted cells made only for the posts in view, kept while they
 // stay near it; a like repaints its row and keeps the scroll position.
 TEST_F(FeedScreenTest, AFeedOfThousandsOfPostsMakesCellsOnlyForTheRowsInView) {

@@ -1,5 +1,6 @@
 #include "services/api/api_error_text.h"
 #include "services/api/api_exception.h"
+#include "services/api/transport_errors.h"
 
 #include <gtest/gtest.h>
 
@@ -30,13 +31,47 @@ TEST(ApiErrorText, TheSentenceOfEachCode) {
 }
 
 TEST(ApiErrorText, CleanTextTakesTheTypeAndCodeOff) {
-  EXPECT_EQ(cleanFailureText(std::make_exception_ptr(ApiException(QStringLiteral("API_ERROR"), QStringLiteral("Request failed"), 400)),
-                             QStringLiteral("x")),
-            QStringLiteral("Request failed (HTTP 400)"));
+  // A backend failure reads as its sentence: no type, code or HTTP status.
+  const struct {
+    ApiException failure;
+    const char *text;
+  } failures[] = {
+      {ApiException(QStringLiteral("API_ERROR"), QStringLiteral("Request failed"), 400), "Request failed"},
+      {ApiException(QStringLiteral("UNAUTHORIZED"), QStringLiteral("no"), 401), "Please sign in to continue"},
+      {ApiException(QStringLiteral("PARSE_ERROR"), QStringLiteral("Failed to parse response"), 200), "Failed to parse response"},
+      {ApiException(QStringLiteral("TOO_MANY_REQUESTS"), QStringLiteral("slow down"), 429), "slow down"},
+      {ApiException(QStringLiteral("HTTP_ERROR"), QString(), 502), "x"},
+  };
+  for (const auto &c : failures) {
+    EXPECT_EQ(cleanFailureText(std::make_exception_ptr(c.failure), QStringLiteral("x")), QString::fromLatin1(c.text)) << c.text;
+  }
+  // Any other failure's text stays in the log.
+  EXPECT_EQ(describeFailure(std::make_exception_ptr(std::runtime_error("[json.exception.type_error.302] type must be number"))),
+            QStringLiteral("Something went wrong. Please try again."));
+  EXPECT_EQ(describeFailure(std::make_exception_ptr(ApiException(QStringLiteral("SERVER_ERROR"), QStringLiteral("boom"), 500))),
+            QStringLiteral("Server error. Please try again later"));
   EXPECT_EQ(cleanFailureText(QStringLiteral("Exception: bad thing ")), QStringLiteral("bad thing"));
   EXPECT_EQ(cleanFailureText(QStringLiteral("[E1] Error: stays")), QStringLiteral("Error: stays"));
   EXPECT_EQ(cleanFailureText(std::make_exception_ptr(std::runtime_error("Error: type")), QStringLiteral("x")), QStringLiteral("type"));
   EXPECT_EQ(cleanFailureText(std::exception_ptr(), QStringLiteral("Failed to load portfolio")), QStringLiteral("Failed to load portfolio"));
+}
+
+TEST(ApiErrorText, NoAnswerIsTheNetworkNotARefusal) {
+  const struct {
+    const char *name;
+    std::exception_ptr failure;
+    bool noAnswer;
+  } cases[] = {
+      {"network down", std::make_exception_ptr(ApiException(QStringLiteral("NETWORK_ERROR"), QStringLiteral("No internet connection"))), true},
+      {"timed out", std::make_exception_ptr(ApiException(QStringLiteral("TIMEOUT"), QStringLiteral("Request timed out"))), true},
+      {"dropped POST", std::make_exception_ptr(NetworkFailure("connection closed", false)), true},
+      {"past the deadline", std::make_exception_ptr(RequestTimeout("no answer")), true},
+      {"refused", std::make_exception_ptr(ApiException(QStringLiteral("VALIDATION_ERROR"), QStringLiteral("bad number"), 400)), false},
+      {"server error", std::make_exception_ptr(ApiException(QStringLiteral("SERVER_ERROR"), QStringLiteral("boom"), 500)), false},
+      {"other failure", std::make_exception_ptr(std::runtime_error("NETWORK_ERROR")), false},
+      {"none", std::exception_ptr(), false},
+  };
+  for (const auto &c : cases) EXPECT_EQ(isNoAnswer(c.failure), c.noAnswer) << c.name;
 }
 
 }  // namespace

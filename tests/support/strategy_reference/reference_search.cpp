@@ -32,7 +32,12 @@ std::vector<Trade> bestOfSteps(const std::vector<std::vector<Trade>> &steps, boo
     const std::size_t earlier = kept.size();
     for (const Trade &t : step) {
       bool duplicate = false;
-      for (std::size_t i = 0; i < earlier && !duplicate; ++i) duplicate = Strategy::isDuplicateTrade(kept[i], t);
+      // Duplicates have the same entry price (it is part of the identity
+      // Strategy::isDuplicateTrade compares): the cheap test first, so that the
+      // identities, which look up each leg by name, are built only for trades
+      // that may match. The result is the same.
+      for (std::size_t i = 0; i < earlier && !duplicate; ++i)
+        duplicate = kept[i].entryPrice == t.entryPrice && Strategy::isDuplicateTrade(kept[i], t);
       if (!duplicate) kept.push_back(t);
     }
   }

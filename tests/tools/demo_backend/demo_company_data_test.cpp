@@ -13,9 +13,14 @@
 #include "support/async_test.h"
 #include "support/demo_backend_fixture.h"
 
+#include <QDate>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
 #include <set>
 
 namespace tarvolo::testing {
@@ -80,12 +85,13 @@ TEST_F(DemoCompanyDataTest, WellKnownCompaniesCarryTheirRealProfileAndLeadTheLis
     const char *industry;
     const char *described;  // a word the description must hold
     bool dow30;
+    QDate listed;  // the first trading day shown as the IPO date, or none
   };
   const Case cases[] = {
-      {"AAPL", "Apple Inc.", "NASDAQ", "Technology", "Consumer Electronics", "iPhone", true},
-      {"MSFT", "Microsoft Corporation", "NASDAQ", "Technology", "Software - Infrastructure", "Azure", true},
-      {"JPM", "JPMorgan Chase & Co.", "NYSE", "Financial Services", "Banks - Diversified", "banking", true},
-      {"XOM", "Exxon Mobil Corporation", "NYSE", "Energy", "Oil & Gas Integrated", "natural gas", false},
+      {"AAPL", "Apple Inc.", "NASDAQ", "Technology", "Consumer Electronics", "iPhone", true, QDate(1980, 12, 12)},
+      {"MSFT", "Microsoft Corporation", "NASDAQ", "Technology", "Software - Infrastructure", "Azure", true, QDate(1986, 3, 13)},
+      {"JPM", "JPMorgan Chase & Co.", "NYSE", "Financial Services", "Banks - Diversified", "banking", true, QDate()},
+      {"XOM", "Exxon Mobil Corporation", "NYSE", "Energy", "Oil & Gas Integrated", "natural gas", false, QDate()},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.ticker);
@@ -102,6 +108,12 @@ TEST_F(DemoCompanyDataTest, WellKnownCompaniesCarryTheirRealProfileAndLeadTheLis
     EXPECT_FALSE(company.description->contains(QStringLiteral("Utilities")));
     EXPECT_TRUE(company.isSP500);
     EXPECT_EQ(company.isDow30, c.dow30);
+    if (c.listed.isValid()) {
+      ASSERT_TRUE(company.ipoDate.has_value());
+      EXPECT_EQ(company.ipoDate->toQDateTime().toLocalTime().date(), c.listed);
+    } else {
+      EXPECT_FALSE(company.ipoDate.has_value()) << "a drawn listing date for a company a user knows";
+    }
   }
 
   // By size: the well-known companies first (the two made-up edge tickers
@@ -199,7 +211,7 @@ TEST_F(DemoCompanyDataTest, ActivityDiffersPerCompanyAndStaysNearItsPrice) {
   analysis::AnalysisService batch;
   const std::vector<CongressTradingSummary> rows = runTask(batch.getCongressionalTradingSummary(tickers));
   std::set<std::pair<std::int64_t, std::int64_t>> counts;
-  for (const CongressTradingSummary &row : rows) counts.emplace(row.buys, row.sells);
+  for (const CongressTradingSummary &row : rows) counts.emplace(std::int64_t(row.buys.value_or(0)), std::int64_t(row.sells.value_or(0)));
   EXPECT_GE(counts.size(), 3u) << "every row reads the same counts";
 
   AnalysisService analysis;
@@ -428,6 +440,55 @@ TEST_F(DemoCompanyDataTest, CompetitorsSearchAndRowsOverTheDemoBackend) {
   }, 10000));
   EXPECT_FALSE(rows.state().valuations.at(QStringLiteral("NOPRC")).price.has_value());
   runTask(rows.close());
+}
+
+TEST_F(DemoCompanyDataTest, MarketListsDifferPerScopeAndTheIndexFundsMoveLikeTheirIndex) {
+  MarketService market;
+  const auto tickers = [](const std::vector<MarketRow> &rows) {
+    std::set<std::string> out;
+    for (const MarketRow &r : rows) out.insert(r.ticker.toStdString());
+    return out;
+  };
+  const MarketMovers usMovers = runTask(market.fetchMarketMovers(QStringLiteral("us")));
+  const MarketMovers globalMovers = runTask(market.fetchMarketMovers(QStringLiteral("global")));
+  const MarketIndicators usLists = runTask(market.fetchTechnicalIndicators(QStringLiteral("us")));
+  const MarketIndicators globalLists = runTask(market.fetchTechnicalIndicators(QStringLiteral("global")));
+  for (const auto &[us, global, key] : {std::tuple{&usMovers.gainers, &globalMovers.gainers, "gainers"},
+                                        std::tuple{&usLists.oversold, &globalLists.oversold, "oversold"}}) {
+    const std::set<std::string> a = tickers(*us), b = tickers(*global);
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
+    std::vector<std::string> shared;
+    std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(shared));
+    EXPECT_TRUE(shared.empty()) << key;
+  }
+
+  // Level and daily swing of the index funds: about 1 % a day for SPY,
+  // more for QQQ and IWM; the quote is the chart's last close.
+  MarketDataService data;
+  const QMap<QString, MarketIndexQuote> indices = runTask(market.getMarketIndices());
+  std::map<QString, double> swing;
+  for (const QString &fund : {QStringLiteral("SPY"), QStringLiteral("QQQ"), QStringLiteral("IWM")}) {
+    const std::vector<Candle> candles = runTask(data.getCandles(fund, DateTime::nowUtc().addDays(-400), DateTime::nowUtc()));
+    ASSERT_GT(candles.size(), 250u) << fund.toStdString();
+    double sum = 0, squares = 0;
+    for (std::size_t i = 1; i < candles.size(); ++i) {
+      const double r = std::log(candles[i].close / candles[i - 1].close);
+      sum += r;
+      squares += r * r;
+    }
+    const double n = double(candles.size() - 1);
+    swing[fund] = std::sqrt(squares / n - (sum / n) * (sum / n));
+    EXPECT_NEAR(indices.value(fund).price.value_or(0), candles.back().close, 0.01) << fund.toStdString();
+  }
+  EXPECT_NEAR(indices.value(QStringLiteral("SPY")).price.value_or(0), 684, 5);
+  EXPECT_GT(swing[QStringLiteral("SPY")], 0.006);
+  EXPECT_LT(swing[QStringLiteral("SPY")], 0.013);
+  EXPECT_GT(swing[QStringLiteral("QQQ")], swing[QStringLiteral("SPY")]);
+  EXPECT_GT(swing[QStringLiteral("IWM")], swing[QStringLiteral("SPY")]);
+
+  // A listed company without a price has no history either.
+  EXPECT_TRUE(runTask(data.getCandles(QStringLiteral("NOPRC"), DateTime::nowUtc().addDays(-3650), DateTime::nowUtc())).empty());
 }
 
 }  // namespace

@@ -347,5 +347,43 @@ TEST(FloatingBar, FollowsTheScrollAreaItIsFirstIn) {
   EXPECT_EQ(bar->bar()->y(), 0);
 }
 
+TEST(FloatingBar, AClickBesideItsElementsReachesTheContentUnderIt) {
+  QScrollArea area;
+  area.setWidgetResizable(true);
+  auto *page = new QWidget;
+  auto *v = new QVBoxLayout(page);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(0);
+  auto *bar = new CustomSliverAppBarWidget(QStringLiteral("Apple"), {}, true, page);
+  v->addWidget(bar);
+  auto *top = new QWidget(page);
+  top->setFixedHeight(400);
+  v->addWidget(top);
+  auto *chip = new QPushButton(QStringLiteral("Balance Sheet"), page);
+  chip->setFixedHeight(40);
+  v->addWidget(chip);
+  auto *filler = new QWidget(page);
+  filler->setFixedHeight(3000);
+  v->addWidget(filler);
+  area.setWidget(page);
+  area.resize(400, 500);
+  area.show();
+  QTest::qWait(0);
+
+  // Scrolled so far that the chip sits at the viewport's top, then a little
+  // back up: the bar floats in again over the chip.
+  QScrollBar *sb = area.verticalScrollBar();
+  sb->setValue(600);
+  sb->setValue(480);
+  ASSERT_EQ(bar->bar()->y(), 0);
+  const QPoint overChip = chip->mapTo(area.viewport(), QPoint(chip->width() - 10, chip->height() / 2));
+  ASSERT_LT(overChip.y(), bar->bar()->height());
+  EXPECT_EQ(area.viewport()->childAt(overChip), chip);
+  // The arrow still takes its own clicks.
+  QWidget *arrow = bar->leading()->backButton();
+  const QPoint overArrow = arrow->mapTo(area.viewport(), arrow->rect().center());
+  EXPECT_TRUE(arrow == area.viewport()->childAt(overArrow) || arrow->isAncestorOf(area.viewport()->childAt(overArrow)));
+}
+
 }  // namespace
 }  // namespace tarvolo

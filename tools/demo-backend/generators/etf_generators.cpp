@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 
 namespace tarvolo::demo {
@@ -32,15 +33,53 @@ const EtfTheme kEtfThemes[] = {
     {"Total Market", "TM", "Equity", "Broad market", {"Technology", "Financial Services", "Healthcare"}},
     {"Large Cap Growth", "LG", "Equity", "Growth", {"Technology", "Communication Services", "Consumer Cyclical"}},
     {"Dividend Leaders", "DV", "Equity", "Dividend", {"Financial Services", "Utilities", "Energy"}},
-    {"Clean Energy", "CE", "Equity", "Thematic", {"Utilities", "Industrials", "Technology"}},
-    {"Semiconductor", "SM", "Equity", "Sector", {"Technology", "Industrials", "Technology"}},
-    {"Healthcare Innovators", "HI", "Equity", "Sector", {"Healthcare", "Technology", "Healthcare"}},
+    {"Clean Energy Technology", "CE", "Equity", "Thematic", {"Utilities", "Industrials", "Technology"}},
+    {"Semiconductor Technology", "SM", "Equity", "Sector", {"Technology", "Industrials", "Technology"}},
+    {"Healthcare Technology Innovators", "HI", "Equity", "Sector", {"Healthcare", "Technology", "Healthcare"}},
     {"Emerging Markets", "EM", "Equity", "Regional", {"Financial Services", "Technology", "Energy"}},
     {"Europe Value", "EV", "Equity", "Value", {"Financial Services", "Industrials", "Healthcare"}},
     {"Global Aggregate Bond", "AB", "Bond", "Core bonds", {"Financial Services", "Utilities", "Industrials"}},
     {"Short Treasury", "ST", "Bond", "Treasuries", {"Financial Services", "Financial Services", "Financial Services"}},
     {"Gold Trust", "GT", "Commodity", "Precious metals", {"Energy", "Industrials", "Energy"}},
     {"Balanced Growth", "BG", "Allocation", "Multi-asset", {"Technology", "Financial Services", "Healthcare"}},
+};
+
+// The share classes and variants a fund family lists beside its first fund.
+struct EtfSeries {
+  const char *label;
+  const char *suffix;
+};
+const EtfSeries kEtfSeries[] = {
+    {"UCITS Acc", "A"},      {"UCITS Dist", "D"},    {"EUR Hedged", "E"},    {"GBP Hedged", "G"},
+    {"Equal Weight", "W"},   {"ESG Screened", "S"},  {"Small Cap", "SC"},    {"Mid Cap", "MC"},
+    {"Quality", "Q"},        {"Momentum", "MO"},     {"Low Volatility", "LV"}, {"High Dividend", "HD"},
+    {"Enhanced Yield", "EY"}, {"Covered Call", "CC"}, {"Buffer", "BF"},       {"Select", "X"},
+    {"Core", "C"},           {"Plus", "P"},
+};
+
+// Funds every investor knows, listed before the generated ones (the
+// portfolio's benchmarks among them), with their published fees and sizes.
+struct EtfListedFund {
+  const char *ticker, *name, *issuer, *exchange, *assetClass, *strategy, *distribution;
+  double price, expenseRatio;
+  std::int64_t assets;
+  int holdings;
+  const char *sectors[3];
+  const char *countries[2];
+};
+const EtfListedFund kEtfListedFunds[] = {
+    {"SPY", "SPDR S&P 500 ETF Trust", "State Street Global Advisors", "NYSE ARCA", "Equity", "Broad market", "Distributing",
+     575.46, 0.0945, 571000000000LL, 503, {"Technology", "Financial Services", "Healthcare"}, {"US", nullptr}},
+    {"VT", "Vanguard Total World Stock ETF", "Vanguard", "NYSE ARCA", "Equity", "Broad market", "Distributing", 118.42, 0.06,
+     45800000000LL, 9800, {"Technology", "Financial Services", "Industrials"}, {"US", "JP"}},
+    {"QQQ", "Invesco QQQ Trust", "Invesco", "NASDAQ", "Equity", "Growth", "Distributing", 512.77, 0.20, 312000000000LL, 101,
+     {"Technology", "Communication Services", "Consumer Cyclical"}, {"US", nullptr}},
+    {"IWM", "iShares Russell 2000 ETF", "iShares", "NYSE ARCA", "Equity", "Broad market", "Distributing", 224.31, 0.19,
+     66000000000LL, 1970, {"Industrials", "Financial Services", "Healthcare"}, {"US", nullptr}},
+    {"VTI", "Vanguard Total Stock Market ETF", "Vanguard", "NYSE ARCA", "Equity", "Broad market", "Distributing", 290.55, 0.03,
+     452000000000LL, 3600, {"Technology", "Financial Services", "Healthcare"}, {"US", nullptr}},
+    {"AGG", "iShares Core U.S. Aggregate Bond ETF", "iShares", "NYSE ARCA", "Bond", "Core bonds", "Distributing", 98.12, 0.03,
+     118000000000LL, 12500, {"Financial Services", "Utilities", "Industrials"}, {"US", nullptr}},
 };
 
 struct EtfDomicile {
@@ -81,10 +120,15 @@ std::vector<Json> etfUniverse(std::uint64_t seed, int count) {
   QSet<QString> tickers;
   const int themes = int(std::size(kEtfThemes));
   const int issuers = int(std::size(kEtfIssuers));
-  for (int i = 0; int(out.size()) < count && i < themes * issuers; ++i) {
+  const int combinations = themes * issuers;
+  const int series = int(std::size(kEtfSeries));
+  for (int i = 0; int(out.size()) < count && i < combinations * (series + 1); ++i) {
     const EtfTheme &theme = kEtfThemes[i % themes];
     const EtfIssuer &issuer = kEtfIssuers[(i / themes + i) % issuers];
+    // Past the first listing of each fund come its share classes and variants.
+    const int variant = i / combinations;
     QString ticker = QString::fromLatin1(issuer.prefix) + QString::fromLatin1(theme.code);
+    if (variant > 0) ticker += QString::fromLatin1(kEtfSeries[variant - 1].suffix);
     if (tickers.contains(ticker)) ticker += QChar(u'A' + (i % 26));
     if (tickers.contains(ticker)) continue;
     tickers.insert(ticker);
@@ -104,7 +148,7 @@ std::vector<Json> etfUniverse(std::uint64_t seed, int count) {
 
     out.push_back(Json{
         {"ticker", ticker.toStdString()},
-        {"name", std::string(issuer.name) + " " + theme.label + " ETF"},
+        {"name", std::string(issuer.name) + " " + theme.label + (variant > 0 ? std::string(" ") + kEtfSeries[variant - 1].label : std::string()) + " ETF"},
         {"image", nullptr},
         {"exchange", domicile.exchange},
         {"country", domicile.country},
@@ -129,6 +173,56 @@ std::vector<Json> etfUniverse(std::uint64_t seed, int count) {
     });
   }
   return out;
+}
+
+std::vector<Json> etfListedFunds() {
+  std::vector<Json> out;
+  for (const EtfListedFund &f : kEtfListedFunds) {
+    Json sectors = Json::array();
+    for (const char *sector : f.sectors)
+      if (std::find(sectors.begin(), sectors.end(), Json(sector)) == sectors.end()) sectors.push_back(sector);
+    Json countries = Json::array();
+    for (const char *country : f.countries)
+      if (country) countries.push_back(country);
+    out.push_back(Json{
+        {"ticker", f.ticker},
+        {"name", f.name},
+        {"image", nullptr},
+        {"exchange", f.exchange},
+        {"country", "US"},
+        {"currency", "USD"},
+        {"price", f.price},
+        {"issuer", f.issuer},
+        {"expenseRatio", f.expenseRatio},
+        {"assetsUnderManagement", f.assets},
+        {"assetClass", f.assetClass},
+        {"strategyLabel", f.strategy},
+        {"distributionType", f.distribution},
+        {"holdingsCount", f.holdings},
+        {"screening", Json{{"ready", true},
+                           {"portfolioOverlapPct", 0.0},
+                           {"portfolioOverlapAvailable", true},
+                           {"valuationTilt", Json{{"undervaluedPct", 24.0}, {"fairValuePct", 31.0}, {"overvaluedPct", 41.0},
+                                                  {"unknownPct", 4.0}}}}},
+        {"sectorExposures", sectors},
+        {"countryExposures", countries},
+    });
+  }
+  return out;
+}
+
+const std::vector<Json> &etfSearchUniverse(std::uint64_t seed) {
+  static std::mutex lock;
+  static std::map<std::uint64_t, std::vector<Json>> universes;
+  const std::lock_guard<std::mutex> hold(lock);
+  auto it = universes.find(seed);
+  if (it == universes.end()) {
+    std::vector<Json> all = etfListedFunds();
+    const std::vector<Json> generated = etfUniverse(seed, kEtfSearchUniverseSize - int(all.size()));
+    all.insert(all.end(), generated.begin(), generated.end());
+    it = universes.emplace(seed, std::move(all)).first;
+  }
+  return it->second;
 }
 
 Json etfFilterOptions(const std::vector<Json> &universe) {

@@ -19,6 +19,14 @@ namespace tarvolo::demo {
 // The same seed gives the same ETFs, in a fixed order.
 std::vector<Json> etfUniverse(std::uint64_t seed, int count = 48);
 
+// The funds every investor knows (SPY, VT, QQQ, IWM, VTI, AGG), with their
+// published fees and sizes.
+std::vector<Json> etfListedFunds();
+// What the search and the details look in: the listed funds, then generated
+// ones, enough for 100 pages of 12 (built once per seed).
+inline constexpr int kEtfSearchUniverseSize = 1200;
+const std::vector<Json> &etfSearchUniverse(std::uint64_t seed);
+
 // {"issuers", "domiciles", "sectorExposures", "countryExposures"} of the universe.
 Json etfFilterOptions(const std::vector<Json> &universe);
 

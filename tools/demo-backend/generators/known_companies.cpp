@@ -159,6 +159,25 @@ const KnownCompany *knownCompany(const QString &ticker) {
   return nullptr;
 }
 
+std::optional<QDate> knownCompanyListingDate(const QString &ticker) {
+  // The first day of trading of the listing the ticker names, where it is
+  // well documented; the older listings are left without one.
+  static constexpr struct {
+    const char *ticker;
+    int year, month, day;
+  } kListed[] = {
+      {"AAPL", 1980, 12, 12}, {"MSFT", 1986, 3, 13},  {"NVDA", 1999, 1, 22},  {"GOOGL", 2004, 8, 19},
+      {"AMZN", 1997, 5, 15},  {"META", 2012, 5, 18},  {"BRK.B", 1996, 5, 9},  {"TSLA", 2010, 6, 29},
+      {"WMT", 1970, 10, 1},   {"V", 2008, 3, 19},     {"UNH", 1984, 10, 17},  {"MA", 2006, 5, 25},
+      {"HD", 1981, 9, 22},    {"JNJ", 1944, 9, 25},   {"NFLX", 2002, 5, 23},  {"KO", 1919, 9, 5},
+      {"CRM", 2004, 6, 23},   {"ADBE", 1986, 8, 20},  {"DIS", 1957, 11, 12},  {"NKE", 1980, 12, 2},
+      {"INTC", 1971, 10, 13}, {"PYPL", 2015, 7, 20},
+  };
+  for (const auto &l : kListed)
+    if (ticker == QLatin1String(l.ticker)) return QDate(l.year, l.month, l.day);
+  return std::nullopt;
+}
+
 std::optional<double> knownCompanyPrice(const QString &ticker) {
   const KnownCompany *known = knownCompany(ticker);
   if (!known) return std::nullopt;

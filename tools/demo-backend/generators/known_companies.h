@@ -7,6 +7,7 @@
 // figures are generated like every company's. Two made-up tickers carry edge
 // cases (no price, no statements) with small capitalisations.
 
+#include <QDate>
 #include <QString>
 
 #include <optional>
@@ -39,6 +40,8 @@ struct KnownCompany {
 std::span<const KnownCompany> knownCompanies();
 // The profile of a ticker (upper case), or null.
 const KnownCompany *knownCompany(const QString &ticker);
+// The first trading day of a well-known listing, where it is well documented.
+std::optional<QDate> knownCompanyListingDate(const QString &ticker);
 // The price of a well-known ticker, for generators that price trades and
 // analyses of it.
 std::optional<double> knownCompanyPrice(const QString &ticker);

@@ -50,17 +50,93 @@ struct WalkStep {
   double open, close, high, low, volume, ma20, ma50, bbUpper, bbLower, rsi;
 };
 
+// How a ticker's prices move: a day's open-to-close move is drawn uniform
+// within +-`dayRange` around `drift` (a day's mean move), plus the month's
+// seasonal bias of the day.
+struct WalkShape {
+  double dayRange = 0.03;  // +-3 %: about 1.7 % a day, 27 % a year
+  double drift = 0;
+  const std::vector<double> *bias = nullptr;  // per step, oldest first
+};
+
+// The index funds as the market stood in December 2026: level, their daily
+// swing and their long-run growth (the walk runs back from today).
+struct IndexFund {
+  const char *ticker;
+  const char *name;
+  const char *exchange;
+  double price;
+  double changePercent;
+  double assetsBillions;
+  double dailyVolatility;  // standard deviation of a day's move
+  double yearlyGrowth;
+};
+constexpr IndexFund kIndexFunds[] = {
+    {"SPY", "SPDR S&P 500 ETF Trust", "NYSE Arca", 684.12, 0.42, 690, 0.0095, 0.12},
+    {"QQQ", "Invesco QQQ Trust", "NASDAQ", 618.35, 0.61, 390, 0.0125, 0.16},
+    {"IWM", "iShares Russell 2000 ETF", "NYSE Arca", 248.90, -0.27, 72, 0.0140, 0.07},
+    {"DIA", "SPDR Dow Jones Industrial Average ETF Trust", "NYSE Arca", 478.60, 0.18, 38, 0.0090, 0.09},
+};
+const IndexFund *indexFund(const QString &ticker) {
+  for (const IndexFund &f : kIndexFunds)
+    if (ticker == QLatin1String(f.ticker)) return &f;
+  return nullptr;
+}
+WalkShape indexShape(const IndexFund &f) {
+  // A uniform draw within +-a has the standard deviation a / sqrt(3).
+  return WalkShape{f.dailyVolatility * std::sqrt(3.0), std::log(1 + f.yearlyGrowth) / 252, nullptr};
+}
+
+// A sector's seasonal bias of a day's move in month 1..12: one yearly wave
+// whose phase and size differ by sector, so its months read differently
+// (about +-3 % over a month at the most).
+double sectorMonthBias(const QString &sector, int month) {
+  const QByteArray hash = QCryptographicHash::hash(sector.toUtf8(), QCryptographicHash::Md5);
+  const double phase = static_cast<unsigned char>(hash[0]) / 256.0 * 12;
+  const double size = 0.0006 + static_cast<unsigned char>(hash[1]) / 256.0 * 0.0009;
+  return size * std::sin(2 * M_PI * (month + phase) / 12);
+}
+
+// `count` trading days (weekdays), oldest first, the newest on or before `end`.
+std::vector<DateTime> tradingDays(int count, DateTime end) {
+  std::vector<DateTime> days(static_cast<std::size_t>(std::max(0, count)));
+  const auto weekend = [](const DateTime &d) { return d.toQDateTime().toUTC().date().dayOfWeek() >= Qt::Saturday; };
+  for (std::size_t i = days.size(); i-- > 0;) {
+    while (weekend(end)) end = end.addDays(-1);
+    days[i] = end;
+    end = end.addDays(-1);
+  }
+  return days;
+}
+
+// The sector's bias of each of `days` (none for an empty sector).
+std::vector<double> seasonalBias(const QString &sector, const std::vector<DateTime> &days) {
+  std::vector<double> out(days.size());
+  if (sector.isEmpty()) return out;
+  for (std::size_t i = 0; i < days.size(); ++i) out[i] = sectorMonthBias(sector, days[i].toQDateTime().toUTC().date().month());
+  return out;
+}
+
+// The start of today, UTC: where the charts end.
+DateTime startOfToday() {
+  const QDate today = QDateTime::currentDateTimeUtc().date();
+  return DateTime::utc(today.year(), today.month(), today.day());
+}
+
 // `count` trading days, oldest first, whose newest close is `price`. The walk
 // is drawn from the newest day back, so every count shows the same recent
 // days: a one-year and a five-year chart agree where they overlap, and the
 // profile's ranges are those of the chart.
-std::vector<WalkStep> priceWalk(std::mt19937 rng, int count, double price) {
+std::vector<WalkStep> priceWalk(std::mt19937 rng, int count, double price, const WalkShape &shape = {}) {
   std::vector<WalkStep> steps(static_cast<std::size_t>(std::max(0, count)));
   double close = price;
   for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
     WalkStep &st = *it;
     st.close = close;
-    st.open = std::max(0.5, close / (1 + between(rng, -0.03, 0.03)));
+    const std::size_t i = static_cast<std::size_t>(std::distance(steps.begin(), it.base()) - 1);
+    const double bias = shape.bias && i < shape.bias->size() ? (*shape.bias)[i] : 0.0;
+    const double move = shape.drift + bias + between(rng, -shape.dayRange, shape.dayRange);
+    st.open = std::max(0.5, close / (1 + move));
     st.high = std::max(st.open, close) * (1 + between(rng, 0, 0.01));
     st.low = std::min(st.open, close) * (1 - between(rng, 0, 0.01));
     st.volume = between(rng, 1e5, 5e7);
@@ -123,7 +199,7 @@ Company MarketGenerator::companyFor(const QString &ticker) const {
   c.ipo = c.ipoDate->toIso8601String();
   const double drawnPrice = round2(between(rng, 5, 900));
   const double drawnCap = std::exp(between(rng, std::log(kGeneratedCapLow), std::log(kGeneratedCapHigh)));
-  const double price = known ? known->price : drawnPrice;
+  const double price = indexFund(ticker) ? indexFund(ticker)->price : known ? known->price : drawnPrice;
   const double shares = (known ? known->marketCapBillions * 1e9 : drawnCap) / price;
   c.marketCap = BigInt::fromDoubleTruncated(price * shares);
   c.enterpriseValue = BigInt::fromDoubleTruncated(price * shares * between(rng, 0.8, 1.3));
@@ -173,9 +249,36 @@ Company MarketGenerator::companyFor(const QString &ticker) const {
     c.isNasdaq100 = known->nasdaq100;
     c.isDow30 = known->dow30;
     c.isEtf = false;
+    // A drawn listing date would be plainly wrong for a company a user knows.
+    if (const std::optional<QDate> listed = knownCompanyListingDate(ticker)) {
+      // Noon UTC: the same calendar day wherever the app shows it.
+      c.ipoDate = DateTime::utc(listed->year(), listed->month(), listed->day(), 12);
+      c.ipo = c.ipoDate->toIso8601String();
+    } else {
+      c.ipoDate = std::nullopt;
+      c.ipo = std::nullopt;
+    }
   }
   // The year's range and the averages of the walk the charts draw.
-  const std::vector<WalkStep> year = priceWalk(rngFor(ticker, 2), kWalkYear, price);
+  const IndexFund *fund = indexFund(ticker);
+  if (fund) {
+    c.name = QString::fromUtf8(fund->name);
+    c.exchange = QString::fromLatin1(fund->exchange);
+    c.country = QStringLiteral("US");
+    c.currency = QStringLiteral("USD");
+    c.isEtf = true;
+    c.beta = round2(fund->dailyVolatility / 0.0095);
+    c.changePercent = fund->changePercent;
+    c.marketCap = BigInt::fromDoubleTruncated(fund->assetsBillions * 1e9);
+    c.description = c.name + QStringLiteral(" is an exchange-traded fund that tracks its index.");
+    c.sector = QStringLiteral("Financial Services");
+    c.industry = QStringLiteral("Asset Management");
+  }
+  // The same walk as the chart of the last year.
+  const std::vector<double> yearBias = seasonalBias(fund ? QString() : c.sector.value_or(QString()), tradingDays(kWalkYear, startOfToday()));
+  WalkShape yearShape = fund ? indexShape(*fund) : WalkShape{};
+  yearShape.bias = &yearBias;
+  const std::vector<WalkStep> year = priceWalk(rngFor(ticker, 2), kWalkYear, price, yearShape);
   double low = price, high = price, sum50 = 0, sum200 = 0;
   for (std::size_t i = 0; i < year.size(); ++i) {
     low = std::min({low, round2(year[i].low), round2(year[i].open), round2(year[i].close)});
@@ -200,17 +303,16 @@ std::vector<Company> MarketGenerator::companies(int count) const {
 }
 
 std::vector<Candle> MarketGenerator::dailyCandles(const QString &ticker, int count, DateTime end, double price) const {
-  // The chart ends where the quote stands.
-  const std::vector<WalkStep> steps = priceWalk(rngFor(ticker, 2), count, price);
   // Trading days only: weekdays, the newest on or before `end`.
-  std::vector<DateTime> days(steps.size());
-  DateTime day = end;
-  const auto weekend = [](const DateTime &d) { return d.toQDateTime().toUTC().date().dayOfWeek() >= Qt::Saturday; };
-  for (auto it = days.rbegin(); it != days.rend(); ++it) {
-    while (weekend(day)) day = day.addDays(-1);
-    *it = day;
-    day = day.addDays(-1);
-  }
+  const std::vector<DateTime> days = tradingDays(count, end);
+  // An index fund follows the market's growth; a company its sector's
+  // seasons, so each sector's months differ.
+  const IndexFund *fund = indexFund(ticker);
+  const std::vector<double> bias = seasonalBias(fund ? QString() : companyFor(ticker).sector.value_or(QString()), days);
+  // The chart ends where the quote stands.
+  WalkShape shape = fund ? indexShape(*fund) : WalkShape{};
+  shape.bias = &bias;
+  const std::vector<WalkStep> steps = priceWalk(rngFor(ticker, 2), count, price, shape);
   std::vector<Candle> out;
   out.reserve(steps.size());
   for (int i = 0; i < count; ++i) {

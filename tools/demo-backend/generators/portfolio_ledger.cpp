@@ -156,10 +156,19 @@ void recompute(Json &dashboard, const QDateTime &now, double investedChange) {
     Json countries = Json::array();
     if (total > 0)
       countries.push_back(Json{{"key", "US"}, {"label", "United States"}, {"value", gen::cents(total)}, {"percentage", 100.0}, {"country", "US"}});
-    dashboard["exposure"] = Json{{"companies", list(companies, true)}, {"sectors", list(sectors, false)}, {"countries", countries},
-                                 {"industries", list(sectors, false)},
+    const Json companyList = list(companies, true), sectorList = list(sectors, false);
+    dashboard["exposure"] = Json{{"companies", companyList}, {"sectors", sectorList}, {"countries", countries},
+                                 {"industries", sectorList},
                                  {"insights", total > 0 ? Json::array({"All of your exposure is in the United States."}) : Json::array()}};
     Json &clarity = dashboard["clarity"];
+    // The largest item of each list, or null for an empty one.
+    const auto largest = [](const Json &items) {
+      const Json *best = nullptr;
+      for (const Json &item : items)
+        if (!best || item["value"].get<double>() > (*best)["value"].get<double>()) best = &item;
+      return best ? *best : Json(nullptr);
+    };
+    clarity["concentration"] = Json{{"topCompany", largest(companyList)}, {"topSector", largest(sectorList)}, {"topCountry", largest(countries)}};
     clarity["valuationTilt"] = Json{{"undervaluedPct", 0.0}, {"fairValuePct", total > 0 ? 100.0 : 0.0}, {"overvaluedPct", 0.0},
                                     {"unknownPct", 0.0}};
     clarity["actions"] = holdings.size() < 3 ? Json::array({Json{{"id", "diversify"}, {"severity", "medium"}, {"category", "concentration"},

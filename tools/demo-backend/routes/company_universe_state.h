@@ -19,6 +19,14 @@ struct DemoCompanyUniverse {
 
 inline const CompanyUniverse &companyUniverse(DemoBackend &backend) { return backend.state<DemoCompanyUniverse>().universe; }
 
+// The price the market routes give a ticker (the newest close of its
+// candles): a listed company's, else the generated company's of that ticker.
+inline double tickerMarketPrice(const CompanyUniverse &universe, const QString &ticker) {
+  const Company *listed = universe.find(ticker);
+  const Company company = listed ? *listed : universe.market().companyFor(ticker);
+  return company.currentPrice.value_or(100.0);
+}
+
 inline QString routeQuery(const QHttpServerRequest &request, const QString &key) {
   return QUrlQuery(request.url()).queryItemValue(key, QUrl::FullyDecoded);
 }

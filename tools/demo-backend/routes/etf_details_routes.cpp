@@ -11,12 +11,12 @@ TARVOLO_DEMO_ROUTES(etf_details) {
                                                                         const RouteArgs &args) {
     backend.requireUser(request);
     const QString ticker = marketTicker(args);
-    std::vector<Json> universe = etfUniverse(backend.seed());
-    universe.push_back(etfWorldFund());
-    const auto summary = std::find_if(universe.begin(), universe.end(), [&](const Json &etf) {
-      return etf.value("ticker", std::string()) == ticker.toStdString();
-    });
-    if (summary == universe.end()) {
+    const std::vector<Json> &universe = etfSearchUniverse(backend.seed());
+    static const Json worldFund = etfWorldFund();
+    const Json *summary = ticker == QLatin1String(kEtfWorldFundTicker) ? &worldFund : nullptr;
+    for (auto it = universe.begin(); !summary && it != universe.end(); ++it)
+      if (it->value("ticker", std::string()) == ticker.toStdString()) summary = &*it;
+    if (!summary) {
       throw DemoError(StatusCode::NotFound, QStringLiteral("NOT_FOUND"), QStringLiteral("ETF not found: ") + ticker);
     }
     const MarketGenerator &market = companyUniverse(backend).market();
@@ -25,9 +25,8 @@ TARVOLO_DEMO_ROUTES(etf_details) {
     company.isEtf = true;
     // The fund trades in its own currency, not the one of the generated listing.
     company.currency = QString::fromStdString(summary->value("currency", std::string("USD")));
-    if (summary->contains("price") && (*summary)["price"].is_number()) {
-      company.currentPrice = company.price = (*summary)["price"].get<double>();
-    }
+    // Priced as its candles are (the newest close), as the search cards are.
+    company.currentPrice = company.price = tickerMarketPrice(companyUniverse(backend), ticker);
     Json profile = Json::object();
     for (const char *key : {"issuer", "assetClass", "distributionType", "expenseRatio", "assetsUnderManagement", "holdingsCount"}) {
       if (auto it = summary->find(key); it != summary->end()) profile[key] = *it;

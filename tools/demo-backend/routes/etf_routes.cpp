@@ -1,6 +1,7 @@
 #include "demo_backend.h"
 #include "generators/etf_generators.h"
 #include "route_registry.h"
+#include "routes/company_universe_state.h"
 
 #include <QUrlQuery>
 
@@ -10,8 +11,13 @@ namespace tarvolo::demo {
 
 namespace {
 
+// The funds priced as the market routes price their tickers, so a card's
+// price is the last close of the fund's chart.
 struct DemoEtfs {
-  explicit DemoEtfs(DemoBackend &backend) : universe(etfUniverse(backend.seed())) {}
+  explicit DemoEtfs(DemoBackend &backend) : universe(etfSearchUniverse(backend.seed())) {
+    for (Json &etf : universe)
+      etf["price"] = tickerMarketPrice(companyUniverse(backend), QString::fromStdString(etf["ticker"].get<std::string>()));
+  }
   std::vector<Json> universe;
 };
 

@@ -52,13 +52,11 @@ DateTime marketToday() {
 
 // A ticker's price as every route draws it: the universe's company, else the
 // generator's company of that ticker; 100 when it has none.
-double marketPrice(const CompanyUniverse &universe, const QString &ticker) {
-  const Company *listed = universe.find(ticker);
-  const Company company = listed ? *listed : universe.market().companyFor(ticker);
-  return company.currentPrice.value_or(100.0);
-}
+double marketPrice(const CompanyUniverse &universe, const QString &ticker) { return tickerMarketPrice(universe, ticker); }
 
+// A listed company without any price has no price history either.
 std::vector<Candle> marketCandles(const CompanyUniverse &universe, const QString &ticker, int count) {
+  if (const Company *listed = universe.find(ticker); listed && !listed->currentPrice) return {};
   return universe.market().dailyCandles(ticker, count, marketToday(), marketPrice(universe, ticker));
 }
 
@@ -68,6 +66,17 @@ std::optional<QDate> marketQueryDate(const QHttpServerRequest &request, const QS
   const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
   if (!date.isValid()) throw DemoError(StatusCode::BadRequest, QStringLiteral("VALIDATION_ERROR"), key + QStringLiteral(" is no date"));
   return date;
+}
+
+// The companies of the request's "marketScope": the US ones for "us" (and
+// when absent), those of the other countries for "global", so the two
+// switches never show the same rows.
+std::vector<Company> scopedCompanies(const CompanyUniverse &universe, const QHttpServerRequest &request) {
+  const bool global = routeQuery(request, QStringLiteral("marketScope")).trimmed().toLower() == QLatin1String("global");
+  std::vector<Company> out;
+  for (const Company &c : universe.companies())
+    if ((c.country == u"US") != global) out.push_back(c);
+  return out;
 }
 
 Json marketRow(const Company &c) {
@@ -199,7 +208,7 @@ TARVOLO_DEMO_ROUTES(market) {
     backend.requireUser(request);
     const int limit = routeQueryInt(request, QStringLiteral("limit"), 20, 1, 50);
     std::vector<Company> priced;
-    for (const Company &c : companyUniverse(backend).companies())
+    for (const Company &c : scopedCompanies(companyUniverse(backend), request))
       if (c.changePercent && c.currentPrice) priced.push_back(c);
     const auto take = [&](auto less) {
       std::vector<Company> sorted = priced;
@@ -266,7 +275,7 @@ TARVOLO_DEMO_ROUTES(market) {
   backend.route(QStringLiteral("/market/indicators"), Method::Get, [&backend](const QHttpServerRequest &request) {
     backend.requireUser(request);
     const int limit = routeQueryInt(request, QStringLiteral("limit"), 20, 1, 50);
-    const std::vector<Company> &companies = companyUniverse(backend).companies();
+    const std::vector<Company> companies = scopedCompanies(companyUniverse(backend), request);
     Json out = Json::object();
     int list = 0;
     for (const char *key : {"overbought", "oversold", "nearSMA50Above", "nearSMA50Below", "nearSMA200Above", "nearSMA200Below",

@@ -5,6 +5,10 @@
 
 namespace tarvolo {
 
+// What a sign-in step says when its request got no answer (the network is
+// down, the connection dropped): the number and the code were not the trouble.
+inline constexpr char kSignInNoAnswerText[] = "Could not reach Tarvolo. Check your internet connection and try again.";
+
 // Records a completed sign-in ("Google" or "PhoneNumber"): the event
 // "Login Success" goes to the analytics log through the environment (kept
 // from the backend there) and once to the backend's activity log, without

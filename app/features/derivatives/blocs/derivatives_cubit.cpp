@@ -1,6 +1,7 @@
 #include "features/derivatives/blocs/derivatives_cubit.h"
 
 #include "environment/environment.h"
+#include "services/api/api_error_text.h"
 
 namespace tarvolo {
 
@@ -115,8 +116,12 @@ QCoro::Task<> DerivativesCubit::load() {
     setConnectionStatus(statusOf(status));
   } catch (const std::exception &error) {
     if (!self) co_return;
-    if (Environment::instance().isInitialized()) Environment::instance().captureException(std::current_exception());
-    emit(DerivativesError{QString::fromLatin1(kDerivativesStreamError) + QString::fromUtf8(error.what())});
+    if (Environment::instance().isInitialized()) {
+      Environment::instance().logger().error(QStringLiteral("Derivatives stream failed to open: "), QString::fromUtf8(error.what()));
+      Environment::instance().captureException(std::current_exception());
+    }
+    // The failure's own text stays in the log: the screen gets words for people.
+    emit(DerivativesError{QString::fromLatin1(kDerivativesStreamError) + describeFailure(std::current_exception())});
     co_return;
   }
   QObject::disconnect(snapshotConnection_);

@@ -3,6 +3,7 @@
 #include "features/etf/models/etf_explorer_rules.h"
 #include "navigation/ticker_details_path.h"
 #include "utils/finance/currency_format.h"
+#include "utils/formatting/number_format.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,7 @@ namespace tarvolo::etf {
 
 QString percentText(double value, int decimals) {
   if (!std::isfinite(value)) return kAbsent;
-  return QString::number(value, 'f', decimals) + QLatin1Char('%');
+  return formatFixed(value, decimals) + QLatin1Char('%');
 }
 
 std::optional<double> displayPrice(const EtfDetails &d) {
@@ -36,7 +37,7 @@ std::optional<HeadlineChange> headlineChange(const EtfDetails &d) {
     const double c = *price - *price / base;
     amount = (c >= 0 ? QStringLiteral("+") : QString()) + formatCurrency(c, {.currencyCode = displayCurrency(d)});
   }
-  change.text = amount + QStringLiteral(" (") + QString::number(p, 'f', 2) + QStringLiteral("%)");
+  change.text = amount + QStringLiteral(" (") + formatFixed(p, 2) + QStringLiteral("%)");
   return change;
 }
 
@@ -60,16 +61,32 @@ QuoteSnapshot quoteSnapshot(const EtfDetails &d, const QList<Candle> &candles) {
 
 QString profileDistribution(const std::optional<QString> &type) { return distributionLabel(type).value_or(kAbsent); }
 
-std::vector<EtfHolding> sortedHoldingsByWeight(const std::vector<EtfHolding> &holdings) {
-  std::vector<EtfHolding> out = holdings;
-  std::stable_sort(out.begin(), out.end(), [](const EtfHolding &a, const EtfHolding &b) { return a.weightPercentage > b.weightPercentage; });
+namespace {
+
+// Largest first, equal ones in their order; a list that arrives in that order
+// (as funds list their holdings) is only copied, any other is sorted by index
+// and copied once, so the heavy records are never moved about.
+template <typename T, typename Weight>
+std::vector<T> largestFirst(const std::vector<T> &items, Weight weight) {
+  const auto larger = [&](const T &a, const T &b) { return weight(a) > weight(b); };
+  if (std::is_sorted(items.begin(), items.end(), larger)) return items;
+  std::vector<std::size_t> order(items.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return weight(items[a]) > weight(items[b]); });
+  std::vector<T> out;
+  out.reserve(items.size());
+  for (std::size_t i : order) out.push_back(items[i]);
   return out;
 }
 
+}  // namespace
+
+std::vector<EtfHolding> sortedHoldingsByWeight(const std::vector<EtfHolding> &holdings) {
+  return largestFirst(holdings, [](const EtfHolding &h) { return h.weightPercentage; });
+}
+
 std::vector<ExposureItem> sortedExposureItems(const std::vector<ExposureItem> &items) {
-  std::vector<ExposureItem> out = items;
-  std::stable_sort(out.begin(), out.end(), [](const ExposureItem &a, const ExposureItem &b) { return a.percentage > b.percentage; });
-  return out;
+  return largestFirst(items, [](const ExposureItem &e) { return e.percentage; });
 }
 
 QString topHoldingsTitle(int rows) {
@@ -148,7 +165,7 @@ std::optional<QString> nameOf(const std::optional<QString> &name) {
 }  // namespace
 
 QString overlapSentence(const EtfPortfolioOverlap &o) {
-  const QString s = QString::number(clampedScore(o.scorePercentage), 'f', 1);
+  const QString s = formatFixed(clampedScore(o.scorePercentage), 1);
   if (const auto name = nameOf(o.portfolioName)) return s + QStringLiteral("% of this ETF overlaps with ") + *name + QLatin1Char('.');
   return s + QStringLiteral("% of this ETF overlaps with holdings already present in your portfolio.");
 }

@@ -1,6 +1,7 @@
 #include "features/etf/models/etf_explorer_rules.h"
 
 #include "utils/finance/currency_format.h"
+#include "utils/formatting/number_format.h"
 
 #include <algorithm>
 #include <array>
@@ -177,7 +178,7 @@ QString priceText(const EtfSummary &s) {
 
 QString expenseRatioText(std::optional<double> ratio) {
   if (!ratio || !std::isfinite(*ratio)) return kAbsent;
-  return QString::number(*ratio, 'f', 2) + QLatin1Char('%');
+  return formatFixed(*ratio, 2) + QLatin1Char('%');
 }
 
 QString aumText(const EtfSummary &s) {
@@ -187,7 +188,7 @@ QString aumText(const EtfSummary &s) {
 
 QString overlapText(const EtfScreeningSummary &sc) {
   if (!sc.portfolioOverlapAvailable) return QStringLiteral("Limited data");
-  return QString::number(sc.portfolioOverlapPct, 'f', 1) + QLatin1Char('%');
+  return formatFixed(sc.portfolioOverlapPct, 1) + QLatin1Char('%');
 }
 
 double overlapFill(const EtfScreeningSummary &sc) {
@@ -198,7 +199,7 @@ double overlapFill(const EtfScreeningSummary &sc) {
 std::pair<QString, QString> tiltTexts(const EtfValuationTilt &t) {
   if (!(t.undervaluedPct + t.fairValuePct + t.overvaluedPct > 0))
     return {QStringLiteral("Limited data"), QStringLiteral("Limited data")};
-  return {QString::number(t.overvaluedPct, 'f', 1) + QLatin1Char('%'), QString::number(t.undervaluedPct, 'f', 1) + QLatin1Char('%')};
+  return {formatFixed(t.overvaluedPct, 1) + QLatin1Char('%'), formatFixed(t.undervaluedPct, 1) + QLatin1Char('%')};
 }
 
 }  // namespace tarvolo::etf

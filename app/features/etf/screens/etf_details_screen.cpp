@@ -94,6 +94,10 @@ void EtfDetailsScreen::selectTab(Tab tab) {
 void EtfDetailsScreen::selectExposure(ExposureDimension dimension) {
   exposure_ = dimension;
   if (tab_ == Tab::exposure) trackTab();
+  if (auto *section = qobject_cast<EtfExposureSection *>(tabBody_)) {
+    section->setDimension(dimension);
+    return;
+  }
   QMetaObject::invokeMethod(this, [this] { rebuildTab(); }, Qt::QueuedConnection);
 }
 
@@ -150,14 +154,7 @@ void EtfDetailsScreen::render() {
     rebuildContent();
   } else if (shownCandles_ != now.candles) {
     shownCandles_ = now.candles;
-    QWidget *bento = etf::buildTopBento(now, range_, [this](EtfChartRange r) { selectRange(r); },
-                                        [this] { if (addToPortfolio_ && cubit_->state().details)
-                                                   addToPortfolio_(QStringLiteral("ETF"), this, QStringLiteral("etf_details"),
-                                                                   cubit_->state().details->company.ticker, portfolioId_); },
-                                        content_->width(), content_);
-    frame_->column()->replaceWidget(bento_, bento);
-    bento_->deleteLater();
-    bento_ = bento;
+    static_cast<EtfTopBento *>(bento_)->showState(now, range_);
   }
   frame_->showContent();
 }
@@ -174,14 +171,16 @@ void EtfDetailsScreen::rebuildContent() {
     column->removeWidget(w);
     w->deleteLater();
   }
-  QWidget *tabs = content_->findChild<QWidget *>(QStringLiteral("etf-details-tabs"));
-  if (tabs) {
-    column->removeWidget(tabs);
-    tabs->deleteLater();
+  // The old row goes later (it may be the sender of this rebuild): it is
+  // renamed so that no lookup takes it for the new one.
+  if (tabRow_) {
+    column->removeWidget(tabRow_);
+    tabRow_->setObjectName(QString());
+    tabRow_->deleteLater();
   }
   const int width = std::max(content_->width(), this->width() - 32);
   hero_ = etf::buildHeroHeader(d, width, content_);
-  bento_ = etf::buildTopBento(s, range_, [this](EtfChartRange r) { selectRange(r); },
+  bento_ = new EtfTopBento(s, range_, [this](EtfChartRange r) { selectRange(r); },
                               [this] {
                                 if (addToPortfolio_ && cubit_->state().details)
                                   addToPortfolio_(QStringLiteral("ETF"), this, QStringLiteral("etf_details"),
@@ -193,6 +192,7 @@ void EtfDetailsScreen::rebuildContent() {
        {Tab::exposure, QStringLiteral("Exposure")}, {Tab::overlap, QStringLiteral("Overlap")}},
       tab_, [this](const Tab &t) { QMetaObject::invokeMethod(this, [this, t] { selectTab(t); }, Qt::QueuedConnection); }, content_);
   tabRow->setObjectName(QStringLiteral("etf-details-tabs"));
+  tabRow_ = tabRow;
   int at = 0;
   column->insertWidget(at++, hero_);
   column->insertWidget(at++, bento_);
@@ -206,7 +206,7 @@ void EtfDetailsScreen::rebuildContent() {
 void EtfDetailsScreen::rebuildTab() {
   const EtfDetailsState &s = cubit_->state();
   if (!s.details) return;
-  if (auto *tabs = content_->findChild<UnderlinedSegmentRow<Tab> *>(QStringLiteral("etf-details-tabs"))) tabs->setSelected(tab_);
+  if (auto *tabs = dynamic_cast<UnderlinedSegmentRow<Tab> *>(tabRow_.data())) tabs->setSelected(tab_);
   QWidget *body = nullptr;
   const int width = std::max(content_->width(), this->width() - 32);
   switch (tab_) {
@@ -223,8 +223,7 @@ void EtfDetailsScreen::rebuildTab() {
     column->replaceWidget(tabBody_, body);
     tabBody_->deleteLater();
   } else {
-    QWidget *tabs = content_->findChild<QWidget *>(QStringLiteral("etf-details-tabs"));
-    column->insertWidget(column->indexOf(tabs) + 1, body);
+    column->insertWidget(column->indexOf(tabRow_) + 1, body);
   }
   tabBody_ = body;
 }

@@ -4,6 +4,7 @@
 #include "features/etf/models/etf_details_rules.h"
 #include "features/etf/services/etf_analytics_tracker.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -72,6 +73,7 @@ class EtfDetailsScreen : public QWidget {
   QWidget *hero_ = nullptr;
   QWidget *bento_ = nullptr;
   QWidget *tabBody_ = nullptr;
+  QPointer<QWidget> tabRow_;
   QWidget *footer_ = nullptr;
   TickerFavoriteIconButton *star_ = nullptr;
   const EtfDetails *shown_ = nullptr;

@@ -7,13 +7,17 @@
 #include "utils/finance/currency_format.h"
 #include "utils/formatting/date_format.h"
 #include "widgets/badges/pill_badge.h"
+#include "widgets/buttons/portfolio_button.h"
 #include "widgets/charts/bar/custom_bar_graph_widget.h"
 #include "widgets/charts/line/custom_line_graph_widget.h"
 #include "widgets/charts/pie/custom_pie_chart_widget.h"
+#include "widgets/layout/cross_fade_slot.h"
 #include "widgets/layout/flow_layout.h"
+#include "widgets/loaders/skeleton_loaders.h"
 #include "widgets/lists/record_list_model.h"
 #include "widgets/lists/record_list_view.h"
 #include "widgets/navigation/pill_segment_row.h"
+#include "utils/formatting/number_format.h"
 
 #include <QFontMetricsF>
 #include <QGridLayout>
@@ -21,6 +25,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tarvolo {
@@ -87,7 +92,7 @@ QWidget *barChart(const std::vector<BarPoint> &points, QWidget *parent) {
   options.horizontal = true;
   options.headroomFactor = 1.18;
   options.numberFormat = [](double v) {
-    QString s = QString::number(v, 'f', 2);
+    QString s = formatFixed(v, 2);
     while (s.contains(QLatin1Char('.')) && (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.')))) s.chop(1);
     return s + QLatin1Char('%');
   };
@@ -151,10 +156,52 @@ QWidget *buildHeroHeader(const EtfDetails &d, int width, QWidget *parent) {
   return w;
 }
 
-QWidget *buildTopBento(const EtfDetailsState &state, EtfChartRange range, std::function<void(EtfChartRange)> onRange,
-                       std::function<void()> onAdd, int width, QWidget *parent) {
+}  // namespace etf
+
+namespace {
+
+// The chart of a range: the skeleton while its candles load, the line, or
+// "Chart unavailable".
+QWidget *rangeChartView(const EtfDetailsState &state, EtfChartRange range, int chartHeight, QWidget *parent) {
+  const auto &candles = state.candles[std::size_t(int(range))];
+  if (!candles) {
+    auto *wait = new SkeletonLineGraph(1, chartHeight, std::nullopt, parent);
+    wait->setObjectName(QStringLiteral("etf-chart-loading"));
+    wait->setFixedHeight(chartHeight);
+    return wait;
+  }
+  if (candles->isEmpty()) {
+    auto *none = label(QStringLiteral("Chart unavailable"), 14, 500, textColor(parent, 0.7), parent);
+    none->setObjectName(QStringLiteral("etf-chart-unavailable"));
+    none->setAlignment(Qt::AlignCenter);
+    none->setFixedHeight(chartHeight);
+    return none;
+  }
+  const QString ticker = state.details->company.ticker;
+  CustomLineGraphWidget::Options options;
+  for (const Candle &c : *candles) options.data.push_back(LinePoint{c.date, ticker, c.close});
+  options.colors = {color(palette::kEtfAccent)};
+  options.height = chartHeight;
+  const QString pattern = range == EtfChartRange::oneMonth ? QStringLiteral("d MMM")
+                          : range == EtfChartRange::oneYear ? QStringLiteral("MMM yy")
+                                                            : QStringLiteral("yyyy");
+  options.dateLabelFormatter = [pattern](const DateTime &t) -> std::optional<QString> {
+    return QLocale(QLocale::English).toString(t.toQDateTime(), pattern);
+  };
+  auto *chart = new CustomLineGraphWidget(std::move(options), style::kLineChart, parent);
+  chart->setObjectName(QStringLiteral("etf-performance-chart"));
+  chart->setFixedHeight(chartHeight);
+  return chart;
+}
+
+}  // namespace
+
+EtfTopBento::EtfTopBento(const EtfDetailsState &state, EtfChartRange range, std::function<void(EtfChartRange)> onRange,
+                         std::function<void()> onAdd, int width, QWidget *parent)
+    : QWidget(parent), range_(range), candles_(state.candles) {
+  setObjectName(QStringLiteral("etf-top-bento"));
   const EtfDetails &d = *state.details;
-  auto *w = new QWidget(parent);
+  QWidget *w = this;
   auto *grid = new QGridLayout(w);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(16);
@@ -166,54 +213,28 @@ QWidget *buildTopBento(const EtfDetailsState &state, EtfChartRange range, std::f
   perfCard->setObjectName(QStringLiteral("etf-card"));
   auto *head = new QHBoxLayout;
   head->addWidget(label(QStringLiteral("Performance Snapshot"), 18, 600, std::nullopt, perfCard), 1);
-  auto *chips = new PillSegmentRow<EtfChartRange>(
+  chips_ = new PillSegmentRow<EtfChartRange>(
       {{EtfChartRange::oneMonth, QStringLiteral("1M")}, {EtfChartRange::oneYear, QStringLiteral("1Y")}, {EtfChartRange::all, QStringLiteral("ALL")}},
       range, [onRange](const EtfChartRange &r) { onRange(r); }, perfCard);
-  chips->setObjectName(QStringLiteral("etf-range-chips"));
-  head->addWidget(chips);
+  chips_->setObjectName(QStringLiteral("etf-range-chips"));
+  head->addWidget(chips_);
   perf->addLayout(head);
-  const int chartHeight = (wide ? width * 2 / 3 : width) >= 720 ? 300 : 240;
-  const auto &candles = state.candles[std::size_t(int(range))];
-  if (!candles) {
-    auto *wait = label(QStringLiteral("Loading chart..."), 13, 400, textColor(perfCard, 0.6), perfCard);
-    wait->setAlignment(Qt::AlignCenter);
-    wait->setFixedHeight(chartHeight);
-    perf->addWidget(wait);
-  } else if (candles->isEmpty()) {
-    auto *none = label(QStringLiteral("Chart unavailable"), 14, 500, textColor(perfCard, 0.7), perfCard);
-    none->setObjectName(QStringLiteral("etf-chart-unavailable"));
-    none->setAlignment(Qt::AlignCenter);
-    none->setFixedHeight(chartHeight);
-    perf->addWidget(none);
-  } else {
-    CustomLineGraphWidget::Options options;
-    for (const Candle &c : *candles) options.data.push_back(LinePoint{c.date, d.company.ticker, c.close});
-    options.colors = {color(palette::kEtfAccent)};
-    options.height = chartHeight;
-    const QString pattern = range == EtfChartRange::oneMonth ? QStringLiteral("d MMM")
-                            : range == EtfChartRange::oneYear ? QStringLiteral("MMM yy")
-                                                              : QStringLiteral("yyyy");
-    options.dateLabelFormatter = [pattern](const DateTime &t) -> std::optional<QString> {
-      return QLocale(QLocale::English).toString(t.toQDateTime(), pattern);
-    };
-    auto *chart = new CustomLineGraphWidget(std::move(options), style::kLineChart, perfCard);
-    chart->setObjectName(QStringLiteral("etf-performance-chart"));
-    chart->setFixedHeight(chartHeight);
-    perf->addWidget(chart);
-  }
-  const auto &year = state.candles[std::size_t(int(EtfChartRange::oneYear))];
-  const QuoteSnapshot snap = year ? quoteSnapshot(d, *year) : QuoteSnapshot{kAbsent, kAbsent, kAbsent};
+  chartHeight_ = (wide ? width * 2 / 3 : width) >= 720 ? 300 : 240;
+  chart_ = new CrossFadeSlot(180, perfCard);
+  chart_->setObjectName(QStringLiteral("etf-chart-slot"));
+  chart_->setContent(rangeChartView(state, range, chartHeight_, chart_), false);
+  perf->addWidget(chart_);
   auto *figures = new QHBoxLayout;
-  const QString metrics[3][2] = {{QStringLiteral("Latest Price"), snap.latestPrice},
-                                 {QStringLiteral("52W High"), snap.fiftyTwoWeekHigh},
-                                 {QStringLiteral("52W Low"), snap.fiftyTwoWeekLow}};
-  for (const auto &m : metrics) {
+  const char *names[3] = {"Latest Price", "52W High", "52W Low"};
+  for (int i = 0; i < 3; ++i) {
     auto *col = new QVBoxLayout;
-    col->addWidget(label(m[0], 11, 500, textColor(perfCard, 0.7), perfCard));
-    col->addWidget(label(m[1], 14, 600, color(palette::kWhite), perfCard));
+    col->addWidget(label(QString::fromLatin1(names[i]), 11, 500, textColor(perfCard, 0.7), perfCard));
+    figures_[i] = label({}, 14, 600, color(palette::kWhite), perfCard);
+    col->addWidget(figures_[i]);
     figures->addLayout(col, 1);
   }
   perf->addLayout(figures);
+  showFigures(state);
 
   // Profile.
   QVBoxLayout *prof = nullptr;
@@ -225,14 +246,15 @@ QWidget *buildTopBento(const EtfDetailsState &state, EtfChartRange range, std::f
   prof->addWidget(row(profCard, QStringLiteral("TER (p.a.)"), expenseRatioText(p.expenseRatio), 14, color(palette::kEtfAccent)));
   prof->addWidget(row(profCard, QStringLiteral("Distribution"), profileDistribution(p.distributionType), 13));
   prof->addWidget(label(QStringLiteral("Inferred from dividend history"), 11, 400, textColor(profCard, 0.55), profCard));
-  prof->addWidget(row(profCard, QStringLiteral("Holdings"), p.holdingsCount ? QString::number(*p.holdingsCount) : kAbsent, 14));
-  auto *add = new QPushButton(QStringLiteral("+  Add to Portfolio"), profCard);
+  prof->addWidget(row(profCard, QStringLiteral("Holdings"), p.holdingsCount ? formatCount(double(*p.holdingsCount)) : kAbsent, 14));
+  style::PortfolioButton addLook = style::kPortfolioPrimaryButton;
+  addLook.fill = palette::kEtfAccent;
+  addLook.label = palette::kEtfOnAccent;
+  addLook.labelSize = 14;
+  addLook.minHeight = 54;
+  auto *add = new PortfolioButton(addLook, QStringLiteral("+  Add to Portfolio"), profCard);
   add->setObjectName(QStringLiteral("etf-add-to-portfolio"));
-  add->setMinimumHeight(54);
-  add->setCursor(Qt::PointingHandCursor);
-  add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 27px; font-size: 14px; font-weight: 600; }")
-                         .arg(color(palette::kEtfAccent).name(QColor::HexArgb), color(palette::kEtfOnAccent).name(QColor::HexArgb)));
-  QObject::connect(add, &QPushButton::clicked, add, [onAdd] { onAdd(); });
+  QObject::connect(add, &QAbstractButton::clicked, add, [onAdd] { onAdd(); });
   prof->addWidget(add);
 
   // Strategy.
@@ -254,8 +276,26 @@ QWidget *buildTopBento(const EtfDetailsState &state, EtfChartRange range, std::f
     grid->addWidget(profCard, 1, 0);
     grid->addWidget(stratCard, 2, 0);
   }
-  return w;
 }
+
+void EtfTopBento::showFigures(const EtfDetailsState &state) {
+  const auto &year = state.candles[std::size_t(int(EtfChartRange::oneYear))];
+  const QuoteSnapshot snap = year ? quoteSnapshot(*state.details, *year) : QuoteSnapshot{kAbsent, kAbsent, kAbsent};
+  const QString values[3] = {snap.latestPrice, snap.fiftyTwoWeekHigh, snap.fiftyTwoWeekLow};
+  for (int i = 0; i < 3; ++i) figures_[i]->setText(values[i]);
+}
+
+void EtfTopBento::showState(const EtfDetailsState &state, EtfChartRange range) {
+  const std::size_t at = std::size_t(int(range));
+  const bool chartChanged = range != range_ || state.candles[at] != candles_[at];
+  if (range != range_) chips_->setSelected(range);
+  range_ = range;
+  candles_ = state.candles;
+  if (chartChanged) chart_->setContent(rangeChartView(state, range, chartHeight_, chart_));
+  showFigures(state);
+}
+
+namespace etf {
 
 QWidget *buildOverviewSection(const EtfDetails &d, int width, QWidget *parent) {
   auto *w = new QWidget(parent);
@@ -391,11 +431,27 @@ class HoldingRowPainter : public RowPainter {
 };
 }  // namespace
 
+namespace {
+
+// The holdings of the details shown last, largest first: the tab is built
+// anew on every visit, the sort is done once per loaded details.
+QList<EtfHolding> sortedHoldingsOf(const std::shared_ptr<const EtfDetails> &details) {
+  static std::weak_ptr<const EtfDetails> last;
+  static QList<EtfHolding> sorted;
+  if (last.lock() != details || sorted.size() != qsizetype(details->holdings.size())) {
+    const std::vector<EtfHolding> byWeight = sortedHoldingsByWeight(details->holdings);
+    sorted = QList<EtfHolding>(byWeight.begin(), byWeight.end());
+    last = details;
+  }
+  return sorted;
+}
+
+}  // namespace
+
 EtfHoldingsSection::EtfHoldingsSection(std::shared_ptr<const EtfDetails> details, QWidget *parent)
     : QWidget(parent), details_(std::move(details)) {
   setObjectName(QStringLiteral("etf-holdings-section"));
-  const auto sorted = sortedHoldingsByWeight(details_->holdings);
-  sorted_ = QList<EtfHolding>(sorted.begin(), sorted.end());
+  sorted_ = sortedHoldingsOf(details_);
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(12);
@@ -450,6 +506,24 @@ void EtfHoldingsSection::setShowAll(bool showAll) {
 }
 
 // ---- exposure ----
+namespace {
+
+const std::vector<ExposureItem> &exposureItemsOf(const EtfExposure &e, ExposureDimension d) {
+  return d == ExposureDimension::companies ? e.companies
+         : d == ExposureDimension::sectors ? e.sectors
+         : d == ExposureDimension::countries ? e.countries
+                                             : e.industries;
+}
+
+std::vector<BarPoint> exposureBarPoints(const std::vector<ExposureItem> &sorted, ExposureDimension d) {
+  std::vector<BarPoint> points;
+  for (std::size_t i = 0; i < std::min<std::size_t>(10, sorted.size()); ++i)
+    points.push_back({exposureItemTitle(sorted[i], d), sorted[i].percentage});
+  return topBarChartData(std::move(points));
+}
+
+}  // namespace
+
 EtfExposureSection::EtfExposureSection(std::shared_ptr<const EtfDetails> details, ExposureDimension dimension,
                                        std::function<void(ExposureDimension)> onDimension, QWidget *parent)
     : QWidget(parent), details_(std::move(details)), dimension_(dimension), onDimension_(std::move(onDimension)) {
@@ -457,16 +531,57 @@ EtfExposureSection::EtfExposureSection(std::shared_ptr<const EtfDetails> details
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(12);
-  auto *tabs = new PillSegmentRow<ExposureDimension>(
+  tabs_ = new PillSegmentRow<ExposureDimension>(
       {{ExposureDimension::companies, QStringLiteral("Companies")}, {ExposureDimension::sectors, QStringLiteral("Sectors")},
        {ExposureDimension::countries, QStringLiteral("Countries")}, {ExposureDimension::industries, QStringLiteral("Industries")}},
       dimension_, [this](const ExposureDimension &d) { if (onDimension_) onDimension_(d); }, this);
-  column->addWidget(tabs);
+  column->addWidget(tabs_);
+  QVBoxLayout *inner = nullptr;
+  QWidget *chartCard = card(this, &inner);
+  chart_ = new CrossFadeSlot(kExposureSwitchMs, chartCard);
+  chart_->setObjectName(QStringLiteral("etf-exposure-chart-slot"));
+  inner->addWidget(chart_);
+  column->addWidget(chartCard);
   body_ = new QWidget(this);
   new QVBoxLayout(body_);
   body_->layout()->setContentsMargins(0, 0, 0, 0);
   column->addWidget(body_);
+  showChart(false);
   rebuild();
+}
+
+void EtfExposureSection::setDimension(ExposureDimension dimension) {
+  tabs_->setSelected(dimension);
+  if (dimension == dimension_) return;
+  dimension_ = dimension;
+  const auto points = exposureBarPoints(sortedExposureItems(exposureItemsOf(details_->exposure, dimension_)), dimension_);
+  if (!points.empty()) {
+    // The skeleton until 180 ms after the last change; a quick series of
+    // changes ends it once.
+    const int generation = ++switchGeneration_;
+    switching_ = true;
+    chart_->setContent(new SkeletonBarGraph(std::clamp(int(points.size()), 4, 8), 22, 280, chart_));
+    QTimer::singleShot(kExposureSwitchMs, this, [this, generation] {
+      if (generation != switchGeneration_) return;
+      switching_ = false;
+      showChart(true);
+    });
+  } else {
+    switching_ = false;
+    showChart(true);
+  }
+  rebuild();
+}
+
+void EtfExposureSection::showChart(bool fade) {
+  const auto points = exposureBarPoints(sortedExposureItems(exposureItemsOf(details_->exposure, dimension_)), dimension_);
+  if (points.empty()) {
+    auto *none = label(QStringLiteral("Exposure unavailable"), 13, 400, textColor(this, 0.6), chart_);
+    none->setObjectName(QStringLiteral("etf-exposure-unavailable"));
+    chart_->setContent(none, fade);
+  } else {
+    chart_->setContent(barChart(points, chart_), fade);
+  }
 }
 
 void EtfExposureSection::rebuild() {
@@ -475,21 +590,7 @@ void EtfExposureSection::rebuild() {
     delete item->widget();
     delete item;
   }
-  const EtfExposure &e = details_->exposure;
-  const std::vector<ExposureItem> &items = dimension_ == ExposureDimension::companies ? e.companies
-                                           : dimension_ == ExposureDimension::sectors ? e.sectors
-                                           : dimension_ == ExposureDimension::countries ? e.countries
-                                                                                        : e.industries;
-  const auto sorted = sortedExposureItems(items);
-  std::vector<BarPoint> points;
-  for (std::size_t i = 0; i < std::min<std::size_t>(10, sorted.size()); ++i)
-    points.push_back({exposureItemTitle(sorted[i], dimension_), sorted[i].percentage});
-  points = topBarChartData(std::move(points));
-  QVBoxLayout *inner = nullptr;
-  QWidget *chartCard = card(body_, &inner);
-  if (points.empty()) inner->addWidget(label(QStringLiteral("Exposure unavailable"), 13, 400, textColor(body_, 0.6), chartCard));
-  else inner->addWidget(barChart(points, chartCard));
-  layout->addWidget(chartCard);
+  const auto sorted = sortedExposureItems(exposureItemsOf(details_->exposure, dimension_));
   if (!sorted.empty()) {
     auto *pill = new PillBadge(QStringLiteral("Top exposure: ") + sorted.front().label + QLatin1Char(' ') + percentText(sorted.front().percentage, 2),
                                {.color = palette::kEtfBlue, .backgroundColor = palette::kEtfBlue.withAlpha(0.12), .borderColor = palette::kEtfBlue.withAlpha(0.3)},
@@ -570,6 +671,7 @@ EtfOverlapTab::EtfOverlapTab(const EtfPortfolioOverlap &overlap, QWidget *parent
     auto *second = label(overlapEmptyText(overlap_), 13, 400, textColor(empty, 0.7), empty);
     second->setObjectName(QStringLiteral("etf-overlap-empty"));
     ec->addWidget(second);
+    column->addWidget(empty);
     return;
   }
   const double score = clampedScore(overlap_.scorePercentage);
@@ -588,7 +690,7 @@ EtfOverlapTab::EtfOverlapTab(const EtfPortfolioOverlap &overlap, QWidget *parent
   donut->setFixedHeight(248);
   donut->setAttribute(Qt::WA_TransparentForMouseEvents);
   sc->addWidget(donut);
-  auto *centre = label(QStringLiteral("ETF overlap  ") + QString::number(score, 'f', 0) + QLatin1Char('%'), 16, 600, std::nullopt, scoreCard);
+  auto *centre = label(QStringLiteral("ETF overlap  ") + formatFixed(score, 0) + QLatin1Char('%'), 16, 600, std::nullopt, scoreCard);
   centre->setObjectName(QStringLiteral("etf-overlap-centre"));
   centre->setAlignment(Qt::AlignCenter);
   sc->addWidget(centre);

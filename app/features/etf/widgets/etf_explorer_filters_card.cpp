@@ -5,6 +5,7 @@
 #include "features/etf/widgets/etf_paint.h"
 #include "style/etf_palette.h"
 #include "widgets/badges/pill_badge.h"
+#include "widgets/buttons/toggle_chip.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -42,12 +43,18 @@ QComboBox *comboBox(const std::vector<std::pair<QString, QString>> &entries, con
   return box;
 }
 
-void styleChip(QToolButton *chip, bool selected) {
-  const QColor text = selected ? etf::color(palette::kEtfAccent) : etf::textColor(chip, 0.88);
-  const QColor fill = selected ? etf::color(palette::kEtfAccent, 0.10) : etf::color(palette::kWhite, 0.08);
-  const QColor border = selected ? etf::color(palette::kEtfAccent, 0.22) : etf::color(palette::kWhite, 0.12);
-  chip->setStyleSheet(QStringLiteral("QToolButton { border-radius: 16px; padding: 6px 14px; color: %1; background: %2; border: 1px solid %3; }")
-                          .arg(text.name(QColor::HexArgb), fill.name(QColor::HexArgb), border.name(QColor::HexArgb)));
+// The preset chip: lime when selected, faint white otherwise; 180 ms between.
+style::ToggleChip presetChipStyle(const QWidget *host) {
+  return style::ToggleChip{
+      .on = {.background = palette::kEtfAccent.withAlpha(0.10), .border = palette::kEtfAccent.withAlpha(0.22), .label = palette::kEtfAccent},
+      .off = {.background = palette::kWhite.withAlpha(0.08), .border = palette::kWhite.withAlpha(0.12),
+              .label = style::Argb::fromQColor(etf::textColor(host, 0.88))},
+      .animationMs = 180,
+      .easing = QEasingCurve::OutCubic,
+      .padding = style::Insets::symmetric(14, 6),
+      .labelSize = 12,
+      .labelWeight = 500,
+      .minHeight = 32};
 }
 
 }  // namespace
@@ -154,14 +161,12 @@ EtfExplorerFiltersCard::EtfExplorerFiltersCard(Callbacks callbacks, const EtfSea
   const QString keys[3] = {QStringLiteral("etf-preset-low-fee"), QStringLiteral("etf-preset-low-overlap"),
                            QStringLiteral("etf-preset-less-overvalued")};
   for (int i = 0; i < 3; ++i) {
-    presets_[i] = new QToolButton(presetRow);
-    presets_[i]->setText(names[i]);
+    presets_[i] = new ToggleChip(presetChipStyle(this), names[i], false, presetRow);
     presets_[i]->setObjectName(keys[i]);
-    presets_[i]->setCheckable(true);
-    presets_[i]->setFont(etf::font(this, 12, 500));
     presetLayout->addWidget(presets_[i]);
-    connect(presets_[i], &QToolButton::clicked, this, [this, i](bool on) {
+    connect(presets_[i], &QAbstractButton::clicked, this, [this, i] {
       if (updating_) return;
+      const bool on = !presets_[i]->isOn();
       (i == 0 ? callbacks_.lowFeeChanged : i == 1 ? callbacks_.lowOverlapChanged : callbacks_.lessOvervaluedChanged)(on);
     });
   }
@@ -201,8 +206,7 @@ void EtfExplorerFiltersCard::setFilters(const EtfSearchFilters &f) {
   countries_->setSelected(f.countryExposures);
   const bool selected[3] = {f.maxExpenseRatio == 0.25, f.maxOverlapPct == 25.0, f.maxOvervaluedPct == 25.0};
   for (int i = 0; i < 3; ++i) {
-    presets_[i]->setChecked(selected[i]);
-    styleChip(presets_[i], selected[i]);
+    presets_[i]->setOn(selected[i]);
   }
   applied_->setVisible(etf::advancedFiltersApplied(f));
   clear_->setVisible(f.activeFilterCount() > 0);

@@ -20,6 +20,7 @@ namespace tarvolo {
 class EtfFilterAutocompleteField;
 class EtfFilterMultiSelectField;
 class PillBadge;
+class ToggleChip;
 
 // The explorer's screener card: search box, the advanced filters (sort,
 // asset class, TER, AUM, issuer, domicile, sector and country exposure),
@@ -52,7 +53,7 @@ class EtfExplorerFiltersCard : public QWidget {
   QLineEdit *minAumEdit() const { return minAum_; }
   QComboBox *sortBox() const { return sort_; }
   QComboBox *assetClassBox() const { return assetClass_; }
-  QToolButton *presetChip(int index) const { return presets_[index]; }
+  ToggleChip *presetChip(int index) const { return presets_[index]; }
   QPushButton *clearButton() const { return clear_; }
   PillBadge *appliedBadge() const { return applied_; }
   bool isExpanded() const;
@@ -80,7 +81,7 @@ class EtfExplorerFiltersCard : public QWidget {
   PillBadge *applied_;
   QWidget *advanced_;
   QGridLayout *grid_;
-  QToolButton *presets_[3];
+  ToggleChip *presets_[3];
   QPushButton *clear_;
   std::vector<QWidget *> controls_;
   int columns_ = 0;

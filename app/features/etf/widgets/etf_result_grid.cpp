@@ -7,6 +7,8 @@
 #include <QPainterPath>
 #include <QResizeEvent>
 
+#include <cmath>
+
 namespace tarvolo {
 
 namespace palette = style::palette;
@@ -14,6 +16,40 @@ using etf::color;
 using etf::drawLine;
 using etf::drawPill;
 using etf::font;
+
+namespace {
+
+void drawCardBody(QPainter &p, const QRectF &rect, const QColor &border, const QColor &fill) {
+  struct Key {
+    QSize size;
+    QRgb border, fill;
+    qreal ratio;
+    bool operator==(const Key &) const = default;
+  };
+  static QList<QPair<Key, QPixmap>> bodies;  // a few looks and sizes
+  const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  const Key key{rect.size().toSize(), border.rgba(), fill.rgba(), ratio};
+  const QPixmap *body = nullptr;
+  for (const auto &entry : std::as_const(bodies))
+    if (entry.first == key) body = &entry.second;
+  if (!body) {
+    QPixmap picture(QSize(int(std::ceil(key.size.width() * ratio)), int(std::ceil(key.size.height() * ratio))));
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter bp(&picture);
+    bp.setRenderHint(QPainter::Antialiasing);
+    bp.setPen(QPen(border, 1));
+    bp.setBrush(fill);
+    bp.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(key.size)).adjusted(0.5, 0.5, -0.5, -0.5), 28, 28);
+    bp.end();
+    if (bodies.size() >= 8) bodies.removeFirst();
+    bodies.append({key, picture});
+    body = &bodies.last().second;
+  }
+  p.drawPixmap(rect.topLeft(), *body);
+}
+
+}  // namespace
 
 void EtfResultGridModel::setResults(const QList<EtfSummary> &results) {
   const int old = int(results_.size());
@@ -62,10 +98,10 @@ void EtfResultCardDelegate::paintCard(QPainter &p, const QRectF &rect, const Etf
   p.setRenderHint(QPainter::Antialiasing);
   const QColor text = etf::textColor(context);
   const QColor muted = etf::textColor(context, 0.68);
-  // The card body.
-  p.setPen(QPen(etf::textColor(context, hovered ? 0.22 : 0.1), 1));
-  p.setBrush(color(palette::kWhite, hovered ? 0.07 : 0.04));
-  p.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 28, 28);
+  // The card body, drawn once per look and size: a painted rounded tile of
+  // this size is filled in slices on the toolkit's thread pool, which costs
+  // more in hand-overs than in pixels when a screenful of cards paints.
+  drawCardBody(p, rect, etf::textColor(context, hovered ? 0.22 : 0.1), color(palette::kWhite, hovered ? 0.07 : 0.04));
   const QRectF in = rect.adjusted(18, 20, -18, -14);
   double y = in.top();
 

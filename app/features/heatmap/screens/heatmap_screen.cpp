@@ -3,9 +3,13 @@
 
 #include "environment/environment.h"
 #include "features/heatmap/widgets/heatmap_chart.h"
+#include "models/common/json_errors.h"
 #include "models/common/json_view.h"
 #include "navigation/navigation.h"
 #include "services/api/api_client.h"
+#include "services/api/api_error_text.h"
+#include "services/api/api_exception.h"
+#include "state/load_failure.h"
 #include "style/heatmap_palette.h"
 #include "utils/async/async.h"
 #include "widgets/navigation/app_bar_leading.h"
@@ -189,6 +193,15 @@ QCoro::Task<> HeatmapScreen::connectNow() {
   const QString symbol = symbol_;
   try {
     (void)co_await connector->connect(symbol);
+  } catch (const ApiException &e) {
+    // A backend call's failure reads as its sentence, never as its type,
+    // code and status; an answer that cannot be read reads as the general
+    // text. Their details go to the log.
+    Environment::instance().logger().error(QStringLiteral("Heatmap connection failed: "), e.toString());
+    failure = describeApiException(e);
+  } catch (const JsonReadError &e) {
+    Environment::instance().logger().error(QStringLiteral("Heatmap connection failed: "), QString::fromUtf8(e.what()));
+    failure = QString::fromUtf8(kSomethingWentWrongText);
   } catch (const std::exception &e) {
     failure = heatmapFailureText(QString::fromUtf8(e.what()));
   } catch (...) {
@@ -352,6 +365,10 @@ void HeatmapScreen::fitPanelToWidth() {
 void HeatmapScreen::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
   fitPanelToWidth();
+  // A narrow header keeps the symbol and the connection pill in view: the
+  // title's word goes first (its icon stays), then the bucket count.
+  if (titleText_) titleText_->setVisible(width() >= kTitleTextWidth);
+  if (buckets_) buckets_->setVisible(dataManager_ && dataManager_->isReady() && width() >= kBucketBadgeWidth);
 }
 
 void HeatmapScreen::requestSetting(HeatmapSetting setting, bool value) {
@@ -453,6 +470,7 @@ void HeatmapScreen::buildUi(bool canGoBack) {
   row->addWidget(titleIcon);
   row->addSpacing(8);
   auto *title = new QLabel(QStringLiteral("Heatmap"), header);
+  titleText_ = title;
   title->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: 600;").arg(screenCss(hp::kPrimaryText)));
   row->addWidget(title);
   row->addSpacing(24);
@@ -473,6 +491,10 @@ void HeatmapScreen::buildUi(bool canGoBack) {
   buckets_->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 4px 10px; margin-left: 16px; margin-right: 24px;")
                               .arg(screenCss(hp::kSecondaryText), screenCss(hp::kSurface)));
   row->addWidget(buckets_, 0, Qt::AlignVCenter);
+  // In a narrow window the row scrolls sideways; its pills keep their text
+  // rather than being squeezed to a sliver.
+  for (QWidget *pill : {static_cast<QWidget *>(pill_), static_cast<QWidget *>(buckets_)})
+    pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   row->addStretch(1);
   settingsToggle_ = new QToolButton(headerBar);
   settingsToggle_->setObjectName(QStringLiteral("heatmap-settings-toggle"));
@@ -631,7 +653,7 @@ void HeatmapScreen::render() {
                            .arg(screenCss(look.color), screenCss(look.color.withAlpha(0.15)), screenCss(look.color.withAlpha(0.3))));
   }
   const bool ready = dataManager_ && dataManager_->isReady();
-  buckets_->setVisible(ready);
+  buckets_->setVisible(ready && width() >= kBucketBadgeWidth);
   if (ready) buckets_->setText(QStringLiteral("Buckets: ") + formatCount(dataManager_->bucketCount()));
   const QString toggleText = showSettings_ ? QStringLiteral("\u2715") : QStringLiteral("\u2699");
   if (settingsToggle_->text() != toggleText) {

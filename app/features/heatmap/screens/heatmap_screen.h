@@ -130,6 +130,7 @@ class HeatmapScreen : public QWidget {
   // Header.
   QComboBox *selector_ = nullptr;
   QLabel *pill_ = nullptr;
+  QLabel *titleText_ = nullptr;
   QLabel *buckets_ = nullptr;
   QToolButton *settingsToggle_ = nullptr;
   // Content.
@@ -149,6 +150,8 @@ class HeatmapScreen : public QWidget {
   static constexpr int kMetadataLane = 0;
   // Below this width the open settings panel covers the chart.
   static constexpr int kNarrowWidth = 720;
+  static constexpr int kTitleTextWidth = 560;   // narrower: the title keeps its icon only
+  static constexpr int kBucketBadgeWidth = 480; // narrower: no bucket count
   std::unique_ptr<WidgetLoadLane> loads_ = std::make_unique<WidgetLoadLane>();
 };
 

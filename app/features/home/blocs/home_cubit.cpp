@@ -31,7 +31,7 @@ int fundIndex(const QString &ticker) {
 }
 int scopeIndex(const QString &scope) { return scope == QLatin1String("global") ? 1 : 0; }
 
-LoadFailure reported(const QString &line) { return LoadFailure(line); }
+LoadFailure reported(const QString &line, const QString &text = {}) { return LoadFailure(line, text); }
 }  // namespace
 
 const QList<Candle> &HomeStateV2::candlesOf(const QString &fund) const {
@@ -100,6 +100,7 @@ QCoro::Task<> HomeCubit::loadCandles(QString ticker) {
   auto data = services_.marketData;
   const DateTime end = DateTime::now();
   const DateTime begin = end.addDays(-400);
+  setFailure(ticker, std::nullopt);
   const auto start = [data, ticker, begin, end] { return data->getCandles(ticker, begin, end); };
   const auto apply = [this, ticker](std::vector<Candle> candles) {
     auto &log = Environment::instance().logger();
@@ -117,9 +118,10 @@ QCoro::Task<> HomeCubit::loadCandles(QString ticker) {
     else return;
     emit(std::move(next));
   };
-  const auto fail = [](const LoadError &) {};
+  const auto fail = [this, ticker](const LoadError &e) { setFailure(ticker, e.userText); };
   co_await loadOn(kCandleLane + fundIndex(ticker), start, apply, fail,
-                  reported(QStringLiteral("HomeCubitV2: Error loading candles for ") + ticker + QStringLiteral(": ")));
+                  reported(QStringLiteral("HomeCubitV2: Error loading candles for ") + ticker + QStringLiteral(": "),
+                           QStringLiteral("Could not load the chart of ") + ticker + QStringLiteral(". Please try again.")));
 }
 
 QCoro::Task<> HomeCubit::loadUserData() {
@@ -190,16 +192,20 @@ QCoro::Task<> HomeCubit::loadMarketMovers(QString scope) {
     co_return;
   }
   ++moversRequests_;
+  if (state().selectedMarketScope == s) setFailure(QStringLiteral("movers"), std::nullopt);
   auto market = services_.market;
-  const auto start = [market, s] { return market->getMarketMovers(s); };
-  // The service answers a failed read with empty lists; an answer without a
-  // row leaves no entry, so the next switch asks again.
+  const auto start = [market, s] { return market->fetchMarketMovers(s); };
+  // Only an answer is kept: a failed read leaves no entry, so the next
+  // switch (or Retry) asks again.
   const auto apply = [this, s, key](MarketMovers data) {
-    if (data.holdsRows()) moversCache_.insert(key, CacheEntry<MarketMovers>{data, clock_()});
+    moversCache_.insert(key, CacheEntry<MarketMovers>{data, clock_()});
     if (state().selectedMarketScope == s) applyMovers(data);  // an answer for a scope left is dropped
   };
-  const auto fail = [](const LoadError &) {};
-  co_await loadOn(kMoversLane + scopeIndex(s), start, apply, fail, reported(QStringLiteral("Error getting market movers: ")));
+  const auto fail = [this, s](const LoadError &e) {
+    if (state().selectedMarketScope == s) setFailure(QStringLiteral("movers"), e.userText);
+  };
+  co_await loadOn(kMoversLane + scopeIndex(s), start, apply, fail, reported(QStringLiteral("Error getting market movers: "),
+                           QStringLiteral("Could not load the market movers. Please try again.")));
 }
 
 QCoro::Task<> HomeCubit::loadTechnicalIndicators(QString scope) {
@@ -210,28 +216,34 @@ QCoro::Task<> HomeCubit::loadTechnicalIndicators(QString scope) {
     co_return;
   }
   ++indicatorRequests_;
+  if (state().selectedMarketScope == s) setFailure(QStringLiteral("indicators"), std::nullopt);
   auto market = services_.market;
-  const auto start = [market, s] { return market->getTechnicalIndicators(s); };
+  const auto start = [market, s] { return market->fetchTechnicalIndicators(s); };
   const auto apply = [this, s, key](MarketIndicators data) {
-    if (data.holdsRows()) indicatorsCache_.insert(key, CacheEntry<MarketIndicators>{data, clock_()});
+    indicatorsCache_.insert(key, CacheEntry<MarketIndicators>{data, clock_()});
     if (state().selectedMarketScope == s) applyIndicators(data);
   };
-  const auto fail = [](const LoadError &) {};
+  const auto fail = [this, s](const LoadError &e) {
+    if (state().selectedMarketScope == s) setFailure(QStringLiteral("indicators"), e.userText);
+  };
   co_await loadOn(kIndicatorLane + scopeIndex(s), start, apply, fail,
-                  reported(QStringLiteral("Error getting technical indicators: ")));
+                  reported(QStringLiteral("Error getting technical indicators: "),
+                           QStringLiteral("Could not load the market lists. Please try again.")));
 }
 
 QCoro::Task<> HomeCubit::loadSectorPerformance() {
+  setFailure(QStringLiteral("sectors"), std::nullopt);
   auto market = services_.market;
-  const auto start = [market] { return market->getSectorPerformance(); };
+  const auto start = [market] { return market->fetchSectorPerformance(); };
   const auto apply = [this](std::vector<SectorPerformance> sectors) {
     HomeStateV2 next = state();
     next.sectorPerformance = QList<SectorPerformance>(sectors.begin(), sectors.end());
     emit(std::move(next));
     rebuildSectorAggregates();
   };
-  const auto fail = [](const LoadError &) {};
-  co_await loadOn(kSectorLane, start, apply, fail, reported(QStringLiteral("Error getting sector performance: ")));
+  const auto fail = [this](const LoadError &e) { setFailure(QStringLiteral("sectors"), e.userText); };
+  co_await loadOn(kSectorLane, start, apply, fail, reported(QStringLiteral("Error getting sector performance: "),
+                           QStringLiteral("Could not load the sectors. Please try again.")));
 }
 
 QCoro::Task<> HomeCubit::loadMarketBreadth() {
@@ -251,6 +263,22 @@ void HomeCubit::rebuildSectorAggregates() {
   HomeStateV2 next = state();
   next.aggregateData = home::flattenSectors(next.sectorPerformance);
   emit(std::move(next));
+}
+
+void HomeCubit::setFailure(const QString &read, std::optional<QString> text) {
+  if (state().failureOf(read) == text) return;
+  HomeStateV2 next = state();
+  if (text) next.failures.insert(read, *text);
+  else next.failures.remove(read);
+  emit(std::move(next));
+}
+
+void HomeCubit::retry(const QString &read) {
+  if (!state().failures.contains(read)) return;
+  if (read == QLatin1String("movers")) fireAndForget(loadMarketMovers(state().selectedMarketScope));
+  else if (read == QLatin1String("indicators")) fireAndForget(loadTechnicalIndicators(state().selectedMarketScope));
+  else if (read == QLatin1String("sectors")) fireAndForget(loadSectorPerformance());
+  else if (read == QLatin1String("SPY") || read == QLatin1String("QQQ") || read == QLatin1String("IWM")) fireAndForget(loadCandles(read));
 }
 
 void HomeCubit::handleEvent(const HomeEvent &event) {
@@ -282,6 +310,21 @@ void HomeCubit::handleEvent(const HomeEvent &event) {
     const QString s = home::normalizeScope(e->value);
     if (s == state().selectedMarketScope) return;
     next.selectedMarketScope = s;
+    // The lists of the scope left go at once: they are never shown under
+    // the other scope's switch, nor is the other scope's failure.
+    next.failures.remove(QStringLiteral("movers"));
+    next.failures.remove(QStringLiteral("indicators"));
+    if (!moversCache_.contains(home::cacheKey(s)) || !isFresh(moversCache_.value(home::cacheKey(s)).fetchedAt)) {
+      next.dataGainers.clear();
+      next.dataLosers.clear();
+      next.dataMostActive.clear();
+    }
+    if (!indicatorsCache_.contains(home::cacheKey(s)) || !isFresh(indicatorsCache_.value(home::cacheKey(s)).fetchedAt)) {
+      for (home::MarketRows *rows : {&next.dataOverbought, &next.dataOversold, &next.dataNewHighs, &next.dataNewLows, &next.dataVolumeHigh,
+                         &next.dataVolumeLow, &next.dataNearSMA50Above, &next.dataNearSMA50Below, &next.dataNearSMA200Above,
+                         &next.dataNearSMA200Below})
+        rows->clear();
+    }
     emit(std::move(next));
     fireAndForget(loadMarketMovers(s));
     fireAndForget(loadTechnicalIndicators(s));

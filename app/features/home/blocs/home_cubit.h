@@ -36,6 +36,9 @@ class HomeCubit : public SafeCubit<HomeStateV2> {
 
   QCoro::Task<> loadData();
   void handleEvent(const HomeEvent &event);
+  // Asks again for a read that failed (a key of HomeStateV2::failures);
+  // nothing when it has not failed.
+  void retry(const QString &read);
 
   // The requests each load sent (what tests count).
   int moversRequests() const { return moversRequests_; }
@@ -55,6 +58,7 @@ class HomeCubit : public SafeCubit<HomeStateV2> {
   QCoro::Task<> loadTechnicalIndicators(QString scope);
   QCoro::Task<> loadSectorPerformance();
   QCoro::Task<> loadMarketBreadth();
+  void setFailure(const QString &read, std::optional<QString> text);
   void applyMovers(const MarketMovers &data);
   void applyIndicators(const MarketIndicators &data);
   void rebuildSectorAggregates();

@@ -55,6 +55,10 @@ struct HomeStateV2 {
   QString selectedMAHigherLower = QStringLiteral("Lower");
   QString selectedVolume = QStringLiteral("High");
   QString selectedMarketScope = QStringLiteral("us");
+  // The reads whose last try failed, with the text their section shows over
+  // "Retry": the candles by fund ("SPY", "QQQ", "IWM"), "movers",
+  // "indicators" and "sectors" (the lists of the selected scope).
+  QMap<QString, QString> failures;
   QMap<QString, int> maxToShowMap{{QStringLiteral("overboughtOversold"), 5},
                                   {QStringLiteral("gainersLosers"), 5},
                                   {QStringLiteral("52week"), 5},
@@ -64,6 +68,10 @@ struct HomeStateV2 {
   // Rows shown by a section (5 when its key is absent).
   int maxToShow(const QString &key) const { return maxToShowMap.value(key, 5); }
   const QList<Candle> &candlesOf(const QString &fund) const;
+  std::optional<QString> failureOf(const QString &read) const {
+    auto it = failures.constFind(read);
+    return it == failures.constEnd() ? std::nullopt : std::optional<QString>(*it);
+  }
 
   bool operator==(const HomeStateV2 &) const = default;
 };

@@ -78,7 +78,12 @@ bool isMarketHours(const QDateTime &utc) {
   return t >= QTime(9, 30) && t < QTime(16, 0);
 }
 
-QString rsiText(const MarketRow &row) { return row.rsi ? QString::number(*row.rsi, 'f', 1) : QStringLiteral("N/A"); }
+bool isStale(const QDateTime &loaded, const QDateTime &now) {
+  const qint64 seconds = loaded.secsTo(now);
+  return isMarketHours(now) ? seconds / 60 > 5 : seconds / 3600 > 1;
+}
+
+QString rsiText(const MarketRow &row) { return row.rsi ? formatFixed(*row.rsi, 1) : QStringLiteral("N/A"); }
 
 QString changeText(std::optional<double> change) {
   if (!change) return QStringLiteral("N/A");
@@ -105,7 +110,7 @@ std::optional<double> periodReturn(const QList<DatedValue> &items, int days, con
 }
 
 namespace {
-QString signedPercent(double v) { return (v > 0 ? QStringLiteral("+") : QString()) + QString::number(v, 'f', 2) + QLatin1Char('%'); }
+QString signedPercent(double v) { return formatPercent(v, {.decimals = 2, .sign = Sign::exceptZero}); }
 }  // namespace
 
 RowMetric rowMetric(const MarketRow &row, const QString &key, int tab) {
@@ -113,7 +118,7 @@ RowMetric rowMetric(const MarketRow &row, const QString &key, int tab) {
   if (key == QLatin1String("overboughtOversold")) {
     m.label = QStringLiteral("RSI:");
     const std::optional<double> rsi = row.rsi;
-    m.value = rsi ? QString::number(*rsi, 'f', 2) : QStringLiteral("N/A");
+    m.value = rsi ? formatFixed(*rsi, 2) : QStringLiteral("N/A");
     const double r = rsi.value_or(50);
     if (r > 70) m.tone = -1, m.alpha = r < 75 ? 0.4 : r < 80 ? 0.6 : r < 85 ? 0.8 : 1.0;
     else if (r < 30) m.tone = 1, m.alpha = r > 25 ? 0.4 : r > 20 ? 0.6 : r > 15 ? 0.8 : 1.0;
@@ -130,19 +135,16 @@ RowMetric rowMetric(const MarketRow &row, const QString &key, int tab) {
   } else if (key == QLatin1String("volumes")) {
     m.label = QStringLiteral("Volume:");
     if (row.volumeRatio) {
-      m.value = QString::number(*row.volumeRatio, 'f', 1) + QLatin1Char('x');
+      m.value = ratioText(*row.volumeRatio);
     } else {
-      const double v = row.volume.value_or(0);
-      m.value = v > 1e6 ? QString::number(v / 1e6, 'f', 1) + QLatin1Char('M')
-                : v > 1e3 ? QString::number(v / 1e3, 'f', 1) + QLatin1Char('K')
-                          : QString::number(v);
+      m.value = volumeText(row.volume.value_or(0));
     }
     const double ratio = row.volumeRatio.value_or(1.0);
     m.tone = ratio > 2 ? 1 : ratio < 0.5 ? -1 : 0;
   } else if (key == QLatin1String("movingAverages50") || key == QLatin1String("movingAverages200")) {
     m.label = tab == 0 ? QStringLiteral("Above MA:") : QStringLiteral("Below MA:");
     const int period = key == QLatin1String("movingAverages50") ? 50 : 200;
-    m.value = QString::number(std::abs(row.percentFromMovingAverage(period).value_or(0)), 'f', 2) + QLatin1Char('%');
+    m.value = formatPercent(std::abs(row.percentFromMovingAverage(period).value_or(0)), {.decimals = 2});
     m.tone = tab == 0 ? 1 : -1;
   }
   return m;

@@ -34,6 +34,10 @@ QString cacheKey(const QString &scope);
 
 // Whether the US market is open at `utc` (America/New_York, 9:30 to 16:00 on weekdays).
 bool isMarketHours(const QDateTime &utc);
+// Whether a sparkline loaded at `loaded` is due again at `now`: while the
+// market is open after more than 5 whole minutes (from 6 on), otherwise after
+// more than 1 whole hour (from 2 on).
+bool isStale(const QDateTime &loaded, const QDateTime &now);
 
 // Card texts.
 QString rsiText(const MarketRow &row);  // "72.0" or "N/A"

@@ -1,6 +1,7 @@
 #include "features/home/screens/home_screen.h"
 
 #include "environment/environment.h"
+#include "features/home/announcements/models/announcement_links.h"
 #include "features/home/announcements/widgets/home_announcements_section.h"
 #include "features/home/services/list_tile_graph_service.h"
 #include "features/home/widgets/market_extremes_card.h"
@@ -21,7 +22,9 @@
 #include "widgets/headers/company_detail_tab_header.h"
 #include "widgets/navigation/pill_segment_row.h"
 #include "widgets/sections/page_frame.h"
+#include "widgets/sections/failure_view.h"
 #include "widgets/sections/section_text.h"
+#include "utils/formatting/number_format.h"
 
 #include <QDebug>
 #include <QGridLayout>
@@ -114,6 +117,11 @@ HomeScreen::HomeScreen(QWidget *parent, std::unique_ptr<HomeCubit> cubit, Track 
   sectorsSkeleton_->setAlignment(Qt::AlignCenter);
   sectorsSkeleton_->setMinimumHeight(500);
   sectorsColumn->addWidget(sectorsSkeleton_);
+  sectorsFailure_ = new QWidget(sectors);
+  new QVBoxLayout(sectorsFailure_);
+  sectorsFailure_->layout()->setContentsMargins(0, 0, 0, 0);
+  sectorsFailure_->hide();
+  sectorsColumn->addWidget(sectorsFailure_);
   treemap_ = new CustomDatatreeGraphWidget({}, 0, true, QStringLiteral("S&P Sectors"), style::kTreemap, sectors);
   treemap_->setFixedHeight(500);
   sectorsColumn->addWidget(treemap_);
@@ -140,6 +148,7 @@ HomeScreen::HomeScreen(QWidget *parent, std::unique_ptr<HomeCubit> cubit, Track 
         default: cubit_->handleEvent(UpdateSelectedMAHigherLowerEvent{i}); break;
       }
     };
+    a.retry = [this, index] { cubit_->retry(index == 1 ? QStringLiteral("movers") : QStringLiteral("indicators")); };
     a.opened = [this, index](const QString &ticker) {
       const MarketExtremesCard::Content &c = sections_[std::size_t(index)]->content();
       track_(QStringLiteral("Home: Company Click"),
@@ -201,14 +210,21 @@ QCoro::Task<> HomeScreen::fetchAnnouncements() {
 }
 
 void HomeScreen::openAnnouncement(const AppAnnouncement &a) {
-  const QString destination = a.destination.trimmed();
-  if (destination.isEmpty()) return;
-  if (a.destinationType == AnnouncementDestinationType::internal) {
-    pushRoute(destination);
-    return;
+  const AnnouncementTarget target =
+      announcementTarget(a, [](const QString &location) { return Navigation::current().knowsLocation(location); });
+  switch (target.kind) {
+    case AnnouncementTarget::Kind::route:
+      pushRoute(target.route);
+      return;
+    case AnnouncementTarget::Kind::web: {
+      auto opener = platform::PlatformRegistry::instance().get<platform::UrlOpener>();
+      if (!opener || !opener->open(target.url)) qWarning().noquote() << "Could not open" << target.url.toString();
+      return;
+    }
+    case AnnouncementTarget::Kind::none:
+      qWarning().noquote() << "Announcement" << a.id << "has no destination the app opens:" << a.destination;
+      return;
   }
-  auto opener = platform::PlatformRegistry::instance().get<platform::UrlOpener>();
-  if (!opener || !opener->open(QUrl(destination))) qWarning().noquote() << "Could not open" << destination;
 }
 
 HomeScreen::~HomeScreen() {
@@ -271,8 +287,10 @@ void HomeScreen::render() {
   renderOverview(s);
   renderReturns(s);
   const bool hasSectors = !s.aggregateData.isEmpty();
+  const std::optional<QString> sectorsFailure = hasSectors ? std::nullopt : s.failureOf(QStringLiteral("sectors"));
+  showFailure(sectorsFailure_, sectorsFailureShown_, sectorsFailure, [this] { cubit_->retry(QStringLiteral("sectors")); });
   sectorsSubtitle_->setVisible(hasSectors);
-  sectorsSkeleton_->setVisible(!hasSectors);
+  sectorsSkeleton_->setVisible(!hasSectors && !sectorsFailure);
   treemap_->setVisible(hasSectors);
   if (hasSectors && s.aggregateData != treemapRows_) {
     treemapRows_ = s.aggregateData;
@@ -285,16 +303,17 @@ void HomeScreen::render() {
   const QStringList volTabs{QStringLiteral("High"), QStringLiteral("Low")};
   sections_[0]->setContent({QStringLiteral("Extreme Price Levels"), QStringLiteral("Display most oversold or overbought companies, based on RSI"),
                             priceTabs, s.dataOversold, s.dataOverbought, tabOf(s.selectedPriceExtreme, priceTabs),
-                            s.maxToShow(QStringLiteral("overboughtOversold")), QStringLiteral("overboughtOversold"), s.selectedMarketScope});
+                            s.maxToShow(QStringLiteral("overboughtOversold")), QStringLiteral("overboughtOversold"), s.selectedMarketScope,
+                            s.failureOf(QStringLiteral("indicators"))});
   sections_[1]->setContent({QStringLiteral("Gainers & Losers"), QStringLiteral("Today's best and worst performers"), gainTabs,
                             s.dataGainers, s.dataLosers, tabOf(s.selectedGainers, gainTabs), s.maxToShow(QStringLiteral("gainersLosers")),
-                            QStringLiteral("gainersLosers"), s.selectedMarketScope});
+                            QStringLiteral("gainersLosers"), s.selectedMarketScope, s.failureOf(QStringLiteral("movers"))});
   sections_[2]->setContent({QStringLiteral("52 Week Extremes"), QStringLiteral("Stocks near their 52-week highs and lows"), highTabs,
                             s.dataNewHighs, s.dataNewLows, tabOf(s.selectedNewHighLows, highTabs), s.maxToShow(QStringLiteral("52week")),
-                            QStringLiteral("52week"), s.selectedMarketScope});
+                            QStringLiteral("52week"), s.selectedMarketScope, s.failureOf(QStringLiteral("indicators"))});
   sections_[3]->setContent({QStringLiteral("Unusual Volume"), QStringLiteral("Stocks with unusually high or low trading volume"), volTabs,
                             s.dataVolumeHigh, s.dataVolumeLow, tabOf(s.selectedVolume, volTabs), s.maxToShow(QStringLiteral("volumes")),
-                            QStringLiteral("volumes"), s.selectedMarketScope});
+                            QStringLiteral("volumes"), s.selectedMarketScope, s.failureOf(QStringLiteral("indicators"))});
   const bool fifty = s.selectedDaysMA == QLatin1String("50");
   const QString maTitle = QStringLiteral("Moving Averages ") + s.selectedDaysMA + QStringLiteral("d SMA");
   maTitle_->setText(maTitle);
@@ -303,19 +322,37 @@ void HomeScreen::render() {
   sections_[4]->setContent({maTitle, {}, {QStringLiteral("Above"), QStringLiteral("Below")},
                             fifty ? s.dataNearSMA50Above : s.dataNearSMA200Above, fifty ? s.dataNearSMA50Below : s.dataNearSMA200Below,
                             tabOf(s.selectedMAHigherLower, {QStringLiteral("Higher"), QStringLiteral("Lower")}), s.maxToShow(maKey), maKey,
-                            s.selectedMarketScope});
+                            s.selectedMarketScope, s.failureOf(QStringLiteral("indicators"))});
+}
+
+void HomeScreen::showFailure(QWidget *host, std::optional<QString> &shown, const std::optional<QString> &failure,
+                             std::function<void()> retry) {
+  host->setVisible(failure.has_value());
+  if (failure == shown) return;
+  shown = failure;
+  while (QLayoutItem *item = host->layout()->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  if (failure) host->layout()->addWidget(failureView(*failure, std::move(retry), host));
 }
 
 void HomeScreen::renderOverview(const HomeStateV2 &s) {
   graphSwitch_->setVisible(!s.candlesSPY.isEmpty());
   static_cast<PillSegmentRow<QString> *>(graphSwitch_)->setSelected(s.selectedGraph);
-  const QList<Candle> &candles = s.candlesSPY.isEmpty() ? s.candlesSPY : s.candlesOf(s.selectedGraph);
-  const QString key = s.candlesSPY.isEmpty() ? QString() : QStringLiteral("market_overview_") + s.selectedGraph;
+  const QString fund = s.candlesSPY.isEmpty() ? QStringLiteral("SPY") : s.selectedGraph;
+  const QList<Candle> &candles = s.candlesOf(fund);
+  const std::optional<QString> failure = candles.isEmpty() ? s.failureOf(fund) : std::nullopt;
+  const QString key = failure                       ? QStringLiteral("market_overview_failed_") + fund
+                      : s.candlesSPY.isEmpty()      ? QString()
+                                                    : QStringLiteral("market_overview_") + fund;
   if (key == overviewShown_ && candles.size() == overviewSize_) return;
   overviewShown_ = key;
   overviewSize_ = candles.size();
   if (overviewChart_) overviewChart_->deleteLater();
-  if (key.isEmpty()) {
+  if (failure) {
+    overviewChart_ = failureView(*failure, [this, fund] { cubit_->retry(fund); }, overviewHost_);
+  } else if (key.isEmpty()) {
     auto *skeleton = sections::text(QStringLiteral("Loading the market..."), style::TextRole::bodyMedium, Tone::neutral);
     skeleton->setAlignment(Qt::AlignCenter);
     overviewChart_ = skeleton;
@@ -331,6 +368,15 @@ void HomeScreen::renderReturns(const HomeStateV2 &s) {
   while (QLayoutItem *item = grid->takeAt(0)) {
     delete item->widget();
     delete item;
+  }
+  QStringList failed;
+  for (const QString &fund : {QStringLiteral("SPY"), QStringLiteral("QQQ"), QStringLiteral("IWM")})
+    if (s.candlesOf(fund).isEmpty() && s.failures.contains(fund)) failed.append(fund);
+  if (!failed.isEmpty()) {
+    const QString text = QStringLiteral("Could not load the prices of ") + failed.join(QStringLiteral(", ")) +
+                         QStringLiteral(". Please try again.");
+    grid->addWidget(failureView(text, [this, failed] { for (const QString &fund : failed) cubit_->retry(fund); }), 0, 0);
+    return;
   }
   if (s.candlesSPY.isEmpty() || s.candlesQQQ.isEmpty() || s.candlesIWM.isEmpty()) {
     grid->addWidget(sections::text(QStringLiteral("Loading returns..."), style::TextRole::bodyMedium, Tone::neutral), 0, 0);
@@ -360,7 +406,7 @@ void HomeScreen::renderReturns(const HomeStateV2 &s) {
     grid->addWidget(label, r + 1, 0);
     for (int c = 0; c < 3; ++c) {
       const auto value = home::periodReturn(rows[r].second, days[c], now);
-      auto *cell = sections::figure(value ? QString::number(*value, 'f', 2) + QLatin1Char('%') : QStringLiteral("N/A"),
+      auto *cell = sections::figure(formatPercent(value),
                                     style::TextRole::bodyMedium, value ? (*value > 0 ? Tone::good : Tone::bad) : Tone::neutral);
       cell->setObjectName(QStringLiteral("home-return-%1-%2").arg(rows[r].first).arg(days[c]));
       grid->addWidget(cell, r + 1, c + 1, Qt::AlignRight);

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QGridLayout;
 class QLabel;
@@ -53,6 +54,9 @@ class HomeScreen : public QWidget {
   QCoro::Task<> fetchAnnouncements();
   void render();
   void renderOverview(const HomeStateV2 &s);
+  // Shows `failure` with "Retry" in `host`, or hides `host` without one.
+  static void showFailure(QWidget *host, std::optional<QString> &shown, const std::optional<QString> &failure,
+                          std::function<void()> retry);
   void renderReturns(const HomeStateV2 &s);
   void tabChanged(const QString &section, const QString &tab);
 
@@ -69,6 +73,8 @@ class HomeScreen : public QWidget {
   QWidget *returns_ = nullptr;
   QLabel *sectorsSubtitle_ = nullptr;
   QLabel *sectorsSkeleton_ = nullptr;
+  QWidget *sectorsFailure_ = nullptr;
+  std::optional<QString> sectorsFailureShown_;
   CustomDatatreeGraphWidget *treemap_ = nullptr;
   QWidget *sectorsAnchor_ = nullptr;
   QWidget *daysSwitch_ = nullptr;

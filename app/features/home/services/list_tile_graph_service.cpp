@@ -1,5 +1,6 @@
 #include "features/home/services/list_tile_graph_service.h"
 
+#include "environment/environment.h"
 #include "features/home/models/home_rules.h"
 #include "services/market/market_data_service.h"
 #include "utils/async/async.h"
@@ -11,14 +12,18 @@
 
 namespace tarvolo {
 
-ListTileGraphService::ListTileGraphService(std::shared_ptr<MarketDataService> data, QObject *parent)
-    : QObject(parent), data_(data ? std::move(data) : std::make_shared<MarketDataService>()) {
+ListTileGraphService::ListTileGraphService(std::shared_ptr<MarketDataService> data, QObject *parent, Clock clock)
+    : QObject(parent), data_(data ? std::move(data) : std::make_shared<MarketDataService>()), clock_(std::move(clock)) {
+  if (!clock_) clock_ = [] { return QDateTime::currentDateTimeUtc(); };
   refresh_.setInterval(kRefreshSeconds * 1000);
-  connect(&refresh_, &QTimer::timeout, this, [this] {
-    if (!home::isMarketHours(QDateTime::currentDateTimeUtc())) return;
-    for (auto it = asked_.cbegin(); it != asked_.cend(); ++it) load(it.key());
-  });
+  connect(&refresh_, &QTimer::timeout, this, &ListTileGraphService::refreshStale);
   refresh_.start();
+}
+
+void ListTileGraphService::refreshStale() {
+  const QDateTime now = clock_();
+  for (auto it = loadedAt_.cbegin(); it != loadedAt_.cend(); ++it)
+    if (home::isStale(*it, now)) load(it.key());
 }
 
 ListTileGraphService::~ListTileGraphService() {
@@ -45,7 +50,11 @@ QCoro::Task<> loadTile(std::shared_ptr<MarketDataService> data, std::shared_ptr<
   try {
     auto read = data->getCandles(ticker, std::nullopt, std::nullopt, 30);
     candles = co_await std::move(read);
-  } catch (...) {
+  } catch (const std::exception &e) {
+    // The tile shows its failure; the details go to the log and the crash reporter.
+    Environment::instance().logger().error(QStringLiteral("Failed to fetch candles for ") + ticker + QStringLiteral(": ") +
+                                           QString::fromUtf8(e.what()));
+    Environment::instance().captureException(e);
     candles.reset();
   }
   if (!*alive || !self) co_return;
@@ -58,12 +67,15 @@ void ListTileGraphService::load(const QString &ticker) {
   auto done = [](ListTileGraphService &service, const QString &t, std::optional<std::vector<Candle>> candles) {
     if (!candles) {
       if (!service.points_.contains(t)) service.failed_.insert(t, true);
+    } else if (candles->empty() && service.points_.contains(t)) {
+      service.loadedAt_.insert(t, service.clock_());  // an empty refresh keeps the line
     } else {
       std::stable_sort(candles->begin(), candles->end(), [](const Candle &a, const Candle &b) { return a.date < b.date; });
       LinePoints points;
       for (const Candle &c : *candles) points.push_back(LinePoint{c.date, t, c.close});
       service.points_.insert(t, std::move(points));
       service.failed_.remove(t);
+      service.loadedAt_.insert(t, service.clock_());
     }
     Q_EMIT service.changed();
   };

@@ -10,6 +10,7 @@
 #include "widgets/lists/record_list_model.h"
 #include "widgets/lists/record_list_view.h"
 #include "widgets/navigation/pill_segment_row.h"
+#include "widgets/sections/failure_view.h"
 #include "widgets/sections/section_text.h"
 
 #include <QFontMetricsF>
@@ -173,7 +174,21 @@ void MarketExtremesCard::setContent(const Content &c) {
   model_->setRecords(shown);
   list_->setFixedHeight(int(shown.size()) * kRowHeight);
   list_->setVisible(!shown.isEmpty());
-  skeleton_->setVisible(shown.isEmpty());
+  // Rows already shown stay over a failed refresh; without rows the failure
+  // takes the skeleton's place.
+  const std::optional<QString> failure = shown.isEmpty() ? c.failure : std::nullopt;
+  if (failure != failureShown_) {
+    failureShown_ = failure;
+    delete failure_;
+    failure_ = nullptr;
+    if (failure) {
+      failure_ = tarvolo::failureView(*failure, [this] { if (actions_.retry) actions_.retry(); }, this);
+      failure_->setMinimumHeight(3 * kRowHeight);
+      static_cast<QVBoxLayout *>(layout())->insertWidget(layout()->indexOf(skeleton_), failure_);
+    }
+  }
+  skeleton_->setVisible(shown.isEmpty() && !failure);
+  showMore_->setVisible(!failure);
   showMore_->setCollapsed(c.maxToShow < 6);
   list_->viewport()->update();
 }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 
@@ -34,6 +35,8 @@ class MarketExtremesCard : public QWidget {
     int maxToShow = 5;
     QString sectionKey;
     QString scope;
+    // The failed read's text: shown with "Retry" in place of the rows.
+    std::optional<QString> failure;
     bool operator==(const Content &) const = default;
   };
   struct Actions {
@@ -41,6 +44,7 @@ class MarketExtremesCard : public QWidget {
     std::function<void()> toggleShowMore;
     std::function<void(const QString &)> scopeChanged;
     std::function<void(const QString &ticker)> opened;
+    std::function<void()> retry;
   };
   MarketExtremesCard(Actions actions, ListTileGraphService *tiles, QWidget *header = nullptr, QWidget *parent = nullptr);
   ~MarketExtremesCard() override;
@@ -50,6 +54,8 @@ class MarketExtremesCard : public QWidget {
   int rowsShown() const;
   ShowMoreButton *showMore() const { return showMore_; }
   QLabel *titleLabel() const { return title_; }
+  // The failure view (text and "Retry") while the read failed, else null.
+  QWidget *failureView() const { return failure_; }
 
  private:
   Actions actions_;
@@ -60,6 +66,8 @@ class MarketExtremesCard : public QWidget {
   QWidget *tabs_ = nullptr;
   QWidget *scopeSwitch_ = nullptr;
   QLabel *skeleton_ = nullptr;
+  QWidget *failure_ = nullptr;
+  std::optional<QString> failureShown_;
   std::unique_ptr<RecordListModel<MarketRow>> model_;
   RecordListView *list_ = nullptr;
   ShowMoreButton *showMore_ = nullptr;

@@ -18,6 +18,7 @@
 #include "widgets/feedback/snack_bar.h"
 #include "widgets/navigation/underlined_segment_row.h"
 #include "widgets/sections/page_frame.h"
+#include "utils/formatting/number_format.h"
 
 #include <QVBoxLayout>
 
@@ -291,7 +292,7 @@ void PortfolioScreen::importCsv() {
                                  if (!self || !result) return;
                                  if (result->readable && result->importedRows <= 0) return;
                                  self->message(result->readable
-                                                   ? QStringLiteral("Imported ") + QString::number(result->importedRows) +
+                                                   ? QStringLiteral("Imported ") + formatCount(double(result->importedRows)) +
                                                          QStringLiteral(" portfolio rows.")
                                                    : QStringLiteral("Imported portfolio rows."));
                                  PortfolioAnalyticsTracker::instance().trackCsvImported(

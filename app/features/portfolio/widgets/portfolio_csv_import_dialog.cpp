@@ -16,6 +16,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tarvolo {
@@ -32,7 +35,7 @@ QLabel *csvLabel(const QString &text, QWidget *parent, const style::TextStyle &s
 }  // namespace
 
 QString portfolioCsvRowText(const PortfolioCsvImportRow &row) {
-  const QString line = QStringLiteral("Line ") + QString::number(row.lineNumber) + QStringLiteral(": ");
+  const QString line = QStringLiteral("Line ") + formatCount(double(row.lineNumber)) + QStringLiteral(": ");
   if (row.isError()) return line + row.message.value_or(QStringLiteral("Invalid row"));
   const QString units = row.units ? formatPortfolioUnits(*row.units) : QStringLiteral("--");
   const QString price = row.pricePerUnit ? formatNumber(*row.pricePerUnit, {.decimals = 2, .grouping = false, .empty = QStringLiteral("--")})
@@ -50,8 +53,8 @@ PortfolioCsvImportPreview::PortfolioCsvImportPreview(const PortfolioCsvImportRes
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(8);
-  summary_ = csvLabel(QString::number(result.acceptedRows) + QStringLiteral(" rows ready, ") +
-                          QString::number(result.rejectedRows) + QStringLiteral(" rows need fixes"),
+  summary_ = csvLabel(formatCount(double(result.acceptedRows)) + QStringLiteral(" rows ready, ") +
+                          formatCount(double(result.rejectedRows)) + QStringLiteral(" rows need fixes"),
                       this, style::kPortfolioLabel);
   summary_->setObjectName(QStringLiteral("portfolio-csv-preview-summary"));
   column->addWidget(summary_);
@@ -195,6 +198,16 @@ void PortfolioCsvImportDialogView::showResult(const std::optional<PortfolioCsvIm
   if (result_) {
     previewView_ = new PortfolioCsvImportPreview(*result_, previewSlot_->parentWidget());
     previewSlot_->addWidget(previewView_);
+    // The rows come below the text box: bring them into view once laid out.
+    QPointer<PortfolioCsvImportPreview> shown(previewView_);
+    QTimer::singleShot(0, this, [shown] {
+      if (!shown) return;
+      for (QWidget *w = shown->parentWidget(); w; w = w->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(w)) {
+          area->ensureWidgetVisible(shown, 0, 16);
+          return;
+        }
+    });
   }
 }
 

@@ -15,6 +15,7 @@
 #include "widgets/badges/portfolio_badges.h"
 #include "widgets/badges/valuation_badge.h"
 #include "widgets/buttons/portfolio_button.h"
+#include "widgets/buttons/toggle_chip.h"
 #include "widgets/cards/surface_card.h"
 #include "widgets/charts/bar/custom_bar_graph_widget.h"
 #include "widgets/charts/line/custom_line_graph_widget.h"
@@ -93,7 +94,7 @@ QString portfolioDimensionName(PortfolioExposureDimension dimension) {
 }
 
 QString portfolioPositionsText(qint64 count) {
-  return QString::number(count) + (count == 1 ? QStringLiteral(" position") : QStringLiteral(" positions"));
+  return formatCount(double(count)) + (count == 1 ? QStringLiteral(" position") : QStringLiteral(" positions"));
 }
 
 double portfolioOverlapRemaining(double weight) { return std::max(0.0, 100.0 - weight); }
@@ -234,7 +235,7 @@ PortfolioSummaryCard::PortfolioSummaryCard(const PortfolioDashboard &d, std::fun
                                                gain, std::nullopt, metrics));
   metricRow->addWidget(new PortfolioMetricCard(QStringLiteral("Cost basis"), formatPortfolioMoney(base, overview.totalCostBasis),
                                                std::nullopt, style::palette::kWhite, metrics));
-  metricRow->addWidget(new PortfolioMetricCard(QStringLiteral("Open positions"), QString::number(overview.holdingsCount), std::nullopt,
+  metricRow->addWidget(new PortfolioMetricCard(QStringLiteral("Open positions"), formatCount(double(overview.holdingsCount)), std::nullopt,
                                                style::palette::kWhite, metrics));
   column->addWidget(metrics);
   (void)theme;
@@ -348,24 +349,36 @@ void PortfolioPerformanceSection::loadBenchmarks() {
 void PortfolioPerformanceSection::render() {
   if (!chips_) return;
   const std::vector<PortfolioPerformanceSeries> series = buildChartSeries(sorted_, benchmarks_);
-  // The chips, again for every series.
-  QLayout *flow = chips_->layout();
-  while (QLayoutItem *item = flow->takeAt(0)) {
-    if (QWidget *w = item->widget()) w->deleteLater();
-    delete item;
-  }
-  for (const PortfolioPerformanceSeries &s : series) {
-    const bool shown = !hidden_.contains(s.name);
-    auto *chip = new PortfolioButton(shown ? style::PortfolioButton{.filled = true, .fill = s.color.withAlpha(0.14), .label = s.color,
-                                                                    .padding = style::Insets::symmetric(12, 6), .labelSize = 13, .minHeight = 30}
-                                           : style::PortfolioButton{.filled = true, .fill = style::palette::kWhite.withAlpha(0.04),
-                                                                    .label = themeOf(this).scheme.onSurface.withAlpha(0.6),
-                                                                    .padding = style::Insets::symmetric(12, 6), .labelSize = 13, .minHeight = 30},
-                                     QStringLiteral("\u25CF ") + s.name, chips_);
-    chip->setObjectName(QStringLiteral("portfolio-series-") + s.name);
-    const QString name = s.name;
-    connect(chip, &QAbstractButton::clicked, this, [this, name] { toggle(name); });
-    flow->addWidget(chip);
+  // One chip per series; a toggle only changes the chips' looks (140 ms).
+  QStringList names;
+  for (const PortfolioPerformanceSeries &s : series) names << s.name;
+  if (names != chipNames_) {
+    QLayout *flow = chips_->layout();
+    while (QLayoutItem *item = flow->takeAt(0)) {
+      if (QWidget *w = item->widget()) w->deleteLater();
+      delete item;
+    }
+    chipNames_ = names;
+    for (const PortfolioPerformanceSeries &s : series) {
+      const style::ToggleChip look{
+          .on = {.background = s.color.withAlpha(0.14), .border = s.color.withAlpha(0.32), .label = s.color, .dot = s.color},
+          .off = {.background = style::palette::kWhite.withAlpha(0.04), .border = style::palette::kWhite.withAlpha(0.08),
+                  .label = themeOf(this).scheme.onSurface.withAlpha(0.6), .dot = s.color.withAlpha(0.35)},
+          .animationMs = 140,
+          .easing = QEasingCurve::InOutCubic,
+          .padding = style::Insets::symmetric(12, 6),
+          .labelSize = 13,
+          .labelWeight = 600,
+          .minHeight = 30};
+      auto *chip = new ToggleChip(look, s.name, !hidden_.contains(s.name), chips_);
+      chip->setObjectName(QStringLiteral("portfolio-series-") + s.name);
+      const QString name = s.name;
+      connect(chip, &QAbstractButton::clicked, this, [this, name] { toggle(name); });
+      flow->addWidget(chip);
+    }
+  } else {
+    for (ToggleChip *chip : chips_->findChildren<ToggleChip *>(Qt::FindDirectChildrenOnly))
+      chip->setOn(!hidden_.contains(chip->text()));
   }
   note_->setVisible(!benchmarks_.spy.empty() || !benchmarks_.vt.empty());
   // The chart of the shown series; colours in the ascending order of their names.
@@ -613,7 +626,7 @@ PortfolioClarityTab::PortfolioClarityTab(const PortfolioDashboard &d, QWidget *p
   if (!c.overlaps.empty()) {
     const PortfolioOverlapItem &o = c.overlaps.front();
     overlapBody = clarityRows({{o.label, pct1(o.portfolioPercentage)},
-                               {QStringLiteral("Held through ") + o.sourceTickers.join(QStringLiteral(", ")), QString::number(o.sourceCount)},
+                               {QStringLiteral("Held through ") + o.sourceTickers.join(QStringLiteral(", ")), formatCount(double(o.sourceCount))},
                                {QStringLiteral("Remaining"), pct1(portfolioOverlapRemaining(o.portfolioPercentage))}},
                               nullptr);
   } else if (!c.hiddenPositions.empty()) {

@@ -85,6 +85,7 @@ class PortfolioPerformanceSection : public QWidget {
   QSet<QString> hidden_;
   bool loaded_ = false;
   QWidget *chips_ = nullptr;
+  QStringList chipNames_;
   QLabel *note_ = nullptr;
   QVBoxLayout *chartSlot_ = nullptr;
   CustomLineGraphWidget *chart_ = nullptr;

@@ -34,20 +34,21 @@ struct TxPill {
   style::Argb color;
 };
 
-std::vector<TxPill> txPills(const PortfolioTransactionItem &item, const PortfolioTransactionTexts &t) {
+std::vector<TxPill> txPills(const PortfolioTransactionItem &item, const QString &date) {
   std::vector<TxPill> pills{{item.assetType.toUpper(), portfolioAssetColor(item.assetType)}};
   if (item.currency) pills.push_back({normalizeCurrencyCode(item.currency), style::palette::kPortfolioSlate});
   pills.push_back({item.side.toUpper(), portfolioSideColor(item.side)});
-  pills.push_back({t.date, style::palette::kPortfolioSlate});
+  pills.push_back({date, style::palette::kPortfolioSlate});
   return pills;
 }
 
-// Rows of pills at `width`, 8 apart both ways.
-int txPillRows(const std::vector<TxPill> &pills, const QFont &font, double width) {
+// Rows of pills at `width`, 8 apart both ways; `pillWidth` measures one.
+template <typename PillWidth>
+int txPillRows(const std::vector<TxPill> &pills, double width, PillWidth pillWidth) {
   int rows = 1;
   double x = 0;
   for (const TxPill &pill : pills) {
-    const double w = portfolioPillWidth(pill.text, font);
+    const double w = pillWidth(pill.text);
     if (x > 0 && x + w > width) {
       ++rows;
       x = 0;
@@ -55,6 +56,11 @@ int txPillRows(const std::vector<TxPill> &pills, const QFont &font, double width
     x += w + 8;
   }
   return rows;
+}
+
+QString txDateText(const PortfolioTransactionItem &item) {
+  return item.executedAt ? formatDate(item.executedAt->toLocal().toQDateTime().date(), DateStyle::mediumPadded, QStringLiteral("--"))
+                         : QStringLiteral("--");
 }
 
 QFont txPillFont(const QWidget *context) { return portfolioRowFont(context, style::kPortfolioSmallLabel.withWeight(600)); }
@@ -69,8 +75,7 @@ const PortfolioTransactionItem *txItem(const QModelIndex &index) {
 PortfolioTransactionTexts PortfolioTransactionTexts::of(const PortfolioTransactionItem &item) {
   PortfolioTransactionTexts t;
   t.title = item.ticker + QLatin1Char(' ') + item.side;
-  t.date = item.executedAt ? formatDate(item.executedAt->toLocal().toQDateTime().date(), DateStyle::mediumPadded, QStringLiteral("--"))
-                           : QStringLiteral("--");
+  t.date = txDateText(item);
   t.unitsLine = formatPortfolioUnits(item.units) + QStringLiteral(" units at ") +
                 formatPortfolioMoney(item.currency, item.pricePerUnit);
   if (item.fees && *item.fees > 0) t.feesLine = QStringLiteral("Fees ") + formatPortfolioMoney(item.currency, *item.fees);
@@ -90,14 +95,28 @@ QString PortfolioTransactionListModel::accessibleText(const PortfolioTransaction
 int PortfolioTransactionRow::rowHeight(const QModelIndex &index, int width) const {
   const PortfolioTransactionItem *item = txItem(index);
   if (!item) return 0;
-  const PortfolioTransactionTexts t = PortfolioTransactionTexts::of(*item);
+  // Only what sets the height: the pills' widths, fees above 0, notes. The
+  // history's rows repeat their pills and days, so both are measured once.
   const double left = std::max(80.0, width - 2 * kTxPad - kTxRightWidth - 12);
-  const QFont pillFont = txPillFont(nullptr);
-  double h = kTxPad + kTxTitle + 4 + txPillRows(txPills(*item, t), pillFont, left) * (kTxPill + 8) - 8 + 8 + kTxLine;
-  if (t.feesLine) h += 4 + kTxLine;
-  if (t.notes) h += 6 + 2 * kTxLine;
+  const auto pillWidth = [this](const QString &text) {
+    auto it = pillWidths_.constFind(text);
+    if (it == pillWidths_.constEnd()) it = pillWidths_.insert(text, portfolioPillWidth(text, txPillFont(nullptr)));
+    return it.value();
+  };
+  double h = kTxPad + kTxTitle + 4 + txPillRows(txPills(*item, heightDateText(*item)), left, pillWidth) * (kTxPill + 8) - 8 + 8 + kTxLine;
+  if (item->fees && *item->fees > 0) h += 4 + kTxLine;
+  if (item->notes && !item->notes->trimmed().isEmpty()) h += 6 + 2 * kTxLine;
   h += kTxPad + kTxGap;
   return int(std::ceil(h));
+}
+
+QString PortfolioTransactionRow::heightDateText(const PortfolioTransactionItem &item) const {
+  if (!item.executedAt) return QStringLiteral("--");
+  // Every zone's offset is a whole number of quarter hours: one text per quarter.
+  const qint64 quarter = item.executedAt->millisecondsSinceEpoch() / (15 * 60 * 1000);
+  auto it = dates_.constFind(quarter);
+  if (it == dates_.constEnd()) it = dates_.insert(quarter, txDateText(item));
+  return it.value();
 }
 
 void PortfolioTransactionRow::paintRow(QPainter &p, const RowPaint &row) const {
@@ -118,7 +137,7 @@ void PortfolioTransactionRow::paintRow(QPainter &p, const RowPaint &row) const {
   y += kTxTitle + 4;
   const QFont pillFont = txPillFont(row.context);
   double x = in.left();
-  for (const TxPill &pill : txPills(*item, t)) {
+  for (const TxPill &pill : txPills(*item, t.date)) {
     const double w = portfolioPillWidth(pill.text, pillFont);
     if (x > in.left() && x + w > in.left() + leftWidth) {
       x = in.left();

@@ -4,6 +4,7 @@
 #include "models/portfolio/portfolio_dashboard_model.h"
 #include "widgets/lists/record_list_model.h"
 
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -40,6 +41,11 @@ class PortfolioTransactionRow : public RowPainter {
   int rowHeight(const QModelIndex &index, int width) const override;
   void paintRow(QPainter &p, const RowPaint &row) const override;
   std::vector<HitArea> hitAreas(const QModelIndex &index, const QRectF &rect) const override;
+
+ private:
+  QString heightDateText(const PortfolioTransactionItem &item) const;
+  mutable QHash<QString, double> pillWidths_;  // at the measuring font
+  mutable QHash<qint64, QString> dates_;       // by quarter hour since the epoch
 };
 
 // The transaction history: one card per transaction, in the order received.

@@ -1,5 +1,7 @@
 #include "features/seasonality/blocs/seasonality_cubit.h"
 
+#include "features/seasonality/models/month_run.h"
+
 #include "environment/environment.h"
 #include "services/analytics/ticker_interest_tracker.h"
 #include "utils/async/stop_scope.h"
@@ -17,7 +19,8 @@ QMap<QString, YearlyPaths> groupCandlesByYear(const QMap<QString, SeasonalityCan
     // Each year's (date, close) pairs, in the candles' order: only what the
     // path needs is copied, and a year already in date order is not sorted.
     QMap<int, std::vector<std::pair<DateTime, double>>> byYear;
-    for (const Candle &c : it.value()) byYear[c.date.toQDateTime().date().year()].emplace_back(c.date, c.close);
+    MonthRun run;
+    for (const Candle &c : it.value()) byYear[run.monthOf(c.date).first].emplace_back(c.date, c.close);
     YearlyPaths paths;
     for (auto year = byYear.begin(); year != byYear.end(); ++year) {
       std::vector<std::pair<DateTime, double>> &closes = year.value();

@@ -1,5 +1,6 @@
 #include "features/seasonality/widgets/seasonality_chart_data.h"
 
+#include "features/seasonality/models/month_run.h"
 #include "style/palette.h"
 #include "style/series_palette.h"
 
@@ -12,12 +13,6 @@
 #include <set>
 
 namespace tarvolo {
-
-namespace {
-
-int yearOf(const Candle &c) { return c.date.toQDateTime().date().year(); }
-
-}  // namespace
 
 const std::vector<std::pair<QString, QString>> &seasonalityPeriods() {
   static const std::vector<std::pair<QString, QString>> periods = {
@@ -39,11 +34,41 @@ void sortByDate(SeasonalityCandles &candles) {
 }
 }  // namespace
 
-QList<int> selectPeriodYears(const YearlyPaths &paths, const SeasonalityCandles &candles, const QString &period,
-                             int currentYear) {
-  std::set<int, std::greater<>> years;
-  for (auto it = paths.begin(); it != paths.end(); ++it) years.insert(it.key());
-  for (const Candle &c : candles) years.insert(yearOf(c));
+namespace {
+
+// Each (year, month) of the candles with its first and last close, in date
+// order: one pass over the candles, read in place (a copy of thousands of
+// candle records cost more than the whole chart). Only candles out of order
+// are sorted, in a copy.
+using MonthCloses = std::map<std::pair<int, int>, std::pair<double, double>>;
+MonthCloses monthCloses(const SeasonalityCandles &candles) {
+  MonthCloses out;
+  std::pair<int, int> lastKey{0, 0};
+  std::pair<double, double> *last = nullptr;
+  std::optional<DateTime> previous;
+  MonthRun run;
+  for (const Candle &c : candles) {
+    if (previous && c.date < *previous) {
+      SeasonalityCandles sorted = candles;
+      sortByDate(sorted);
+      return monthCloses(sorted);
+    }
+    previous = c.date;
+    const std::pair<int, int> key = run.monthOf(c.date);
+    if (last && key == lastKey) {
+      last->second = c.close;
+      continue;
+    }
+    auto [it, added] = out.try_emplace(key, c.close, c.close);
+    if (!added) it->second.second = c.close;
+    last = &it->second;
+    lastKey = key;
+  }
+  return out;
+}
+
+// The most recent years of `years` up to `currentYear`, newest first, cut to the period.
+QList<int> periodYears(const std::set<int, std::greater<>> &years, const QString &period, int currentYear) {
   QList<int> out;
   for (int y : years)
     if (y <= currentYear) out.push_back(y);
@@ -52,48 +77,18 @@ QList<int> selectPeriodYears(const YearlyPaths &paths, const SeasonalityCandles 
   return out;
 }
 
-QList<std::pair<int, QList<double>>> filterYearlyReturns(const YearlyPaths &paths, const QList<int> &years) {
-  QList<std::pair<int, QList<double>>> out;
-  for (int y : years)
-    if (paths.contains(y)) out.push_back({y, paths.value(y)});
-  return out;
+std::set<int, std::greater<>> pathYears(const YearlyPaths &paths) {
+  std::set<int, std::greater<>> years;
+  for (auto it = paths.begin(); it != paths.end(); ++it) years.insert(it.key());
+  return years;
 }
 
-SeasonalityCandles filterCandles(const SeasonalityCandles &candles, const QList<int> &years) {
-  const std::set<int> chosen(years.begin(), years.end());
-  SeasonalityCandles out;
-  for (const Candle &c : candles)
-    if (chosen.count(yearOf(c))) out.push_back(c);
-  sortByDate(out);
-  return out;
-}
-
-QMap<int, double> computeAnnualReturns(const QList<std::pair<int, QList<double>>> &paths) {
-  QMap<int, double> out;
-  for (const auto &[year, path] : paths)
-    if (!path.isEmpty()) out.insert(year, path.back());
-  return out;
-}
-
-QString monthOfDay(int day) {
-  const QDate date = QDate(2024, 1, 1).addDays(day - 1);
-  return QLocale(QLocale::English, QLocale::UnitedStates).monthName(date.month(), QLocale::ShortFormat);
-}
-
-std::array<MonthlyValue, 12> computeMonthlyAverages(const SeasonalityCandles &candles) {
-  // (year, month) -> first and last close, in date order.
-  std::map<std::pair<int, int>, std::pair<double, double>> groups;
-  SeasonalityCandles sorted = candles;
-  sortByDate(sorted);
-  for (const Candle &c : sorted) {
-    const QDate d = c.date.toQDateTime().date();
-    const auto key = std::pair{d.year(), d.month()};
-    auto it = groups.find(key);
-    if (it == groups.end()) groups.emplace(key, std::pair{c.close, c.close});
-    else it->second.second = c.close;
-  }
+std::array<MonthlyValue, 12> averagesOf(const MonthCloses &groups, const QList<int> *years) {
   std::array<std::vector<double>, 12> moves;
+  std::set<int> chosen;
+  if (years) chosen.insert(years->begin(), years->end());
   for (const auto &[key, closes] : groups) {
+    if (years && !chosen.count(key.first)) continue;
     const double a = closes.first, b = closes.second;
     if (!(a > 0)) continue;
     moves[std::size_t(key.second - 1)].push_back((b - a) / a * 100);
@@ -110,6 +105,38 @@ std::array<MonthlyValue, 12> computeMonthlyAverages(const SeasonalityCandles &ca
     }
   }
   return out;
+}
+
+}  // namespace
+
+QList<int> selectPeriodYears(const YearlyPaths &paths, const SeasonalityCandles &candles, const QString &period,
+                             int currentYear) {
+  std::set<int, std::greater<>> years = pathYears(paths);
+  for (const auto &[key, closes] : monthCloses(candles)) years.insert(key.first);
+  return periodYears(years, period, currentYear);
+}
+
+QList<std::pair<int, QList<double>>> filterYearlyReturns(const YearlyPaths &paths, const QList<int> &years) {
+  QList<std::pair<int, QList<double>>> out;
+  for (int y : years)
+    if (paths.contains(y)) out.push_back({y, paths.value(y)});
+  return out;
+}
+
+QMap<int, double> computeAnnualReturns(const QList<std::pair<int, QList<double>>> &paths) {
+  QMap<int, double> out;
+  for (const auto &[year, path] : paths)
+    if (!path.isEmpty()) out.insert(year, path.back());
+  return out;
+}
+
+QString monthOfDay(int day) {
+  const QDate date = QDate(2024, 1, 1).addDays(day - 1);
+  return QLocale(QLocale::English, QLocale::UnitedStates).monthName(date.month(), QLocale::ShortFormat);
+}
+
+std::array<MonthlyValue, 12> computeMonthlyAverages(const SeasonalityCandles &candles) {
+  return averagesOf(monthCloses(candles), nullptr);
 }
 
 QList<double> computeAveragePath(const QList<std::pair<int, QList<double>>> &paths) {
@@ -175,12 +202,15 @@ std::vector<SeasonalityLine> buildLineSeries(const QList<std::pair<int, QList<do
 SeasonalityChartData computeSeasonalityChart(const YearlyPaths &paths, const SeasonalityCandles &candles,
                                              const QString &period, int currentYear) {
   SeasonalityChartData out;
-  out.years = selectPeriodYears(paths, candles, period, currentYear);
+  // One pass over the candles gives their years and the monthly moves.
+  const MonthCloses groups = monthCloses(candles);
+  std::set<int, std::greater<>> years = pathYears(paths);
+  for (const auto &[key, closes] : groups) years.insert(key.first);
+  out.years = periodYears(years, period, currentYear);
   const QList<std::pair<int, QList<double>>> cut = filterYearlyReturns(paths, out.years);
-  const SeasonalityCandles cutCandles = filterCandles(candles, out.years);
-  out.empty = cut.isEmpty() && cutCandles.isEmpty();
+  out.empty = out.years.isEmpty();
   if (out.empty) return out;
-  out.months = computeMonthlyAverages(cutCandles);
+  out.months = averagesOf(groups, &out.years);
   out.lines = buildLineSeries(cut, computeAveragePath(cut));
   out.annualReturns = computeAnnualReturns(cut);
   return out;

@@ -26,7 +26,6 @@ QList<int> selectPeriodYears(const YearlyPaths &paths, const SeasonalityCandles 
                              int currentYear);
 // The selected years that have a path, newest first.
 QList<std::pair<int, QList<double>>> filterYearlyReturns(const YearlyPaths &paths, const QList<int> &years);
-SeasonalityCandles filterCandles(const SeasonalityCandles &candles, const QList<int> &years);
 QMap<int, double> computeAnnualReturns(const QList<std::pair<int, QList<double>>> &paths);
 
 struct MonthlyValue {

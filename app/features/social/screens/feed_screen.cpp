@@ -15,13 +15,14 @@
 #include "widgets/feedback/snack_bar.h"
 #include "widgets/icons/font_awesome_icon.h"
 #include "widgets/lists/record_list_view.h"
+#include "widgets/loaders/progress_spinner.h"
 #include "widgets/sections/page_frame.h"
 #include "widgets/sections/section_text.h"
 
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QProgressBar>
+#include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -113,15 +114,19 @@ FeedScreen::FeedScreen(bool canGoBack, QWidget *parent, std::optional<User> curr
   list_->viewport()->installEventFilter(this);
   connect(list_, &RecordListView::areaActivated, this, &FeedScreen::activateArea);
   frame_->column()->addWidget(list_, 1);
-  auto *spinner = new QProgressBar(body);
-  spinner->setRange(0, 0);
-  spinner->setTextVisible(false);
-  spinner->setMaximumHeight(4);
-  more_ = spinner;
+  // The row that says more posts follow: a centred spinner under the list,
+  // shown once the list is scrolled to its end, where the next page loads.
+  more_ = new QWidget(body);
   more_->setObjectName(QStringLiteral("feed-more"));
+  auto *moreRow = new QHBoxLayout(more_);
+  moreRow->setContentsMargins(0, int(style::metrics::space8), 0, int(style::metrics::space8));
+  moreRow->addStretch(1);
+  moreRow->addWidget(new ProgressSpinner(more_));
+  moreRow->addStretch(1);
   frame_->column()->addWidget(more_);
   frame_->finish(false);
   connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, &FeedScreen::onScroll);
+  connect(list_->verticalScrollBar(), &QScrollBar::rangeChanged, this, &FeedScreen::showMoreRow);
 
   connect(cubit_, &CubitBase::stateChanged, this, [this] {
     render();
@@ -175,8 +180,8 @@ void FeedScreen::render() {
   prompt_->setVisible(feed && !complete);
   empty_->setVisible(feed && complete && feed->posts.isEmpty());
   list_->setVisible(feed && complete && !feed->posts.isEmpty());
-  more_->setVisible(feed && complete && feed->hasMore && !feed->posts.isEmpty());
   if (feed && complete) renderPosts(*feed);
+  showMoreRow();
 }
 
 void FeedScreen::renderPosts(const FeedLoadedV2 &feed) {
@@ -260,7 +265,24 @@ void FeedScreen::react() {
   }
 }
 
+bool FeedScreen::listAtEnd() const {
+  const QScrollBar *bar = list_->verticalScrollBar();
+  return bar->maximum() <= 0 || bar->value() >= kNearEnd * bar->maximum();
+}
+
+void FeedScreen::showMoreRow() {
+  const auto *feed = std::get_if<FeedLoadedV2>(&cubit_->state());
+  const bool more = feed && isSocialProfileComplete(user_) && feed->hasMore && !feed->posts.isEmpty();
+  // While more may follow the row keeps its room, so that showing it at the
+  // end does not change the list's height and with it what "the end" is.
+  QSizePolicy policy = more_->sizePolicy();
+  policy.setRetainSizeWhenHidden(more);
+  more_->setSizePolicy(policy);
+  more_->setVisible(more && listAtEnd());
+}
+
 void FeedScreen::onScroll() {
+  showMoreRow();
   const QScrollBar *bar = list_->verticalScrollBar();
   const auto *feed = std::get_if<FeedLoadedV2>(&cubit_->state());
   if (!feed || !feed->hasMore || feed->posts.isEmpty()) return;

@@ -46,6 +46,8 @@ class FeedScreen : public QWidget {
   QWidget *moreSpinner() const { return more_; }
   // Asks for the next page when the list is scrolled near its end.
   void onScroll();
+  bool listAtEnd() const;
+  void showMoreRow();
 
  protected:
   void showEvent(QShowEvent *event) override;

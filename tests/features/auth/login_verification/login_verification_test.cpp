@@ -4,6 +4,7 @@
 #include "features/auth/login/widgets/phone_verification_failed_dialog.h"
 #include "features/auth/login_verification/blocs/login_verification_cubit.h"
 #include "features/auth/login_verification/screens/login_verification_screen.h"
+#include "features/auth/shared/sign_in_steps.h"
 #include "features/onboarding/services/onboarding_service.h"
 #include "widgets/buttons/main_button.h"
 #include "widgets/buttons/secondary_button.h"
@@ -201,6 +202,8 @@ TEST_F(LoginVerificationTest, FailuresKeepTheUserOnTheScreenWithAUsableResend) {
        QStringLiteral("Something went wrong. Please request new code")},
       {"no session token", CannedResponse::envelope(signInAnswer(nullptr)),
        QStringLiteral("Login Verification Error #18: Exception: ") + QString::fromLatin1(kNoSessionText)},
+      // No answer says nothing of the code: the network is named, not the code.
+      {"dropped connection", CannedResponse::dropped(), QString::fromLatin1(kSignInNoAnswerText)},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -227,6 +230,14 @@ TEST_F(LoginVerificationTest, FailuresKeepTheUserOnTheScreenWithAUsableResend) {
   EXPECT_EQ(states[2], LoginVerificationState(LoginVerificationCodeSent{kPhone, 0}));
   runTask(cubit->verifyCode(QString(), QStringLiteral("123456")));
   EXPECT_EQ(cubit->state(), LoginVerificationState(LoginVerificationError{QStringLiteral("Phone Number is missing"), std::nullopt}));
+
+  // A resend whose request gets no answer names the network as well.
+  server.on("POST", api("/auth/phone-login"), CannedResponse::dropped());
+  states.clear();
+  runTask(cubit->sendCode(kPhone));
+  ASSERT_EQ(states.size(), 3u);
+  EXPECT_EQ(states[1], LoginVerificationState(LoginVerificationError{QString::fromLatin1(kSignInNoAnswerText), std::nullopt}));
+  EXPECT_EQ(states[2], LoginVerificationState(LoginVerificationCodeSent{kPhone, 0}));
 }
 
 TEST_F(LoginVerificationTest, ARateLimitShowsTheDialogWhoseOkLeadsToLogin) {

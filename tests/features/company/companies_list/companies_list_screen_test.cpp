@@ -7,6 +7,7 @@
 #include "features/company/companies_list/widgets/companies_list_model.h"
 #include "widgets/tutorial/tutorial_tooltips.h"
 #include "features/company/companies_list/widgets/companies_list_widget.h"
+#include "features/company/companies_list/widgets/company_cell_values.h"
 #include "support/recording_navigation.h"
 #include "widgets/dialogs/dialog_layer.h"
 #include "widgets/feedback/snack_bar.h"
@@ -26,6 +27,8 @@
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace tarvolo::testing {
 namespace {
@@ -338,6 +341,33 @@ TEST_F(CompaniesListScreenTest, AnEmptyListIsTheEmptyStateAndNoError) {
     ASSERT_TRUE(screen->listWidget()->emptyState()->isVisible());
     EXPECT_TRUE(shownTexts(screen.get()).contains(QStringLiteral("No companies with given ticker in database")));
   }
+}
+
+// A list whose figures no market has (a max integer, a price below zero, a
+// number beyond any price): the rows read "N/A" where the figure would be.
+TEST_F(CompaniesListScreenTest, FiguresOutOfAllMeasureReadNotAvailable) {
+  const Json maxInt = std::numeric_limits<std::int64_t>::max();
+  rows = Json::array({
+      companyRow(QStringLiteral("AAPL"), {{"currency", "EUR"}, {"price", maxInt}, {"marketCap", maxInt}}),
+      companyRow(QStringLiteral("MSFT"), {{"currency", "EUR"}, {"price", -840.14}, {"marketCap", -5000000000LL}}),
+      companyRow(QStringLiteral("TSLA"), {{"currency", "USD"}, {"currentPrice", 1e308}, {"marketCap", 1e308}}),
+  });
+  auto screen = open({}, nullptr);
+  screen->show();
+  ASSERT_TRUE(spinUntil([&] { return loadedStateOf(screen->cubit().state()) != nullptr; }));
+  const CompanyList &shown = loadedOf(screen->cubit()).allCompanies;
+  ASSERT_EQ(shown.size(), 3);
+  for (const Company &company : shown) {
+    SCOPED_TRACE(company.ticker.toStdString());
+    const QString price = companyValuationLine(company, nullptr, nullptr).priceText;
+    EXPECT_EQ(price, QStringLiteral("N/A"));
+    const std::optional<QString> cap = companyMarketCapText(company);
+    if (cap) {
+      EXPECT_EQ(*cap, QStringLiteral("Mkt cap N/A"));
+    }
+  }
+  // The rows paint with those figures.
+  EXPECT_FALSE(screen->listWidget()->listView()->viewport()->grab().isNull());
 }
 
 // A wheel event on the list: a mouse notch has no phase, a touchpad gesture does.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace tarvolo {
 namespace {
@@ -21,25 +22,30 @@ TEST(CompanyValuationLine, PriceAndVerdictFromTheBestSourceAtHand) {
   const double nan = std::nan("");
   struct Case {
     const char *name;
-    std::optional<CompanyValuation> valuation;  // none loaded
+    Json valuation;  // null: none loaded
     std::optional<double> price, currentPrice, dcf, dcfDiff;
     std::vector<Candle> candles;
     const char *priceText;
     std::optional<const char *> verdict;
   };
   const std::vector<Case> cases = {
-      {"overvalued", CompanyValuation{"X", 100.0, std::nullopt, 150.0}, {}, {}, {}, {}, {}, "$150.00", "1.5x overvalued"},
-      {"undervalued", CompanyValuation{"X", 100.0, std::nullopt, 75.0}, {}, {}, {}, {}, {}, "$75.00", "1.3x undervalued"},
-      {"fair is overvalued", CompanyValuation{"X", 100.0, std::nullopt, 100.0}, {}, {}, {}, {}, {}, "$100.00", "1.0x overvalued"},
-      {"dcf zero, no diff", CompanyValuation{"X", 0.0, std::nullopt, 50.0}, {}, {}, {}, {}, {}, "$50.00", std::nullopt},
-      {"negative dcf", CompanyValuation{"X", -50.0, std::nullopt, 100.0}, {}, {}, {}, {}, {}, "$100.00", std::nullopt},
-      {"company's price", CompanyValuation{"X", 100.0, std::nullopt, std::nullopt}, 120.0, 80.0, {}, {}, closes({10}), "$120.00", "1.2x overvalued"},
-      {"current price next", CompanyValuation{"X", 100.0, std::nullopt, std::nullopt}, {}, 70.0, {}, {}, closes({10}), "$70.00", "1.4x undervalued"},
-      {"last close last", CompanyValuation{"X", 100.0, std::nullopt, std::nullopt}, {}, {}, {}, {}, closes({10, 200}), "$200.00", "2.0x overvalued"},
-      {"no price: diff decides", CompanyValuation{"X"}, {}, {}, {}, 50.0, {}, "$0.00", "1.5x overvalued"},
-      {"diff of -100: none", CompanyValuation{"X"}, {}, {}, {}, -100.0, {}, "$0.00", std::nullopt},
-      {"not loaded: company's own", std::nullopt, 90.0, {}, 60.0, {}, {}, "$90.00", "1.5x overvalued"},
-      {"a price that is no number", CompanyValuation::fromJson(Json{{"price", nan}, {"dcf", 100.0}}), 50.0, {}, {}, {}, {}, "$50.00", "2.0x undervalued"},
+      {"overvalued", Json{{"price", 150.0}, {"dcf", 100.0}}, {}, {}, {}, {}, {}, "$150.00", "1.5x overvalued"},
+      {"undervalued", Json{{"price", 75.0}, {"dcf", 100.0}}, {}, {}, {}, {}, {}, "$75.00", "1.3x undervalued"},
+      {"fair is overvalued", Json{{"price", 100.0}, {"dcf", 100.0}}, {}, {}, {}, {}, {}, "$100.00", "1.0x overvalued"},
+      {"dcf zero, no diff", Json{{"price", 50.0}, {"dcf", 0.0}}, {}, {}, {}, {}, {}, "$50.00", std::nullopt},
+      {"negative dcf", Json{{"price", 100.0}, {"dcf", -50.0}}, {}, {}, {}, {}, {}, "$100.00", std::nullopt},
+      {"company's price", Json{{"dcf", 100.0}}, 120.0, 80.0, {}, {}, closes({10}), "$120.00", "1.2x overvalued"},
+      {"current price next", Json{{"dcf", 100.0}}, {}, 70.0, {}, {}, closes({10}), "$70.00", "1.4x undervalued"},
+      {"last close last", Json{{"dcf", 100.0}}, {}, {}, {}, {}, closes({10, 200}), "$200.00", "2.0x overvalued"},
+      {"no price: diff decides", Json::object(), {}, {}, {}, 50.0, {}, "$0.00", "1.5x overvalued"},
+      {"diff of -100: none", Json::object(), {}, {}, {}, -100.0, {}, "$0.00", std::nullopt},
+      {"not loaded: company's own", nullptr, 90.0, {}, 60.0, {}, {}, "$90.00", "1.5x overvalued"},
+      {"a price that is no number", Json{{"price", nan}, {"dcf", 100.0}}, 50.0, {}, {}, {}, {}, "$50.00", "2.0x undervalued"},
+      // Prices no market has: never written as they came.
+      {"max integer price", Json{{"price", 9223372036854775807.0}, {"dcf", 100.0}}, {}, {}, {}, {}, {}, "N/A", std::nullopt},
+      {"negative price", Json{{"price", -840.14}}, {}, {}, {}, {}, {}, "N/A", std::nullopt},
+      {"huge price", Json{{"price", 1e308}}, {}, {}, {}, {}, {}, "N/A", std::nullopt},
+      {"huge dcf", Json{{"price", 10.0}, {"dcf", 1e308}}, {}, {}, {}, {}, {}, "$10.00", std::nullopt},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -49,7 +55,8 @@ TEST(CompanyValuationLine, PriceAndVerdictFromTheBestSourceAtHand) {
     company.currentPrice = c.currentPrice;
     company.dcf = c.dcf;
     company.dcfDiff = c.dcfDiff;
-    const ValuationLine line = companyValuationLine(company, c.valuation ? &*c.valuation : nullptr, &c.candles);
+    const CompanyValuation valuation = CompanyValuation::fromJson(c.valuation);
+    const ValuationLine line = companyValuationLine(company, c.valuation.is_null() ? nullptr : &valuation, &c.candles);
     EXPECT_EQ(line.priceText, QString::fromLatin1(c.priceText));
     if (c.verdict) {
       EXPECT_EQ(line.verdict, QString::fromLatin1(*c.verdict));
@@ -74,10 +81,27 @@ TEST(CompanyCellTexts, MarketCapTradesSenatorsAndSparkline) {
   EXPECT_EQ(companyTradesLine(false, 0), QStringLiteral("No trades found"));
 
   EXPECT_FALSE(companySenatorsLine(nullptr));
-  const CongressTradingSummary empty = CongressTradingSummary::fromJson(Json::object());
-  EXPECT_EQ(companySenatorsLine(&empty), (SenatorsLine{0, 0}));
-  const CongressTradingSummary counts = CongressTradingSummary::fromJson(Json{{"buys", 4}, {"sells", 2.7}});
-  EXPECT_EQ(companySenatorsLine(&counts), (SenatorsLine{4, 2}));
+  const struct {
+    Json entry;
+    const char *buys, *sells;
+  } senators[] = {
+      {Json::object(), "+0", "-0"},
+      {Json{{"buys", 4}, {"sells", 2}}, "+4", "-2"},
+      {Json{{"buys", 1234}, {"sells", 2.0}}, "+1,234", "-2"},
+      {Json{{"buys", -5}, {"sells", std::numeric_limits<std::int64_t>::max()}}, "N/A", "N/A"},
+      {Json{{"buys", 1e308}, {"sells", "7"}}, "N/A", "N/A"},
+      {Json::array(), "+0", "-0"},
+  };
+  for (const auto &c : senators) {
+    const CongressTradingSummary summary = CongressTradingSummary::fromJson(c.entry);
+    EXPECT_EQ(companySenatorsLine(&summary), (SenatorsLine{QString::fromLatin1(c.buys), QString::fromLatin1(c.sells)})) << c.entry.dump();
+  }
+  // Market caps below zero or beyond any market: "N/A", never their digits.
+  for (const std::int64_t cap : {std::int64_t(-980'500'000), std::numeric_limits<std::int64_t>::max()}) {
+    company.marketCap = BigInt(cap);
+    EXPECT_EQ(companyMarketCapText(company), QStringLiteral("Mkt cap N/A")) << cap;
+  }
+  EXPECT_EQ(companyTradesLine(false, 12345), QStringLiteral("Trades: 12,345"));
 
   const std::vector<Candle> none;
   const std::vector<Candle> some = closes({1, 2});

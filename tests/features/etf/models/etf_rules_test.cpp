@@ -190,6 +190,41 @@ TEST(EtfDetailsRules, HoldingPathsAndLabels) {
   EXPECT_EQ(bars.front().name, QStringLiteral("a"));  // ascending: the largest last
 }
 
+// Largest weight first, equal weights in the order received, whether the
+// list came sorted or not.
+TEST(EtfDetailsRules, HoldingsLargestFirstKeepTies) {
+  struct Case {
+    const char *name;
+    std::vector<double> weights;
+    std::vector<int> order;  // input positions, as sorted
+  };
+  const std::vector<Case> cases{{"sorted", {5, 3, 3, 1}, {0, 1, 2, 3}},
+                                {"mixed with ties", {1, 3, 5, 3, 0}, {2, 1, 3, 0, 4}},
+                                {"empty", {}, {}}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<EtfHolding> holdings;
+    std::vector<ExposureItem> items;
+    for (std::size_t i = 0; i < c.weights.size(); ++i) {
+      EtfHolding h;
+      h.name = QString::number(i);
+      h.weightPercentage = c.weights[i];
+      holdings.push_back(h);
+      ExposureItem e;
+      e.label = QString::number(i);
+      e.percentage = c.weights[i];
+      items.push_back(e);
+    }
+    const std::vector<EtfHolding> byWeight = etf::sortedHoldingsByWeight(holdings);
+    const std::vector<ExposureItem> byShare = etf::sortedExposureItems(items);
+    ASSERT_EQ(byWeight.size(), c.order.size());
+    for (std::size_t i = 0; i < c.order.size(); ++i) {
+      EXPECT_EQ(byWeight[i].name, QString::number(c.order[i]));
+      EXPECT_EQ(byShare[i].label, QString::number(c.order[i]));
+    }
+  }
+}
+
 TEST(EtfDetailsRules, OverlapTexts) {
   EtfPortfolioOverlap o;
   o.scorePercentage = 130;

@@ -8,10 +8,21 @@
 #include "features/etf/widgets/etf_explorer_filters_card.h"
 #include "features/etf/widgets/etf_filter_fields.h"
 #include "features/etf/widgets/etf_result_grid.h"
+#include "features/portfolio/widgets/portfolio_transaction_dialog.h"
+#include "router/route_state.h"
+#include "routes/route_pages.h"
+#include "services/portfolio/portfolio_service.h"
 #include "services/etf/etf_service.h"
 #include "support/async_test.h"
 #include "widgets/badges/pill_badge.h"
+#include "widgets/buttons/portfolio_button.h"
+#include "widgets/buttons/toggle_chip.h"
+#include "widgets/feedback/snack_bar.h"
+#include "widgets/inputs/ticker_autocomplete_field.h"
+#include "widgets/charts/bar/custom_bar_graph_widget.h"
+#include "widgets/layout/cross_fade_slot.h"
 #include "widgets/lists/record_list_view.h"
+#include "widgets/loaders/skeleton_loaders.h"
 #include "widgets/sections/page_frame.h"
 #include "widgets/state/error/error_state_widget.h"
 
@@ -23,6 +34,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -119,12 +131,12 @@ TEST_F(EtfScreensTest, LowFeeFollowsTheTypedRatio) {
   EXPECT_FALSE(card->isExpanded());
   EXPECT_FALSE(card->appliedBadge()->isVisibleTo(card));
   card->maxTerEdit()->setText(QStringLiteral("0.25"));
-  EXPECT_TRUE(card->presetChip(0)->isChecked());
+  EXPECT_TRUE(card->presetChip(0)->isOn());
   EXPECT_TRUE(card->appliedBadge()->isVisibleTo(card));
   EXPECT_TRUE(card->clearButton()->isVisibleTo(card));
   EXPECT_FALSE(card->isExpanded());  // filters never fold or unfold the section
   card->maxTerEdit()->setText(QStringLiteral("0.2"));
-  EXPECT_FALSE(card->presetChip(0)->isChecked());
+  EXPECT_FALSE(card->presetChip(0)->isOn());
   // The chip off empties the field and the criterion.
   card->maxTerEdit()->setText(QStringLiteral("0.25"));
   card->presetChip(0)->click();
@@ -243,13 +255,37 @@ TEST_F(EtfScreensTest, DetailsTellOpeningAndLoadEachRangeOnce) {
   ASSERT_TRUE(spinUntil([&] { return screen.cubit()->state().candles[1].has_value(); }));
   screen.selectRange(EtfChartRange::oneMonth);
   ASSERT_TRUE(spinUntil([&] { return screen.cubit()->state().candles[0].has_value(); }));
+  auto *bento = screen.findChild<EtfTopBento *>();
+  ASSERT_NE(bento, nullptr);
   screen.selectRange(EtfChartRange::oneYear);
   spinFor(std::chrono::milliseconds(100));
   EXPECT_EQ(server.count("GET", api("/market/QQQ/candles")), 2);
+  // The same cards: the chips moved to 1Y, the chart was replaced in place.
+  EXPECT_EQ(screen.findChild<EtfTopBento *>(), bento);
+  EXPECT_EQ(bento->rangeChips()->selected(), EtfChartRange::oneYear);
   const QString hero = screen.findChild<QLabel *>(QStringLiteral("etf-hero-change"))->text();
   EXPECT_TRUE(hero.endsWith(QStringLiteral("+$1.96 (2.00%)"))) << hero.toStdString();
   screen.selectTab(EtfDetailsScreen::Tab::exposure);
   EXPECT_EQ(events.list.last().second.value("exposureDimension", std::string()), "companies");
+}
+
+// A width that changes the layout builds the page anew: the selected tab's
+// body stays under the tab row (it landed above the header).
+TEST_F(EtfScreensTest, ANarrowerWindowKeepsTheTabUnderItsRow) {
+  server.on("GET", api("/etfs/QQQ"), CannedResponse::envelope(detailsJson(3)));
+  server.on("GET", api("/market/QQQ/candles"), CannedResponse::envelope(Json::array()));
+  EtfDetailsScreen screen(QStringLiteral("QQQ"), std::nullopt, false, nullptr, {}, events.tracker());
+  screen.resize(1000, 800);
+  screen.show();
+  ASSERT_TRUE(spinUntil([&] { return screen.cubit()->state().details != nullptr && screen.tabBody() != nullptr; }));
+  screen.selectTab(EtfDetailsScreen::Tab::overlap);
+  screen.resize(400, 700);
+  spinFor(std::chrono::milliseconds(100));
+  QVBoxLayout *column = screen.frame()->column();
+  QWidget *row = screen.findChild<QWidget *>(QStringLiteral("etf-details-tabs"));
+  ASSERT_NE(row, nullptr);
+  EXPECT_GT(column->indexOf(row), 0);
+  EXPECT_EQ(column->indexOf(screen.tabBody()), column->indexOf(row) + 1);
 }
 
 TEST_F(EtfScreensTest, DetailsFailuresAndTheMissingTicker) {
@@ -272,6 +308,51 @@ TEST_F(EtfScreensTest, DetailsFailuresAndTheMissingTicker) {
   EXPECT_EQ(blank.message()->text(), QStringLiteral("ETF ticker missing"));
   EXPECT_TRUE(events.list.isEmpty());
   EXPECT_EQ(int(server.requests().size()), before);
+}
+
+// The route's "Add to Portfolio" opens the portfolio's transaction dialog
+// with the fund as an ETF and records it in the route's portfolio (trimmed).
+TEST_F(EtfScreensTest, AddToPortfolioRecordsTheFundInTheRoutesPortfolio) {
+  storeSessionToken(QStringLiteral("tok"));
+  PortfolioService::clearDashboardCache();
+  server.on("GET", api("/etfs/QQQ"), CannedResponse::envelope(detailsJson(3)));
+  server.on("GET", api("/market/QQQ/candles"), CannedResponse::envelope(Json::array()));
+  server.on("POST", api("/portfolio/transactions"), CannedResponse::envelope(Json{{"id", "t1"}}));
+  server.on("POST", api("/activity/events"), CannedResponse::envelope(Json::object()));
+  RouteState route;
+  route.name = QStringLiteral("etfDetails");
+  route.pathParameters.insert(QStringLiteral("ticker"), QStringLiteral("qqq"));
+  route.queryParameters.insert(QStringLiteral("portfolioId"), QStringLiteral(" p1 "));
+  std::unique_ptr<QWidget> screen(route_pages::etfDetails(route, nullptr));
+  screen->resize(1000, 800);
+  screen->show();
+  auto *details = qobject_cast<EtfDetailsScreen *>(screen.get());
+  ASSERT_NE(details, nullptr);
+  ASSERT_TRUE(spinUntil([&] { return details->cubit()->state().details != nullptr; }));
+  // The portfolio id went with the details request, trimmed.
+  EXPECT_EQ(server.requestsTo("GET", api("/etfs/QQQ")).first().queryValue(QStringLiteral("portfolioId")), QStringLiteral("p1"));
+  QAbstractButton *add = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (add = screen->findChild<QAbstractButton *>(QStringLiteral("etf-add-to-portfolio"))) != nullptr; }));
+  add->click();
+  PortfolioTransactionDialogView *view = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (view = screen->window()->findChild<PortfolioTransactionDialogView *>()) != nullptr; }));
+  EXPECT_EQ(view->tickerField()->text(), QStringLiteral("QQQ"));
+  view->unitsField()->setText(QStringLiteral("4"));
+  view->priceField()->setText(QStringLiteral("100"));
+  view->submit();
+  EXPECT_EVENTUALLY(SnackBar::current(screen.get()) && SnackBar::current(screen.get())->message() == QLatin1String("Added to portfolio."));
+  const QList<RecordedRequest> posts = server.requestsTo("POST", api("/portfolio/transactions"));
+  ASSERT_EQ(posts.size(), 1);
+  const Json body = Json::parse(posts.first().body.toStdString());
+  EXPECT_EQ(body["ticker"], "QQQ");
+  EXPECT_EQ(body["assetType"], "ETF");
+  EXPECT_EQ(body["portfolioId"], "p1");
+  // The tap reached the activity log with the details as its source.
+  EXPECT_EVENTUALLY(!server.requestsTo("POST", api("/activity/events")).isEmpty());
+  QString logged;
+  for (const RecordedRequest &r : server.requestsTo("POST", api("/activity/events"))) logged += QString::fromUtf8(r.body);
+  EXPECT_TRUE(logged.contains(QStringLiteral("\"Add To Portfolio Tapped\""))) << logged.toStdString();
+  EXPECT_TRUE(logged.contains(QStringLiteral("\"source\":\"etf_details\""))) << logged.toStdString();
 }
 
 TEST_F(EtfScreensTest, HoldingsShowTwentyUntilAskedForAll) {
@@ -297,6 +378,51 @@ TEST_F(EtfScreensTest, HoldingsShowTwentyUntilAskedForAll) {
       EXPECT_EQ(section.toggleButton()->text(), QStringLiteral("Show fewer holdings"));
     }
   }
+}
+
+// Another dimension shows the bar skeleton until 180 ms after the last
+// change, then its chart; a dimension without items goes straight to its text.
+TEST_F(EtfScreensTest, ExposureSwitchShowsTheSkeletonUntilTheLastChangeSettles) {
+  Json details = detailsJson(14);
+  Json sectors = Json::array();
+  for (int i = 0; i < 5; ++i) sectors.push_back(Json{{"label", "Sector " + std::to_string(i)}, {"percentage", 20 - i}});
+  details["exposure"] = Json{{"sectors", sectors}, {"countries", Json::array({Json{{"label", "United States"}, {"percentage", 97}}})}};
+  auto loaded = std::make_shared<const EtfDetails>(EtfDetails::fromJson(details));
+  EtfExposureSection section(loaded, etf::ExposureDimension::companies, {});
+  section.resize(900, 1200);
+  section.show();
+  // Shown for the first time: the chart at once, and 12 of 14 rows.
+  EXPECT_FALSE(section.isSwitching());
+  EXPECT_NE(qobject_cast<CustomBarGraphWidget *>(section.chartSlot()->content()), nullptr);
+  section.toggleButton()->click();
+  ASSERT_TRUE(spinUntil([&] { return section.rowsShown() == 14; }));
+  section.setDimension(etf::ExposureDimension::sectors);
+  EXPECT_TRUE(section.isSwitching());
+  EXPECT_NE(qobject_cast<SkeletonBarGraph *>(section.chartSlot()->content()), nullptr);
+  EXPECT_EQ(section.rowsShown(), 5);  // "show all" stays on for the new list
+  spinFor(std::chrono::milliseconds(100));
+  section.setDimension(etf::ExposureDimension::countries);
+  spinFor(std::chrono::milliseconds(120));
+  EXPECT_TRUE(section.isSwitching());  // the first change's delay ended nothing
+  ASSERT_TRUE(spinUntil([&] { return !section.isSwitching(); }));
+  EXPECT_NE(qobject_cast<CustomBarGraphWidget *>(section.chartSlot()->content()), nullptr);
+  EXPECT_TRUE(section.chartSlot()->isFading());
+  section.setDimension(etf::ExposureDimension::industries);
+  EXPECT_FALSE(section.isSwitching());
+  EXPECT_EQ(section.chartSlot()->content()->objectName(), QStringLiteral("etf-exposure-unavailable"));
+}
+
+// Without a portfolio to compare with, the tab says so (it showed nothing).
+TEST_F(EtfScreensTest, OverlapWithoutAPortfolioSaysWhy) {
+  const EtfPortfolioOverlap overlap = EtfPortfolioOverlap::fromJson(Json{{"available", false}, {"scorePercentage", 0}});
+  EtfOverlapTab tab(overlap);
+  tab.resize(900, tab.sizeHint().height());
+  tab.show();
+  auto *empty = tab.findChild<QLabel *>(QStringLiteral("etf-overlap-empty"));
+  ASSERT_NE(empty, nullptr);
+  EXPECT_TRUE(empty->isVisible());
+  EXPECT_GT(tab.sizeHint().height(), 40);
+  EXPECT_TRUE(tab.rect().contains(empty->mapTo(&tab, QPoint(0, 0))));
 }
 
 TEST_F(EtfScreensTest, OverlapClampsTheScoreAndShortensLongLists) {

@@ -119,6 +119,37 @@ TEST_F(HeatmapScreenTest, ALowerCaseRouteSymbolStreamsLiveWithTilesAndAnEvent) {
   EXPECT_FALSE(events.front().second.contains("venue"));
 }
 
+// A backend that fails the symbol's info or answers it with something that
+// is no info: the card says so in words, and retry recovers once it answers.
+TEST_F(HeatmapScreenTest, AFailedInfoShowsItsSentenceAndNeverTheFailure) {
+  signIn();
+  const struct {
+    const char *name;
+    int status;
+    QByteArray body;
+    const char *text;
+  } cases[] = {
+      {"server error", 500, R"({"success": false, "error": {"code": "SERVER_ERROR", "message": "boom"}})",
+       "Server error. Please try again later"},
+      {"not an object", 200, R"({"success": true, "data": [1, 2]})", "Something went wrong. Please try again."},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    demo::ScriptedAnswer answer;
+    answer.path = QStringLiteral("/api/heatmap/info");
+    answer.status = c.status;
+    answer.body = c.body;
+    demo->script(answer);
+    open(QStringLiteral("BTCUSDT"), QStringLiteral("crypto"));
+    ASSERT_TRUE(spinUntil([this] { return screen->contentName() == QLatin1String("error"); }, 8000));
+    EXPECT_EQ(*screen->error(), QString::fromLatin1(c.text));
+    demo->clearScripts();
+    screen->retry();
+    ASSERT_TRUE(waitLive());
+    screen.reset();
+  }
+}
+
 TEST_F(HeatmapScreenTest, AMissingTokenShowsTheErrorCardAndRetryRecovers) {
   open(QStringLiteral("BTCUSDT"), QStringLiteral("crypto"));
   ASSERT_TRUE(spinUntil([this] { return screen->contentName() == QLatin1String("error"); }, 5000));

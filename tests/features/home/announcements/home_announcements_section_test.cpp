@@ -1,4 +1,8 @@
+#include "features/home/announcements/models/announcement_links.h"
 #include "features/home/announcements/widgets/home_announcements_section.h"
+#include "widgets/images/network_image.h"
+
+#include <QLabel>
 #include "support/async_test.h"
 #include "support/company_data_fixture.h"
 
@@ -49,6 +53,63 @@ TEST_F(AnnouncementsTest, LeavingBeforeTheDelayStoresNothing) {
   }
   spinFor(std::chrono::milliseconds(250));
   EXPECT_FALSE(prefs->getStringList(AnnouncementDismissalStore::kKey).has_value());
+}
+
+TEST(AnnouncementLinks, OnlyKnownRoutesAndWebAddressesOpen) {
+  using Kind = AnnouncementTarget::Kind;
+  struct Case {
+    const char *type;
+    const char *destination;
+    Kind kind;
+  };
+  const Case cases[] = {
+      {"internal", "/etfs", Kind::route},
+      {"internal", " /etfs?tab=2 ", Kind::route},
+      {"internal", "/nowhere", Kind::none},
+      {"internal", "", Kind::none},
+      {"external", "https://example.com/news", Kind::web},
+      {"external", "HTTP://example.com", Kind::web},
+      {"external", "javascript:alert(1)", Kind::none},
+      {"external", "file:///etc/passwd", Kind::none},
+      {"external", "https://", Kind::none},
+      {"external", "/etfs", Kind::none},
+  };
+  const auto known = [](const QString &location) { return location.startsWith(QStringLiteral("/etfs")); };
+  for (const Case &c : cases) {
+    const AppAnnouncement a =
+        AppAnnouncement::fromJson({{"id", "x"}, {"title", "t"}, {"destinationType", c.type}, {"destination", c.destination}});
+    const AnnouncementTarget target = announcementTarget(a, known);
+    EXPECT_EQ(target.kind, c.kind) << c.type << " " << c.destination;
+    if (c.kind == Kind::route) {
+      EXPECT_EQ(target.route, QString::fromLatin1(c.destination).trimmed());
+    }
+  }
+}
+
+TEST_F(AnnouncementsTest, OnlyAnHttpsPictureIsLoadedAndTheMegaphoneStandsInOtherwise) {
+  struct Case {
+    Json extra;
+    bool picture;
+    const char *visual;
+  };
+  const Case cases[] = {{Json::object(), false, "\U0001F4E3"},
+                        {Json{{"emoji", "\U0001F9ED"}}, false, "\U0001F9ED"},
+                        {Json{{"imageUrl", "http://images.example/a.png"}}, false, "\U0001F4E3"},
+                        {Json{{"imageUrl", "https://images.example/a.png"}}, true, "\U0001F4E3"}};
+  for (const Case &c : cases) {
+    Json json{{"id", "a"}, {"title", "t"}};
+    json.update(c.extra);
+    HomeAnnouncementsSection section({}, {}, nullptr, AnnouncementDismissalStore(*prefs));
+    section.setAnnouncements({AppAnnouncement::fromJson(json)});
+    auto *visual = section.findChild<QLabel *>(QStringLiteral("announcement-visual"));
+    ASSERT_NE(visual, nullptr);
+    EXPECT_EQ(visual->text(), QString::fromUtf8(c.visual)) << json.dump();
+    auto *picture = section.findChild<NetworkImageView *>(QStringLiteral("announcement-image"));
+    EXPECT_EQ(picture != nullptr, c.picture) << json.dump();
+    if (picture) {
+      EXPECT_EQ(picture->url(), QStringLiteral("https://images.example/a.png"));
+    }
+  }
 }
 
 }  // namespace

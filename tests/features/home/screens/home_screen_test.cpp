@@ -4,6 +4,9 @@
 #include "support/company_data_fixture.h"
 #include "widgets/buttons/show_more_button.h"
 
+#include <QLabel>
+#include <QPushButton>
+
 #include <gtest/gtest.h>
 
 namespace tarvolo::testing {
@@ -57,6 +60,26 @@ TEST_F(HomeScreenTest, SectionsShowFiveRowsThenFifteenAndTheMovingAverageSwitchI
   EXPECT_EQ(events.last().first, QStringLiteral("Home Tab Changed"));
   EXPECT_EQ(events.last().second.value("Section", std::string()), "Moving Averages");
   EXPECT_EQ(events.last().second.value("Tab", std::string()), "200d");
+}
+
+TEST_F(HomeScreenTest, AFailedSectionShowsItsTextWithRetryAndRetryFillsIt) {
+  int calls = 0;
+  server.onRequest("GET", api("/market/movers"), [&](const RecordedRequest &) {
+    if (++calls == 1) return CannedResponse::failure(400, QStringLiteral("BAD"), QStringLiteral("no"));
+    return CannedResponse::envelope(Json{{"gainers", Json::array({{{"ticker", "G1"}, {"changePercent", 4.5}}})}});
+  });
+  HomeScreen screen(nullptr, cubit(), [](const QString &, const Json &) {}, false);
+  screen.cubit()->loadData();
+  MarketExtremesCard *gainers = screen.section(1);
+  ASSERT_TRUE(spinUntil([&] { return gainers->failureView() != nullptr; }));
+  EXPECT_EQ(gainers->failureView()->findChild<QLabel *>(QStringLiteral("section-message"))->text(),
+            QStringLiteral("Could not load the market movers. Please try again."));
+  EXPECT_EQ(gainers->rowsShown(), 0);
+  EXPECT_EQ(screen.section(0)->failureView(), nullptr);  // the indicators came
+  gainers->failureView()->findChild<QPushButton *>(QStringLiteral("section-retry"))->click();
+  ASSERT_TRUE(spinUntil([&] { return gainers->rowsShown() == 1; }));
+  EXPECT_EQ(gainers->failureView(), nullptr);
+  EXPECT_EQ(calls, 2);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST(PortfolioFormTexts, LeadingNumbersPrefillAndErrors) {
   EXPECT_EQ(readFormNumber(QStringLiteral(" 3.5 ")), 3.5);
   EXPECT_FALSE(readFormNumber(QStringLiteral(".")));
   EXPECT_EQ(portfolioErrorText(std::make_exception_ptr(ApiException(QStringLiteral("API_ERROR"), QStringLiteral("Request failed"), 400))),
-            QStringLiteral("Request failed (HTTP 400)"));
+            QStringLiteral("Request failed"));
 }
 
 }  // namespace

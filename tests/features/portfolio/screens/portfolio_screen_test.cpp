@@ -5,6 +5,9 @@
 #include "services/market/market_service.h"
 #include "services/portfolio/portfolio_service.h"
 #include "support/async_test.h"
+#include "style/portfolio_palette.h"
+#include "widgets/buttons/toggle_chip.h"
+#include "widgets/charts/line/custom_line_graph_widget.h"
 #include "widgets/feedback/snack_bar.h"
 #include "widgets/sections/page_frame.h"
 
@@ -56,6 +59,37 @@ class PortfolioScreenTest : public BackendTest {
   std::vector<std::pair<QString, Json>> events;
   std::unique_ptr<PortfolioScreen> screen;
 };
+
+// A tap on a series chip hides the series: the same chips stay and blend to
+// their new look, and SPY and VT keep their colours by name.
+TEST_F(PortfolioScreenTest, HidingInvestedCapitalKeepsTheChipsAndTheBenchmarkColours) {
+  Json candles = Json::array();
+  for (int d = 1; d <= 9; ++d) candles.push_back(Json{{"id", "c" + std::to_string(d)}, {"ticker", "SPY"}, {"date", "2026-01-0" + std::to_string(d) + "T00:00:00Z"}, {"open", 100 + d}, {"high", 101 + d},
+                           {"low", 99 + d}, {"close", 100 + d}, {"volume", 1000}});
+  server.on("GET", api("/market/*"), CannedResponse::envelope(candles));
+  Json dashboard = screenDashboard(true);
+  dashboard["performance"] = Json{{"points", Json::array({Json{{"date", "2026-01-02T00:00:00Z"}, {"value", 1000}, {"investedCapital", 1000}},
+                                                          Json{{"date", "2026-01-08T00:00:00Z"}, {"value", 1200}, {"investedCapital", 1000}}})}};
+  PortfolioPerformanceSection section(PortfolioDashboard::fromJson(dashboard), std::make_shared<MarketService>());
+  section.resize(900, 700);
+  section.show();
+  ASSERT_TRUE(spinUntil([&] { return section.benchmarksLoaded() && section.seriesNames().size() == 4; }));
+  auto *invested = section.findChild<ToggleChip *>(QStringLiteral("portfolio-series-Invested Capital"));
+  ASSERT_NE(invested, nullptr);
+  EXPECT_TRUE(invested->isOn());
+  invested->click();
+  EXPECT_TRUE(section.hiddenSeries().contains(QStringLiteral("Invested Capital")));
+  EXPECT_EQ(section.findChild<ToggleChip *>(QStringLiteral("portfolio-series-Invested Capital")), invested);
+  EXPECT_FALSE(invested->isOn());
+  EXPECT_TRUE(invested->isAnimating());
+  ASSERT_TRUE(spinUntil([&] { return !invested->isAnimating(); }));
+  EXPECT_EQ(invested->onness(), 0.0);
+  // The shown series' colours go in the order of their names: Portfolio Value, SPY, VT.
+  const std::vector<QColor> &colors = section.chart()->options().colors;
+  ASSERT_EQ(colors.size(), 3u);
+  EXPECT_EQ(colors[1], style::palette::kPortfolioEtf.toQColor());
+  EXPECT_EQ(colors[2], style::palette::kPortfolioOtherAsset.toQColor());
+}
 
 TEST_F(PortfolioScreenTest, AWarmDashboardShowsAtOnceWithoutARequest) {
   server.on("GET", api("/portfolio"), CannedResponse::envelope(screenDashboard(true)));
@@ -130,7 +164,7 @@ TEST_F(PortfolioScreenTest, ADeleteAsksFirstAndAFailureSaysWhy) {
   s->deleteTransaction(item);
   ASSERT_EVENTUALLY(confirm() != nullptr && confirm()->isVisible());
   confirm()->accept();
-  EXPECT_EVENTUALLY(SnackBar::current(s->window()) && SnackBar::current(s->window())->message() == QLatin1String("No internet connection"));
+  EXPECT_EVENTUALLY(SnackBar::current(s->window()) && SnackBar::current(s->window())->message() == QLatin1String("Please check your internet connection"));
   EXPECT_EQ(server.count("DELETE", api("/portfolio/transactions/*")), 1);
 }
 

@@ -5,6 +5,8 @@
 #include "features/portfolio/widgets/portfolio_csv_import_dialog.h"
 #include "features/portfolio/widgets/portfolio_transaction_dialog.h"
 #include "platform/file_picker.h"
+#include "router/route_state.h"
+#include "routes/route_pages.h"
 #include "services/company/ticker_search_service.h"
 #include "services/etf/etf_service.h"
 #include "services/portfolio/portfolio_service.h"
@@ -167,7 +169,7 @@ TEST_F(PortfolioDialogsTest, ASubmitFailureStaysOpenAndNothingClosesWhileItRuns)
   EXPECT_FALSE(view->submitButton()->isEnabled());
   EXPECT_FALSE(view->closeButton()->isEnabled());
   EXPECT_EVENTUALLY(!view->isSubmitting());
-  EXPECT_EQ(message(modal), QStringLiteral("Request failed (HTTP 400)"));
+  EXPECT_EQ(message(modal), QStringLiteral("Request failed"));
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(closed, 0);
   fail = false;
@@ -210,6 +212,32 @@ TEST_F(PortfolioDialogsTest, AddToPortfolioRecordsTheShownTickerAndSaysSo) {
   EXPECT_EQ(body["assetType"], "STOCK");
   EXPECT_EQ(body["portfolioId"], "p1");
   EXPECT_TRUE(server.requestsTo("GET", api("/companies/search")).isEmpty());
+}
+
+// The company page's "Add to Portfolio" (as the route builds the page) opens
+// the dialog with the company's ticker as a stock and reports the tap.
+TEST_F(PortfolioDialogsTest, TheCompanyPagesButtonOpensTheDialogAndReportsTheTap) {
+  server.on("POST", api("/activity/events"), CannedResponse::envelope(Json::object()));
+  RouteState route;
+  route.name = QStringLiteral("companyDetails");
+  route.pathParameters.insert(QStringLiteral("ticker"), QStringLiteral("AAPL"));
+  std::unique_ptr<QWidget> screen(route_pages::companyDetails(route, nullptr));
+  screen->resize(1100, 800);
+  screen->show();
+  QAbstractButton *add = nullptr;
+  ASSERT_TRUE(spinUntil([&] {
+    add = screen->findChild<QAbstractButton *>(QStringLiteral("add-to-portfolio"));
+    return add && add->isVisible();
+  }));
+  add->click();
+  PortfolioTransactionDialogView *view = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (view = screen->window()->findChild<PortfolioTransactionDialogView *>()) != nullptr; }));
+  EXPECT_EQ(view->tickerField()->text(), QStringLiteral("AAPL"));
+  EXPECT_EVENTUALLY(!server.requestsTo("POST", api("/activity/events")).isEmpty());
+  QString logged;
+  for (const RecordedRequest &r : server.requestsTo("POST", api("/activity/events"))) logged += QString::fromUtf8(r.body);
+  EXPECT_TRUE(logged.contains(QStringLiteral("\"Add To Portfolio Tapped\""))) << logged.toStdString();
+  EXPECT_TRUE(logged.contains(QStringLiteral("\"assetType\":\"STOCK\",\"source\":\"company_details\""))) << logged.toStdString();
 }
 
 TEST(PortfolioModalPresentation, DesktopIsAlwaysTheDialog) {
@@ -338,7 +366,7 @@ TEST_F(PortfolioCsvDialogTest, AFailedRequestShowsItsTextAndAPickedFileFillsTheB
   server.on("POST", api("/portfolio/import/csv"), CannedResponse::failure(400, QStringLiteral("VALIDATION_ERROR"), QStringLiteral("csvData must be text")));
   view->previewImport();
   ASSERT_EVENTUALLY(!view->isBusy() && view->errorLabel()->isVisibleTo(view));
-  EXPECT_EQ(view->errorLabel()->text(), QStringLiteral("csvData must be text (HTTP 400)"));
+  EXPECT_EQ(view->errorLabel()->text(), QStringLiteral("csvData must be text"));
   modal->reject();
 }
 

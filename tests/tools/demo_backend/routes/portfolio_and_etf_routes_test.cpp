@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarvolo {
@@ -62,6 +63,18 @@ TEST_F(PortfolioAndEtfRoutesTest, TheEtfSearchFiltersSortsAndPages) {
   for (std::size_t i = 1; i < first.data.size(); ++i)
     EXPECT_GE(first.data[i - 1].assetsUnderManagement.value_or(BigInt()).toDouble(),
               first.data[i].assetsUnderManagement.value_or(BigInt()).toDouble());
+
+  // A broad search runs to 100 pages; "tech" at a low fee fills more than two.
+  EXPECT_EQ(*first.totalPages, 100);
+  const EtfSearchResponse tech = EtfSearchResponse::fromJson(get(QStringLiteral("/etfs?limit=12&query=tech&maxExpenseRatio=0.25")).json());
+  EXPECT_GT(tech.total.value_or(0), 24);
+  // The benchmark funds are found by ticker.
+  for (const char *ticker : {"SPY", "VT"}) {
+    const EtfSearchResponse found = EtfSearchResponse::fromJson(get(QStringLiteral("/etfs?limit=8&query=") + QLatin1String(ticker)).json());
+    EXPECT_TRUE(std::any_of(found.data.begin(), found.data.end(), [&](const EtfSummary &s) { return s.ticker == QLatin1String(ticker); }))
+        << ticker;
+    EXPECT_EQ(get(QStringLiteral("/etfs/") + QLatin1String(ticker)).status, 200) << ticker;
+  }
 
   const EtfSearchResponse last =
       EtfSearchResponse::fromJson(get(QStringLiteral("/etfs?limit=12&page=%1&sortBy=marketCap").arg(*first.totalPages)).json());

@@ -37,6 +37,10 @@ TEST_F(PortfolioLedgerRoutesTest, ANewUserStartsEmptyAndRecordsEditsAndDeletes) 
   EXPECT_EQ(after.holdings[0].units, 2);
   EXPECT_EQ(after.overview->totalValue, 1000);
   EXPECT_GE(after.performance.points.size(), 2u);
+  // The clarity tab's largest company, sector and country come from the holdings.
+  ASSERT_TRUE(after.clarity.concentration.topSector && after.clarity.concentration.topCountry);
+  EXPECT_EQ(after.clarity.concentration.topSector->percentage, 100);
+  EXPECT_EQ(after.clarity.concentration.topCountry->label, QStringLiteral("United States"));
   const QString id = after.transactions[0].id;
 
   Json edit = buy;

@@ -147,8 +147,14 @@ Json generateOptionChain(const ChainSpec &setup) {
   const double spot = setup.price;
   const std::vector<double> strikes = chainStrikes(spot, setup.strikes);
   const std::int64_t nowSeconds = floorDiv(setup.now.microsecondsSinceEpoch(), 1'000'000);
+  // Each object is an insertion-ordered vector of (key, value) pairs whose
+  // pairs are copied, never moved, when it grows (the key is const): room for
+  // every expiration and strike is made first, or each growth would copy the
+  // whole chain built so far.
+  const std::vector<std::int64_t> expirations = chainExpirations(setup);
   Json data = Json::object();
-  for (const std::int64_t expiration : chainExpirations(setup)) {
+  data.get_ref<Json::object_t &>().reserve(expirations.size());
+  for (const std::int64_t expiration : expirations) {
     const double years = std::max(1.0 / (365.0 * 24.0), static_cast<double>(expiration - nowSeconds) / (365.0 * kChainSecondsPerDay));
     const std::int64_t dte = floorDiv(expiration - nowSeconds, kChainSecondsPerDay);
     const double level = setup.volatility > 0 ? setup.volatility : 0.22;
@@ -159,6 +165,8 @@ Json generateOptionChain(const ChainSpec &setup) {
     const double spreadShare = 0.021 + 0.028 * (drawn / 0.04);
     Json calls = Json::object();
     Json puts = Json::object();
+    calls.get_ref<Json::object_t &>().reserve(strikes.size());
+    puts.get_ref<Json::object_t &>().reserve(strikes.size());
     for (const double strike : strikes) {
       const double moneyness = std::log(strike / spot);
       const double smile = 0.3 * std::fabs(moneyness) + (moneyness < 0 ? 0.08 * -moneyness : 0.0);

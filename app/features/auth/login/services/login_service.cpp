@@ -4,6 +4,7 @@
 #include "platform/platform_registry.h"
 #include "platform/sign_in_providers.h"
 #include "services/api/api_client.h"
+#include "services/api/api_error_text.h"
 #include "services/api/api_exception.h"
 #include "services/api/transport_errors.h"
 #include "services/auth/auth_service.h"
@@ -113,18 +114,11 @@ QCoro::Task<CodeRequest> LoginService::sendVerificationCode(QString phoneNumber,
     failure = std::current_exception();
   }
   // AuthService has logged the failure, and reported it when it was no expected outcome.
+  if (isNoAnswer(failure)) throw LoginFailure(QString::fromLatin1(kNetworkFailedText), QString::fromLatin1(kNetworkFailedCode));
   try {
     std::rethrow_exception(failure);
   } catch (const PhoneAuthRateLimitedException &e) {
     throw LoginFailure(e.message(), PhoneAuthRateLimitedException::code());
-  } catch (const ApiException &e) {
-    if (e.code() == QLatin1String("NETWORK_ERROR") || e.code() == QLatin1String("TIMEOUT"))
-      throw LoginFailure(QString::fromLatin1(kNetworkFailedText), QString::fromLatin1(kNetworkFailedCode));
-    throw LoginFailure(QString::fromLatin1(kSendFailedText));
-  } catch (const NetworkFailure &) {
-    throw LoginFailure(QString::fromLatin1(kNetworkFailedText), QString::fromLatin1(kNetworkFailedCode));
-  } catch (const RequestTimeout &) {
-    throw LoginFailure(QString::fromLatin1(kNetworkFailedText), QString::fromLatin1(kNetworkFailedCode));
   } catch (...) {
     throw LoginFailure(QString::fromLatin1(kSendFailedText));
   }

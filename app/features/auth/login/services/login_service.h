@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/auth/shared/sign_in_steps.h"
 #include "services/session/sign_in_result.h"
 
 #include <QCoro/QCoroTask>
@@ -60,8 +61,7 @@ class LoginService {
       "Google sign-in is not configured in this build. Please sign in with your phone number.";
   static constexpr const char kSendFailedText[] = "Failed to send verification code";
   // A code request that never got an answer: the network, not the number.
-  static constexpr const char kNetworkFailedText[] =
-      "Could not reach Tarvolo. Check your internet connection and try again.";
+  static constexpr const char *kNetworkFailedText = kSignInNoAnswerText;
   static constexpr const char kNetworkFailedCode[] = "NETWORK_ERROR";
 
   LoginService();

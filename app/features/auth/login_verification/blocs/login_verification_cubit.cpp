@@ -1,5 +1,7 @@
 #include "features/auth/login_verification/blocs/login_verification_cubit.h"
 
+#include "features/auth/shared/sign_in_steps.h"
+#include "services/api/api_error_text.h"
 #include "services/auth/auth_service.h"
 #include "utils/diagnostics/stack_trace.h"
 #include "environment/environment.h"
@@ -104,6 +106,11 @@ QCoro::Task<> LoginVerificationCubit::sendCode(QString phoneNumber, bool resendC
     emit(LoginVerificationError{QString::fromUtf8(kSmsTroubleText), QString::fromLatin1(kPhoneAuthRateLimitedCode)});
     co_return;
   }
+  if (isNoAnswer(failure)) {
+    emit(LoginVerificationError{QString::fromLatin1(kSignInNoAnswerText), std::nullopt});
+    if (!phoneNumber.isEmpty()) emit(LoginVerificationCodeSent{phoneNumber, 0});
+    co_return;
+  }
   emit(LoginVerificationError{QStringLiteral("Login Verification Error #17: ") + verificationFailureText(failure), std::nullopt});
   if (!phoneNumber.isEmpty()) emit(LoginVerificationCodeSent{phoneNumber, 0});
 }
@@ -164,6 +171,12 @@ QCoro::Task<> LoginVerificationCubit::verifyCode(QString phoneNumber, QString co
   }
   if (isRateLimitFailure(failure)) {
     emit(LoginVerificationError{QString::fromUtf8(kSmsTroubleText), QString::fromLatin1(kPhoneAuthRateLimitedCode)});
+    co_return;
+  }
+  if (isNoAnswer(failure)) {
+    // The code was not refused: the user may try it again.
+    emit(LoginVerificationError{QString::fromLatin1(kSignInNoAnswerText), std::nullopt});
+    emit(LoginVerificationCodeSent{phoneNumber, 0});
     co_return;
   }
   emit(LoginVerificationError{QStringLiteral("Login Verification Error #18: ") + verificationFailureText(failure), std::nullopt});

@@ -1,6 +1,7 @@
 #include "features/auth/login_verification/services/login_verification_service.h"
 
 #include "features/auth/shared/sign_in_steps.h"
+#include "services/api/api_error_text.h"
 #include "services/auth/auth_service.h"
 #include "services/session/session_store.h"
 #include "utils/diagnostics/stack_trace.h"
@@ -35,7 +36,7 @@ QCoro::Task<> LoginVerificationService::sendCode(QString phoneNumber) {
     failure = std::current_exception();
   }
   // AuthService has logged the failure, and reported it when it was no expected outcome.
-  if (isSmsTrouble(failure)) std::rethrow_exception(failure);
+  if (isSmsTrouble(failure) || isNoAnswer(failure)) std::rethrow_exception(failure);
   throw VerificationException(QString::fromLatin1(kSendFailedText));
 }
 
@@ -49,8 +50,9 @@ QCoro::Task<bool> LoginVerificationService::verifyCode(QString phoneNumber, QStr
   }
   if (failure) {
     // A refused code or an unreadable answer: AuthService has logged it (and
-    // reported what was unexpected).
-    if (isSmsTrouble(failure)) std::rethrow_exception(failure);
+    // reported what was unexpected). No answer at all says nothing of the
+    // code: the caller tells the user it is the network.
+    if (isSmsTrouble(failure) || isNoAnswer(failure)) std::rethrow_exception(failure);
     co_return false;
   }
   try {

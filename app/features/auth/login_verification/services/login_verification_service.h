@@ -28,13 +28,14 @@ class LoginVerificationService {
 
   explicit LoginVerificationService(AuthService *authService = nullptr);
 
-  // Asks the backend to send the code. Throws the rate-limit exception, or a
+  // Asks the backend to send the code. Throws the rate-limit exception, a
+  // request that got no answer as it came (`isNoAnswer`), or a
   // VerificationException "Failed to send verification code".
   QCoro::Task<> sendCode(QString phoneNumber);
   // True: verified and the session stored through the SessionStore (token,
   // "user_id_nodejs", "last_login_method" = "phone"); false when the backend
   // refused the code or the answer could not be read. Throws the rate-limit
-  // exception; an answer without a session token throws a
+  // exception and a request that got no answer as they came; an answer without a session token throws a
   // VerificationException; a failure to store is logged, reported and
   // passed on.
   QCoro::Task<bool> verifyCode(QString phoneNumber, QString code);

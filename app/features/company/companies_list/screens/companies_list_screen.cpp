@@ -165,7 +165,7 @@ void CompaniesListScreen::build() {
   refreshButton_->setAccessibleName(QStringLiteral("Refresh"));
   refreshButton_->setAutoRaise(true);
   refreshButton_->setCursor(Qt::PointingHandCursor);
-  refreshButton_->setMinimumSize(int(st.searchHeight), int(st.searchHeight));
+  refreshButton_->setFixedSize(int(st.searchHeight), int(st.searchHeight));  // the spinner takes its place exactly
   connect(refreshButton_, &QToolButton::clicked, this, [this] { reload(); });
   searchLayout->addWidget(refreshButton_);
   refreshSpinner_ = new ProgressSpinner(style::kSmallSpinner, searchRow);

@@ -314,9 +314,9 @@ void CompanyCellDelegate::paintDataColumn(QPainter &p, const QRectF &area, const
     y += dm.height() + st_.dataLineGap;
     const double mid = y + sm.height() / 2;
     x = drawRun(p, fonts.senators, white, QStringLiteral("Senators: "), left, mid, right);
-    x = drawRun(p, fonts.senators, st_.gain.toQColor(), QStringLiteral("+%1").arg(senators->buys), x, mid, right);
+    x = drawRun(p, fonts.senators, st_.gain.toQColor(), senators->buys, x, mid, right);
     x = drawRun(p, fonts.senators, white, QStringLiteral(" / "), x, mid, right);
-    drawRun(p, fonts.senators, st_.loss.toQColor(), QStringLiteral("-%1").arg(senators->sells), x, mid, right);
+    drawRun(p, fonts.senators, st_.loss.toQColor(), senators->sells, x, mid, right);
   }
 }
 

@@ -9,6 +9,13 @@ namespace tarvolo {
 
 namespace {
 
+// A count as shown after its sign; anything that is no count reads "N/A"
+// (the count format's rule).
+QString countText(const std::optional<double> &value, QChar sign) {
+  const QString count = formatCount(showable(value, Range::nonNegative));
+  return count == QLatin1String(kNotAvailable) ? count : sign + count;
+}
+
 std::optional<double> finite(const std::optional<double> &v) {
   if (v && std::isfinite(*v)) return v;
   return std::nullopt;
@@ -52,18 +59,19 @@ ValuationLine companyValuationLine(const Company &company, const CompanyValuatio
 
 std::optional<SenatorsLine> companySenatorsLine(const CongressTradingSummary *senators) {
   if (!senators) return std::nullopt;
-  return SenatorsLine{senators->buys, senators->sells};
+  return SenatorsLine{countText(senators->buys, QLatin1Char('+')), countText(senators->sells, QLatin1Char('-'))};
 }
 
 QString companyTradesLine(bool isWaiting, std::optional<int> tradesCount) {
   if (isWaiting) return QStringLiteral("Waiting...");
-  if (tradesCount && *tradesCount > 0) return QStringLiteral("Trades: %1").arg(*tradesCount);
+  if (tradesCount && *tradesCount > 0) return QStringLiteral("Trades: ") + formatCount(*tradesCount);
   return QStringLiteral("No trades found");
 }
 
 std::optional<QString> companyMarketCapText(const Company &company) {
   const std::optional<QString> cap = company.formattedMarketCap();
   if (!cap) return std::nullopt;
+  if (company.marketCap->toDouble() < 0) return QStringLiteral("Mkt cap ") + QString::fromLatin1(kNotAvailable);
   return QStringLiteral("Mkt cap ") + *cap;
 }
 

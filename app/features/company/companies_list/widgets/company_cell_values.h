@@ -27,10 +27,12 @@ struct ValuationLine {
 // is loaded), the company's own figures and its candles' last close.
 ValuationLine companyValuationLine(const Company &company, const CompanyValuation *valuation, const std::vector<Candle> *candles);
 
-// The senators' buys and sells of the ticker's entry; none without an entry.
+// The senators' buys and sells of the ticker's entry as the row writes them
+// ("+4", "-2"); none without an entry. A count the entry lacks is 0; one
+// that is no count (below zero, not whole-number sized, no number) reads "N/A".
 struct SenatorsLine {
-  std::int64_t buys = 0;
-  std::int64_t sells = 0;
+  QString buys;
+  QString sells;
   bool operator==(const SenatorsLine &) const = default;
 };
 std::optional<SenatorsLine> companySenatorsLine(const CongressTradingSummary *senators);
@@ -38,7 +40,8 @@ std::optional<SenatorsLine> companySenatorsLine(const CongressTradingSummary *se
 // "Waiting...", "Trades: N" or "No trades found".
 QString companyTradesLine(bool isWaiting, std::optional<int> tradesCount);
 
-// "Mkt cap $2.50T"; none without a market cap.
+// "Mkt cap $2.50T"; none without a market cap; "Mkt cap N/A" for one that
+// is below zero or beyond any market's size.
 std::optional<QString> companyMarketCapText(const Company &company);
 
 }  // namespace tarvolo

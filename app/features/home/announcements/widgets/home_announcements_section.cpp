@@ -1,8 +1,10 @@
 #include "features/home/announcements/widgets/home_announcements_section.h"
 
+#include "features/home/announcements/models/announcement_links.h"
 #include "widgets/buttons/main_button.h"
 #include "widgets/buttons/secondary_button.h"
 #include "widgets/cards/surface_card.h"
+#include "widgets/images/network_image.h"
 #include "widgets/sections/section_text.h"
 
 #include <QGraphicsOpacityEffect>
@@ -16,6 +18,7 @@ namespace tarvolo {
 namespace {
 
 constexpr int kVisual = 56;
+constexpr double kPictureRadius = 12;
 
 QWidget *announcementCard(const AppAnnouncement &a, std::function<void()> dismiss, std::function<void()> open) {
   auto *content = new QWidget;
@@ -24,12 +27,21 @@ QWidget *announcementCard(const AppAnnouncement &a, std::function<void()> dismis
   column->setSpacing(12);
   auto *row = new QHBoxLayout;
   row->setSpacing(16);
-  // The picture address is not loaded yet: the emoji tile stands for it.
+  // The picture when it may be loaded (https only); else, and while it
+  // loads or when it fails, the emoji (or the megaphone) stands for it.
   const QString emoji = a.emoji && !a.emoji->isEmpty() ? *a.emoji : QStringLiteral("\U0001F4E3");
   auto *visual = sections::text(emoji, style::TextRole::headlineLarge);
   visual->setObjectName(QStringLiteral("announcement-visual"));
   visual->setAlignment(Qt::AlignCenter);
   visual->setFixedSize(kVisual, kVisual);
+  if (const std::optional<QUrl> image = announcementImage(a)) {
+    auto *picture = new NetworkImageView(kPictureRadius, visual);
+    picture->setObjectName(QStringLiteral("announcement-image"));
+    picture->setGeometry(0, 0, kVisual, kVisual);
+    // Transparent until the picture is there: the emoji under it shows.
+    picture->setFallback([](QPainter &, const QRectF &, NetworkImageView::Status) {});
+    picture->setUrl(image->toString());
+  }
   row->addWidget(visual, 0, Qt::AlignTop);
   auto *texts = new QVBoxLayout;
   texts->setSpacing(6);

@@ -252,6 +252,10 @@ QCoro::Task<> ContainerCubit::runChainSteps() {
   if (!mounted()) co_return;
   const PushDeepLinkHandler handler = PushDeepLinkHandler::fromAppRouter();
   co_await handler.consumePendingTicker();
+
+  // 9. A link the app was started with.
+  if (!mounted()) co_return;
+  co_await handler.consumeLaunchLocation();
 }
 
 QCoro::Task<> ContainerCubit::setupSecondaryWindow() {

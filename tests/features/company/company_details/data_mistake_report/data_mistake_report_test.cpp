@@ -52,6 +52,7 @@ TEST_F(DataMistakeReportTest, AFailedSendKeepsTheTextAndWaitsForAnEdit) {
   ASSERT_TRUE(spinUntil([&] { return screen->cubit().state().is<DataMistakeReportFailure>(); }, 10000));
   const auto &failure = std::get<DataMistakeReportFailure>(screen->cubit().state().value);
   EXPECT_TRUE(failure.message.startsWith(QStringLiteral("Failed to submit report: "))) << failure.message.toStdString();
+  for (const char *raw : {"ApiException", "HTTP", "["}) EXPECT_FALSE(failure.message.contains(QLatin1String(raw))) << failure.message.toStdString();
   ASSERT_FALSE(screen.isNull());
   EXPECT_EQ(screen->editor()->toPlainText(), QStringLiteral("Beta looks off"));
   EXPECT_FALSE(screen->sendButton()->isEnabled());

@@ -1,7 +1,9 @@
 #include "features/company/company_details/data_mistake_report/services/data_mistake_report_service.h"
 
 #include "models/common/json.h"
+#include "environment/environment.h"
 #include "services/api/api_client.h"
+#include "services/api/api_error_text.h"
 #include "utils/diagnostics/stack_trace.h"
 
 #include <exception>
@@ -31,7 +33,10 @@ QCoro::Task<> DataMistakeReportService::submitReport(QString ticker, QString tab
   } catch (...) {
     failure = std::current_exception();
   }
-  throw std::runtime_error((QStringLiteral("Failed to submit report: ") + exceptionMessage(failure)).toStdString());
+  // The failure's own text (its type, code and HTTP status) goes to the log;
+  // the message the screen shows names it in words for people.
+  Environment::instance().logger().error(QStringLiteral("Failed to submit report: "), exceptionMessage(failure));
+  throw std::runtime_error((QStringLiteral("Failed to submit report: ") + describeFailure(failure)).toStdString());
 }
 
 }  // namespace tarvolo
