@@ -52,12 +52,10 @@ BENCHMARK(BM_LineChartPaint)->Arg(1000)->Arg(100000)->Unit(benchmark::kMilliseco
 
 void BM_TreemapPaint(benchmark::State &state) {
   // 500 weighted rows, one tile each at the top level.
-  std::vector<Json> rows;
+  std::vector<TreemapNode> rows;
   for (int i = 0; i < 500; ++i) {
-    rows.push_back(Json{{"group", "Company " + std::to_string(i)},
-                        {"name", "Company " + std::to_string(i)},
-                        {"value", 1e9 * (1 + (i * 7919) % 97)},
-                        {"secondary_value", ((i * 31) % 13 - 6) / 100.0}});
+    const QString name = QStringLiteral("Company %1").arg(i);
+    rows.push_back(TreemapNode{name, 1e9 * (1 + (i * 7919) % 97), name, std::nullopt, ((i * 31) % 13 - 6) / 100.0});
   }
   DatatreeGraphCubit cubit(rows);
   DatatreeGraphView view(&cubit, QStringLiteral("S&P Sectors"));

@@ -94,8 +94,8 @@ void BM_PaintScreenful(benchmark::State &state) {
     double close = 100;
     for (Candle &k : candles) k.close = close += double(int(rng() % 11) - 5);
     enrichment.candles[c.ticker] = candles;
-    enrichment.valuations[c.ticker] = Json{{"ticker", c.ticker.toStdString()}, {"dcf", 120.0}, {"price", 100.0}};
-    enrichment.senators[c.ticker] = Json{{"ticker", c.ticker.toStdString()}, {"buys", 3}, {"sells", 1}};
+    enrichment.valuations[c.ticker] = CompanyValuation{c.ticker, 120.0, std::nullopt, 100.0};
+    enrichment.senators[c.ticker] = CongressTradingSummary{c.ticker, 3, 1, 2};
   }
   delegate.setEnrichment(&enrichment);
   const double dpr = double(state.range(0)) / 100.0;

@@ -43,11 +43,18 @@ home::Rows sectorTree() {
   return sectors;
 }
 
+QList<SectorPerformance> sectorRecords() {
+  Json list = Json::array();
+  for (const Json &sector : sectorTree()) list.push_back(sector);
+  const std::vector<SectorPerformance> read = SectorPerformance::listFromJson(list);
+  return QList<SectorPerformance>(read.begin(), read.end());
+}
+
 void BM_FlattenSectors(benchmark::State &state) {
-  const home::Rows sectors = sectorTree();
+  const QList<SectorPerformance> sectors = sectorRecords();
   qsizetype rows = 0;
   for (auto _ : state) {
-    const home::Rows flat = home::flattenSectors(sectors);
+    const QList<TreemapNode> flat = home::flattenSectors(sectors);
     rows = flat.size();
     benchmark::DoNotOptimize(flat);
   }
@@ -55,9 +62,9 @@ void BM_FlattenSectors(benchmark::State &state) {
 }
 BENCHMARK(BM_FlattenSectors)->Unit(benchmark::kMillisecond);
 
-home::Rows rows(int count, int offset) {
-  home::Rows out;
-  for (int i = 0; i < count; ++i) out.append(companyRow(offset + i));
+home::MarketRows rows(int count, int offset) {
+  home::MarketRows out;
+  for (int i = 0; i < count; ++i) out.append(MarketRow::fromJson(companyRow(offset + i)));
   return out;
 }
 
@@ -79,13 +86,13 @@ HomeStateV2 fullState() {
   s.candlesQQQ = candles(QStringLiteral("QQQ"));
   s.candlesIWM = candles(QStringLiteral("IWM"));
   int offset = 0;
-  for (home::Rows *list : {&s.dataGainers, &s.dataLosers, &s.dataMostActive, &s.dataOverbought, &s.dataOversold, &s.dataNewHighs,
+  for (home::MarketRows *list : {&s.dataGainers, &s.dataLosers, &s.dataMostActive, &s.dataOverbought, &s.dataOversold, &s.dataNewHighs,
                            &s.dataNewLows, &s.dataVolumeHigh, &s.dataVolumeLow, &s.dataNearSMA50Above, &s.dataNearSMA50Below,
                            &s.dataNearSMA200Above, &s.dataNearSMA200Below}) {
     *list = rows(20, offset);
     offset += 20;
   }
-  s.sectorPerformance = sectorTree();
+  s.sectorPerformance = sectorRecords();
   s.aggregateData = home::flattenSectors(s.sectorPerformance);
   s.marketIndices.insert(QStringLiteral("SPY"), MarketIndexQuote{684.12, 0.42});
   return s;

@@ -46,7 +46,7 @@ UpdaterWidget::~UpdaterWidget() { cubit_->closeNow(); }
 
 void UpdaterWidget::render() {
   const auto *loaded = std::get_if<UpdaterWidgetLoaded>(&cubit_->state());
-  const bool hasRecord = loaded && loaded->versionInfo.is_object() && !loaded->versionInfo.empty();
+  const bool hasRecord = loaded && loaded->versionInfo.hasMembers;
   if (!hasRecord) {
     // Loaded once and never reloaded: a record, once shown, stays.
     if (!prompt_) setVisible(false);
@@ -65,11 +65,11 @@ void UpdaterWidget::render() {
     if (!cubit) return {};
     debugConsole(QStringLiteral(" :: :: :: LATEST VERSION INSIDE getBinaryUrl ") +
                  latestVersionOf(*cubit).value_or(QStringLiteral("null")));
-    return versionInfoText(*cubit, installerKey()).value_or(QString());
+    return installerUrlOf(*cubit, installerKey()).value_or(QString());
   };
   inputs.browserUrl = [cubit = QPointer<UpdaterWidgetCubit>(cubit_)]() -> QString {
     if (!cubit) return {};
-    if (auto page = versionInfoText(*cubit, "downloadPage"); page && !page->trimmed().isEmpty()) return *page;
+    if (auto page = downloadPageOf(*cubit); page && !page->trimmed().isEmpty()) return *page;
     return downloadUrlOf(*cubit).value_or(QString());
   };
   inputs.appName = AppConfig::appName();

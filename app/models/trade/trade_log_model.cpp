@@ -30,4 +30,18 @@ Json TradeLog::toJson() const { return table().write(*this); }
 
 template class records::Table<TradeLog>;
 
+TradeLogStats TradeLogStats::fromJson(const Json &json) {
+  TradeLogStats stats;
+  if (!json.is_object()) return stats;
+  for (const auto &[key, value] : json.items())
+    if (value.is_number()) stats.figures.emplace_back(QString::fromStdString(key), value.get<double>());
+  return stats;
+}
+
+std::optional<double> TradeLogStats::figure(const QString &key) const {
+  for (const auto &[name, value] : figures)
+    if (name == key) return value;
+  return std::nullopt;
+}
+
 }  // namespace tarvolo

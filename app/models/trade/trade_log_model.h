@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace tarvolo {
 
@@ -32,6 +34,18 @@ struct TradeLog : BaseModel {
   static const records::Table<TradeLog> &table();
 
   bool operator==(const TradeLog &) const = default;
+};
+
+// The trade log's summary figures ("/trading/trade-log/stats": "totalEntries",
+// "totalVolume", "totalCommissions" ...), number members in the order
+// received; members of another kind are left out.
+struct TradeLogStats {
+  std::vector<std::pair<QString, double>> figures;
+
+  static TradeLogStats fromJson(const Json &json);
+  std::optional<double> figure(const QString &key) const;
+  bool empty() const { return figures.empty(); }
+  bool operator==(const TradeLogStats &) const = default;
 };
 
 }  // namespace tarvolo

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/common/json.h"
+#include "models/company/company_list_enrichment_model.h"
 
 #include <QCoro/QCoroTask>
 #include <QStringList>
@@ -24,10 +24,10 @@ class AnalysisService {
   explicit AnalysisService(ApiClient &client);
 
   // GET "/analysis/congressional-trading/summary" with the tickers joined by
-  // "," and "days" 30: one object per ticker ("ticker", "buys", "sells",
-  // "net"), passed on unread. No tickers: no request. Never fails: a failure
-  // is reported and gives an empty list.
-  QCoro::Task<std::vector<Json>> getCongressionalTradingSummary(QStringList tickers);
+  // "," and "days" 30: one summary per ticker the backend knows (rows
+  // without a text ticker are left out). No tickers: no request. Never
+  // fails: a failure is reported and gives an empty list.
+  QCoro::Task<std::vector<CongressTradingSummary>> getCongressionalTradingSummary(QStringList tickers);
 
  private:
   ApiClient &client_;

@@ -8,12 +8,12 @@
 
 namespace tarvolo {
 
-QCoro::Task<std::optional<Json>> requestAppVersion() {
-  std::optional<Json> record;
+QCoro::Task<std::optional<AppVersionInfo>> requestAppVersion() {
+  std::optional<AppVersionInfo> record;
   try {
     auto readRecord = [](const Json &data) {
       if (!data.is_object()) throw std::runtime_error("the version record is not an object");
-      return data;
+      return AppVersionInfo::fromJson(data);
     };
     record = co_await ApiClient::instance().get(QStringLiteral("/app/version"), readRecord);
   } catch (...) {
@@ -23,8 +23,8 @@ QCoro::Task<std::optional<Json>> requestAppVersion() {
   co_return record;
 }
 
-QCoro::Task<Json> fetchAppVersions() {
-  std::optional<Json> record;
+QCoro::Task<AppVersionInfo> fetchAppVersions() {
+  std::optional<AppVersionInfo> record;
   try {
     record = co_await requestAppVersion();
   } catch (...) {
@@ -32,7 +32,7 @@ QCoro::Task<Json> fetchAppVersions() {
         (QStringLiteral("Failed to fetch app versions: ") + exceptionMessage(std::current_exception())).toStdString());
   }
   if (record) co_return std::move(*record);
-  co_return Json::object();
+  co_return AppVersionInfo();
 }
 
 }  // namespace tarvolo

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/common/json.h"
+#include "models/user/app_version_model.h"
 
 #include <QCoro/QCoroTask>
 
@@ -15,10 +15,10 @@ namespace tarvolo {
 // an unsuccessful envelope, a "data" that is no object) writes
 // "Error getting app version: " and the failure to the console and yields
 // nothing.
-QCoro::Task<std::optional<Json>> requestAppVersion();
+QCoro::Task<std::optional<AppVersionInfo>> requestAppVersion();
 
-// The record, or an empty object when there is none. A failure raised inside
+// The record, or an empty one when there is none. A failure raised inside
 // surfaces as "Failed to fetch app versions: " and the failure.
-QCoro::Task<Json> fetchAppVersions();
+QCoro::Task<AppVersionInfo> fetchAppVersions();
 
 }  // namespace tarvolo

@@ -58,6 +58,50 @@ bool isPhoneAuthRateLimited(const std::optional<QString> &errorCode) {
   return errorCode && *errorCode == QLatin1String(kPhoneAuthRateLimitedCode);
 }
 
+namespace {
+
+// The marketing attribution the sign-in requests carry; an empty object when
+// there is none or it cannot be had.
+QCoro::Task<Json> signInAttribution(const AuthService::Providers &providers) {
+  try {
+    Json value = co_await providers.attribution();
+    co_return value.is_object() ? value : Json::object();
+  } catch (...) {
+    co_return Json::object();
+  }
+}
+
+// `body` with "attribution" added when `attribution` is a non-empty object.
+Json withAttribution(Json body, const Json &attribution) {
+  if (attribution.is_object() && !attribution.empty()) body["attribution"] = attribution;
+  return body;
+}
+
+// The "profile" member of "/auth/social".
+Json googleProfile(const platform::AuthServiceUser &user, const platform::GoogleAccount &account) {
+  const std::optional<QString> email = user.email ? user.email : account.email;
+  const std::optional<QString> displayName = user.displayName ? user.displayName : account.displayName;
+  const std::optional<QString> photoUrl = user.photoUrl ? user.photoUrl : account.photoUrl;
+  Json firstName(nullptr);
+  Json lastName(nullptr);
+  if (displayName) {
+    // Words split at single blanks, as typed.
+    QStringList words = displayName->split(QLatin1Char(' '));
+    firstName = words.takeFirst().toStdString();
+    lastName = words.join(QLatin1Char(' ')).toStdString();
+  }
+  Json profile = Json::object();
+  profile["googleId"] = account.id.toStdString();
+  profile["email"] = authOptionalText(email);
+  profile["displayName"] = authOptionalText(displayName);
+  profile["firstName"] = firstName;
+  profile["lastName"] = lastName;
+  profile["photoUrl"] = authOptionalText(photoUrl);
+  return profile;
+}
+
+}  // namespace
+
 // --- AuthService ---------------------------------------------------------------
 
 AuthService &AuthService::instance() {
@@ -86,15 +130,6 @@ std::shared_ptr<platform::AuthServiceClient> AuthService::authServiceClient() co
 
 std::shared_ptr<platform::GoogleSignIn> AuthService::googleSignIn() const { return providers_.googleSignIn(); }
 
-QCoro::Task<Json> AuthService::attribution() {
-  try {
-    Json value = co_await providers_.attribution();
-    co_return value.is_object() ? value : Json::object();
-  } catch (...) {
-    co_return Json::object();
-  }
-}
-
 void AuthService::cancelGoogleSignIn() {
   if (auto google = googleSignIn()) google->cancel();
 }
@@ -103,33 +138,6 @@ bool AuthService::isGoogleSignInConfigured() const {
   const auto google = googleSignIn();
   const auto exchange = authServiceClient();
   return google && exchange && !providers_.googleClientId().isEmpty() && exchange->isConfigured();
-}
-
-Json AuthService::withAttribution(Json body, const Json &attribution) {
-  if (attribution.is_object() && !attribution.empty()) body["attribution"] = attribution;
-  return body;
-}
-
-Json AuthService::googleProfile(const platform::AuthServiceUser &user, const platform::GoogleAccount &account) {
-  const std::optional<QString> email = user.email ? user.email : account.email;
-  const std::optional<QString> displayName = user.displayName ? user.displayName : account.displayName;
-  const std::optional<QString> photoUrl = user.photoUrl ? user.photoUrl : account.photoUrl;
-  Json firstName(nullptr);
-  Json lastName(nullptr);
-  if (displayName) {
-    // Words split at single blanks, as typed.
-    QStringList words = displayName->split(QLatin1Char(' '));
-    firstName = words.takeFirst().toStdString();
-    lastName = words.join(QLatin1Char(' ')).toStdString();
-  }
-  Json profile = Json::object();
-  profile["googleId"] = account.id.toStdString();
-  profile["email"] = authOptionalText(email);
-  profile["displayName"] = authOptionalText(displayName);
-  profile["firstName"] = firstName;
-  profile["lastName"] = lastName;
-  profile["photoUrl"] = authOptionalText(photoUrl);
-  return profile;
 }
 
 bool AuthService::isRateLimited(const std::exception_ptr &error) {
@@ -204,7 +212,7 @@ void AuthService::failPhoneRequest(const char *what, const std::exception_ptr &e
 QCoro::Task<std::optional<SignInResult>> AuthService::signInWithGoogle() {
   std::exception_ptr failure;
   try {
-    const Json attributionValue = co_await attribution();
+    const Json attributionValue = co_await signInAttribution(providers_);
     auto exchange = authServiceClient();
     auto google = googleSignIn();
     if (!exchange || !google) throw std::runtime_error("Google sign-in is not available");
@@ -261,7 +269,7 @@ QCoro::Task<std::optional<SignInResult>> AuthService::signInWithGoogle() {
 QCoro::Task<CodeSent> AuthService::sendPhoneCode(QString phoneNumber) {
   std::exception_ptr failure;
   try {
-    const Json attributionValue = co_await attribution();
+    const Json attributionValue = co_await signInAttribution(providers_);
     Json body = Json::object();
     body["phoneNumber"] = phoneNumber.toStdString();
     const Json answer = co_await client_.post(QStringLiteral("/auth/phone-login"), &authDataObject,
@@ -279,7 +287,7 @@ QCoro::Task<CodeSent> AuthService::sendPhoneCode(QString phoneNumber) {
 QCoro::Task<SignInResult> AuthService::verifyPhoneCode(QString phoneNumber, QString verificationCode) {
   std::exception_ptr failure;
   try {
-    const Json attributionValue = co_await attribution();
+    const Json attributionValue = co_await signInAttribution(providers_);
     Json body = Json::object();
     body["phoneNumber"] = phoneNumber.toStdString();
     body["verificationCode"] = verificationCode.toStdString();

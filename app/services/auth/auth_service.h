@@ -149,13 +149,7 @@ class AuthService {
   // authentication service set up).
   bool isGoogleSignInConfigured() const;
 
-  // The "profile" member of "/auth/social".
-  static Json googleProfile(const platform::AuthServiceUser &user, const platform::GoogleAccount &account);
-  // `body` with "attribution" added when `attribution` is a non-empty object.
-  static Json withAttribution(Json body, const Json &attribution);
-
  private:
-  QCoro::Task<Json> attribution();
   // Logs a failed phone request and reports it unless it is expected; the
   // rate-limited failure becomes the SMS trouble exception.
   [[noreturn]] void failPhoneRequest(const char *what, const std::exception_ptr &error, bool refusedCodeCounts);

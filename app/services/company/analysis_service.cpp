@@ -89,8 +89,7 @@ const char *tradingSummaryRangeQuery(TradingSummaryRange range) {
 }
 
 AnalysisService::AnalysisService() : AnalysisService(ApiClient::instance()) {}
-AnalysisService::AnalysisService(ApiClient &client, QNetworkAccessManager *httpClient)
-    : client_(client), httpClient_(httpClient) {}
+AnalysisService::AnalysisService(ApiClient &client) : client_(client) {}
 
 QCoro::Task<std::vector<CongressionalTrading>> AnalysisService::getCongressionalTrading(QString ticker, std::optional<int> limit) {
   return analysis_readers::companyRecords<CongressionalTrading>(client_, std::move(ticker), "congressional trading",

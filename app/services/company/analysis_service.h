@@ -21,8 +21,6 @@
 #include <optional>
 #include <vector>
 
-class QNetworkAccessManager;
-
 namespace tarvolo {
 
 class ApiClient;
@@ -44,8 +42,7 @@ class AnalysisService {
   static constexpr int kFeedPageSize = 50;
 
   AnalysisService();  // the shared client
-  // `httpClient` is the creator's plain HTTP client; no operation uses it.
-  explicit AnalysisService(ApiClient &client, QNetworkAccessManager *httpClient = nullptr);
+  explicit AnalysisService(ApiClient &client);
 
   QCoro::Task<std::vector<CongressionalTrading>> getCongressionalTrading(QString ticker, std::optional<int> limit = std::nullopt);
   QCoro::Task<std::vector<InsiderTrading>> getInsiderTrading(QString ticker, std::optional<int> limit = std::nullopt);
@@ -90,7 +87,6 @@ class AnalysisService {
                                                   TradingSummaryRange range);
 
   ApiClient &client_;
-  QNetworkAccessManager *httpClient_ = nullptr;
 };
 
 }  // namespace tarvolo

@@ -353,14 +353,21 @@ QCoro::Task<CompanyList> CompanyService::getCompetitors(QString ticker, int limi
   co_return CompanyList();
 }
 
-QCoro::Task<std::vector<Json>> CompanyService::getValuations(QStringList tickers) {
-  if (tickers.isEmpty()) co_return std::vector<Json>();
+namespace {
+std::vector<CompanyValuation> readValuations(const Json &data) {
+  responses::requireObjectList(data);
+  return CompanyValuation::listFromJson(data);
+}
+}  // namespace
+
+QCoro::Task<std::vector<CompanyValuation>> CompanyService::getValuations(QStringList tickers) {
+  if (tickers.isEmpty()) co_return std::vector<CompanyValuation>();
   const QString joined = tickers.join(QLatin1Char(','));
   std::exception_ptr batchFailure;
   try {
     ApiGetOptions options;
     options.queryParams = Json{{"tickers", joined.toStdString()}};
-    std::vector<Json> rows = co_await client_.get(QStringLiteral("/companies/valuation"), &responses::objects, std::move(options));
+    std::vector<CompanyValuation> rows = co_await client_.get(QStringLiteral("/companies/valuation"), &readValuations, std::move(options));
     co_return rows;
   } catch (...) {
     batchFailure = std::current_exception();
@@ -369,14 +376,14 @@ QCoro::Task<std::vector<Json>> CompanyService::getValuations(QStringList tickers
                            responses::failureText(batchFailure) + QStringLiteral(". Falling back to per-ticker."));
   responses::report(batchFailure);
 
-  std::vector<Json> collected;
+  std::vector<CompanyValuation> collected;
   for (const QString &ticker : tickers) {
     std::exception_ptr failure;
     try {
       ApiGetOptions options;
       options.queryParams = Json{{"tickers", ticker.toStdString()}};
-      std::vector<Json> rows = co_await client_.get(QStringLiteral("/companies/valuation"), &responses::objects, std::move(options));
-      for (Json &row : rows) collected.push_back(std::move(row));
+      std::vector<CompanyValuation> rows = co_await client_.get(QStringLiteral("/companies/valuation"), &readValuations, std::move(options));
+      for (CompanyValuation &row : rows) collected.push_back(std::move(row));
     } catch (...) {
       failure = std::current_exception();
     }

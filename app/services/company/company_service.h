@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/common/json.h"
+#include "models/company/company_list_enrichment_model.h"
 #include "models/company/company_model.h"
 #include "models/company/employee_count_model.h"
 #include "models/company/executive_compensation_model.h"
@@ -92,8 +93,8 @@ class CompanyService {
   QCoro::Task<std::optional<Company>> getCompanyByTicker(QString ticker);
   QCoro::Task<std::optional<Company>> fetchCompany(QString ticker);
   // GET "/companies/valuation" for the batch; when it fails, one request per
-  // ticker, a failing ticker dropped. Rows as the backend sent them.
-  QCoro::Task<std::vector<Json>> getValuations(QStringList tickers);
+  // ticker, a failing ticker dropped. Rows without a text ticker are left out.
+  QCoro::Task<std::vector<CompanyValuation>> getValuations(QStringList tickers);
   QCoro::Task<CompanyList> getCompetitors(QString ticker, int limit);
 
   // Tests: the clock of the freshness test, the decoder of list answers, and

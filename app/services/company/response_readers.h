@@ -69,16 +69,11 @@ std::vector<R> records(const Json &data) {
   return out;
 }
 
-// "data" must be a list of objects; they are taken unread.
-inline std::vector<Json> objects(const Json &data) {
+// Throws unless "data" is a list of objects.
+inline void requireObjectList(const Json &data) {
   if (!data.is_array()) throw JsonTypeError("data", "a list");
-  std::vector<Json> out;
-  out.reserve(data.size());
-  for (const Json &element : data) {
+  for (const Json &element : data)
     if (!element.is_object()) throw JsonTypeError("data", "a list of objects");
-    out.push_back(element);
-  }
-  return out;
 }
 
 // "data" must be an object; an empty one gives none.

@@ -25,11 +25,22 @@ ApiGetOptions indicatorsQuery(const QString &marketScope) {
 }  // namespace
 
 namespace market_readers {
-// Null gives no sectors; otherwise a list of objects.
-std::vector<Json> sectors(const Json &data) {
-  if (data.is_null()) return {};
-  return responses::objects(data);
+// "data" itself when it is an object; else the answer is unreadable.
+const Json &anObject(const Json &data) {
+  if (!data.is_object()) throw JsonTypeError("data", "an object");
+  return data;
 }
+// Null gives no sectors; otherwise a list of objects.
+std::vector<SectorPerformance> sectors(const Json &data) {
+  if (data.is_null()) return {};
+  responses::requireObjectList(data);
+  return SectorPerformance::listFromJson(data);
+}
+std::optional<MarketQuote> quote(const Json &data) { return MarketQuote::fromJson(anObject(data)); }
+MarketIndicators indicators(const Json &data) { return MarketIndicators::fromJson(anObject(data)); }
+MarketMovers movers(const Json &data) { return MarketMovers::fromJson(anObject(data)); }
+MarketBreadth breadth(const Json &data) { return MarketBreadth::fromJson(anObject(data)); }
+QMap<QString, MarketIndexQuote> indices(const Json &data) { return marketIndicesFromJson(anObject(data)); }
 // "is_open", or "isOpen" when that is absent or null; only the literal true.
 bool openFlag(const Json &data) {
   const Json object = responses::object(data);
@@ -56,15 +67,6 @@ QCoro::Task<T> orFallback(Make make, QString failureLine, T fallback) {
 MarketService::MarketService() : MarketService(ApiClient::instance()) {}
 MarketService::MarketService(ApiClient &client) : client_(client) {}
 
-Json MarketService::emptyIndicators() {
-  Json out = Json::object();
-  for (const char *key : {"overbought", "oversold", "nearSMA50Above", "nearSMA50Below", "nearSMA200Above", "nearSMA200Below",
-                          "newHighs", "newLows", "volumeSpikes", "lowVolume"}) {
-    out[key] = Json::array();
-  }
-  return out;
-}
-
 QCoro::Task<std::vector<Candle>> MarketService::candles(QString ticker, QString period, QString failureLine) {
   auto read = [client = &client_, ticker, period]() {
     ApiGetOptions options = responses::withQuery(Json{{"period", period.toStdString()}, {"interval", "1d"}});
@@ -83,59 +85,51 @@ QCoro::Task<std::vector<Candle>> MarketService::getTickerCandles(QString period,
   co_return co_await candles(std::move(ticker), std::move(period), std::move(line));
 }
 
-QCoro::Task<std::optional<Json>> MarketService::getQuote(QString ticker) {
-  auto read = [client = &client_, ticker]() -> QCoro::Task<std::optional<Json>> {
-    const QString path = marketTickerPath(ticker, "/quote");
-    Json quote = co_await client->get(path, &responses::object);
-    co_return std::optional<Json>(std::move(quote));
-  };
+QCoro::Task<std::optional<MarketQuote>> MarketService::getQuote(QString ticker) {
+  auto read = [client = &client_, ticker]() { return client->get(marketTickerPath(ticker, "/quote"), &market_readers::quote); };
   return market_readers::orFallback(read, QStringLiteral("Error getting quote for ") + ticker + QStringLiteral(": "),
-                                    std::optional<Json>());
+                                    std::optional<MarketQuote>());
 }
 
-QCoro::Task<MarketLists> MarketService::fetchTechnicalIndicators(QString marketScope) {
-  return client_.get(QStringLiteral("/market/indicators"), &MarketLists::fromObject, indicatorsQuery(marketScope));
+QCoro::Task<MarketIndicators> MarketService::fetchTechnicalIndicators(QString marketScope) {
+  return client_.get(QStringLiteral("/market/indicators"), &market_readers::indicators, indicatorsQuery(marketScope));
 }
 
-QCoro::Task<Json> MarketService::getTechnicalIndicators(QString marketScope) {
+QCoro::Task<MarketIndicators> MarketService::getTechnicalIndicators(QString marketScope) {
   auto read = [client = &client_, marketScope]() {
-    return client->get(QStringLiteral("/market/indicators"), &responses::object, indicatorsQuery(marketScope));
+    return client->get(QStringLiteral("/market/indicators"), &market_readers::indicators, indicatorsQuery(marketScope));
   };
-  return market_readers::orFallback(read, QStringLiteral("Error getting technical indicators: "), emptyIndicators());
+  return market_readers::orFallback(read, QStringLiteral("Error getting technical indicators: "), MarketIndicators());
 }
 
-QCoro::Task<MarketLists> MarketService::fetchMarketMovers(QString marketScope) {
-  return client_.get(QStringLiteral("/market/movers"), &MarketLists::fromObject, moversQuery(marketScope));
+QCoro::Task<MarketMovers> MarketService::fetchMarketMovers(QString marketScope) {
+  return client_.get(QStringLiteral("/market/movers"), &market_readers::movers, moversQuery(marketScope));
 }
 
-QCoro::Task<Json> MarketService::getMarketMovers(QString marketScope) {
+QCoro::Task<MarketMovers> MarketService::getMarketMovers(QString marketScope) {
   auto read = [client = &client_, marketScope]() {
-    return client->get(QStringLiteral("/market/movers"), &responses::object, moversQuery(marketScope));
+    return client->get(QStringLiteral("/market/movers"), &market_readers::movers, moversQuery(marketScope));
   };
-  return market_readers::orFallback(
-      read, QStringLiteral("Error getting market movers: "),
-      Json{{"gainers", Json::array()}, {"losers", Json::array()}, {"mostActive", Json::array()}});
+  return market_readers::orFallback(read, QStringLiteral("Error getting market movers: "), MarketMovers());
 }
 
-QCoro::Task<Json> MarketService::getMarketBreadth() {
-  auto read = [client = &client_]() { return client->get(QStringLiteral("/market/breadth"), &responses::object); };
-  return market_readers::orFallback(read, QStringLiteral("Error getting market breadth: "),
-                                    Json{{"advances", 0}, {"declines", 0}, {"unchanged", 0}, {"ratio", 0.0}});
+QCoro::Task<MarketBreadth> MarketService::getMarketBreadth() {
+  auto read = [client = &client_]() { return client->get(QStringLiteral("/market/breadth"), &market_readers::breadth); };
+  return market_readers::orFallback(read, QStringLiteral("Error getting market breadth: "), MarketBreadth());
 }
 
-QCoro::Task<MarketLists> MarketService::fetchSectorPerformance() {
-  return client_.get(QStringLiteral("/market/sectors"),
-                     [](const Json &data) { return MarketLists::fromList(data, QStringLiteral("sectors")); });
+QCoro::Task<std::vector<SectorPerformance>> MarketService::fetchSectorPerformance() {
+  return client_.get(QStringLiteral("/market/sectors"), &market_readers::sectors);
 }
 
-QCoro::Task<std::vector<Json>> MarketService::getSectorPerformance() {
+QCoro::Task<std::vector<SectorPerformance>> MarketService::getSectorPerformance() {
   auto read = [client = &client_]() { return client->get(QStringLiteral("/market/sectors"), &market_readers::sectors); };
-  return market_readers::orFallback(read, QStringLiteral("Error getting sector performance: "), std::vector<Json>());
+  return market_readers::orFallback(read, QStringLiteral("Error getting sector performance: "), std::vector<SectorPerformance>());
 }
 
-QCoro::Task<Json> MarketService::getMarketIndices() {
-  auto read = [client = &client_]() { return client->get(QStringLiteral("/market/indices"), &responses::object); };
-  return market_readers::orFallback(read, QStringLiteral("Error getting market indices: "), Json::object());
+QCoro::Task<QMap<QString, MarketIndexQuote>> MarketService::getMarketIndices() {
+  auto read = [client = &client_]() { return client->get(QStringLiteral("/market/indices"), &market_readers::indices); };
+  return market_readers::orFallback(read, QStringLiteral("Error getting market indices: "), QMap<QString, MarketIndexQuote>());
 }
 
 QCoro::Task<bool> MarketService::isMarketOpen() {

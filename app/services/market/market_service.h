@@ -1,8 +1,7 @@
 #pragma once
 
-#include "models/common/json.h"
 #include "models/market/candle_model.h"
-#include "models/market/market_lists.h"
+#include "models/market/market_overview_model.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -23,21 +22,19 @@ class MarketService {
 
   QCoro::Task<std::vector<Candle>> getMarketCandles(QString ticker = QStringLiteral("SPY"), QString period = QStringLiteral("1y"));
   QCoro::Task<std::vector<Candle>> getTickerCandles(QString period, QString ticker);
-  QCoro::Task<std::optional<Json>> getQuote(QString ticker);
-  QCoro::Task<Json> getTechnicalIndicators(QString marketScope);
-  QCoro::Task<Json> getMarketMovers(QString marketScope);
-  QCoro::Task<Json> getMarketBreadth();
+  QCoro::Task<std::optional<MarketQuote>> getQuote(QString ticker);
+  // Failures give empty lists, zero counts, no indices or no sectors.
+  QCoro::Task<MarketIndicators> getTechnicalIndicators(QString marketScope);
+  QCoro::Task<MarketMovers> getMarketMovers(QString marketScope);
+  QCoro::Task<MarketBreadth> getMarketBreadth();
+  QCoro::Task<std::vector<SectorPerformance>> getSectorPerformance();
+  QCoro::Task<QMap<QString, MarketIndexQuote>> getMarketIndices();
   // The same reads passing a failure on, so the caller tells a failed read
-  // from an empty answer. The sectors are the one list "sectors".
-  QCoro::Task<MarketLists> fetchTechnicalIndicators(QString marketScope);
-  QCoro::Task<MarketLists> fetchMarketMovers(QString marketScope);
-  QCoro::Task<MarketLists> fetchSectorPerformance();
-  QCoro::Task<std::vector<Json>> getSectorPerformance();
-  QCoro::Task<Json> getMarketIndices();
+  // from an empty answer.
+  QCoro::Task<MarketIndicators> fetchTechnicalIndicators(QString marketScope);
+  QCoro::Task<MarketMovers> fetchMarketMovers(QString marketScope);
+  QCoro::Task<std::vector<SectorPerformance>> fetchSectorPerformance();
   QCoro::Task<bool> isMarketOpen();
-
-  // The fallback of getTechnicalIndicators: the ten lists, empty.
-  static Json emptyIndicators();
 
  private:
   QCoro::Task<std::vector<Candle>> candles(QString ticker, QString period, QString failureLine);

@@ -14,15 +14,6 @@ namespace tarvolo {
 
 OptionsService::OptionsService() : OptionsService(ApiClient::instance()) {}
 
-QCoro::Task<Json> OptionsService::getOptionChain(QString ticker) {
-  ApiGetOptions options;
-  options.queryParams = Json{{"includeGreeks", "true"}};
-  const QString path = QStringLiteral("/options/chains/") + ApiClient::pathSegment(ticker);
-  auto readData = [](const Json &d) { return d; };
-  Json data = co_await client_->get(path, readData, std::move(options));
-  co_return data;
-}
-
 QCoro::Task<OptionChain> OptionsService::loadOptionChain(QString ticker) {
   QByteArray body = co_await downloadChain(ticker);
   // Moved: the worker holds the only copy and frees it there.

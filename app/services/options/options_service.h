@@ -31,12 +31,8 @@ class OptionsService {
   explicit OptionsService(ApiClient &client, qint64 maxChainBytes = static_cast<qint64>(kMaxChainBytes))
       : client_(&client), maxChainBytes_(maxChainBytes) {}
 
-  // GET "/options/chains/<ticker>?includeGreeks=true" through the backend
-  // client: the envelope's "data" unchanged.
-  QCoro::Task<Json> getOptionChain(QString ticker);
-
-  // The same request, read into the scan's chain without the UI thread ever
-  // parsing it: the body is fetched as bytes (the client's headers, bearer
+  // GET "/options/chains/<ticker>?includeGreeks=true", read into the scan's
+  // chain without the UI thread ever parsing it: the body is fetched as bytes (the client's headers, bearer
   // token included, and its retry rule: up to four attempts, 1, 2 and 3
   // seconds apart, no retry after a 4xx, redirects only to the same origin)
   // and the envelope and chain are decoded in a one-shot worker. Failures

@@ -153,18 +153,18 @@ QCoro::Task<std::vector<TradeLog>> TradingService::getTradeLog() {
   }
 }
 
-QCoro::Task<Json> TradingService::getTradeLogStats() {
+QCoro::Task<TradeLogStats> TradingService::getTradeLogStats() {
   ApiGetOptions options;
   options.queryParams = Json::object();
   auto readData = [](const Json &data) {
     if (!data.is_object()) throw JsonTypeError("data", "an object");
     auto found = data.find("data");
-    if (found == data.end() || found->is_null()) return Json::object();
+    if (found == data.end() || found->is_null()) return TradeLogStats();
     if (!found->is_object()) throw JsonTypeError("data.data", "an object");
-    return *found;
+    return TradeLogStats::fromJson(*found);
   };
   try {
-    Json stats = co_await client_->get(QStringLiteral("/trading/trade-log/stats"), readData, std::move(options));
+    TradeLogStats stats = co_await client_->get(QStringLiteral("/trading/trade-log/stats"), readData, std::move(options));
     co_return stats;
   } catch (const std::exception &e) {
     Environment::instance().logger().debug(QStringLiteral("Trade log stats API error: ") + describe(e));

@@ -77,10 +77,10 @@ class TradingService {
   // or null payload is an empty log, one of another kind a "PARSE_ERROR".
   // Failures are logged at debug level and reach the caller.
   QCoro::Task<std::vector<TradeLog>> getTradeLog();
-  // GET "/trading/trade-log/stats": the payload object unchanged, keys in the
-  // order received; an absent or null payload is an empty object, another
-  // kind a "PARSE_ERROR". Failures are logged at debug level and reach the caller.
-  QCoro::Task<Json> getTradeLogStats();
+  // GET "/trading/trade-log/stats": the payload's figures in the order
+  // received; an absent or null payload gives none, another kind a
+  // "PARSE_ERROR". Failures are logged at debug level and reach the caller.
+  QCoro::Task<TradeLogStats> getTradeLogStats();
 
  private:
   ApiClient *client_;

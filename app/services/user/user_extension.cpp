@@ -6,8 +6,8 @@ namespace tarvolo {
 
 UserService &UserExtension::userService() { return UserService::instance(); }
 
-QCoro::Task<std::optional<Json>> UserExtension::getAppVersion() {
-  std::optional<Json> version = co_await requestAppVersion();
+QCoro::Task<std::optional<AppVersionInfo>> UserExtension::getAppVersion() {
+  std::optional<AppVersionInfo> version = co_await requestAppVersion();
   co_return version;
 }
 

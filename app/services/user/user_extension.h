@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/user/app_version_model.h"
 #include "models/common/json.h"
 #include "models/user/user_model.h"
 #include "services/user/user_service.h"
@@ -31,7 +32,7 @@ class UserExtension {
 
   // GET "/app/version" (requestAppVersion, the one request the updater makes
   // too): the latest app version description, or none on any failure.
-  static QCoro::Task<std::optional<Json>> getAppVersion();
+  static QCoro::Task<std::optional<AppVersionInfo>> getAppVersion();
 };
 
 template <typename CurrentUserHolder>

@@ -489,7 +489,7 @@ TEST_F(UpdaterWidgetTest, NoUpdateOrAFailedVersionRequestShowsNothingAndTakesNoS
     if (c.failStatus) {
       const auto *loaded = std::get_if<UpdaterWidgetLoaded>(&widget->cubit()->state());
       ASSERT_TRUE(loaded);
-      EXPECT_TRUE(loaded->versionInfo.empty());
+      EXPECT_FALSE(loaded->versionInfo.hasMembers);
       EXPECT_FALSE(widget->prompt());
       EXPECT_TRUE(std::any_of(console.begin(), console.end(),
                               [](const QString &l) { return l.startsWith(QStringLiteral("Error getting app version: ")); }));

@@ -162,7 +162,7 @@ TEST_F(CompanyServiceTest, ValuationsAskTheBatchThenEachTicker) {
     }
     return CannedResponse::envelope(Json::array({{{"ticker", tickers.toStdString()}, {"dcf", 1.5}, {"dcfDiff", 0.1}}}));
   });
-  const std::vector<Json> rows =
+  const std::vector<CompanyValuation> rows =
       runTask(companies().getValuations({QStringLiteral("AAPL"), QStringLiteral("MSFT"), QStringLiteral("NVDA")}));
   QStringList asked;
   for (const RecordedRequest &r : server.requestsTo("GET", api("/companies/valuation")))
@@ -170,8 +170,8 @@ TEST_F(CompanyServiceTest, ValuationsAskTheBatchThenEachTicker) {
   EXPECT_EQ(asked, (QStringList{QStringLiteral("AAPL,MSFT,NVDA"), QStringLiteral("AAPL"), QStringLiteral("MSFT"),
                                 QStringLiteral("NVDA")}));
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0]["ticker"], "AAPL");
-  EXPECT_EQ(rows[1]["ticker"], "NVDA");
+  EXPECT_EQ(rows[0].ticker, "AAPL");
+  EXPECT_EQ(rows[1].ticker, "NVDA");
   EXPECT_TRUE(logsContain(QStringLiteral("Valuation batch failed for tickers=AAPL,MSFT,NVDA: ")));
   EXPECT_TRUE(logsContain(QStringLiteral("Valuation fetch failed for MSFT: ")));
 }

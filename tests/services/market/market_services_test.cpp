@@ -100,15 +100,11 @@ TEST_F(MarketServicesTest, TheMarketServiceAnswersItsFixedValueOnAnyFailure) {
   MarketService market;
   EXPECT_TRUE(runTask(market.getMarketCandles()).empty());
   EXPECT_FALSE(runTask(market.getQuote(QStringLiteral("AAPL"))).has_value());
-  const Json indicators = runTask(market.getTechnicalIndicators(QStringLiteral("us")));
-  EXPECT_EQ(indicators.size(), 10u);
-  EXPECT_EQ(indicators.begin().key(), "overbought");
-  EXPECT_EQ(indicators["lowVolume"], Json::array());
-  EXPECT_EQ(runTask(market.getMarketMovers(QStringLiteral("global"))),
-            (Json{{"gainers", Json::array()}, {"losers", Json::array()}, {"mostActive", Json::array()}}));
-  EXPECT_EQ(runTask(market.getMarketBreadth()), (Json{{"advances", 0}, {"declines", 0}, {"unchanged", 0}, {"ratio", 0.0}}));
+  EXPECT_EQ(runTask(market.getTechnicalIndicators(QStringLiteral("us"))), MarketIndicators{});
+  EXPECT_EQ(runTask(market.getMarketMovers(QStringLiteral("global"))), MarketMovers{});
+  EXPECT_EQ(runTask(market.getMarketBreadth()), (MarketBreadth{0, 0, 0, 0}));
   EXPECT_TRUE(runTask(market.getSectorPerformance()).empty());
-  EXPECT_EQ(runTask(market.getMarketIndices()), Json::object());
+  EXPECT_TRUE(runTask(market.getMarketIndices()).isEmpty());
   EXPECT_FALSE(runTask(market.isMarketOpen()));
   EXPECT_TRUE(logsContain(QStringLiteral("Error getting market candles for SPY: ")));
   EXPECT_TRUE(logsContain(QStringLiteral("Error getting market movers: ")));
@@ -192,9 +188,10 @@ TEST_F(MarketServicesTest, TheCongressionalSummaryNeverFails) {
 
   const Json rows = Json::array({{{"ticker", "AAPL"}, {"buys", 2}, {"sells", 1}, {"net", 1}, {"extra", "kept"}}});
   server.on("GET", api("/analysis/congressional-trading/summary"), CannedResponse::envelope(rows));
-  const std::vector<Json> got = runTask(summary.getCongressionalTradingSummary({QStringLiteral("AAPL"), QStringLiteral("MSFT")}));
+  const std::vector<CongressTradingSummary> got =
+      runTask(summary.getCongressionalTradingSummary({QStringLiteral("AAPL"), QStringLiteral("MSFT")}));
   ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0], rows[0]);
+  EXPECT_EQ(got[0], (CongressTradingSummary{"AAPL", 2, 1, 1}));
   EXPECT_EQ(server.requests().last().queryValue(QStringLiteral("tickers")), QStringLiteral("AAPL,MSFT"));
   EXPECT_TRUE(reports->messages.isEmpty());
 

@@ -160,7 +160,7 @@ TEST_F(TradingServiceTest, ResultsAreReadInTheBackendsOrder) {
   EXPECT_EQ(trades[1].id, QStringLiteral("t-first"));
 
   server.on("GET", api("/trading/trade-log/stats"), CannedResponse::envelope(wrap(Json{{"z", 1}, {"a", 2}})));
-  EXPECT_EQ(runTask(service.getTradeLogStats()).dump(), R"({"z":1,"a":2})");
+  EXPECT_EQ(runTask(service.getTradeLogStats()), (TradeLogStats{{{"z", 1}, {"a", 2}}})) << "in the order received";
 }
 
 TEST_F(TradingServiceTest, PayloadOfTheWrongKindFailsAsParseError) {

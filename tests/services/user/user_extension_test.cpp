@@ -38,7 +38,11 @@ TEST_F(UserExtensionTest, GetMeReportsAndPassesOnAFailure) {
 
 TEST_F(UserExtensionTest, AppVersionIsTheDataObjectOrNothing) {
   server.on("GET", api("/app/version"), CannedResponse::envelope(Json::parse(R"({"appVersion": "9.8.7", "forceUpdate": false})")));
-  EXPECT_EQ(runTask(UserExtension::getAppVersion()), Json::parse(R"({"appVersion": "9.8.7", "forceUpdate": false})"));
+  AppVersionInfo expected;
+  expected.appVersion = QStringLiteral("9.8.7");
+  expected.forceUpdate = false;
+  expected.hasMembers = true;
+  EXPECT_EQ(runTask(UserExtension::getAppVersion()), expected);
 
   const std::vector<std::pair<const char *, CannedResponse>> failing = {
       {"data that is no object", CannedResponse::envelope(Json::array({"9.8.7"}))},

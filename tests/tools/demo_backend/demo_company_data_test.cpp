@@ -214,9 +214,9 @@ TEST_F(DemoCompanyDataTest, ActivityDiffersPerCompanyAndStaysNearItsPrice) {
   const QStringList tickers = {QStringLiteral("AAPL"), QStringLiteral("MSFT"), QStringLiteral("NVDA"), QStringLiteral("JPM"),
                                QStringLiteral("KO"),   QStringLiteral("XOM"),  QStringLiteral("PFE"),  QStringLiteral("BA")};
   analysis::AnalysisService batch;
-  const std::vector<Json> rows = runTask(batch.getCongressionalTradingSummary(tickers));
+  const std::vector<CongressTradingSummary> rows = runTask(batch.getCongressionalTradingSummary(tickers));
   std::set<std::pair<std::int64_t, std::int64_t>> counts;
-  for (const Json &row : rows) counts.emplace(row.value("buys", 0), row.value("sells", 0));
+  for (const CongressTradingSummary &row : rows) counts.emplace(std::int64_t(row.buys.value_or(0)), std::int64_t(row.sells.value_or(0)));
   EXPECT_GE(counts.size(), 3u) << "every row reads the same counts";
 
   AnalysisService analysis;
@@ -274,9 +274,10 @@ TEST_F(DemoCompanyDataTest, EdgeTickersReadAsTheyAre) {
   const std::optional<Company> noPrice = runTask(companies().getCompanyForOptions(QStringLiteral("NOPRC")));
   ASSERT_TRUE(noPrice.has_value());
   EXPECT_FALSE(noPrice->currentPrice.has_value());
-  const std::vector<Json> valuations = runTask(companies().getValuations({QStringLiteral("NOPRC"), QStringLiteral("BRK.B")}));
+  const std::vector<CompanyValuation> valuations =
+      runTask(companies().getValuations({QStringLiteral("NOPRC"), QStringLiteral("BRK.B")}));
   ASSERT_EQ(valuations.size(), 2u);
-  EXPECT_TRUE(valuations[0]["price"].is_null());
+  EXPECT_FALSE(valuations[0].price.has_value());
 
   const CompanyWithMetadata dotted = runTask(companies().getCompanyDetails(QStringLiteral("BRK.B")));
   EXPECT_EQ(dotted.company.ticker, QStringLiteral("BRK.B"));
@@ -361,12 +362,21 @@ TEST_F(DemoCompanyDataTest, EveryReadOfTheDataServicesAcceptsWhatTheBackendServe
 
   EXPECT_FALSE(runTask(market.getMarketCandles()).empty());
   EXPECT_FALSE(runTask(market.getTickerCandles(QStringLiteral("2y"), t)).empty());
-  EXPECT_TRUE(runTask(market.getQuote(t)).has_value());
-  EXPECT_FALSE(runTask(market.getTechnicalIndicators(QStringLiteral("us")))["overbought"].empty());
-  EXPECT_FALSE(runTask(market.getMarketMovers(QStringLiteral("us")))["gainers"].empty());
-  EXPECT_TRUE(runTask(market.getMarketBreadth()).contains("advances"));
-  EXPECT_FALSE(runTask(market.getSectorPerformance()).empty());
-  EXPECT_FALSE(runTask(market.getMarketIndices()).empty());
+  const std::optional<MarketQuote> quote = runTask(market.getQuote(t));
+  ASSERT_TRUE(quote.has_value());
+  EXPECT_GT(quote->price.value_or(0), 0);
+  EXPECT_FALSE(runTask(market.getTechnicalIndicators(QStringLiteral("us"))).overbought.empty());
+  const MarketMovers movers = runTask(market.getMarketMovers(QStringLiteral("us")));
+  ASSERT_FALSE(movers.gainers.empty());
+  EXPECT_FALSE(movers.gainers.front().ticker.isEmpty());
+  EXPECT_TRUE(movers.gainers.front().changePercent.has_value());
+  const MarketBreadth breadth = runTask(market.getMarketBreadth());
+  EXPECT_GT(breadth.advances + breadth.declines + breadth.unchanged, 0);
+  const std::vector<SectorPerformance> sectors = runTask(market.getSectorPerformance());
+  ASSERT_FALSE(sectors.empty());
+  ASSERT_FALSE(sectors.front().industries.empty());
+  EXPECT_FALSE(sectors.front().industries.front().companies.empty());
+  EXPECT_GT(runTask(market.getMarketIndices()).value(QStringLiteral("SPY")).price.value_or(0), 0);
   runTask(market.isMarketOpen());
 
   EtfService etfs;
@@ -433,23 +443,24 @@ TEST_F(DemoCompanyDataTest, CompetitorsSearchAndRowsOverTheDemoBackend) {
   ASSERT_TRUE(spinUntil([&] {
     return rows.state().candles.size() == 3 && rows.state().valuations.size() == 3 && rows.state().senators.size() == 3;
   }, 10000));
-  EXPECT_TRUE(rows.state().valuations.at(QStringLiteral("NOPRC"))["price"].is_null());
+  EXPECT_FALSE(rows.state().valuations.at(QStringLiteral("NOPRC")).price.has_value());
   runTask(rows.close());
 }
 
 TEST_F(DemoCompanyDataTest, MarketListsDifferPerScopeAndTheIndexFundsMoveLikeTheirIndex) {
   MarketService market;
-  const auto tickers = [](const QList<Json> &rows) {
+  const auto tickers = [](const std::vector<MarketRow> &rows) {
     std::set<std::string> out;
-    for (const Json &r : rows) out.insert(r.value("ticker", std::string()));
+    for (const MarketRow &r : rows) out.insert(r.ticker.toStdString());
     return out;
   };
-  const MarketLists usMovers = runTask(market.fetchMarketMovers(QStringLiteral("us")));
-  const MarketLists globalMovers = runTask(market.fetchMarketMovers(QStringLiteral("global")));
-  const MarketLists usLists = runTask(market.fetchTechnicalIndicators(QStringLiteral("us")));
-  const MarketLists globalLists = runTask(market.fetchTechnicalIndicators(QStringLiteral("global")));
-  for (const auto &[us, global, key] : {std::tuple{&usMovers, &globalMovers, "gainers"}, std::tuple{&usLists, &globalLists, "oversold"}}) {
-    const std::set<std::string> a = tickers(us->list(QString::fromLatin1(key))), b = tickers(global->list(QString::fromLatin1(key)));
+  const MarketMovers usMovers = runTask(market.fetchMarketMovers(QStringLiteral("us")));
+  const MarketMovers globalMovers = runTask(market.fetchMarketMovers(QStringLiteral("global")));
+  const MarketIndicators usLists = runTask(market.fetchTechnicalIndicators(QStringLiteral("us")));
+  const MarketIndicators globalLists = runTask(market.fetchTechnicalIndicators(QStringLiteral("global")));
+  for (const auto &[us, global, key] : {std::tuple{&usMovers.gainers, &globalMovers.gainers, "gainers"},
+                                        std::tuple{&usLists.oversold, &globalLists.oversold, "oversold"}}) {
+    const std::set<std::string> a = tickers(*us), b = tickers(*global);
     ASSERT_FALSE(a.empty());
     ASSERT_FALSE(b.empty());
     std::vector<std::string> shared;
@@ -460,7 +471,7 @@ TEST_F(DemoCompanyDataTest, MarketListsDifferPerScopeAndTheIndexFundsMoveLikeThe
   // Level and daily swing of the index funds: about 1 % a day for SPY,
   // more for QQQ and IWM; the quote is the chart's last close.
   MarketDataService data;
-  const Json indices = runTask(market.getMarketIndices());
+  const QMap<QString, MarketIndexQuote> indices = runTask(market.getMarketIndices());
   std::map<QString, double> swing;
   for (const QString &fund : {QStringLiteral("SPY"), QStringLiteral("QQQ"), QStringLiteral("IWM")}) {
     const std::vector<Candle> candles = runTask(data.getCandles(fund, DateTime::nowUtc().addDays(-400), DateTime::nowUtc()));
@@ -473,9 +484,9 @@ TEST_F(DemoCompanyDataTest, MarketListsDifferPerScopeAndTheIndexFundsMoveLikeThe
     }
     const double n = double(candles.size() - 1);
     swing[fund] = std::sqrt(squares / n - (sum / n) * (sum / n));
-    EXPECT_NEAR(indices[fund.toStdString()]["price"].get<double>(), candles.back().close, 0.01) << fund.toStdString();
+    EXPECT_NEAR(indices.value(fund).price.value_or(0), candles.back().close, 0.01) << fund.toStdString();
   }
-  EXPECT_NEAR(indices["SPY"]["price"].get<double>(), 684, 5);
+  EXPECT_NEAR(indices.value(QStringLiteral("SPY")).price.value_or(0), 684, 5);
   EXPECT_GT(swing[QStringLiteral("SPY")], 0.006);
   EXPECT_LT(swing[QStringLiteral("SPY")], 0.013);
   EXPECT_GT(swing[QStringLiteral("QQQ")], swing[QStringLiteral("SPY")]);

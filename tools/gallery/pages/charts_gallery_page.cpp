@@ -45,9 +45,10 @@ LinePoints linePoints(int series, int count, std::uint32_t seed) {
   return out;
 }
 
-std::vector<Json> nameValueRows(std::initializer_list<std::pair<const char *, double>> rows) {
-  std::vector<Json> out;
-  for (const auto &[n, v] : rows) out.push_back(Json{{"name", n}, {"value", v}});
+template <class Row>
+std::vector<Row> nameValueRows(std::initializer_list<std::pair<const char *, double>> rows) {
+  std::vector<Row> out;
+  for (const auto &[n, v] : rows) out.push_back(Row{QString::fromUtf8(n), v});
   return out;
 }
 
@@ -72,7 +73,7 @@ std::vector<Candle> candles(int count) {
   return out;
 }
 
-std::vector<Json> treemapRows() {
+std::vector<TreemapNode> treemapRows() {
   struct Sector {
     const char *name;
     std::vector<std::pair<const char *, std::vector<const char *>>> industries;
@@ -86,12 +87,12 @@ std::vector<Json> treemapRows() {
   };
   std::mt19937 rng(5);
   std::uniform_real_distribution<double> cap(2e10, 9e11), change(-0.06, 0.07);
-  std::vector<Json> out;
+  std::vector<TreemapNode> out;
   for (const Sector &s : sectors)
     for (const auto &[industry, companies] : s.industries)
       for (const char *company : companies)
-        out.push_back(Json{{"group", s.name}, {"subgroup", industry}, {"name", company}, {"value", cap(rng)},
-                           {"secondary_value", change(rng)}});
+        out.push_back(TreemapNode{QString::fromUtf8(company), cap(rng), QString::fromUtf8(s.name), QString::fromUtf8(industry),
+                                  change(rng)});
   return out;
 }
 
@@ -163,7 +164,7 @@ QWidget *chartsPane(const AppTheme &theme, const QString &name, QWidget *parent)
   }
   // Bar charts.
   {
-    const auto rows = nameValueRows({{"2019", 21e9}, {"2020", 27e9}, {"2021", 35e9}, {"2022", 41e9}, {"2023", 50e9}});
+    const auto rows = nameValueRows<BarRow>({{"2019", 21e9}, {"2020", 27e9}, {"2021", 35e9}, {"2022", 41e9}, {"2023", 50e9}});
     for (int engine = 0; engine < 3; ++engine) {
       CustomBarGraphWidget::Options o;
       o.data = rows;
@@ -179,7 +180,7 @@ QWidget *chartsPane(const AppTheme &theme, const QString &name, QWidget *parent)
   }
   // Pie charts.
   {
-    const auto rows = nameValueRows({{"Cash", 42e9}, {"Receivables", 18e9}, {"Inventory", 9e9}, {"Property", 61e9},
+    const auto rows = nameValueRows<PieSlice>({{"Cash", 42e9}, {"Receivables", 18e9}, {"Inventory", 9e9}, {"Property", 61e9},
                                      {"Goodwill", 24e9}, {"Other", 0}});
     CustomPieChartWidget::Options grammar{rows, 0, false, std::nullopt, std::nullopt};
     auto *g = new CustomPieChartWidget(grammar);

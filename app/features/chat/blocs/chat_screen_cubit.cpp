@@ -39,8 +39,7 @@ void ChatScreenCubit::emitChat(ChatScreenLoadedV2 chat) {
 
 QCoro::Task<> ChatScreenCubit::initChat(QString firstQuestion) {
   emit(ChatScreenLoadingV2{});
-  Environment::instance().trackEvent(QStringLiteral("Screen Open"),
-                                     Json{{"screen", "Chat AI"}, {"matomoName", "Chat AI"}, {"matomoAction", ""}});
+  Environment::instance().trackScreenOpen(QStringLiteral("Chat AI"));
   const ChatUser user = service_.currentChatUser();
   const auto start = [this, id = user.id] { return service_.getChatHistory(id); };
   const auto apply = [this, user, firstQuestion](QList<ChatMessage> history) {

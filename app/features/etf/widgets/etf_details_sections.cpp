@@ -86,7 +86,7 @@ class ProgressBarView : public QWidget {
 
 QWidget *barChart(const std::vector<BarPoint> &points, QWidget *parent) {
   CustomBarGraphWidget::Options options;
-  for (const BarPoint &point : points) options.data.push_back(Json{{"name", point.name.toStdString()}, {"value", point.value}});
+  for (const BarPoint &point : points) options.data.push_back(BarRow{point.name, point.value});
   options.engine = 0;
   options.barWidth = 22;
   options.horizontal = true;
@@ -682,7 +682,7 @@ EtfOverlapTab::EtfOverlapTab(const EtfPortfolioOverlap &overlap, QWidget *parent
   sentence->setObjectName(QStringLiteral("etf-overlap-sentence"));
   sc->addWidget(sentence);
   CustomPieChartWidget::Options pie;
-  pie.data = {Json{{"name", "Overlap"}, {"value", score}}, Json{{"name", "Remaining"}, {"value", std::clamp(100 - score, 0.0, 100.0)}}};
+  pie.data = {PieSlice{QStringLiteral("Overlap"), score}, PieSlice{QStringLiteral("Remaining"), std::clamp(100 - score, 0.0, 100.0)}};
   pie.engine = 2;
   pie.height = 222;
   pie.innerRadius = QStringLiteral("78%");

@@ -51,12 +51,11 @@ HomeCubit::HomeCubit(Services services, Clock clock, Delay delay, QObject *paren
 
 HomeCubit::~HomeCubit() { closeNow(); }
 
-bool HomeCubit::isFresh(const CacheEntry &entry) const { return clock_() - entry.fetchedAt < kCacheFreshness; }
+bool HomeCubit::isFresh(std::chrono::system_clock::time_point fetchedAt) const { return clock_() - fetchedAt < kCacheFreshness; }
 
 QCoro::Task<> HomeCubit::loadData() {
   QPointer<HomeCubit> self(this);
-  Environment::instance().trackEvent(QStringLiteral("Screen Open"),
-                                     Json{{"screen", "Home"}, {"matomoName", "Home"}, {"matomoAction", ""}});
+  Environment::instance().trackScreenOpen(QStringLiteral("Home"));
   HomeStateV2 next = state();
   next.isLoading = true;
   emit(std::move(next));
@@ -87,17 +86,9 @@ QCoro::Task<> HomeCubit::loadData() {
 QCoro::Task<> HomeCubit::loadMarketIndices() {
   auto market = services_.market;
   const auto start = [market] { return market->getMarketIndices(); };
-  const auto apply = [this](Json indices) {
+  const auto apply = [this](QMap<QString, MarketIndexQuote> indices) {
     HomeStateV2 next = state();
-    next.marketIndices.clear();
-    if (indices.is_object()) {
-      for (const auto &[name, row] : indices.items()) {
-        if (!row.is_object()) continue;
-        next.marketIndices.insert(QString::fromStdString(name),
-                                  MarketIndexQuote{home::toNumber(row.value("price", Json())),
-                                                   home::toNumber(row.value("changePercent", Json()))});
-      }
-    }
+    next.marketIndices = std::move(indices);
     emit(std::move(next));
   };
   const auto fail = [](const LoadError &) {};
@@ -169,44 +160,34 @@ QCoro::Task<> HomeCubit::loadPortfolioPerformance() {
   co_await loadOn(kPortfolioLane, start, apply, fail, reported(QStringLiteral("HomeCubitV2: Error loading the portfolio: ")));
 }
 
-namespace {
-// A list of the answer as the row rules take it.
-Json listOf(const MarketLists &data, const char *key) {
-  Json out = Json::array();
-  for (const Json &row : data.lists.value(QString::fromLatin1(key))) out.push_back(row);
-  return out;
-}
-}  // namespace
-
-void HomeCubit::applyMovers(const MarketLists &data) {
+void HomeCubit::applyMovers(const MarketMovers &data) {
   HomeStateV2 next = state();
-  next.dataGainers = home::sanitizeRows(listOf(data, "gainers"));
-  next.dataLosers = home::sanitizeRows(listOf(data, "losers"));
-  next.dataMostActive = home::sanitizeRows(listOf(data, "mostActive"));
+  next.dataGainers = home::sanitizeRows(data.gainers);
+  next.dataLosers = home::sanitizeRows(data.losers);
+  next.dataMostActive = home::sanitizeRows(data.mostActive);
   emit(std::move(next));
 }
 
-void HomeCubit::applyIndicators(const MarketLists &data) {
+void HomeCubit::applyIndicators(const MarketIndicators &data) {
   using home::MaSide;
   HomeStateV2 next = state();
-  next.dataOverbought = home::sanitizeRows(listOf(data, "overbought"));
-  next.dataOversold = home::sanitizeRows(listOf(data, "oversold"));
-  next.dataNewHighs = home::sanitizeRows(listOf(data, "newHighs"));
-  next.dataNewLows = home::sanitizeRows(listOf(data, "newLows"));
-  next.dataVolumeHigh = home::sanitizeRows(listOf(data, "volumeSpikes"));
-  next.dataVolumeLow = home::sanitizeRows(listOf(data, "lowVolume"));
-  next.dataNearSMA50Above = home::nearMovingAverageRows(listOf(data, "nearSMA50Above"), MaSide::above, 50);
-  next.dataNearSMA50Below = home::nearMovingAverageRows(listOf(data, "nearSMA50Below"), MaSide::below, 50);
-  next.dataNearSMA200Above = home::nearMovingAverageRows(listOf(data, "nearSMA200Above"), MaSide::above, 200);
-  next.dataNearSMA200Below = home::nearMovingAverageRows(listOf(data, "nearSMA200Below"), MaSide::below, 200);
+  next.dataOverbought = home::sanitizeRows(data.overbought);
+  next.dataOversold = home::sanitizeRows(data.oversold);
+  next.dataNewHighs = home::sanitizeRows(data.newHighs);
+  next.dataNewLows = home::sanitizeRows(data.newLows);
+  next.dataVolumeHigh = home::sanitizeRows(data.volumeSpikes);
+  next.dataVolumeLow = home::sanitizeRows(data.lowVolume);
+  next.dataNearSMA50Above = home::nearMovingAverageRows(data.nearSMA50Above, MaSide::above, 50);
+  next.dataNearSMA50Below = home::nearMovingAverageRows(data.nearSMA50Below, MaSide::below, 50);
+  next.dataNearSMA200Above = home::nearMovingAverageRows(data.nearSMA200Above, MaSide::above, 200);
+  next.dataNearSMA200Below = home::nearMovingAverageRows(data.nearSMA200Below, MaSide::below, 200);
   emit(std::move(next));
 }
-
 
 QCoro::Task<> HomeCubit::loadMarketMovers(QString scope) {
   const QString s = home::normalizeScope(scope);
   const QString key = home::cacheKey(s);
-  if (auto it = moversCache_.constFind(key); it != moversCache_.constEnd() && isFresh(*it)) {
+  if (auto it = moversCache_.constFind(key); it != moversCache_.constEnd() && isFresh(it->fetchedAt)) {
     applyMovers(it->data);
     co_return;
   }
@@ -216,8 +197,8 @@ QCoro::Task<> HomeCubit::loadMarketMovers(QString scope) {
   const auto start = [market, s] { return market->fetchMarketMovers(s); };
   // Only an answer is kept: a failed read leaves no entry, so the next
   // switch (or Retry) asks again.
-  const auto apply = [this, s, key](MarketLists data) {
-    moversCache_.insert(key, CacheEntry{data, clock_()});
+  const auto apply = [this, s, key](MarketMovers data) {
+    moversCache_.insert(key, CacheEntry<MarketMovers>{data, clock_()});
     if (state().selectedMarketScope == s) applyMovers(data);  // an answer for a scope left is dropped
   };
   const auto fail = [this, s](const LoadError &e) {
@@ -230,7 +211,7 @@ QCoro::Task<> HomeCubit::loadMarketMovers(QString scope) {
 QCoro::Task<> HomeCubit::loadTechnicalIndicators(QString scope) {
   const QString s = home::normalizeScope(scope);
   const QString key = home::cacheKey(s);
-  if (auto it = indicatorsCache_.constFind(key); it != indicatorsCache_.constEnd() && isFresh(*it)) {
+  if (auto it = indicatorsCache_.constFind(key); it != indicatorsCache_.constEnd() && isFresh(it->fetchedAt)) {
     applyIndicators(it->data);
     co_return;
   }
@@ -238,8 +219,8 @@ QCoro::Task<> HomeCubit::loadTechnicalIndicators(QString scope) {
   if (state().selectedMarketScope == s) setFailure(QStringLiteral("indicators"), std::nullopt);
   auto market = services_.market;
   const auto start = [market, s] { return market->fetchTechnicalIndicators(s); };
-  const auto apply = [this, s, key](MarketLists data) {
-    indicatorsCache_.insert(key, CacheEntry{data, clock_()});
+  const auto apply = [this, s, key](MarketIndicators data) {
+    indicatorsCache_.insert(key, CacheEntry<MarketIndicators>{data, clock_()});
     if (state().selectedMarketScope == s) applyIndicators(data);
   };
   const auto fail = [this, s](const LoadError &e) {
@@ -254,9 +235,9 @@ QCoro::Task<> HomeCubit::loadSectorPerformance() {
   setFailure(QStringLiteral("sectors"), std::nullopt);
   auto market = services_.market;
   const auto start = [market] { return market->fetchSectorPerformance(); };
-  const auto apply = [this](MarketLists sectors) {
+  const auto apply = [this](std::vector<SectorPerformance> sectors) {
     HomeStateV2 next = state();
-    next.sectorPerformance = sectors.list(QStringLiteral("sectors"));
+    next.sectorPerformance = QList<SectorPerformance>(sectors.begin(), sectors.end());
     emit(std::move(next));
     rebuildSectorAggregates();
   };
@@ -268,12 +249,9 @@ QCoro::Task<> HomeCubit::loadSectorPerformance() {
 QCoro::Task<> HomeCubit::loadMarketBreadth() {
   auto market = services_.market;
   const auto start = [market] { return market->getMarketBreadth(); };
-  const auto apply = [this](Json breadth) {
+  const auto apply = [this](MarketBreadth breadth) {
     HomeStateV2 next = state();
-    const auto number = [&breadth](const char *key) {
-      return breadth.is_object() ? home::toNumber(breadth.value(key, Json())).value_or(0) : 0.0;
-    };
-    next.marketBreadth = MarketBreadth{number("advances"), number("declines"), number("unchanged"), number("ratio")};
+    next.marketBreadth = breadth;
     emit(std::move(next));
   };
   const auto fail = [](const LoadError &) {};
@@ -336,13 +314,13 @@ void HomeCubit::handleEvent(const HomeEvent &event) {
     // the other scope's switch, nor is the other scope's failure.
     next.failures.remove(QStringLiteral("movers"));
     next.failures.remove(QStringLiteral("indicators"));
-    if (!moversCache_.contains(home::cacheKey(s)) || !isFresh(moversCache_.value(home::cacheKey(s)))) {
+    if (!moversCache_.contains(home::cacheKey(s)) || !isFresh(moversCache_.value(home::cacheKey(s)).fetchedAt)) {
       next.dataGainers.clear();
       next.dataLosers.clear();
       next.dataMostActive.clear();
     }
-    if (!indicatorsCache_.contains(home::cacheKey(s)) || !isFresh(indicatorsCache_.value(home::cacheKey(s)))) {
-      for (home::Rows *rows : {&next.dataOverbought, &next.dataOversold, &next.dataNewHighs, &next.dataNewLows, &next.dataVolumeHigh,
+    if (!indicatorsCache_.contains(home::cacheKey(s)) || !isFresh(indicatorsCache_.value(home::cacheKey(s)).fetchedAt)) {
+      for (home::MarketRows *rows : {&next.dataOverbought, &next.dataOversold, &next.dataNewHighs, &next.dataNewLows, &next.dataVolumeHigh,
                          &next.dataVolumeLow, &next.dataNearSMA50Above, &next.dataNearSMA50Below, &next.dataNearSMA200Above,
                          &next.dataNearSMA200Below})
         rows->clear();

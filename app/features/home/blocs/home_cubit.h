@@ -1,7 +1,6 @@
 #pragma once
 
 #include "features/home/blocs/home_state.h"
-#include "models/market/market_lists.h"
 #include "state/safe_cubit.h"
 
 #include <QCoro/QCoroTask>
@@ -46,8 +45,9 @@ class HomeCubit : public SafeCubit<HomeStateV2> {
   int indicatorRequests() const { return indicatorRequests_; }
 
  private:
+  template <class Answer>
   struct CacheEntry {
-    MarketLists data;
+    Answer data;
     std::chrono::system_clock::time_point fetchedAt;
   };
   QCoro::Task<> loadCandles(QString ticker);
@@ -59,16 +59,16 @@ class HomeCubit : public SafeCubit<HomeStateV2> {
   QCoro::Task<> loadSectorPerformance();
   QCoro::Task<> loadMarketBreadth();
   void setFailure(const QString &read, std::optional<QString> text);
-  void applyMovers(const MarketLists &data);
-  void applyIndicators(const MarketLists &data);
+  void applyMovers(const MarketMovers &data);
+  void applyIndicators(const MarketIndicators &data);
   void rebuildSectorAggregates();
-  bool isFresh(const CacheEntry &entry) const;
+  bool isFresh(std::chrono::system_clock::time_point fetchedAt) const;
 
   Services services_;
   Clock clock_;
   Delay delay_;
-  QMap<QString, CacheEntry> moversCache_;
-  QMap<QString, CacheEntry> indicatorsCache_;
+  QMap<QString, CacheEntry<MarketMovers>> moversCache_;
+  QMap<QString, CacheEntry<MarketIndicators>> indicatorsCache_;
   int moversRequests_ = 0;
   int indicatorRequests_ = 0;
 };

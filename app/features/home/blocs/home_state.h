@@ -3,6 +3,7 @@
 #include "features/home/models/home_rules.h"
 #include "models/common/json.h"
 #include "models/market/candle_model.h"
+#include "models/market/market_overview_model.h"
 #include "models/user/user_model.h"
 
 #include <QList>
@@ -14,26 +15,11 @@
 
 namespace tarvolo {
 
-// One index of the backend's market indices ("SPY", "QQQ", "DIA", "IWM").
-struct MarketIndexQuote {
-  std::optional<double> price;
-  std::optional<double> changePercent;
-  bool operator==(const MarketIndexQuote &) const = default;
-};
-
-// The backend's market breadth; a missing number counts as 0.
-struct MarketBreadth {
-  double advances = 0;
-  double declines = 0;
-  double unchanged = 0;
-  double ratio = 0;
-  bool operator==(const MarketBreadth &) const = default;
-};
-
 // The home screen's state. Lists are implicitly shared: a copy shares them,
 // and equality of two states built from the same lists compares pointers first.
 struct HomeStateV2 {
   using Rows = home::Rows;
+  using MarketRows = home::MarketRows;
 
   bool isLoading = false;
   std::optional<QString> errorMessage;
@@ -43,21 +29,21 @@ struct HomeStateV2 {
   QList<Candle> candlesQQQ;
   QList<Candle> candlesIWM;
   Rows portfolioPerformancePoints;
-  Rows dataGainers;
-  Rows dataLosers;
-  Rows dataMostActive;
-  Rows dataOverbought;
-  Rows dataOversold;
-  Rows dataNewHighs;
-  Rows dataNewLows;
-  Rows dataVolumeHigh;
-  Rows dataVolumeLow;
-  Rows dataNearSMA50Above;
-  Rows dataNearSMA50Below;
-  Rows dataNearSMA200Above;
-  Rows dataNearSMA200Below;
-  Rows sectorPerformance;
-  Rows aggregateData;
+  MarketRows dataGainers;
+  MarketRows dataLosers;
+  MarketRows dataMostActive;
+  MarketRows dataOverbought;
+  MarketRows dataOversold;
+  MarketRows dataNewHighs;
+  MarketRows dataNewLows;
+  MarketRows dataVolumeHigh;
+  MarketRows dataVolumeLow;
+  MarketRows dataNearSMA50Above;
+  MarketRows dataNearSMA50Below;
+  MarketRows dataNearSMA200Above;
+  MarketRows dataNearSMA200Below;
+  QList<SectorPerformance> sectorPerformance;
+  QList<TreemapNode> aggregateData;
   MarketBreadth marketBreadth;
   QString selectedGraph = QStringLiteral("SPY");
   QString selectedSectorChange = QStringLiteral("1D");

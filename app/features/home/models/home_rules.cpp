@@ -1,5 +1,6 @@
 #include "features/home/models/home_rules.h"
 
+#include "models/common/number_text.h"
 #include "utils/finance/currency_format.h"
 #include "utils/formatting/number_format.h"
 
@@ -11,131 +12,53 @@
 
 namespace tarvolo::home {
 
-namespace {
-
-QString textOf(const Json &v) {
-  if (v.is_string()) return QString::fromStdString(v.get<std::string>());
-  if (v.is_null()) return {};
-  return QString::fromStdString(v.dump());
-}
-
-const Json *member(const Json &row, const char *key) {
-  auto it = row.find(key);
-  return it == row.end() || it->is_null() ? nullptr : &*it;
-}
-
-}  // namespace
-
-Rows sanitizeRows(const Json &raw) {
-  Rows out;
-  if (!raw.is_array() || raw.empty()) return out;
+MarketRows sanitizeRows(const std::vector<MarketRow> &raw) {
+  MarketRows out;
   QSet<QString> seen;
-  for (const Json &element : raw) {
-    if (!element.is_object()) continue;
-    const Json *ticker = member(element, "ticker");
-    if (!ticker) ticker = member(element, "symbol");
-    if (!ticker) continue;
-    const QString t = textOf(*ticker).trimmed();
+  for (const MarketRow &row : raw) {
+    const QString t = row.ticker.trimmed();
     if (t.isEmpty()) continue;
     const QString upper = t.toUpper();
     if (seen.contains(upper)) continue;
     seen.insert(upper);
-    out.append(element);
+    out.append(row);
   }
   return out;
 }
 
-std::optional<double> toNumber(const Json &value) {
-  if (value.is_number()) return value.get<double>();
-  if (!value.is_string()) return std::nullopt;
-  QString kept;
-  for (const QChar c : QString::fromStdString(value.get<std::string>()))
-    if (c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('.')) kept += c;
-  kept = kept.trimmed();
-  if (kept.isEmpty() || kept == QLatin1String("+") || kept == QLatin1String("-")) return std::nullopt;
-  bool ok = false;
-  const double d = kept.toDouble(&ok);
-  return ok ? std::optional<double>(d) : std::nullopt;
-}
+std::optional<double> toNumber(const Json &value) { return parseMarketNumber(JsonView::of(value)); }
 
-Rows nearMovingAverageRows(const Json &raw, MaSide side, int period) {
-  const std::string p = std::to_string(period);
-  const std::string keys[3] = {"sma" + p, "ma" + p, "ema" + p};
-  const std::string percentKey = "percentFromMA" + p;
-  Rows out;
-  for (Json row : sanitizeRows(raw)) {
-    const Json *priceValue = member(row, "price");
-    if (!priceValue) priceValue = member(row, "lastPrice");
-    const auto price = priceValue ? toNumber(*priceValue) : std::nullopt;
-    std::optional<double> average;
-    for (const std::string &key : keys) {
-      if (auto it = row.find(key); it != row.end())
-        if ((average = toNumber(*it))) break;
-    }
-    if (!price || !average || *average == 0) continue;
-    const double pct = (*price - *average) / *average * 100;
+MarketRows nearMovingAverageRows(const std::vector<MarketRow> &raw, MaSide side, int period) {
+  MarketRows out;
+  for (MarketRow row : sanitizeRows(raw)) {
+    const std::optional<double> average = row.movingAverage(period);
+    if (!row.price || !average || *average == 0) continue;
+    const double pct = (*row.price - *average) / *average * 100;
     if (side == MaSide::above ? !(pct > 0) : !(pct < 0)) continue;
-    row[percentKey] = pct;
-    row["percentFromMA"] = pct;
+    (period == 200 ? row.percentFromMA200 : row.percentFromMA50) = pct;
+    row.percentFromMA = pct;
     out.append(std::move(row));
   }
-  std::stable_sort(out.begin(), out.end(), [&](const Json &a, const Json &b) {
-    const double x = toNumber(a[percentKey]).value_or(0), y = toNumber(b[percentKey]).value_or(0);
+  std::stable_sort(out.begin(), out.end(), [&](const MarketRow &a, const MarketRow &b) {
+    const double x = a.percentFromMovingAverage(period).value_or(0), y = b.percentFromMovingAverage(period).value_or(0);
     return side == MaSide::above ? x > y : x < y;
   });
   return out;
 }
 
-namespace {
-double companyValue(const Json &company) {
-  double v = 0;
-  if (auto it = company.find("value"); it != company.end()) {
-    if (it->is_number()) v = it->get<double>();
-    else if (it->is_string()) {
-      bool ok = false;
-      v = QString::fromStdString(it->get<std::string>()).trimmed().toDouble(&ok);
-      if (!ok) v = 0;
-    }
-  }
-  return v > 0 && std::isfinite(v) ? v : 1000000.0;
-}
-std::string nameOf(const Json &j) {
-  auto it = j.find("name");
-  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-}  // namespace
-
-Rows flattenSectors(const Rows &sectors) {
-  Rows out;
-  for (const Json &sector : sectors) {
-    if (!sector.is_object()) continue;
-    const std::string name = nameOf(sector);
-    const Json industries = sector.value("industries", Json::array());
-    const auto addCompany = [&](const Json &company, const std::optional<std::string> &industry) {
-      if (!company.is_object()) return;
-      Json row = company;
-      row["group"] = name;
-      const Json ticker = company.value("ticker", Json());
-      if (industry) {
-        row["subgroup"] = *industry;
-        row["hierarchy"] = Json::array({name, *industry, ticker});
-      } else {
-        row["hierarchy"] = Json::array({name, ticker});
-      }
-      row["value"] = companyValue(company);
-      out.append(std::move(row));
+QList<TreemapNode> flattenSectors(const QList<SectorPerformance> &sectors) {
+  QList<TreemapNode> out;
+  for (const SectorPerformance &sector : sectors) {
+    const auto addCompany = [&](const MarketRow &company, const std::optional<QString> &industry) {
+      const double v = company.value.value_or(0);
+      out.append(TreemapNode{company.name.value_or(QString()), v > 0 && std::isfinite(v) ? v : 1000000.0, sector.name, industry,
+                             company.secondaryValue});
     };
-    if (industries.is_array() && !industries.empty()) {
-      for (const Json &industry : industries) {
-        if (!industry.is_object()) continue;
-        const Json companies = industry.value("companies", Json::array());
-        if (companies.is_array())
-          for (const Json &c : companies) addCompany(c, nameOf(industry));
-      }
+    if (!sector.industries.empty()) {
+      for (const IndustryPerformance &industry : sector.industries)
+        for (const MarketRow &c : industry.companies) addCompany(c, industry.name);
     } else {
-      const Json companies = sector.value("companies", Json::array());
-      if (companies.is_array())
-        for (const Json &c : companies) addCompany(c, std::nullopt);
+      for (const MarketRow &c : sector.companies) addCompany(c, std::nullopt);
     }
   }
   return out;
@@ -160,17 +83,7 @@ bool isStale(const QDateTime &loaded, const QDateTime &now) {
   return isMarketHours(now) ? seconds / 60 > 5 : seconds / 3600 > 1;
 }
 
-std::optional<double> rsiValue(const Json &row) {
-  for (const char *key : {"rsi", "RSI", "rsi14"})
-    if (auto it = row.find(key); it != row.end())
-      if (auto v = toNumber(*it)) return v;
-  return std::nullopt;
-}
-
-QString rsiText(const Json &row) {
-  const auto v = rsiValue(row);
-  return v ? formatFixed(*v, 1) : QStringLiteral("N/A");
-}
+QString rsiText(const MarketRow &row) { return row.rsi ? formatFixed(*row.rsi, 1) : QStringLiteral("N/A"); }
 
 QString changeText(std::optional<double> change) {
   if (!change) return QStringLiteral("N/A");
@@ -197,71 +110,50 @@ std::optional<double> periodReturn(const QList<DatedValue> &items, int days, con
 }
 
 namespace {
-double numberOr(const Json &row, const char *key, double fallback) {
-  auto it = row.find(key);
-  if (it == row.end() || it->is_null()) return fallback;
-  return toNumber(*it).value_or(fallback);
-}
-bool has(const Json &row, const char *key) {
-  auto it = row.find(key);
-  return it != row.end() && !it->is_null();
-}
 QString signedPercent(double v) { return formatPercent(v, {.decimals = 2, .sign = Sign::exceptZero}); }
 }  // namespace
 
-RowMetric rowMetric(const Json &row, const QString &key, int tab) {
+RowMetric rowMetric(const MarketRow &row, const QString &key, int tab) {
   RowMetric m;
   if (key == QLatin1String("overboughtOversold")) {
     m.label = QStringLiteral("RSI:");
-    const auto rsi = has(row, "rsi") ? toNumber(row["rsi"]) : std::nullopt;
+    const std::optional<double> rsi = row.rsi;
     m.value = rsi ? formatFixed(*rsi, 2) : QStringLiteral("N/A");
     const double r = rsi.value_or(50);
     if (r > 70) m.tone = -1, m.alpha = r < 75 ? 0.4 : r < 80 ? 0.6 : r < 85 ? 0.8 : 1.0;
     else if (r < 30) m.tone = 1, m.alpha = r > 25 ? 0.4 : r > 20 ? 0.6 : r > 15 ? 0.8 : 1.0;
   } else if (key == QLatin1String("gainersLosers")) {
     m.label = QStringLiteral("Change:");
-    const double v = has(row, "changePercent") ? numberOr(row, "changePercent", 0) : numberOr(row, "change", 0);
+    const double v = row.changePercent ? *row.changePercent : row.change.value_or(0);
     m.value = signedPercent(v);
     m.tone = v > 0 ? 1 : v < 0 ? -1 : 0;
   } else if (key == QLatin1String("52week")) {
     m.label = QStringLiteral("52W Return:");
-    const double v = numberOr(row, "return52Week", 0);
+    const double v = row.return52Week.value_or(0);
     m.value = signedPercent(v);
     m.tone = v > 0 ? 1 : v < 0 ? -1 : 0;
   } else if (key == QLatin1String("volumes")) {
     m.label = QStringLiteral("Volume:");
-    if (has(row, "volumeRatio")) {
-      m.value = ratioText(numberOr(row, "volumeRatio", 1));
+    if (row.volumeRatio) {
+      m.value = ratioText(*row.volumeRatio);
     } else {
-      m.value = volumeText(numberOr(row, "volume", 0));
+      m.value = volumeText(row.volume.value_or(0));
     }
-    const double ratio = numberOr(row, "volumeRatio", 1.0);
+    const double ratio = row.volumeRatio.value_or(1.0);
     m.tone = ratio > 2 ? 1 : ratio < 0.5 ? -1 : 0;
   } else if (key == QLatin1String("movingAverages50") || key == QLatin1String("movingAverages200")) {
     m.label = tab == 0 ? QStringLiteral("Above MA:") : QStringLiteral("Below MA:");
-    const char *pk = key == QLatin1String("movingAverages50") ? "percentFromMA50" : "percentFromMA200";
-    m.value = formatPercent(std::abs(numberOr(row, pk, 0)), {.decimals = 2});
+    const int period = key == QLatin1String("movingAverages50") ? 50 : 200;
+    m.value = formatPercent(std::abs(row.percentFromMovingAverage(period).value_or(0)), {.decimals = 2});
     m.tone = tab == 0 ? 1 : -1;
   }
   return m;
 }
 
-QString rowPriceText(const Json &row) {
-  const Json *p = nullptr;
-  if (auto it = row.find("price"); it != row.end() && !it->is_null()) p = &*it;
-  else if (auto it2 = row.find("lastPrice"); it2 != row.end() && !it2->is_null()) p = &*it2;
-  std::optional<double> price;
-  if (p && p->is_number()) price = p->get<double>();
-  else if (p && p->is_string()) {
-    bool ok = false;
-    const double d = QString::fromStdString(p->get<std::string>()).trimmed().toDouble(&ok);
-    if (ok) price = d;
-  }
-  if (!price) return QStringLiteral("N/A");
-  std::optional<QString> currency;
-  if (auto it = row.find("currency"); it != row.end() && !it->is_null())
-    currency = it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString::fromStdString(it->dump());
-  return formatCurrency(*price, {.currencyCode = currency, .decimalDigits = *price < 1 ? std::optional<int>(3) : std::nullopt});
+QString rowPriceText(const MarketRow &row) {
+  if (!row.price) return QStringLiteral("N/A");
+  const double price = *row.price;
+  return formatCurrency(price, {.currencyCode = row.currency, .decimalDigits = price < 1 ? std::optional<int>(3) : std::nullopt});
 }
 
 }  // namespace tarvolo::home

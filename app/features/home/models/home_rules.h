@@ -1,6 +1,8 @@
 #pragma once
 
 #include "models/common/json.h"
+#include "models/market/market_overview_model.h"
+#include "widgets/charts/treemap/treemap_data_processor.h"
 
 #include <QDateTime>
 #include <QList>
@@ -11,20 +13,21 @@
 namespace tarvolo::home {
 
 using Rows = QList<Json>;
+using MarketRows = QList<MarketRow>;
 
-// The rows of a backend list: objects only, each with a non-blank "ticker"
-// (or "symbol"), the first of each upper-cased ticker kept, in input order.
-Rows sanitizeRows(const Json &raw);
+// The rows of a backend list with a non-blank ticker, the first of each
+// upper-cased ticker kept, in input order.
+MarketRows sanitizeRows(const std::vector<MarketRow> &raw);
 // A number, or a text with only digits, signs, "." and "," kept (","
 // dropped); none for anything else.
 std::optional<double> toNumber(const Json &value);
 enum class MaSide { above, below };
 // The rows on one side of their 50- or 200-day average, with the
 // percentage recomputed from price and average, farthest first.
-Rows nearMovingAverageRows(const Json &raw, MaSide side, int period);
-// One row per company with "group", "subgroup", "value" (never 0 or
-// below: 1,000,000) and "hierarchy", for the treemap.
-Rows flattenSectors(const Rows &sectors);
+MarketRows nearMovingAverageRows(const std::vector<MarketRow> &raw, MaSide side, int period);
+// One treemap node per company: its sector as the group, its industry as the
+// subgroup, its value (never 0 or below: 1,000,000) and its change.
+QList<TreemapNode> flattenSectors(const QList<SectorPerformance> &sectors);
 // "global" for a trimmed, lower-cased "global"; "us" otherwise.
 QString normalizeScope(const QString &scope);
 QString cacheKey(const QString &scope);
@@ -37,8 +40,7 @@ bool isMarketHours(const QDateTime &utc);
 bool isStale(const QDateTime &loaded, const QDateTime &now);
 
 // Card texts.
-QString rsiText(const Json &row);           // "72.0" or "N/A"
-std::optional<double> rsiValue(const Json &row);
+QString rsiText(const MarketRow &row);  // "72.0" or "N/A"
 QString changeText(std::optional<double> change);  // "+2.00%", "0.00%", "-1.23%"
 QString volumeText(std::optional<double> volume);  // "2.5M"
 QString ratioText(std::optional<double> ratio);    // "3.1x"
@@ -62,6 +64,6 @@ struct RowMetric {
   int tone = 0;
   double alpha = 1;
 };
-RowMetric rowMetric(const Json &row, const QString &sectionKey, int tab);
-QString rowPriceText(const Json &row);
+RowMetric rowMetric(const MarketRow &row, const QString &sectionKey, int tab);
+QString rowPriceText(const MarketRow &row);
 }  // namespace tarvolo::home

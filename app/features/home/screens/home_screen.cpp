@@ -294,7 +294,7 @@ void HomeScreen::render() {
   treemap_->setVisible(hasSectors);
   if (hasSectors && s.aggregateData != treemapRows_) {
     treemapRows_ = s.aggregateData;
-    treemap_->setRows(std::vector<Json>(s.aggregateData.begin(), s.aggregateData.end()));
+    treemap_->setRows(std::vector<TreemapNode>(s.aggregateData.begin(), s.aggregateData.end()));
   }
   const auto tabOf = [](const QString &value, const QStringList &tabs) { return std::max<int>(0, int(tabs.indexOf(value))); };
   const QStringList priceTabs{QStringLiteral("Oversold"), QStringLiteral("Overbought")};

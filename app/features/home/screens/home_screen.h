@@ -80,7 +80,7 @@ class HomeScreen : public QWidget {
   QWidget *daysSwitch_ = nullptr;
   QLabel *maTitle_ = nullptr;
   std::array<MarketExtremesCard *, 5> sections_{};
-  home::Rows treemapRows_;
+  QList<TreemapNode> treemapRows_;
   QPointer<HomeTutorial> tutorial_;
   TutorialPromptTooltip *prompt_ = nullptr;
   int largestOffset_ = 0;

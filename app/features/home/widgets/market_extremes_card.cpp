@@ -40,10 +40,10 @@ class ExtremeRowPainter : public RowPainter {
   ExtremeRowPainter(ListTileGraphService *tiles, const MarketExtremesCard::Content *content) : tiles_(tiles), content_(content) {}
   int rowHeight(const QModelIndex &, int) const override { return kRowHeight; }
   void paintRow(QPainter &p, const RowPaint &r) const override {
-    const auto *model = static_cast<const RecordListModel<Json> *>(r.index.model());
-    const Json *row = model->recordAt(r.index.row());
+    const auto *model = static_cast<const RecordListModel<MarketRow> *>(r.index.model());
+    const MarketRow *row = model->recordAt(r.index.row());
     if (!row) return;
-    const QString ticker = QString::fromStdString(row->value("ticker", row->value("symbol", std::string())));
+    const QString &ticker = row->ticker;
     if (ticker.trimmed().isEmpty()) return;
     const AppTheme &theme = themeOf(r.context);
     p.setRenderHint(QPainter::Antialiasing);
@@ -132,7 +132,7 @@ MarketExtremesCard::MarketExtremesCard(Actions actions, ListTileGraphService *ti
   skeleton_->setAlignment(Qt::AlignCenter);
   skeleton_->setMinimumHeight(5 * 60);
   column->addWidget(skeleton_);
-  model_ = std::make_unique<RecordListModel<Json>>();
+  model_ = std::make_unique<RecordListModel<MarketRow>>();
   list_ = new RecordListView(std::make_unique<ExtremeRowPainter>(tiles_, &content_), this);
   list_->setModel(model_.get());
   list_->setFrameShape(QFrame::NoFrame);
@@ -140,9 +140,9 @@ MarketExtremesCard::MarketExtremesCard(Actions actions, ListTileGraphService *ti
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
   connect(list_, &RecordListView::rowActivated, this, [this](int row) {
-    const Json *r = model_->recordAt(row);
+    const MarketRow *r = model_->recordAt(row);
     if (!r || !actions_.opened) return;
-    const QString ticker = QString::fromStdString(r->value("ticker", r->value("symbol", std::string()))).trimmed();
+    const QString ticker = r->ticker.trimmed();
     if (!ticker.isEmpty()) actions_.opened(ticker);
   });
   column->addWidget(list_);
@@ -169,8 +169,8 @@ void MarketExtremesCard::setContent(const Content &c) {
   tabs->setSegments({{0, c.tabs.value(0)}, {1, c.tabs.value(1)}});
   tabs->setSelected(c.selectedTab);
   static_cast<PillSegmentRow<QString> *>(scopeSwitch_)->setSelected(c.scope);
-  const home::Rows &rows = c.selectedTab != 0 ? c.secondItems : c.firstItems;
-  const home::Rows shown = rows.mid(0, c.maxToShow);
+  const home::MarketRows &rows = c.selectedTab != 0 ? c.secondItems : c.firstItems;
+  const home::MarketRows shown = rows.mid(0, c.maxToShow);
   model_->setRecords(shown);
   list_->setFixedHeight(int(shown.size()) * kRowHeight);
   list_->setVisible(!shown.isEmpty());

@@ -29,8 +29,8 @@ class MarketExtremesCard : public QWidget {
     QString title;
     QString subtitle;
     QStringList tabs;
-    home::Rows firstItems;
-    home::Rows secondItems;
+    home::MarketRows firstItems;
+    home::MarketRows secondItems;
     int selectedTab = 0;
     int maxToShow = 5;
     QString sectionKey;
@@ -68,7 +68,7 @@ class MarketExtremesCard : public QWidget {
   QLabel *skeleton_ = nullptr;
   QWidget *failure_ = nullptr;
   std::optional<QString> failureShown_;
-  std::unique_ptr<RecordListModel<Json>> model_;
+  std::unique_ptr<RecordListModel<MarketRow>> model_;
   RecordListView *list_ = nullptr;
   ShowMoreButton *showMore_ = nullptr;
   bool hasContent_ = false;

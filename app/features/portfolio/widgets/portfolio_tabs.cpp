@@ -429,10 +429,10 @@ PortfolioOverviewTab::PortfolioOverviewTab(const PortfolioDashboard &d, std::sha
     auto *box = new QWidget;
     auto *boxColumn = new QVBoxLayout(box);
     boxColumn->setContentsMargins(0, 0, 0, 0);
-    std::vector<Json> slices;
+    std::vector<PieSlice> slices;
     const int count = std::min<int>(kSlices, int(d.holdings.size()));
     for (int i = 0; i < count; ++i)
-      slices.push_back(Json{{"name", d.holdings[i].ticker.toStdString()}, {"value", d.holdings[i].marketValue}});
+      slices.push_back(PieSlice{d.holdings[i].ticker, d.holdings[i].marketValue});
     slices_ = count;
     auto *pie = new CustomPieChartWidget({.data = slices, .engine = 2, .showLegend = false, .height = 180, .innerRadius = std::nullopt}, style::kPieChart, box);
     pie->setFixedHeight(280);
@@ -506,10 +506,10 @@ PortfolioExposureTabView::PortfolioExposureTabView(const PortfolioDashboard &d, 
     column->addWidget(emptyCard(QStringLiteral("Exposure unavailable"), this));
     return;
   }
-  std::vector<Json> bars;
+  std::vector<BarRow> bars;
   bars_ = std::min<int>(kBars, int(items.size()));
   for (int i = 0; i < bars_; ++i)
-    bars.push_back(Json{{"name", exposureItemLabel(items[std::size_t(i)], dimension).toStdString()}, {"value", items[std::size_t(i)].percentage}});
+    bars.push_back(BarRow{exposureItemLabel(items[std::size_t(i)], dimension), items[std::size_t(i)].percentage});
   auto *chart = new CustomBarGraphWidget({.data = bars, .engine = 0, .barWidth = 22, .horizontal = true,
                                           .numberFormat = [](double v) { return formatPortfolioPercent(v); },
                                           .headroomFactor = 1.1, .minValue = 0.0},

@@ -29,7 +29,7 @@ struct TradeLogEntryCreatedV2 {
 };
 struct TradeLogLoadedV2 {
   std::vector<TradeLog> logs;
-  Json stats = Json::object();  // string-keyed map, keys as received
+  TradeLogStats stats;
   bool operator==(const TradeLogLoadedV2 &) const = default;
 };
 // A trade was closed: the trade as the backend returned it.

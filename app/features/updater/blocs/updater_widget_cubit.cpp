@@ -15,22 +15,37 @@ QCoro::Task<> UpdaterWidgetCubit::load() {
   if (isClosed()) co_return;
   emit(UpdaterWidgetLoading{});
   const auto start = [this] { return fetch_(); };
-  const auto apply = [this](Json record) { emit(UpdaterWidgetLoaded{std::move(record)}); };
+  const auto apply = [this](AppVersionInfo record) { emit(UpdaterWidgetLoaded{std::move(record)}); };
   const auto failed = [this](const LoadError &failure) { emit(UpdaterWidgetError{failure.userText}); };
   const LoadFailure how(QStringLiteral("Error loading the app version: "));
   co_await loadOn(0, start, apply, failed, how);
 }
 
-std::optional<QString> versionInfoText(const UpdaterWidgetCubit &cubit, const char *key) {
+namespace {
+const AppVersionInfo *loadedRecord(const UpdaterWidgetCubit &cubit) {
   const auto *loaded = std::get_if<UpdaterWidgetLoaded>(&cubit.state());
-  if (!loaded || !loaded->versionInfo.is_object()) return std::nullopt;
-  const auto it = loaded->versionInfo.find(key);
-  if (it == loaded->versionInfo.end() || !it->is_string()) return std::nullopt;
-  return QString::fromStdString(it->get<std::string>());
+  return loaded ? &loaded->versionInfo : nullptr;
+}
+}  // namespace
+
+std::optional<QString> latestVersionOf(const UpdaterWidgetCubit &cubit) {
+  const AppVersionInfo *record = loadedRecord(cubit);
+  return record ? record->appVersion : std::nullopt;
 }
 
-std::optional<QString> latestVersionOf(const UpdaterWidgetCubit &cubit) { return versionInfoText(cubit, "appVersion"); }
+std::optional<QString> downloadUrlOf(const UpdaterWidgetCubit &cubit) {
+  const AppVersionInfo *record = loadedRecord(cubit);
+  return record ? record->macInstaller : std::nullopt;
+}
 
-std::optional<QString> downloadUrlOf(const UpdaterWidgetCubit &cubit) { return versionInfoText(cubit, "mac"); }
+std::optional<QString> installerUrlOf(const UpdaterWidgetCubit &cubit, const char *platform) {
+  const AppVersionInfo *record = loadedRecord(cubit);
+  return record ? record->installer(platform) : std::nullopt;
+}
+
+std::optional<QString> downloadPageOf(const UpdaterWidgetCubit &cubit) {
+  const AppVersionInfo *record = loadedRecord(cubit);
+  return record ? record->downloadPage : std::nullopt;
+}
 
 }  // namespace tarvolo

@@ -14,7 +14,7 @@ namespace tarvolo {
 class UpdaterWidgetCubit : public SafeCubit<UpdaterWidgetState> {
   Q_OBJECT
  public:
-  using Fetch = std::function<QCoro::Task<Json>()>;
+  using Fetch = std::function<QCoro::Task<AppVersionInfo>()>;
 
   explicit UpdaterWidgetCubit(QObject *parent = nullptr);
   // Tests: another source of the record.
@@ -32,7 +32,9 @@ class UpdaterWidgetCubit : public SafeCubit<UpdaterWidgetState> {
 std::optional<QString> latestVersionOf(const UpdaterWidgetCubit &cubit);
 // The macOS installer's address: "mac" under the same conditions.
 std::optional<QString> downloadUrlOf(const UpdaterWidgetCubit &cubit);
-// Any text member of a loaded record.
-std::optional<QString> versionInfoText(const UpdaterWidgetCubit &cubit, const char *key);
+// The installer address of a platform ("mac", "linux") in a loaded record.
+std::optional<QString> installerUrlOf(const UpdaterWidgetCubit &cubit, const char *platform);
+// The download page of a loaded record.
+std::optional<QString> downloadPageOf(const UpdaterWidgetCubit &cubit);
 
 }  // namespace tarvolo

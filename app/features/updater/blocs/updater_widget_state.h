@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/common/json.h"
+#include "models/user/app_version_model.h"
 
 #include <QString>
 
@@ -18,10 +18,9 @@ struct UpdaterWidgetLoading {
   friend bool operator==(const UpdaterWidgetLoading &, const UpdaterWidgetLoading &) = default;
 };
 
-// The "data" member of the backend's version record ("appVersion", the
-// installer addresses ...), or an empty object when the request failed.
+// The backend's version record, or an empty one when the request failed.
 struct UpdaterWidgetLoaded {
-  Json versionInfo = Json::object();
+  AppVersionInfo versionInfo;
   friend bool operator==(const UpdaterWidgetLoaded &, const UpdaterWidgetLoaded &) = default;
 };
 

@@ -1,47 +1,45 @@
 #include "widgets/charts/bar/bar_chart_data_builder.h"
 
-#include "widgets/charts/core/chart_rows.h"
-
 #include <cmath>
 
 namespace tarvolo {
 
-double BarChartDataBuilder::largestValue(const std::vector<Json> &rows) {
+double BarChartDataBuilder::largestValue(const std::vector<BarRow> &rows) {
   if (rows.empty()) return 0;
-  double best = charts::rowNumber(rows.front(), "value").value_or(0);
-  for (const Json &r : rows) best = std::max(best, charts::rowNumber(r, "value").value_or(0));
+  double best = rows.front().value.value_or(0);
+  for (const BarRow &r : rows) best = std::max(best, r.value.value_or(0));
   return best;
 }
 
-double BarChartDataBuilder::smallestValue(const std::vector<Json> &rows) {
+double BarChartDataBuilder::smallestValue(const std::vector<BarRow> &rows) {
   if (rows.empty()) return 0;
-  double best = charts::rowNumber(rows.front(), "value").value_or(0);
-  for (const Json &r : rows) best = std::min(best, charts::rowNumber(r, "value").value_or(0));
+  double best = rows.front().value.value_or(0);
+  for (const BarRow &r : rows) best = std::min(best, r.value.value_or(0));
   return best;
 }
 
-QString BarChartTooltip::nameText(const Json &row) { return charts::rowText(row, "name").value_or(QStringLiteral("Unknown")); }
+QString BarChartTooltip::nameText(const BarRow &row) { return row.name.value_or(QStringLiteral("Unknown")); }
 
-QString BarChartTooltip::valueText(const Json &row, const NumberFormat &format) {
-  const double v = charts::rowNumber(row, "value").value_or(0);
+QString BarChartTooltip::valueText(const BarRow &row, const NumberFormat &format) {
+  const double v = row.value.value_or(0);
   return format ? format(v) : formatCompact(v);
 }
 
 namespace barrules {
 
-QStringList categories(const std::vector<Json> &rows) {
+QStringList categories(const std::vector<BarRow> &rows) {
   QStringList out;
-  for (const Json &r : rows) {
-    const QString name = charts::rowText(r, "name").value_or(QString());
+  for (const BarRow &r : rows) {
+    const QString name = r.name.value_or(QString());
     if (!out.contains(name)) out << name;
   }
   return out;
 }
 
-double largestValue(const std::vector<Json> &rows) {
+double largestValue(const std::vector<BarRow> &rows) {
   double acc = 0;
-  for (const Json &r : rows) {
-    const double v = charts::rowNumber(r, "value").value_or(0);
+  for (const BarRow &r : rows) {
+    const double v = r.value.value_or(0);
     acc = (std::isnan(acc) || std::isnan(v)) ? std::nan("") : std::max(acc, v);
   }
   return acc;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/common/json.h"
+#include "widgets/charts/core/chart_rows.h"
 #include "widgets/charts/chart_style.h"
 #include "widgets/charts/core/compact_number_format.h"
 
@@ -11,13 +11,13 @@
 
 namespace tarvolo {
 
-// The bar chart of the app: rows {"name", "value"} drawn by the painter
+// The bar chart of the app: rows (`BarRow`) drawn by the painter
 // engine (1), the series engine (2) or the grammar engine (any other number).
 class CustomBarGraphWidget : public QWidget {
   Q_OBJECT
  public:
   struct Options {
-    std::vector<Json> data;
+    std::vector<BarRow> data;
     int engine = 0;
     int barWidth = 40;
     std::optional<bool> horizontal;

@@ -45,8 +45,8 @@ void GrammarBarChart::apply() {
   setConfig(std::move(c));
   std::vector<charts::BarPlotItem> items;
   items.reserve(options_.data.size());
-  for (const Json &r : options_.data)
-    items.push_back({charts::rowText(r, "name").value_or(QString()), charts::rowNumber(r, "value").value_or(0)});
+  for (const BarRow &r : options_.data)
+    items.push_back({r.name.value_or(QString()), r.value.value_or(0)});
   setItems(std::move(items));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/common/json.h"
+#include "widgets/charts/core/chart_rows.h"
 #include "widgets/charts/core/bar_plot_widget.h"
 
 #include <optional>
@@ -15,7 +15,7 @@ class GrammarBarChart : public charts::BarPlotWidget {
   Q_OBJECT
  public:
   struct Options {
-    std::vector<Json> data;
+    std::vector<BarRow> data;
     int barWidth = 40;
     NumberFormat numberFormat;
     std::optional<bool> horizontal;

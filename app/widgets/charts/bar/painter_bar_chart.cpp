@@ -17,13 +17,13 @@ std::vector<QColor> painterPalette(const style::BarChart &st) {
 
 }  // namespace
 
-PainterBarChart::PainterBarChart(std::vector<Json> data, NumberFormat format, const style::BarChart &st, QWidget *parent)
+PainterBarChart::PainterBarChart(std::vector<BarRow> data, NumberFormat format, const style::BarChart &st, QWidget *parent)
     : charts::BarPlotWidget(charts::BarPlotConfig{}, st, parent), format_(std::move(format)), st_(st) {
   setObjectName(QStringLiteral("painter-bar-chart"));
   setData(std::move(data));
 }
 
-void PainterBarChart::setData(std::vector<Json> data) {
+void PainterBarChart::setData(std::vector<BarRow> data) {
   data_ = std::move(data);
   const double largest = BarChartDataBuilder::largestValue(data_);
   const double smallest = BarChartDataBuilder::smallestValue(data_);
@@ -56,18 +56,18 @@ void PainterBarChart::setData(std::vector<Json> data) {
   c.animationMs = st_.painterAnimationMs;
   setConfig(std::move(c));
   std::vector<charts::BarPlotItem> items;
-  for (const Json &r : data_)
-    items.push_back({charts::rowText(r, "name").value_or(QString()), charts::rowNumber(r, "value").value_or(0)});
+  for (const BarRow &r : data_)
+    items.push_back({r.name.value_or(QString()), r.value.value_or(0)});
   setItems(std::move(items));
 }
 
-SeriesBarChart::SeriesBarChart(std::vector<Json> data, NumberFormat format, const style::BarChart &st, QWidget *parent)
+SeriesBarChart::SeriesBarChart(std::vector<BarRow> data, NumberFormat format, const style::BarChart &st, QWidget *parent)
     : charts::BarPlotWidget(charts::BarPlotConfig{}, st, parent), format_(std::move(format)), st_(st) {
   setObjectName(QStringLiteral("series-bar-chart"));
   setData(std::move(data));
 }
 
-void SeriesBarChart::setData(std::vector<Json> data) {
+void SeriesBarChart::setData(std::vector<BarRow> data) {
   charts::BarPlotConfig c;
   c.transposed = true;
   c.bandShare = st_.seriesWidthFactor;
@@ -80,7 +80,7 @@ void SeriesBarChart::setData(std::vector<Json> data) {
   c.format = format_;
   setConfig(std::move(c));
   std::vector<charts::BarPlotItem> items;
-  for (const Json &r : data) items.push_back({charts::rowText(r, "name").value_or(QString()), charts::rowNumber(r, "value")});
+  for (const BarRow &r : data) items.push_back({r.name.value_or(QString()), r.value});
   setItems(std::move(items));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/common/json.h"
+#include "widgets/charts/core/chart_rows.h"
 #include "widgets/charts/core/bar_plot_widget.h"
 
 namespace tarvolo {
@@ -13,15 +13,15 @@ namespace tarvolo {
 class PainterBarChart : public charts::BarPlotWidget {
   Q_OBJECT
  public:
-  PainterBarChart(std::vector<Json> data, NumberFormat format, const style::BarChart &st = style::kBarChart,
+  PainterBarChart(std::vector<BarRow> data, NumberFormat format, const style::BarChart &st = style::kBarChart,
                   QWidget *parent = nullptr);
-  void setData(std::vector<Json> data);
+  void setData(std::vector<BarRow> data);
 
   // The baseline of the value axis: 0.9 x the smallest value.
   double baseline() const { return baseline_; }
 
  private:
-  std::vector<Json> data_;
+  std::vector<BarRow> data_;
   NumberFormat format_;
   style::BarChart st_;
   double baseline_ = 0;
@@ -33,9 +33,9 @@ class PainterBarChart : public charts::BarPlotWidget {
 class SeriesBarChart : public charts::BarPlotWidget {
   Q_OBJECT
  public:
-  SeriesBarChart(std::vector<Json> data, NumberFormat format, const style::BarChart &st = style::kBarChart,
+  SeriesBarChart(std::vector<BarRow> data, NumberFormat format, const style::BarChart &st = style::kBarChart,
                  QWidget *parent = nullptr);
-  void setData(std::vector<Json> data);
+  void setData(std::vector<BarRow> data);
 
  private:
   NumberFormat format_;

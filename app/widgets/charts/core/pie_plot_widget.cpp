@@ -51,10 +51,10 @@ PiePlotWidget::PiePlotWidget(PiePlotConfig config, QWidget *parent)
 
 PiePlotWidget::~PiePlotWidget() = default;
 
-void PiePlotWidget::setSlices(std::vector<PieSlice> slices) {
+void PiePlotWidget::setSlices(std::vector<PieSegment> slices) {
   slices_ = std::move(slices);
   std::vector<double> values;
-  for (const PieSlice &s : slices_) values.push_back(s.value);
+  for (const PieSegment &s : slices_) values.push_back(s.value);
   spans_ = pieSliceSpans(values);
   ++generation_;
   update();

@@ -16,7 +16,7 @@ namespace tarvolo::charts {
 class ChartAnimator;
 
 // One slice: its size (0 or below draws nothing), colour and label text.
-struct PieSlice {
+struct PieSegment {
   QString name;
   double value = 0;
   QColor color;
@@ -73,8 +73,8 @@ class PiePlotWidget : public QWidget {
   PiePlotWidget(PiePlotConfig config, QWidget *parent = nullptr);
   ~PiePlotWidget() override;
 
-  void setSlices(std::vector<PieSlice> slices);
-  const std::vector<PieSlice> &slices() const { return slices_; }
+  void setSlices(std::vector<PieSegment> slices);
+  const std::vector<PieSegment> &slices() const { return slices_; }
   void setConfig(PiePlotConfig config);
   const PiePlotConfig &config() const { return config_; }
   void setTouchedIndex(int index);
@@ -116,7 +116,7 @@ class PiePlotWidget : public QWidget {
   double baseOuter(QSize size) const;
 
   PiePlotConfig config_;
-  std::vector<PieSlice> slices_;
+  std::vector<PieSegment> slices_;
   std::vector<SliceSpan> spans_;
   int touched_ = -1;
   int previousTouched_ = -1;

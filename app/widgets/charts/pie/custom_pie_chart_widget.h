@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/common/json.h"
+#include "widgets/charts/core/chart_rows.h"
 #include "widgets/charts/chart_style.h"
 
 #include <QWidget>
@@ -10,14 +10,14 @@
 
 namespace tarvolo {
 
-// The pie chart of the app: rows {"name", "value"} drawn by the painter
+// The pie chart of the app: slices (`PieSlice`) drawn by the painter
 // engine (1), the series engine (2, a doughnut) or the grammar engine (any
 // other number). Every build writes the rows and their total to the console.
 class CustomPieChartWidget : public QWidget {
   Q_OBJECT
  public:
   struct Options {
-    std::vector<Json> data;
+    std::vector<PieSlice> data;
     int engine = 2;
     bool showLegend = false;
     std::optional<double> height;

@@ -18,15 +18,15 @@ charts::PiePlotConfig grammarConfig(const style::PieChart &st) {
 
 }  // namespace
 
-GrammarPieChart::GrammarPieChart(std::vector<Json> data, const style::PieChart &st, QWidget *parent)
+GrammarPieChart::GrammarPieChart(std::vector<PieSlice> data, const style::PieChart &st, QWidget *parent)
     : charts::PiePlotWidget(grammarConfig(st), parent), st_(st) {
   setObjectName(QStringLiteral("grammar-pie-chart"));
   setData(std::move(data));
 }
 
-void GrammarPieChart::setData(std::vector<Json> data) {
+void GrammarPieChart::setData(std::vector<PieSlice> data) {
   const CompactNumberFormat format;
-  setSlices(pierules::slices(data, [&format](const Json &r) { return pierules::nameWithValue(r, format); }));
+  setSlices(pierules::slices(data, [&format](const PieSlice &r) { return pierules::nameWithValue(r, format); }));
 }
 
 }  // namespace tarvolo

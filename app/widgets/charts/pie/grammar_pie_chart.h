@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/common/json.h"
+#include "widgets/charts/core/chart_rows.h"
 #include "widgets/charts/core/pie_plot_widget.h"
 
 namespace tarvolo {
@@ -10,8 +10,8 @@ namespace tarvolo {
 class GrammarPieChart : public charts::PiePlotWidget {
   Q_OBJECT
  public:
-  explicit GrammarPieChart(std::vector<Json> data, const style::PieChart &st = style::kPieChart, QWidget *parent = nullptr);
-  void setData(std::vector<Json> data);
+  explicit GrammarPieChart(std::vector<PieSlice> data, const style::PieChart &st = style::kPieChart, QWidget *parent = nullptr);
+  void setData(std::vector<PieSlice> data);
 
  private:
   style::PieChart st_;

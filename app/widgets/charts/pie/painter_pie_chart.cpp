@@ -10,7 +10,7 @@
 
 namespace tarvolo {
 
-PainterPieChartView::PainterPieChartView(PieChartCubit *cubit, std::vector<Json> data, bool showLegend,
+PainterPieChartView::PainterPieChartView(PieChartCubit *cubit, std::vector<PieSlice> data, bool showLegend,
                                          std::optional<double> height, const style::PieChart &st, QWidget *parent)
     : QWidget(parent), cubit_(cubit), showLegend_(showLegend), height_(height), st_(st), layout_(new QVBoxLayout(this)) {
   layout_->setContentsMargins(0, 0, 0, 0);
@@ -48,7 +48,7 @@ PainterPieChartView::PainterPieChartView(PieChartCubit *cubit, std::vector<Json>
   setData(std::move(data));
 }
 
-void PainterPieChartView::setData(std::vector<Json> data) {
+void PainterPieChartView::setData(std::vector<PieSlice> data) {
   data_ = std::move(data);
   cubit_->updateData(data_);
   render();
@@ -60,12 +60,12 @@ void PainterPieChartView::render() {
   if (legend_) legend_->setVisible(loaded != nullptr);
   if (!loaded) return;
   const CompactNumberFormat format;
-  plot_->setSlices(pierules::slices(loaded->data, [&format](const Json &r) { return format.format(pierules::value(r)); }));
+  plot_->setSlices(pierules::slices(loaded->data, [&format](const PieSlice &r) { return format.format(pierules::value(r)); }));
   plot_->setTouchedIndex(loaded->touchedIndex);
   if (legend_) legend_->setRows(loaded->data);
 }
 
-PainterPieChart::PainterPieChart(std::vector<Json> data, bool showLegend, std::optional<double> height,
+PainterPieChart::PainterPieChart(std::vector<PieSlice> data, bool showLegend, std::optional<double> height,
                                  const style::PieChart &st, QWidget *parent)
     : QWidget(parent), cubit_(new PieChartCubit(data, this)) {
   auto *layout = new QVBoxLayout(this);
@@ -76,6 +76,6 @@ PainterPieChart::PainterPieChart(std::vector<Json> data, bool showLegend, std::o
 
 PainterPieChart::~PainterPieChart() { cubit_->closeNow(); }
 
-void PainterPieChart::setData(std::vector<Json> data) { view_->setData(std::move(data)); }
+void PainterPieChart::setData(std::vector<PieSlice> data) { view_->setData(std::move(data)); }
 
 }  // namespace tarvolo

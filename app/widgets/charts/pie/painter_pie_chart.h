@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/common/json.h"
+#include "widgets/charts/core/chart_rows.h"
 #include "widgets/charts/chart_style.h"
 
 #include <QWidget>
@@ -23,10 +23,10 @@ class PiePlotWidget;
 class PainterPieChartView : public QWidget {
   Q_OBJECT
  public:
-  PainterPieChartView(PieChartCubit *cubit, std::vector<Json> data, bool showLegend, std::optional<double> height,
+  PainterPieChartView(PieChartCubit *cubit, std::vector<PieSlice> data, bool showLegend, std::optional<double> height,
                       const style::PieChart &st = style::kPieChart, QWidget *parent = nullptr);
 
-  void setData(std::vector<Json> data);
+  void setData(std::vector<PieSlice> data);
   charts::PiePlotWidget *plot() const { return plot_; }
   PieLegend *legend() const { return legend_; }
 
@@ -34,7 +34,7 @@ class PainterPieChartView : public QWidget {
   void render();
 
   PieChartCubit *cubit_;
-  std::vector<Json> data_;
+  std::vector<PieSlice> data_;
   bool showLegend_;
   std::optional<double> height_;
   style::PieChart st_;
@@ -48,11 +48,11 @@ class PainterPieChartView : public QWidget {
 class PainterPieChart : public QWidget {
   Q_OBJECT
  public:
-  PainterPieChart(std::vector<Json> data, bool showLegend, std::optional<double> height,
+  PainterPieChart(std::vector<PieSlice> data, bool showLegend, std::optional<double> height,
                   const style::PieChart &st = style::kPieChart, QWidget *parent = nullptr);
   ~PainterPieChart() override;
 
-  void setData(std::vector<Json> data);
+  void setData(std::vector<PieSlice> data);
   PieChartCubit *cubit() const { return cubit_; }
   PainterPieChartView *view() const { return view_; }
 

@@ -11,28 +11,28 @@ QColor sliceColor(std::size_t index) {
   return colors[index % colors.size()];
 }
 
-double value(const Json &row) { return charts::rowNumber(row, "value").value_or(0.0); }
+double value(const PieSlice &row) { return row.value; }
 
-QString name(const Json &row) { return charts::rowText(row, "name").value_or(QString()); }
+QString name(const PieSlice &row) { return row.name; }
 
-QString nameWithValue(const Json &row, const CompactNumberFormat &format) {
+QString nameWithValue(const PieSlice &row, const CompactNumberFormat &format) {
   return name(row) + QStringLiteral(" (") + format.format(value(row)) + QStringLiteral(")");
 }
 
-std::vector<charts::PieSlice> slices(const std::vector<Json> &rows, const std::function<QString(const Json &)> &label) {
-  std::vector<charts::PieSlice> out;
+std::vector<charts::PieSegment> slices(const std::vector<PieSlice> &rows, const std::function<QString(const PieSlice &)> &label) {
+  std::vector<charts::PieSegment> out;
   out.reserve(rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i)
     out.push_back({name(rows[i]), value(rows[i]), sliceColor(i), label ? label(rows[i]) : QString()});
   return out;
 }
 
-QStringList debugLines(const std::vector<Json> &rows) {
+QStringList debugLines(const std::vector<PieSlice> &rows) {
   double total = 0;
-  for (const Json &r : rows) total += value(r);
+  for (const PieSlice &r : rows) total += value(r);
   QStringList lines{QStringLiteral("\n\nBuild CustomPieChartWidget: total: ") + QString::fromStdString(shortestDoubleText(total))};
-  for (const Json &r : rows)
-    lines << QStringLiteral("  => ") + charts::rowDisplay(r, "name") + QStringLiteral(": ") + charts::rowDisplay(r, "value");
+  for (const PieSlice &r : rows)
+    lines << QStringLiteral("  => ") + r.name + QStringLiteral(": ") + charts::rowNumberText(r.value);
   return lines;
 }
 

@@ -13,7 +13,7 @@
 
 namespace tarvolo {
 
-PieLegend::PieLegend(Form form, std::vector<Json> rows, const style::PieChart &st, QWidget *parent)
+PieLegend::PieLegend(Form form, std::vector<PieSlice> rows, const style::PieChart &st, QWidget *parent)
     : QWidget(parent), form_(form), rows_(std::move(rows)), st_(st) {
   setObjectName(form == Form::column ? QStringLiteral("pie-legend") : QStringLiteral("pie-legend-panel"));
   QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -21,7 +21,7 @@ PieLegend::PieLegend(Form form, std::vector<Json> rows, const style::PieChart &s
   setSizePolicy(sp);
 }
 
-void PieLegend::setRows(std::vector<Json> rows) {
+void PieLegend::setRows(std::vector<PieSlice> rows) {
   rows_ = std::move(rows);
   updateGeometry();
   update();
@@ -42,7 +42,7 @@ std::vector<QRectF> PieLegend::entryRects(double width) const {
   const double lineH = std::max(fm.height(), st_.legendSwatch);
   if (form_ == Form::column) {
     double y = 0;
-    for (const Json &r : rows_) {
+    for (const PieSlice &r : rows_) {
       out.emplace_back(0, y, st_.legendSwatch + st_.legendGap + fm.horizontalAdvance(pierules::nameWithValue(r, format)), lineH);
       y += lineH + st_.legendRowGap;
     }
@@ -51,7 +51,7 @@ std::vector<QRectF> PieLegend::entryRects(double width) const {
   const style::Insets pad = st_.legendPanelPadding;
   double x = pad.left, y = pad.top;
   const double right = width - pad.right;
-  for (const Json &r : rows_) {
+  for (const PieSlice &r : rows_) {
     const double w = st_.legendSwatch + st_.legendGap + fm.horizontalAdvance(pierules::nameWithValue(r, format));
     if (x > pad.left && x + w > right) {
       x = pad.left;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/common/json.h"
+#include "widgets/charts/core/chart_rows.h"
 #include "widgets/charts/chart_style.h"
 
 #include <QWidget>
@@ -18,9 +18,9 @@ class PieLegend : public QWidget {
  public:
   enum class Form { column, panel };
 
-  PieLegend(Form form, std::vector<Json> rows, const style::PieChart &st = style::kPieChart, QWidget *parent = nullptr);
+  PieLegend(Form form, std::vector<PieSlice> rows, const style::PieChart &st = style::kPieChart, QWidget *parent = nullptr);
 
-  void setRows(std::vector<Json> rows);
+  void setRows(std::vector<PieSlice> rows);
   Form form() const { return form_; }
   // Entry rectangles after layout for `width` (square and text).
   std::vector<QRectF> entryRects(double width) const;
@@ -36,7 +36,7 @@ class PieLegend : public QWidget {
   QFont entryFont() const;
 
   Form form_;
-  std::vector<Json> rows_;
+  std::vector<PieSlice> rows_;
   style::PieChart st_;
 };
 

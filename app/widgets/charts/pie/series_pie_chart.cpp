@@ -20,7 +20,7 @@ double SeriesPieChart::percentShare(const std::optional<QString> &text, double f
   return std::min(v, 100.0) / 100.0;
 }
 
-SeriesPieChart::SeriesPieChart(std::vector<Json> data, bool showLegend, std::optional<double> height,
+SeriesPieChart::SeriesPieChart(std::vector<PieSlice> data, bool showLegend, std::optional<double> height,
                                std::optional<QString> innerRadius, const style::PieChart &st, QWidget *parent)
     : QWidget(parent), st_(st) {
   auto *layout = new QVBoxLayout(this);
@@ -43,9 +43,9 @@ SeriesPieChart::SeriesPieChart(std::vector<Json> data, bool showLegend, std::opt
   setData(std::move(data));
 }
 
-void SeriesPieChart::setData(std::vector<Json> data) {
+void SeriesPieChart::setData(std::vector<PieSlice> data) {
   const CompactNumberFormat format;
-  plot_->setSlices(pierules::slices(data, [&format](const Json &r) {
+  plot_->setSlices(pierules::slices(data, [&format](const PieSlice &r) {
     const double v = pierules::value(r);
     return v == 0 ? QString() : format.format(v);
   }));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/common/json.h"
+#include "widgets/charts/core/chart_rows.h"
 #include "widgets/charts/chart_style.h"
 
 #include <QWidget>
@@ -20,10 +20,10 @@ class PiePlotWidget;
 class SeriesPieChart : public QWidget {
   Q_OBJECT
  public:
-  SeriesPieChart(std::vector<Json> data, bool showLegend, std::optional<double> height,
+  SeriesPieChart(std::vector<PieSlice> data, bool showLegend, std::optional<double> height,
                  std::optional<QString> innerRadius, const style::PieChart &st = style::kPieChart, QWidget *parent = nullptr);
 
-  void setData(std::vector<Json> data);
+  void setData(std::vector<PieSlice> data);
   charts::PiePlotWidget *plot() const { return plot_; }
   PieLegend *legend() const { return legend_; }
 

@@ -7,7 +7,7 @@
 
 namespace tarvolo {
 
-CustomDatatreeGraphWidget::CustomDatatreeGraphWidget(std::vector<Json> rows, int, bool, QString rootTitle,
+CustomDatatreeGraphWidget::CustomDatatreeGraphWidget(std::vector<TreemapNode> rows, int, bool, QString rootTitle,
                                                      const style::Treemap &st, QWidget *parent)
     : QWidget(parent), rows_(std::move(rows)), cubit_(new DatatreeGraphCubit(rows_, this)), view_(nullptr) {
   setObjectName(QStringLiteral("custom-datatree-graph"));
@@ -20,7 +20,7 @@ CustomDatatreeGraphWidget::CustomDatatreeGraphWidget(std::vector<Json> rows, int
 
 CustomDatatreeGraphWidget::~CustomDatatreeGraphWidget() { cubit_->closeNow(); }
 
-void CustomDatatreeGraphWidget::setRows(std::vector<Json> rows) {
+void CustomDatatreeGraphWidget::setRows(std::vector<TreemapNode> rows) {
   rows_ = std::move(rows);
   view_->setRows(rows_);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/common/json.h"
 #include "widgets/charts/chart_style.h"
+#include "widgets/charts/treemap/treemap_data_processor.h"
 
 #include <QWidget>
 
@@ -19,19 +19,19 @@ class DatatreeGraphView;
 class CustomDatatreeGraphWidget : public QWidget {
   Q_OBJECT
  public:
-  CustomDatatreeGraphWidget(std::vector<Json> rows, int engine = 0, bool drillDown = true,
+  CustomDatatreeGraphWidget(std::vector<TreemapNode> rows, int engine = 0, bool drillDown = true,
                             QString rootTitle = QStringLiteral("S&P Sectors"), const style::Treemap &st = style::kTreemap,
                             QWidget *parent = nullptr);
   ~CustomDatatreeGraphWidget() override;
 
   // A rebuild with new rows.
-  void setRows(std::vector<Json> rows);
+  void setRows(std::vector<TreemapNode> rows);
 
   DatatreeGraphCubit *cubit() const { return cubit_; }
   DatatreeGraphView *view() const { return view_; }
 
  private:
-  std::vector<Json> rows_;
+  std::vector<TreemapNode> rows_;
   DatatreeGraphCubit *cubit_;
   DatatreeGraphView *view_;
 };

@@ -3,6 +3,7 @@
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
 #include "environment/environment.h"
+#include "services/analytics/activity_event_reporter.h"
 #include "utils/logging/logger.h"
 #include "widgets/charts/core/axis_painter.h"
 #include "widgets/charts/core/chart_tooltip.h"
@@ -31,12 +32,14 @@ DatatreeGraphView::DatatreeGraphView(DatatreeGraphCubit *cubit, QString rootTitl
     : QWidget(parent), cubit_(cubit), rootTitle_(std::move(rootTitle)), st_(st) {
   setObjectName(QStringLiteral("datatree-graph"));
   setMouseTracking(true);
-  sink_ = [](const QString &name, const Json &props) { Environment::instance().trackEvent(name, props); };
+  sink_ = [](const QString &name, const TreemapEventProperties &props) {
+    Environment::instance().trackEvent(name, ActivityEventReporter::sanitizeProperties(props));
+  };
   if (cubit_) connect(cubit_, &CubitBase::stateChanged, this, [this] { rebuild(); });
   rebuild();
 }
 
-void DatatreeGraphView::setRows(const std::vector<Json> &rows) {
+void DatatreeGraphView::setRows(const std::vector<TreemapNode> &rows) {
   if (cubit_) cubit_->updateData(rows);
   rebuild();
 }
@@ -57,7 +60,7 @@ void DatatreeGraphView::rebuild() {
     update();
     return;
   }
-  std::vector<Json> kept = DatatreeGraphCubit::keptRows(loaded->rows);
+  std::vector<TreemapNode> kept = DatatreeGraphCubit::keptRows(loaded->rows);
   if (kept.empty()) {
     noData_ = true;
     tiles_.clear();
@@ -180,14 +183,12 @@ void DatatreeGraphView::selectTile(int index) {
   selected_ = index;
   const auto it = std::find(levels_.begin(), levels_.end(), currentLevel());
   const int level = it == levels_.end() ? 1 : int(it - levels_.begin()) + 1;
-  const Json *first = !tile.rows.empty() && std::size_t(tile.rows.front()) < rows_.size()
+  const TreemapNode *first = !tile.rows.empty() && std::size_t(tile.rows.front()) < rows_.size()
                           ? &rows_[std::size_t(tile.rows.front())]
                           : nullptr;
-  auto member = [first](const char *key) -> std::optional<QString> {
-    if (!first || !treemapRowHas(*first, key)) return std::nullopt;
-    return treemapRowText(*first, key);
-  };
-  trackDrillDown(member("name").value_or(tile.name), member("subgroup"), level, member("group").value_or(tile.name));
+  const std::optional<QString> none;
+  trackDrillDown(first && !first->name.isNull() ? first->name : tile.name, first ? first->subgroup : none, level,
+                 first && first->group ? *first->group : tile.name);
   update();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "models/common/json.h"
 #include "widgets/charts/chart_style.h"
 #include "widgets/charts/core/layer_cache.h"
 #include "widgets/charts/treemap/treemap_levels.h"
@@ -25,21 +24,21 @@ class DatatreeGraphCubit;
 class DatatreeGraphView : public QWidget {
   Q_OBJECT
  public:
-  using EventSink = std::function<void(const QString &name, const Json &properties)>;
+  using EventSink = std::function<void(const QString &name, const TreemapEventProperties &properties)>;
   static constexpr const char kDrillDownEvent[] = "Market Overview Drill Down";
 
   DatatreeGraphView(DatatreeGraphCubit *cubit, QString rootTitle, const style::Treemap &st = style::kTreemap,
                     QWidget *parent = nullptr);
 
   // A build with the view's rows: they go to the state holder first.
-  void setRows(const std::vector<Json> &rows);
+  void setRows(const std::vector<TreemapNode> &rows);
   // Where reports go; the default is Environment::trackEvent.
   void setEventSink(EventSink sink) { sink_ = std::move(sink); }
 
   // What the view shows.
   bool showsNoData() const { return noData_; }
   const std::vector<TreemapLevel> &levels() const { return levels_; }
-  const std::vector<Json> &keptRows() const { return rows_; }
+  const std::vector<TreemapNode> &keptRows() const { return rows_; }
   const QStringList &path() const { return path_; }  // tile names drilled into
   TreemapLevel currentLevel() const;
   const std::vector<TreemapTile> &tiles() const { return tiles_; }
@@ -89,7 +88,7 @@ class DatatreeGraphView : public QWidget {
   style::Treemap st_;
   EventSink sink_;
   std::vector<TreemapLevel> levels_;  // of the last build
-  std::vector<Json> rows_;            // kept rows of the last build
+  std::vector<TreemapNode> rows_;            // kept rows of the last build
   TreemapGroups groups_;
   bool skipNextDrillDownEvent_ = true;
   bool noData_ = false;

@@ -1,23 +1,32 @@
 #pragma once
 
-#include "models/common/json.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QVariant>
+
+#include <optional>
 
 #include <utility>
 #include <vector>
 
 namespace tarvolo {
 
-// A row's number read leniently: an integer or a real as itself, text that
-// parses as a number (blanks around allowed), anything else 0.
-double treemapNumberOrZero(const Json &value);
-// The member `key` of a row read the same way (0 when absent).
-double treemapRowNumber(const Json &row, const char *key);
-// Whether the row carries `key` with a non-null value.
-bool treemapRowHas(const Json &row, const char *key);
-// The row's text member (empty when absent; numbers as their text).
-QString treemapRowText(const Json &row, const char *key);
+// One company of the treemap: its tile text, its weight (a row of 0 or
+// below draws no tile), its sector and industry, and its change as a share
+// (0.012 for +1.2 %).
+struct TreemapNode {
+  QString name;
+  double value = 0;
+  std::optional<QString> group;
+  std::optional<QString> subgroup;
+  std::optional<double> secondaryValue;
+  bool operator==(const TreemapNode &) const = default;
+};
+
+// The properties of a usage event, in the order they are sent.
+using TreemapEventProperties = QList<QPair<QString, QVariant>>;
 
 // Totals of one group of rows.
 struct GroupAggregate {
@@ -35,7 +44,7 @@ using TreemapGroups = std::vector<std::pair<QString, GroupAggregate>>;
 
 struct TreemapDataProcessor {
   // One aggregate per "group" of the rows that have one.
-  static TreemapGroups aggregateByGroup(const std::vector<Json> &rows);
+  static TreemapGroups aggregateByGroup(const std::vector<TreemapNode> &rows);
   static const GroupAggregate *find(const TreemapGroups &groups, const QString &name);
 };
 

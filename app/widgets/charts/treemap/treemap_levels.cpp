@@ -7,54 +7,52 @@
 
 namespace tarvolo {
 
-std::vector<TreemapLevel> treemapLevels(const std::vector<Json> &keptRows) {
-  const bool industries = std::any_of(keptRows.begin(), keptRows.end(), [](const Json &r) { return treemapRowHas(r, "subgroup"); });
+std::vector<TreemapLevel> treemapLevels(const std::vector<TreemapNode> &keptRows) {
+  const bool industries = std::any_of(keptRows.begin(), keptRows.end(), [](const TreemapNode &r) { return r.subgroup.has_value(); });
   if (industries) return {TreemapLevel::sector, TreemapLevel::industry, TreemapLevel::company};
   return {TreemapLevel::sector, TreemapLevel::company};
 }
 
-QString treemapTileName(const Json &row, TreemapLevel level) {
+QString treemapTileName(const TreemapNode &row, TreemapLevel level) {
   switch (level) {
-    case TreemapLevel::sector: return treemapRowText(row, "group");
-    case TreemapLevel::industry:
-      return treemapRowHas(row, "subgroup") ? treemapRowText(row, "subgroup") : treemapRowText(row, "group");
-    case TreemapLevel::company: return treemapRowText(row, "name");
+    case TreemapLevel::sector: return row.group.value_or(QString());
+    case TreemapLevel::industry: return row.subgroup ? *row.subgroup : row.group.value_or(QString());
+    case TreemapLevel::company: return row.name;
   }
   return {};
 }
 
-std::vector<Json> industryRows(const std::vector<Json> &keptRows, const QString &name) {
-  std::vector<Json> out;
-  for (const Json &r : keptRows) {
-    const bool has = treemapRowHas(r, "subgroup");
-    if ((has && treemapRowText(r, "subgroup") == name) || (!has && treemapRowText(r, "group") == name)) out.push_back(r);
+std::vector<TreemapNode> industryRows(const std::vector<TreemapNode> &keptRows, const QString &name) {
+  std::vector<TreemapNode> out;
+  for (const TreemapNode &r : keptRows) {
+    if ((r.subgroup && *r.subgroup == name) || (!r.subgroup && r.group.value_or(QString()) == name)) out.push_back(r);
   }
   return out;
 }
 
-double weightedChange(const std::vector<Json> &rows) {
+double weightedChange(const std::vector<TreemapNode> &rows) {
   double num = 0, den = 0;
-  for (const Json &r : rows) {
-    const double v = treemapRowNumber(r, "value");
-    num += treemapRowNumber(r, "secondary_value") * v;
+  for (const TreemapNode &r : rows) {
+    const double v = r.value;
+    num += r.secondaryValue.value_or(0) * v;
     den += v;
   }
   return den > 0 ? num / den : 0.0;
 }
 
-std::vector<TreemapTile> treemapTiles(TreemapLevel level, const std::vector<Json> &keptRows, const std::vector<int> &within,
+std::vector<TreemapTile> treemapTiles(TreemapLevel level, const std::vector<TreemapNode> &keptRows, const std::vector<int> &within,
                                       const TreemapGroups &groups) {
   const style::Treemap &st = style::kTreemap;
   std::vector<TreemapTile> tiles;
   for (int i : within) {
-    const Json &row = keptRows[std::size_t(i)];
+    const TreemapNode &row = keptRows[std::size_t(i)];
     const QString name = treemapTileName(row, level);
     auto it = std::find_if(tiles.begin(), tiles.end(), [&](const TreemapTile &t) { return t.name == name; });
     if (it == tiles.end()) {
       tiles.push_back({name, 0, {}, st.noChange, std::nullopt});
       it = std::prev(tiles.end());
     }
-    it->weight += treemapRowNumber(row, "value");
+    it->weight += row.value;
     it->rows.push_back(i);
   }
   for (TreemapTile &t : tiles) {
@@ -74,9 +72,9 @@ std::vector<TreemapTile> treemapTiles(TreemapLevel level, const std::vector<Json
       case TreemapLevel::company: {
         // The first kept row of that name, wherever it is.
         const auto row = std::find_if(keptRows.begin(), keptRows.end(),
-                                      [&](const Json &r) { return treemapRowText(r, "name") == t.name; });
-        if (row != keptRows.end() && treemapRowHas(*row, "secondary_value")) {
-          t.change = treemapRowNumber(*row, "secondary_value");
+                                      [&](const TreemapNode &r) { return r.name == t.name; });
+        if (row != keptRows.end() && row->secondaryValue) {
+          t.change = *row->secondaryValue;
           t.color = changeColor(*t.change);
         }
         break;
@@ -101,14 +99,14 @@ QString breadcrumbLabel(const QString &crumbName, const QString &rootTitle) {
   return crumbName;
 }
 
-Json drillDownProperties(const std::optional<QString> &company, const std::optional<QString> &industry,
+TreemapEventProperties drillDownProperties(const std::optional<QString> &company, const std::optional<QString> &industry,
                          std::optional<int> level, const std::optional<QString> &sector) {
-  Json props = Json::object();
-  if (level) props["level"] = *level;
-  if (sector) props["sector"] = sector->toStdString();
-  if (industry) props["industry"] = industry->toStdString();
-  if (company) props["company"] = company->toStdString();
-  props["screen"] = "Home";
+  TreemapEventProperties props;
+  if (level) props.append({QStringLiteral("level"), *level});
+  if (sector) props.append({QStringLiteral("sector"), *sector});
+  if (industry) props.append({QStringLiteral("industry"), *industry});
+  if (company) props.append({QStringLiteral("company"), *company});
+  props.append({QStringLiteral("screen"), QStringLiteral("Home")});
   return props;
 }
 

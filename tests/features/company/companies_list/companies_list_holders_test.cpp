@@ -122,8 +122,8 @@ TEST_F(RowEnrichmentTest, SenatorsGetZeroEntriesAndFollowTheAskedTicker) {
   cubit->queueSenators({QStringLiteral("AAPL"), QStringLiteral("MSFT")});
   fire();
   ASSERT_TRUE(spinUntil([&] { return cubit->state().senators.size() == 2; }));
-  EXPECT_EQ(cubit->state().senators.at(QStringLiteral("AAPL")), (Json{{"ticker", "AAPL"}, {"buys", 3}, {"sells", 1}, {"net", 2}}));
-  EXPECT_EQ(cubit->state().senators.at(QStringLiteral("MSFT")), (Json{{"ticker", "MSFT"}, {"buys", 0}, {"sells", 0}, {"net", 0}}));
+  EXPECT_EQ(cubit->state().senators.at(QStringLiteral("AAPL")), (CongressTradingSummary{"AAPL", 3, 1, 2}));
+  EXPECT_EQ(cubit->state().senators.at(QStringLiteral("MSFT")), (CongressTradingSummary{"MSFT", 0, 0, 0}));
   EXPECT_EQ(server.requests().last().query, QStringLiteral("tickers=AAPL%2CMSFT&days=30"));
 }
 
@@ -133,7 +133,7 @@ TEST_F(RowEnrichmentTest, AValuationWithoutFiguresAsksTheCompanyWithoutMakingUpA
   fire();
   ASSERT_TRUE(spinUntil([&] { return cubit->state().valuations.size() == 2; }));
   EXPECT_EQ(cubit->state().valuations.at(QStringLiteral("NODCF")),
-            (Json{{"ticker", "NODCF"}, {"dcf", 9.5}, {"dcfDiff", nullptr}, {"price", nullptr}}));
+            (CompanyValuation{"NODCF", 9.5, std::nullopt, std::nullopt}));
   EXPECT_EQ(server.count("GET", api("/companies/NODCF")), 1);
   EXPECT_EQ(server.count("GET", api("/companies/OK")), 0);
 }

@@ -55,7 +55,8 @@ TEST(CompanyValuationLine, PriceAndVerdictFromTheBestSourceAtHand) {
     company.currentPrice = c.currentPrice;
     company.dcf = c.dcf;
     company.dcfDiff = c.dcfDiff;
-    const ValuationLine line = companyValuationLine(company, c.valuation.is_null() ? nullptr : &c.valuation, &c.candles);
+    const CompanyValuation valuation = CompanyValuation::fromJson(c.valuation);
+    const ValuationLine line = companyValuationLine(company, c.valuation.is_null() ? nullptr : &valuation, &c.candles);
     EXPECT_EQ(line.priceText, QString::fromLatin1(c.priceText));
     if (c.verdict) {
       EXPECT_EQ(line.verdict, QString::fromLatin1(*c.verdict));
@@ -92,7 +93,8 @@ TEST(CompanyCellTexts, MarketCapTradesSenatorsAndSparkline) {
       {Json::array(), "+0", "-0"},
   };
   for (const auto &c : senators) {
-    EXPECT_EQ(companySenatorsLine(&c.entry), (SenatorsLine{QString::fromLatin1(c.buys), QString::fromLatin1(c.sells)})) << c.entry.dump();
+    const CongressTradingSummary summary = CongressTradingSummary::fromJson(c.entry);
+    EXPECT_EQ(companySenatorsLine(&summary), (SenatorsLine{QString::fromLatin1(c.buys), QString::fromLatin1(c.sells)})) << c.entry.dump();
   }
   // Market caps below zero or beyond any market: "N/A", never their digits.
   for (const std::int64_t cap : {std::int64_t(-980'500'000), std::numeric_limits<std::int64_t>::max()}) {

@@ -227,7 +227,7 @@ TEST_F(CompanyDetailsCubitTest, AQuoteBecomesTheCompanysPrice) {
   base.isSP500 = true;
   base.beta = 1.3;
   const DateTime now = DateTime::now();
-  const Company quoted = CompanyDetailsCubit::companyFromQuote(base, Json{{"price", 12.5}, {"changePercent", -1.25}, {"volume", 900}}, now);
+  const Company quoted = CompanyDetailsCubit::companyFromQuote(base, MarketQuote{12.5, -1.25, 900}, now);
   EXPECT_EQ(quoted.currentPrice, 12.5);
   EXPECT_EQ(quoted.currentMid, 12.5);
   EXPECT_EQ(quoted.changePercent, -1.25);
@@ -236,7 +236,7 @@ TEST_F(CompanyDetailsCubitTest, AQuoteBecomesTheCompanysPrice) {
   EXPECT_EQ(quoted.description, base.description);
   EXPECT_TRUE(quoted.isSP500);
   EXPECT_FALSE(quoted.beta.has_value());  // restored by the extended record's merge
-  const Company priceless = CompanyDetailsCubit::companyFromQuote(base, Json{{"volume", 1}}, now);
+  const Company priceless = CompanyDetailsCubit::companyFromQuote(base, MarketQuote{std::nullopt, std::nullopt, 1}, now);
   EXPECT_FALSE(priceless.currentPrice.has_value());
   EXPECT_TRUE(CompanyDetailsCubit::priceText(priceless.currentMid).isEmpty());
 }

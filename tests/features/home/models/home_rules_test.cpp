@@ -20,12 +20,12 @@ namespace {
 using namespace home;
 
 TEST(HomeRules, RowsKeepTheFirstOfEachTicker) {
-  const Json raw = Json::array({{{"ticker", "aapl"}, {"n", 1}}, {{"symbol", "AAPL"}}, {{"ticker", "  "}}, 5, {{"symbol", "MSFT"}}});
-  const Rows rows = sanitizeRows(raw);
+  const Json raw = Json::array({{{"ticker", "aapl"}, {"price", 1}}, {{"symbol", "AAPL"}}, {{"ticker", "  "}}, 5, {{"symbol", "MSFT"}}});
+  const MarketRows rows = sanitizeRows(MarketRow::listFromJson(JsonView::of(raw)));
   ASSERT_EQ(rows.size(), 2);
-  EXPECT_EQ(rows[0].value("n", 0), 1);
-  EXPECT_EQ(rows[1].value("symbol", std::string()), "MSFT");
-  EXPECT_TRUE(sanitizeRows(Json::object()).isEmpty());
+  EXPECT_EQ(rows[0].price, 1.0);
+  EXPECT_EQ(rows[1].ticker, "MSFT");
+  EXPECT_TRUE(sanitizeRows(MarketRow::listFromJson(JsonView::of(Json::object()))).isEmpty());
 }
 
 TEST(HomeRules, Numbers) {
@@ -43,26 +43,28 @@ TEST(HomeRules, MovingAverageRowsAreRecomputed) {
                                 {{"ticker", "B"}, {"price", 90}, {"sma50", 100}},
                                 {{"ticker", "C"}, {"price", 100}, {"sma50", 0}, {"ma50", 95}},
                                 {{"ticker", "D"}, {"price", 120}, {"sma50", "n/a"}, {"ma50", 100}}});
-  const Rows rows = nearMovingAverageRows(raw, MaSide::above, 50);
+  const std::vector<MarketRow> read = MarketRow::listFromJson(JsonView::of(raw));
+  const MarketRows rows = nearMovingAverageRows(read, MaSide::above, 50);
   ASSERT_EQ(rows.size(), 2);
-  EXPECT_EQ(rows[0].value("ticker", std::string()), "D");  // farthest first
-  EXPECT_DOUBLE_EQ(rows[1]["percentFromMA50"].get<double>(), 10);
-  EXPECT_DOUBLE_EQ(rows[1]["percentFromMA"].get<double>(), 10);
-  EXPECT_EQ(nearMovingAverageRows(raw, MaSide::below, 50).size(), 1);
+  EXPECT_EQ(rows[0].ticker, "D");  // farthest first
+  EXPECT_DOUBLE_EQ(rows[1].percentFromMA50.value_or(0), 10);
+  EXPECT_DOUBLE_EQ(rows[1].percentFromMA.value_or(0), 10);
+  EXPECT_EQ(nearMovingAverageRows(read, MaSide::below, 50).size(), 1);
 }
 
 TEST(HomeRules, SectorsFlattenWithPositiveValues) {
-  const Rows sectors{Json{{"name", "Tech"}, {"companies", Json::array({{{"ticker", "A"}, {"value", 0}}, {{"ticker", "B"}, {"value", -3}},
-                                                                           {{"ticker", "C"}, {"value", "12.5"}}})}},
-                     Json{{"name", "Energy"}, {"industries", Json::array({{{"name", "Oil"}, {"companies", Json::array({{{"ticker", "X"}, {"value", 2}}})}}})}}};
-  const Rows rows = flattenSectors(sectors);
+  const Json sectors = Json::array(
+      {Json{{"name", "Tech"}, {"companies", Json::array({{{"ticker", "A"}, {"value", 0}}, {{"ticker", "B"}, {"value", -3}},
+                                                          {{"ticker", "C"}, {"name", "Cee"}, {"value", "12.5"}, {"secondary_value", "0.5"}}})}},
+       Json{{"name", "Energy"}, {"industries", Json::array({{{"name", "Oil"}, {"companies", Json::array({{{"ticker", "X"}, {"value", 2}}})}}})}}});
+  const std::vector<SectorPerformance> read = SectorPerformance::listFromJson(sectors);
+  const QList<TreemapNode> rows = flattenSectors(QList<SectorPerformance>(read.begin(), read.end()));
   ASSERT_EQ(rows.size(), 4);
-  EXPECT_EQ(rows[0]["value"].get<double>(), 1000000);
-  EXPECT_EQ(rows[1]["value"].get<double>(), 1000000);
-  EXPECT_EQ(rows[2]["value"].get<double>(), 12.5);
-  EXPECT_EQ(rows[2]["hierarchy"].size(), 2u);
-  EXPECT_EQ(rows[3].value("subgroup", std::string()), "Oil");
-  EXPECT_EQ(rows[3]["hierarchy"].size(), 3u);
+  EXPECT_EQ(rows[0].value, 1000000);
+  EXPECT_EQ(rows[1].value, 1000000);
+  EXPECT_EQ(rows[2], (TreemapNode{"Cee", 12.5, QString("Tech"), std::nullopt, 0.5}));
+  EXPECT_EQ(rows[3].subgroup, "Oil");
+  EXPECT_EQ(rows[3].group, "Energy");
 }
 
 TEST(HomeRules, MarketHoursInNewYork) {
@@ -111,7 +113,7 @@ TEST(HomeRules, RowMetricsTextAndTone) {
       {{{"percentFromMA200", -7.456}}, "movingAverages200", 1, "7.46%", -1, 1.0},
   };
   for (const Case &c : cases) {
-    const RowMetric m = rowMetric(c.row, QString::fromLatin1(c.section), c.tab);
+    const RowMetric m = rowMetric(MarketRow::fromJson(c.row), QString::fromLatin1(c.section), c.tab);
     EXPECT_EQ(m.value, QString::fromUtf8(c.value)) << c.row.dump();
     EXPECT_EQ(m.tone, c.tone) << c.row.dump();
     if (c.tone != 0) {
@@ -139,7 +141,8 @@ TEST(HomeRules, CardTexts) {
   EXPECT_EQ(changeText(0.0), QStringLiteral("0.00%"));
   EXPECT_EQ(changeText(-1.234), QStringLiteral("-1.23%"));
   EXPECT_EQ(changeText(2.0), QStringLiteral("+2.00%"));
-  EXPECT_EQ(rsiText(Json::object()), QStringLiteral("N/A"));
+  EXPECT_EQ(rsiText(MarketRow{}), QStringLiteral("N/A"));
+  EXPECT_EQ(rsiText(MarketRow::fromJson(Json{{"RSI", "72.04"}})), QStringLiteral("72.0"));
 }
 
 class HomeCubitTest : public CompanyDataTest {};
@@ -155,7 +158,7 @@ TEST_F(HomeCubitTest, ScopeCachesKeepAnswersNotFailures) {
     }
     return CannedResponse::envelope(movers);
   });
-  server.on("GET", api("/market/indicators"), CannedResponse::envelope(MarketService::emptyIndicators()));
+  server.on("GET", api("/market/indicators"), CannedResponse::envelope(Json::object()));
   auto clock = std::make_shared<std::chrono::system_clock::time_point>(std::chrono::hours(1000));
   HomeCubit cubit({}, [clock] { return *clock; });
   cubit.handleEvent(UpdateSelectedMarketScopeEvent{QStringLiteral("global")});
@@ -164,17 +167,17 @@ TEST_F(HomeCubitTest, ScopeCachesKeepAnswersNotFailures) {
   EXPECT_TRUE(cubit.state().dataGainers.isEmpty());
   cubit.handleEvent(UpdateSelectedMarketScopeEvent{QStringLiteral("us")});
   ASSERT_TRUE(spinUntil([&] { return !cubit.state().dataGainers.isEmpty(); }));
-  EXPECT_EQ(cubit.state().dataGainers.first().value("ticker", std::string()), "US1");
+  EXPECT_EQ(cubit.state().dataGainers.first().ticker, "US1");
   // The failed global read was not kept: the next switch asks again.
   cubit.handleEvent(UpdateSelectedMarketScopeEvent{QStringLiteral(" Global ")});
   ASSERT_TRUE(spinUntil([&] { return !cubit.state().dataGainers.isEmpty() &&
-                                     cubit.state().dataGainers.first().value("ticker", std::string()) == "GL1"; }));
+                                     cubit.state().dataGainers.first().ticker == "GL1"; }));
   EXPECT_EQ(globalCalls, 2);
   // Back to US within ten minutes: from the cache, no request.
   const int before = server.count("GET", api("/market/movers"));
   *clock += std::chrono::seconds(599);
   cubit.handleEvent(UpdateSelectedMarketScopeEvent{QStringLiteral("us")});
-  EXPECT_EQ(cubit.state().dataGainers.first().value("ticker", std::string()), "US1");
+  EXPECT_EQ(cubit.state().dataGainers.first().ticker, "US1");
   spinFor(std::chrono::milliseconds(50));
   EXPECT_EQ(server.count("GET", api("/market/movers")), before);
   // Show more switches 5 -> 15 -> 5.
@@ -232,7 +235,7 @@ TEST_F(HomeCubitTest, TheLoadIsStagedOnTheSelectedScope) {
   // switch's answer has not come yet: a slow build).
   ASSERT_FALSE(scopes.isEmpty());
   EXPECT_EQ(scopes.count(QStringLiteral("global")), scopes.size());
-  EXPECT_EQ(cubit.state().dataGainers.first().value("ticker", std::string()), "GL1");
+  EXPECT_EQ(cubit.state().dataGainers.first().ticker, "GL1");
   EXPECT_TRUE(logsContain(QStringLiteral("HomeCubitV2: No candles received for SPY")));
   Environment::instance().setEventReporter({});
 }
@@ -284,7 +287,7 @@ TEST_F(HomeCubitTest, FailedReadsAreKeptPerSectionUntilRetried) {
   EXPECT_TRUE(cubit.state().dataGainers.isEmpty());  // no US row under "Global"
   ASSERT_TRUE(spinUntil([&] { return moverCalls == 3; }));
   cubit.handleEvent(UpdateSelectedMarketScopeEvent{QStringLiteral("us")});
-  EXPECT_EQ(cubit.state().dataGainers.first().value("ticker", std::string()), "G1");
+  EXPECT_EQ(cubit.state().dataGainers.first().ticker, "G1");
   spinFor(std::chrono::milliseconds(50));
   EXPECT_EQ(moverCalls, 3);
 }

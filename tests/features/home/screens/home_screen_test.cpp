@@ -54,8 +54,8 @@ TEST_F(HomeScreenTest, SectionsShowFiveRowsThenFifteenAndTheMovingAverageSwitchI
   EXPECT_EQ(screen.section(4)->content().selectedTab, 1);
   EXPECT_EQ(screen.section(4)->rowsShown(), 1);
   ASSERT_EQ(screen.section(4)->content().firstItems.size(), 1);
-  EXPECT_EQ(screen.section(4)->content().firstItems.first().value("ticker", std::string()), "UP");
-  EXPECT_EQ(screen.section(4)->content().secondItems.first().value("ticker", std::string()), "LOW");
+  EXPECT_EQ(screen.section(4)->content().firstItems.first().ticker, "UP");
+  EXPECT_EQ(screen.section(4)->content().secondItems.first().ticker, "LOW");
   ASSERT_FALSE(events.isEmpty());
   EXPECT_EQ(events.last().first, QStringLiteral("Home Tab Changed"));
   EXPECT_EQ(events.last().second.value("Section", std::string()), "Moving Averages");

@@ -70,7 +70,7 @@ TEST_F(TradingCubitTest, LoadReadsTheEntriesThenTheStatistics) {
   ASSERT_NE(last<TradeLogLoadedV2>(), nullptr);
   ASSERT_EQ(last<TradeLogLoadedV2>()->logs.size(), 2u);
   EXPECT_EQ(last<TradeLogLoadedV2>()->logs[1].ticker, QStringLiteral("MSFT"));
-  EXPECT_EQ(last<TradeLogLoadedV2>()->stats.dump(), R"({"count":2})");
+  EXPECT_EQ(last<TradeLogLoadedV2>()->stats, (TradeLogStats{{{"count", 2}}}));
   const auto order = server.requests();
   ASSERT_EQ(order.size(), 2);
   EXPECT_TRUE(order[0].path.endsWith(QStringLiteral("/trading/trade-log")));

@@ -83,7 +83,7 @@ TEST_F(DemoTradingRoutesTest, TradeLogEntriesAndStats) {
   const std::vector<TradeLog> log = runTask(trading.getTradeLog());
   ASSERT_EQ(log.size(), generated + 1);
   EXPECT_EQ(log.front().id, entry.id);
-  EXPECT_EQ(runTask(trading.getTradeLogStats()).value("totalEntries", 0u), generated + 1);
+  EXPECT_EQ(runTask(trading.getTradeLogStats()).figure(QStringLiteral("totalEntries")).value_or(0), generated + 1);
 }
 
 // A position's legs each carry their own action and a whole quantity; a leg

@@ -8,20 +8,15 @@
 namespace tarvolo {
 namespace {
 
-std::vector<Json> rows(std::initializer_list<std::pair<const char *, Json>> items) {
-  std::vector<Json> out;
-  for (const auto &[name, value] : items) {
-    Json r = Json::object();
-    if (name) r["name"] = name;
-    if (!value.is_null()) r["value"] = value;
-    out.push_back(r);
-  }
+std::vector<BarRow> rows(std::initializer_list<std::pair<const char *, std::optional<double>>> items) {
+  std::vector<BarRow> out;
+  for (const auto &[name, value] : items) out.push_back(BarRow{name ? std::optional<QString>(QString::fromUtf8(name)) : std::nullopt, value});
   return out;
 }
 
 TEST(BarRulesTest, HeadroomTable) {
   struct Case {
-    std::vector<Json> data;
+    std::vector<BarRow> data;
     double factor;
     std::optional<double> max;
   };
@@ -30,7 +25,7 @@ TEST(BarRulesTest, HeadroomTable) {
       {rows({{"a", 20}, {"b", 50}}), 1.0, std::nullopt},        // no headroom: the engine decides
       {rows({{"a", 0}, {"b", 0}}), 1.18, std::nullopt},         // largest 0
       {rows({{"a", -5}, {"b", -2}}), 1.18, std::nullopt},       // negatives never lower it below 0
-      {rows({{"a", nullptr}, {"b", 10}}), 1.5, 15.0},           // a missing value counts as 0
+      {rows({{"a", std::nullopt}, {"b", 10}}), 1.5, 15.0},           // a missing value counts as 0
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const auto got = barrules::valueAxisMax(barrules::largestValue(cases[i].data), cases[i].factor);
@@ -75,7 +70,7 @@ TEST_F(BarRenderTest, GrammarAxisRunsToTheHeadroomAndSameNamesShareABand) {
 
 TEST_F(BarRenderTest, AllZeroDataAndEmptyListsPaint) {
   for (int engine : {0, 1, 2}) {
-    for (const auto &data : {rows({{"a", 0}, {"b", 0}}), std::vector<Json>{}}) {
+    for (const auto &data : {rows({{"a", 0}, {"b", 0}}), std::vector<BarRow>{}}) {
       CustomBarGraphWidget::Options o;
       o.data = data;
       o.engine = engine;
@@ -88,8 +83,8 @@ TEST_F(BarRenderTest, AllZeroDataAndEmptyListsPaint) {
 }
 
 TEST_F(BarRenderTest, PainterBarsCycleSixColoursAndDrawGridOnlyAtMultiplesOfFive) {
-  std::vector<Json> data;
-  for (int i = 0; i < 7; ++i) data.push_back(Json{{"name", "r" + std::to_string(i)}, {"value", 7.5}});
+  std::vector<BarRow> data;
+  for (int i = 0; i < 7; ++i) data.push_back(BarRow{QStringLiteral("r%1").arg(i), 7.5});
   auto *chart = new PainterBarChart(data, {});
   const QImage img = render(chart, {700, 300});
   const QRectF first = chart->barRect(0), seventh = chart->barRect(6);

@@ -12,9 +12,9 @@
 namespace tarvolo {
 namespace {
 
-std::vector<Json> slices(std::initializer_list<std::pair<const char *, Json>> items) {
-  std::vector<Json> out;
-  for (const auto &[name, value] : items) out.push_back(Json{{"name", name}, {"value", value}});
+std::vector<PieSlice> slices(std::initializer_list<std::pair<const char *, double>> items) {
+  std::vector<PieSlice> out;
+  for (const auto &[name, value] : items) out.push_back(PieSlice{QString::fromUtf8(name), value});
   return out;
 }
 
@@ -112,7 +112,7 @@ TEST_F(PieRenderTest, LabelsStayInsideThePlotAndApart) {
     config.labelSize = 14;
     config.touchedLabelSize = 14;
     auto *plot = new charts::PiePlotWidget(config);
-    std::vector<charts::PieSlice> pieces;
+    std::vector<charts::PieSegment> pieces;
     for (const auto &[label, value] : rows) pieces.push_back({label, value, QColor(Qt::red), label});
     plot->setSlices(pieces);
     render(plot, c.size);

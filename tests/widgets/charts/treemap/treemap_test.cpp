@@ -12,15 +12,13 @@
 namespace tarvolo {
 namespace {
 
-Json row(const char *group, const char *subgroup, const char *name, Json value, Json change = nullptr) {
-  Json r = Json::object();
-  if (group) r["group"] = group;
-  if (subgroup) r["subgroup"] = subgroup;
-  r["name"] = name;
-  r["value"] = value;
-  if (!change.is_null()) r["secondary_value"] = change;
-  return r;
+TreemapNode row(const char *group, const char *subgroup, const char *name, double value,
+                std::optional<double> change = std::nullopt) {
+  const auto text = [](const char *t) { return t ? std::optional<QString>(QString::fromUtf8(t)) : std::nullopt; };
+  return TreemapNode{QString::fromUtf8(name), value, text(group), text(subgroup), change};
 }
+
+using Props = TreemapEventProperties;
 
 TEST(TreemapFormatTest, ChangeColourSteps) {
   const std::vector<std::pair<double, std::uint32_t>> cases = {
@@ -68,9 +66,9 @@ TEST(SquarifiedLayoutTest, AreasAreProportionalWithoutOverlap) {
 }
 
 TEST(DatatreeGraphCubitTest, AggregatesAndKeptRows) {
-  const std::vector<Json> rows = {row("Tech", "Software", "A", 100, 0.02), row("Tech", "Chips", "B", "300", -0.02),
+  const std::vector<TreemapNode> rows = {row("Tech", "Software", "A", 100, 0.02), row("Tech", "Chips", "B", 300, -0.02),
                                   row("Energy", nullptr, "C", 50), row("Energy", nullptr, "D", 0, 0.5),
-                                  row("Energy", nullptr, "E", "n/a", 0.5)};
+                                  row("Energy", nullptr, "E", 0, 0.5)};
   DatatreeGraphCubit cubit(rows);
   const auto &s = std::get<DatatreeGraphLoaded>(cubit.state());
   EXPECT_EQ(s.rows, rows) << "the rows as given";
@@ -83,7 +81,7 @@ TEST(DatatreeGraphCubitTest, AggregatesAndKeptRows) {
   EXPECT_DOUBLE_EQ(s.groups[1].second.avgSecondaryValue, 0);
 
   // An industry of (100, +2 %) and (300, -2 %) weighs to -1 %.
-  const std::vector<Json> industry = {row("Tech", "Chips", "A", 100, 0.02), row("Tech", "Chips", "B", 300, -0.02)};
+  const std::vector<TreemapNode> industry = {row("Tech", "Chips", "A", 100, 0.02), row("Tech", "Chips", "B", 300, -0.02)};
   EXPECT_NEAR(weightedChange(industry), -0.01, 1e-12);
   EXPECT_EQ(changeColor(weightedChange(industry)).value, 0xFFE63E6D);
   EXPECT_DOUBLE_EQ(weightedChange({}), 0);
@@ -102,15 +100,15 @@ TEST(TreemapLevelsTest, SectorContentThresholdsAndCrumbs) {
   EXPECT_EQ(breadcrumbLabel("Sectors", "S&P Sectors"), "S&P Sectors");
   EXPECT_EQ(breadcrumbLabel("Energy", "S&P Sectors"), "Energy");
   EXPECT_EQ(drillDownProperties(std::nullopt, std::nullopt, 2, QString("Tech")),
-            (Json{{"level", 2}, {"sector", "Tech"}, {"screen", "Home"}}));
+            (Props{{"level", 2}, {"sector", QStringLiteral("Tech")}, {"screen", QStringLiteral("Home")}}));
 }
 
 class TreemapRenderTest : public testing::RenderedChart {
  protected:
-  std::vector<std::pair<QString, Json>> events;
-  DatatreeGraphView *open(const std::vector<Json> &rows) {
+  std::vector<std::pair<QString, Props>> events;
+  DatatreeGraphView *open(const std::vector<TreemapNode> &rows) {
     auto *w = new CustomDatatreeGraphWidget(rows, 0, true, QStringLiteral("S&P Sectors"));
-    w->view()->setEventSink([this](const QString &name, const Json &props) { events.emplace_back(name, props); });
+    w->view()->setEventSink([this](const QString &name, const Props &props) { events.emplace_back(name, props); });
     render(w, {800, 500});
     return w->view();
   }
@@ -138,7 +136,7 @@ TEST_F(TreemapRenderTest, DrillDownThroughThreeLevelsReportsEachStepButNotTheOpe
   QTest::mouseClick(view, Qt::LeftButton, {}, tech.center().toPoint());
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].first, DatatreeGraphView::kDrillDownEvent);
-  EXPECT_EQ(events[0].second, (Json{{"level", 2}, {"sector", "Tech"}, {"screen", "Home"}}));
+  EXPECT_EQ(events[0].second, (Props{{"level", 2}, {"sector", QStringLiteral("Tech")}, {"screen", QStringLiteral("Home")}}));
   EXPECT_EQ(view->currentLevel(), TreemapLevel::industry);
   EXPECT_EQ(view->breadcrumbLabels(), (QStringList{"S&P Sectors", "Tech"}));
 
@@ -147,12 +145,12 @@ TEST_F(TreemapRenderTest, DrillDownThroughThreeLevelsReportsEachStepButNotTheOpe
   ASSERT_EQ(view->tiles().size(), 1u);
   view->tapTile(0);  // a company tap, three levels
   ASSERT_EQ(events.size(), 3u);
-  EXPECT_EQ(events[2].second, (Json{{"level", 3}, {"company", "MSFT"}, {"screen", "Home"}}));
+  EXPECT_EQ(events[2].second, (Props{{"level", 3}, {"company", QStringLiteral("MSFT")}, {"screen", QStringLiteral("Home")}}));
 
   // Back to the root through its crumb.
   QTest::mouseClick(view, Qt::LeftButton, {}, view->breadcrumbRect(0).center().toPoint());
   EXPECT_TRUE(view->path().isEmpty());
-  EXPECT_EQ(events.back().second, (Json{{"level", 1}, {"sector", "Home"}, {"screen", "Home"}}));
+  EXPECT_EQ(events.back().second, (Props{{"level", 1}, {"sector", QStringLiteral("Home")}, {"screen", QStringLiteral("Home")}}));
 }
 
 TEST_F(TreemapRenderTest, TwoLevelsReportCompaniesAtLevelTwoAndSelectionUsesTheRow) {
@@ -162,9 +160,9 @@ TEST_F(TreemapRenderTest, TwoLevelsReportCompaniesAtLevelTwoAndSelectionUsesTheR
   ASSERT_EQ(view->currentLevel(), TreemapLevel::company);
   EXPECT_EQ(view->tiles()[1].color, style::kTreemap.noChange) << "no secondary value: grey";
   view->tapTile(0);
-  EXPECT_EQ(events.back().second, (Json{{"level", 2}, {"company", "XOM"}, {"screen", "Home"}}));
+  EXPECT_EQ(events.back().second, (Props{{"level", 2}, {"company", QStringLiteral("XOM")}, {"screen", QStringLiteral("Home")}}));
   view->selectTile(1);
-  EXPECT_EQ(events.back().second, (Json{{"level", 2}, {"sector", "Energy"}, {"company", "CVX"}, {"screen", "Home"}}));
+  EXPECT_EQ(events.back().second, (Props{{"level", 2}, {"sector", QStringLiteral("Energy")}, {"company", QStringLiteral("CVX")}, {"screen", QStringLiteral("Home")}}));
 }
 
 TEST_F(TreemapRenderTest, TilesArePaintedInTheirChangeColour) {

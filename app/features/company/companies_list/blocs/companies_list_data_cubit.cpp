@@ -28,30 +28,12 @@ class QtFlushTimer : public FlushTimer {
   QTimer timer_;
 };
 
-// A whole count from a JSON number (truncated); `fallback` for anything else.
-std::int64_t senatorCount(const Json &row, const char *key, std::int64_t fallback) {
-  const auto it = row.find(key);
-  if (it == row.end() || !it->is_number()) return fallback;
-  if (it->is_number_integer()) return it->get<std::int64_t>();
-  const double value = it->get<double>();
-  return std::isfinite(value) ? static_cast<std::int64_t>(std::trunc(value)) : fallback;
-}
-
-bool valuationHasFigures(const Json &row) {
-  const auto present = [&row](const char *key) {
-    const auto it = row.find(key);
-    return it != row.end() && !it->is_null();
-  };
-  return present("dcf") || present("dcfDiff");
-}
-
-Json optionalNumber(const std::optional<double> &value) { return value ? Json(*value) : Json(nullptr); }
 
 }  // namespace
 
 CompaniesListDataState CompaniesListDataState::copyWith(std::optional<std::map<QString, std::vector<Candle>>> candles,
-                                                        std::optional<std::map<QString, Json>> senators,
-                                                        std::optional<std::map<QString, Json>> valuations) const {
+                                                        std::optional<std::map<QString, CongressTradingSummary>> senators,
+                                                        std::optional<std::map<QString, CompanyValuation>> valuations) const {
   CompaniesListDataState next = *this;
   if (candles) next.candles = std::move(*candles);
   if (senators) next.senators = std::move(*senators);
@@ -171,7 +153,7 @@ QCoro::Task<> CompaniesListDataCubit::loadValuations() {
   const QStringList batch = pendingValuations_.take(kBatchSize);
   CubitGuard<CompaniesListDataCubit> guard(this);
   CompanyService *companies = services_.companies;
-  std::vector<Json> rows;
+  std::vector<CompanyValuation> rows;
   std::exception_ptr failure;
   try {
     rows = co_await companies->getValuations(batch);
@@ -181,15 +163,11 @@ QCoro::Task<> CompaniesListDataCubit::loadValuations() {
   if (failure) responses::report(failure);
   if (!guard.alive() || disposed_) co_return;
 
-  std::map<QString, Json> result;
-  for (const Json &row : rows) {
-    const auto ticker = row.find("ticker");
-    if (ticker == row.end() || !ticker->is_string() || ticker->get_ref<const std::string &>().empty()) continue;
-    result.insert_or_assign(QString::fromStdString(ticker->get<std::string>()), row);
-  }
+  std::map<QString, CompanyValuation> result;
+  for (CompanyValuation &row : rows) result.insert_or_assign(row.ticker, std::move(row));
   for (const QString &ticker : batch) {
     const auto held = result.find(ticker);
-    if (held != result.end() && valuationHasFigures(held->second)) continue;
+    if (held != result.end() && held->second.hasFigures()) continue;
     std::optional<Company> company;
     try {
       company = co_await companies->getCompanyForOptions(ticker);
@@ -200,13 +178,10 @@ QCoro::Task<> CompaniesListDataCubit::loadValuations() {
     if (!company) continue;
     // The price as the backend knows it; none stays none (never made up).
     const std::optional<double> price = company->price ? company->price : company->currentPrice;
-    result.insert_or_assign(company->ticker, Json{{"ticker", company->ticker.toStdString()},
-                                                  {"dcf", optionalNumber(company->dcf)},
-                                                  {"dcfDiff", optionalNumber(company->dcfDiff)},
-                                                  {"price", optionalNumber(price)}});
+    result.insert_or_assign(company->ticker, CompanyValuation{company->ticker, company->dcf, company->dcfDiff, price});
   }
 
-  std::map<QString, Json> valuations = state().valuations;
+  std::map<QString, CompanyValuation> valuations = state().valuations;
   for (auto &[ticker, row] : result) valuations.insert_or_assign(ticker, std::move(row));
   emit(state().copyWith(std::nullopt, std::nullopt, std::move(valuations)));
   rescheduleIfPending(pendingValuations_);
@@ -217,7 +192,7 @@ QCoro::Task<> CompaniesListDataCubit::loadSenators() {
   const QStringList batch = pendingSenators_.take(kBatchSize);
   CubitGuard<CompaniesListDataCubit> guard(this);
   analysis::AnalysisService service = services_.analysis;
-  std::vector<Json> rows;
+  std::vector<CongressTradingSummary> rows;
   std::exception_ptr failure;
   try {
     rows = co_await service.getCongressionalTradingSummary(batch);
@@ -227,29 +202,21 @@ QCoro::Task<> CompaniesListDataCubit::loadSenators() {
   if (failure) responses::report(failure);
   if (!guard.alive() || disposed_) co_return;
 
-  std::map<QString, Json> result;
-  for (const QString &ticker : batch) {
-    result.insert_or_assign(ticker, Json{{"ticker", ticker.toStdString()}, {"buys", 0}, {"sells", 0}, {"net", 0}});
-  }
-  for (const Json &row : rows) {
-    const auto tickerMember = row.find("ticker");
-    if (tickerMember == row.end() || !tickerMember->is_string()) continue;
-    const QString ticker = QString::fromStdString(tickerMember->get<std::string>());
-    if (ticker.isEmpty()) continue;
-    QString key = ticker;
+  std::map<QString, CongressTradingSummary> result;
+  for (const QString &ticker : batch) result.insert_or_assign(ticker, CongressTradingSummary{ticker});
+  for (CongressTradingSummary &row : rows) {
+    QString key = row.ticker;
     for (const QString &asked : batch) {
-      if (asked.compare(ticker, Qt::CaseInsensitive) == 0) {
+      if (asked.compare(row.ticker, Qt::CaseInsensitive) == 0) {
         key = asked;
         break;
       }
     }
-    const std::int64_t buys = senatorCount(row, "buys", 0);
-    const std::int64_t sells = senatorCount(row, "sells", 0);
-    const std::int64_t net = senatorCount(row, "net", buys - sells);
-    result.insert_or_assign(key, Json{{"ticker", key.toStdString()}, {"buys", buys}, {"sells", sells}, {"net", net}});
+    row.ticker = key;
+    result.insert_or_assign(key, std::move(row));
   }
 
-  std::map<QString, Json> senators = state().senators;
+  std::map<QString, CongressTradingSummary> senators = state().senators;
   for (auto &[ticker, row] : result) senators.insert_or_assign(ticker, std::move(row));
   emit(state().copyWith(std::nullopt, std::move(senators)));
   rescheduleIfPending(pendingSenators_);

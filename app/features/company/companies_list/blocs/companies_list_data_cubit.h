@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/company/company_list_enrichment_model.h"
 #include "state/safe_cubit.h"
 #include "models/common/json.h"
 #include "models/market/candle_model.h"
@@ -25,16 +26,15 @@ namespace tarvolo {
 class CompanyService;
 
 // What the list rows show beside the company's own fields, by ticker: 30 days
-// of candles, the valuation row {"ticker", "dcf", "dcfDiff", "price"} and the
-// senators' counts {"ticker", "buys", "sells", "net"}.
+// of candles, the valuation and the senators' counts.
 struct CompaniesListDataState {
   std::map<QString, std::vector<Candle>> candles;
-  std::map<QString, Json> valuations;
-  std::map<QString, Json> senators;
+  std::map<QString, CompanyValuation> valuations;
+  std::map<QString, CongressTradingSummary> senators;
 
   CompaniesListDataState copyWith(std::optional<std::map<QString, std::vector<Candle>>> candles = std::nullopt,
-                                  std::optional<std::map<QString, Json>> senators = std::nullopt,
-                                  std::optional<std::map<QString, Json>> valuations = std::nullopt) const;
+                                  std::optional<std::map<QString, CongressTradingSummary>> senators = std::nullopt,
+                                  std::optional<std::map<QString, CompanyValuation>> valuations = std::nullopt) const;
   bool operator==(const CompaniesListDataState &) const = default;
 };
 

@@ -53,7 +53,8 @@ const std::vector<Candle> *candlesOf(const CompaniesListDataState *state, const 
   return it == state->candles.end() ? nullptr : &it->second;
 }
 
-const Json *entryOf(const std::map<QString, Json> *map, const QString &ticker) {
+template <class Entry>
+const Entry *entryOf(const std::map<QString, Entry> *map, const QString &ticker) {
   if (!map) return nullptr;
   const auto it = map->find(ticker);
   return it == map->end() ? nullptr : &it->second;

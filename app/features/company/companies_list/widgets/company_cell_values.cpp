@@ -9,21 +9,9 @@ namespace tarvolo {
 
 namespace {
 
-std::optional<double> numberAt(const Json *object, const char *key) {
-  if (!object || !object->is_object()) return std::nullopt;
-  const auto it = object->find(key);
-  if (it == object->end() || !it->is_number()) return std::nullopt;
-  const double value = it->get<double>();
-  if (!std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
-// A count of the entry as shown after its sign: missing is 0, anything that
-// is no count reads "N/A" (the count format's rule).
-QString countTextAt(const Json &object, const char *key, QChar sign) {
-  const auto it = object.find(key);
-  std::optional<double> value = 0.0;
-  if (it != object.end()) value = it->is_number() ? std::optional<double>(it->get<double>()) : std::nullopt;
+// A count as shown after its sign; anything that is no count reads "N/A"
+// (the count format's rule).
+QString countText(const std::optional<double> &value, QChar sign) {
   const QString count = formatCount(showable(value, Range::nonNegative));
   return count == QLatin1String(kNotAvailable) ? count : sign + count;
 }
@@ -35,16 +23,16 @@ std::optional<double> finite(const std::optional<double> &v) {
 
 }  // namespace
 
-ValuationLine companyValuationLine(const Company &company, const Json *valuation, const std::vector<Candle> *candles) {
+ValuationLine companyValuationLine(const Company &company, const CompanyValuation *valuation, const std::vector<Candle> *candles) {
   std::optional<double> lastClose;
   if (candles && !candles->empty()) lastClose = finite(candles->back().close);
-  std::optional<double> p = numberAt(valuation, "price");
+  std::optional<double> p = valuation ? valuation->price : std::nullopt;
   if (!p) p = finite(company.price);
   if (!p) p = finite(company.currentPrice);
   if (!p) p = lastClose;
-  std::optional<double> d = numberAt(valuation, "dcf");
+  std::optional<double> d = valuation ? valuation->dcf : std::nullopt;
   if (!d) d = finite(company.dcf);
-  std::optional<double> g = numberAt(valuation, "dcfDiff");
+  std::optional<double> g = valuation ? valuation->dcfDiff : std::nullopt;
   if (!g) g = finite(company.dcfDiff);
   if (!g && p && d && *d != 0) g = (*p - *d) / *d * 100;
 
@@ -69,10 +57,9 @@ ValuationLine companyValuationLine(const Company &company, const Json *valuation
   return line;
 }
 
-std::optional<SenatorsLine> companySenatorsLine(const Json *senators) {
+std::optional<SenatorsLine> companySenatorsLine(const CongressTradingSummary *senators) {
   if (!senators) return std::nullopt;
-  if (!senators->is_object()) return SenatorsLine{QStringLiteral("+0"), QStringLiteral("-0")};
-  return SenatorsLine{countTextAt(*senators, "buys", QLatin1Char('+')), countTextAt(*senators, "sells", QLatin1Char('-'))};
+  return SenatorsLine{countText(senators->buys, QLatin1Char('+')), countText(senators->sells, QLatin1Char('-'))};
 }
 
 QString companyTradesLine(bool isWaiting, std::optional<int> tradesCount) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/company/company_list_enrichment_model.h"
 #include "models/common/json.h"
 #include "models/company/company_model.h"
 #include "models/market/candle_model.h"
@@ -24,7 +25,7 @@ struct ValuationLine {
 
 // From the row's valuation entry {"price", "dcf", "dcfDiff"} (null when none
 // is loaded), the company's own figures and its candles' last close.
-ValuationLine companyValuationLine(const Company &company, const Json *valuation, const std::vector<Candle> *candles);
+ValuationLine companyValuationLine(const Company &company, const CompanyValuation *valuation, const std::vector<Candle> *candles);
 
 // The senators' buys and sells of the ticker's entry as the row writes them
 // ("+4", "-2"); none without an entry. A count the entry lacks is 0; one
@@ -34,7 +35,7 @@ struct SenatorsLine {
   QString sells;
   bool operator==(const SenatorsLine &) const = default;
 };
-std::optional<SenatorsLine> companySenatorsLine(const Json *senators);
+std::optional<SenatorsLine> companySenatorsLine(const CongressTradingSummary *senators);
 
 // "Waiting...", "Trades: N" or "No trades found".
 QString companyTradesLine(bool isWaiting, std::optional<int> tradesCount);

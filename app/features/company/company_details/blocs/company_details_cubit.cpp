@@ -53,13 +53,6 @@ QCoro::Task<> writeFavorite(UserService *users, CompanyService *companies, bool 
   }
 }
 
-std::optional<double> detailsQuoteNumber(const Json &quote, const char *key) {
-  if (!quote.is_object()) return std::nullopt;
-  const auto it = quote.find(key);
-  if (it == quote.end()) return std::nullopt;
-  return BaseModel::parseDouble(*it);
-}
-
 constexpr int kDetailsCandleYears = 2;
 constexpr int kDetailsPeerLimit = 5;
 constexpr int kDetailsStatementLimit = 20;
@@ -88,7 +81,7 @@ QString CompanyDetailsCubit::priceText(const std::optional<double> &price) {
   return price ? QString::number(*price) : QString();
 }
 
-Company CompanyDetailsCubit::companyFromQuote(const Company &c, const Json &quote, const DateTime &now) {
+Company CompanyDetailsCubit::companyFromQuote(const Company &c, const MarketQuote &quote, const DateTime &now) {
   Company fresh = Company::create(c.id, c.ticker, c.name, c.createdAt, c.updatedAt);
   fresh.description = c.description;
   fresh.sector = c.sector;
@@ -111,10 +104,10 @@ Company CompanyDetailsCubit::companyFromQuote(const Company &c, const Json &quot
   fresh.isSP500 = c.isSP500;
   fresh.isNasdaq100 = c.isNasdaq100;
   fresh.isDow30 = c.isDow30;
-  fresh.currentPrice = detailsQuoteNumber(quote, "price");
+  fresh.currentPrice = quote.price;
   fresh.currentMid = fresh.currentPrice;
-  fresh.changePercent = detailsQuoteNumber(quote, "changePercent");
-  fresh.volume = detailsQuoteNumber(quote, "volume");
+  fresh.changePercent = quote.changePercent;
+  fresh.volume = quote.volume;
   fresh.lastUpdated = now;
   return fresh;
 }
@@ -156,7 +149,7 @@ QCoro::Task<> CompanyDetailsCubit::initialize(Company company) {
   std::optional<Company> quoted;
   {
     auto start = [services, ticker] { return services->market.getQuote(ticker); };
-    auto apply = [this, &current, &quoted](std::optional<Json> quote) {
+    auto apply = [this, &current, &quoted](std::optional<MarketQuote> quote) {
       if (!quote) return;
       quoted = companyFromQuote(current, *quote, DateTime::now());
       current = *quoted;

@@ -62,7 +62,7 @@ class CompanyDetailsCubit : public SafeCubit<CompanyDetailsState> {
   // The company rebuilt from a live quote: identity and profile copied, the
   // quote's "price" as current price and mid, its change percent and volume,
   // `now` as the update time; every other field empty.
-  static Company companyFromQuote(const Company &company, const Json &quote, const DateTime &now);
+  static Company companyFromQuote(const Company &company, const MarketQuote &quote, const DateTime &now);
   // The text of a price as the state keeps it; empty when there is none.
   static QString priceText(const std::optional<double> &price);
 

@@ -15,7 +15,7 @@ QLabel *chartTitle(const QString &value, int weight, QWidget *parent) {
   return sections::styledText(value, sectionTitleTextStyle(themeOf(parent)).withWeight(weight).withSize(16), parent);
 }
 
-QWidget *barChart(std::vector<Json> rows, double height, int barWidth, QWidget *parent) {
+QWidget *barChart(std::vector<BarRow> rows, double height, int barWidth, QWidget *parent) {
   CustomBarGraphWidget::Options options;
   options.data = std::move(rows);
   options.engine = 0;
@@ -26,7 +26,7 @@ QWidget *barChart(std::vector<Json> rows, double height, int barWidth, QWidget *
   return chart;
 }
 
-QWidget *titledBarChart(const QString &heading, std::vector<Json> rows, double height, int titleWeight, QWidget *parent) {
+QWidget *titledBarChart(const QString &heading, std::vector<BarRow> rows, double height, int titleWeight, QWidget *parent) {
   return sections::column({chartTitle(heading, titleWeight), barChart(std::move(rows), height)}, style::metrics::space8, parent);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-// Chart blocks of the Valuation and Growth tabs: a bar chart of {"name", "value"}
-// rows, a titled bar chart, a line chart with the section look's switches.
+// Chart blocks of the Valuation and Growth tabs: a bar chart of named values,
+// a titled bar chart, a line chart with the section look's switches.
 
-#include "models/common/json.h"
+#include "widgets/charts/core/chart_rows.h"
 #include "widgets/charts/line/line_point.h"
 
 #include <QString>
@@ -18,10 +18,10 @@ namespace tarvolo::tab_charts {
 // A chart or block title at a weight (600 or 700), 16 pt.
 QLabel *chartTitle(const QString &text, int weight, QWidget *parent = nullptr);
 
-// A bar chart of {"name", "value"} rows, default engine, `height` high.
-QWidget *barChart(std::vector<Json> rows, double height, int barWidth = 40, QWidget *parent = nullptr);
+// A bar chart of named values, default engine, `height` high.
+QWidget *barChart(std::vector<BarRow> rows, double height, int barWidth = 40, QWidget *parent = nullptr);
 // The title, 8 of space, the chart.
-QWidget *titledBarChart(const QString &title, std::vector<Json> rows, double height, int titleWeight = 700,
+QWidget *titledBarChart(const QString &title, std::vector<BarRow> rows, double height, int titleWeight = 700,
                         QWidget *parent = nullptr);
 
 struct LineChartLook {

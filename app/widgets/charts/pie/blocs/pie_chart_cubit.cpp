@@ -2,14 +2,14 @@
 
 namespace tarvolo {
 
-PieChartCubit::PieChartCubit(const std::vector<Json> &rows, QObject *parent)
+PieChartCubit::PieChartCubit(const std::vector<PieSlice> &rows, QObject *parent)
     : SafeCubit<PieChartState>(PieChartInitial{}, parent) {
   loadData(rows);
 }
 
-void PieChartCubit::loadData(const std::vector<Json> &rows) { emit(PieChartLoaded{rows, -1}); }
+void PieChartCubit::loadData(const std::vector<PieSlice> &rows) { emit(PieChartLoaded{rows, -1}); }
 
-void PieChartCubit::updateData(const std::vector<Json> &rows) {
+void PieChartCubit::updateData(const std::vector<PieSlice> &rows) {
   if (const auto *s = std::get_if<PieChartLoaded>(&state())) emit(s->copyWith(rows));
   else loadData(rows);
 }

@@ -9,11 +9,11 @@ namespace tarvolo {
 class PieChartCubit : public SafeCubit<PieChartState> {
   Q_OBJECT
  public:
-  explicit PieChartCubit(const std::vector<Json> &rows, QObject *parent = nullptr);
+  explicit PieChartCubit(const std::vector<PieSlice> &rows, QObject *parent = nullptr);
 
-  void loadData(const std::vector<Json> &rows);
+  void loadData(const std::vector<PieSlice> &rows);
   // New rows keep the highlighted slice.
-  void updateData(const std::vector<Json> &rows);
+  void updateData(const std::vector<PieSlice> &rows);
   void setTouchedIndex(int index);
   void clearTouchedIndex();
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/common/json.h"
+#include "widgets/charts/core/chart_rows.h"
 
 #include <optional>
 #include <variant>
@@ -13,10 +13,10 @@ struct PieChartInitial {
 };
 
 struct PieChartLoaded {
-  std::vector<Json> data;  // the rows shown
+  std::vector<PieSlice> data;  // the rows shown
   int touchedIndex = -1;   // the highlighted slice; -1 none
 
-  PieChartLoaded copyWith(std::optional<std::vector<Json>> newData = std::nullopt,
+  PieChartLoaded copyWith(std::optional<std::vector<PieSlice>> newData = std::nullopt,
                           std::optional<int> newTouchedIndex = std::nullopt) const {
     return {newData ? std::move(*newData) : data, newTouchedIndex.value_or(touchedIndex)};
   }

@@ -2,32 +2,32 @@
 
 namespace tarvolo {
 
-DatatreeGraphCubit::DatatreeGraphCubit(const std::vector<Json> &rows, QObject *parent)
+DatatreeGraphCubit::DatatreeGraphCubit(const std::vector<TreemapNode> &rows, QObject *parent)
     : SafeCubit<DatatreeGraphState>(DatatreeGraphInitial{}, parent) {
   loadData(rows);
 }
 
-std::vector<Json> DatatreeGraphCubit::keptRows(const std::vector<Json> &rows) {
-  std::vector<Json> kept;
-  for (const Json &r : rows) {
-    if (treemapRowNumber(r, "value") > 0) kept.push_back(r);
+std::vector<TreemapNode> DatatreeGraphCubit::keptRows(const std::vector<TreemapNode> &rows) {
+  std::vector<TreemapNode> kept;
+  for (const TreemapNode &r : rows) {
+    if (r.value > 0) kept.push_back(r);
   }
   return kept;
 }
 
-DatatreeGraphLoaded DatatreeGraphCubit::loadedFrom(const std::vector<Json> &rows) {
+DatatreeGraphLoaded DatatreeGraphCubit::loadedFrom(const std::vector<TreemapNode> &rows) {
   if (rows.empty()) return {};
-  const std::vector<Json> kept = keptRows(rows);
+  const std::vector<TreemapNode> kept = keptRows(rows);
   DatatreeGraphLoaded s;
   s.rows = rows;
-  if (!kept.empty() && kept.front().is_object() && kept.front().contains("group"))
+  if (!kept.empty() && kept.front().group)
     s.groups = TreemapDataProcessor::aggregateByGroup(kept);
   return s;
 }
 
-void DatatreeGraphCubit::loadData(const std::vector<Json> &rows) { emit(loadedFrom(rows)); }
+void DatatreeGraphCubit::loadData(const std::vector<TreemapNode> &rows) { emit(loadedFrom(rows)); }
 
-void DatatreeGraphCubit::updateData(const std::vector<Json> &rows) {
+void DatatreeGraphCubit::updateData(const std::vector<TreemapNode> &rows) {
   if (!std::holds_alternative<DatatreeGraphLoaded>(state())) {
     loadData(rows);
     return;

@@ -9,15 +9,15 @@ namespace tarvolo {
 class DatatreeGraphCubit : public SafeCubit<DatatreeGraphState> {
   Q_OBJECT
  public:
-  explicit DatatreeGraphCubit(const std::vector<Json> &rows, QObject *parent = nullptr);
+  explicit DatatreeGraphCubit(const std::vector<TreemapNode> &rows, QObject *parent = nullptr);
 
-  void loadData(const std::vector<Json> &rows);
+  void loadData(const std::vector<TreemapNode> &rows);
   // The same loaded state from new rows; equal rows change nothing.
-  void updateData(const std::vector<Json> &rows);
+  void updateData(const std::vector<TreemapNode> &rows);
 
-  static DatatreeGraphLoaded loadedFrom(const std::vector<Json> &rows);
+  static DatatreeGraphLoaded loadedFrom(const std::vector<TreemapNode> &rows);
   // The rows whose value, read leniently, is above 0.
-  static std::vector<Json> keptRows(const std::vector<Json> &rows);
+  static std::vector<TreemapNode> keptRows(const std::vector<TreemapNode> &rows);
 };
 
 }  // namespace tarvolo

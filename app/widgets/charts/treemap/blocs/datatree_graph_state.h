@@ -1,6 +1,5 @@
 #pragma once
 
-#include "models/common/json.h"
 #include "widgets/charts/treemap/treemap_data_processor.h"
 
 #include <variant>
@@ -13,7 +12,7 @@ struct DatatreeGraphInitial {
 };
 
 struct DatatreeGraphLoaded {
-  std::vector<Json> rows;  // as given, those without a positive value too
+  std::vector<TreemapNode> rows;  // as given, those without a positive value too
   TreemapGroups groups;    // aggregates of the rows with a positive value
 
   bool operator==(const DatatreeGraphLoaded &) const = default;

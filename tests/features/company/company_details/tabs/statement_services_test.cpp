@@ -25,9 +25,16 @@ BalanceSheet sheetOn(std::optional<DateTime> date, DateTime createdAt = DateTime
   return s;
 }
 
-double valueOf(const std::vector<Json> &rows, const char *name) {
-  for (const Json &row : rows)
-    if (row.at("name") == name) return row.at("value").get<double>();
+double valueOf(const std::vector<PieSlice> &rows, const char *name) {
+  for (const PieSlice &row : rows)
+    if (row.name == QLatin1String(name)) return row.value;
+  ADD_FAILURE() << "no row " << name;
+  return -1;
+}
+
+double valueOf(const std::vector<BarRow> &rows, const char *name) {
+  for (const BarRow &row : rows)
+    if (row.name == QLatin1String(name)) return row.value.value_or(-1);
   ADD_FAILURE() << "no row " << name;
   return -1;
 }
@@ -47,15 +54,15 @@ TEST(BalanceSheetService, AStatementWithoutAmountsGivesNullsZerosAndTheHigherSen
   const auto position = bs().buildFinancialPositionData(empty);
   for (const char *key : {"shortTerm", "longTerm"}) {
     ASSERT_EQ(position.at(QString::fromLatin1(key)).size(), 2u);
-    for (const Json &row : position.at(QString::fromLatin1(key))) EXPECT_TRUE(row.at("value").is_null());
+    for (const BarRow &row : position.at(QString::fromLatin1(key))) EXPECT_FALSE(row.value.has_value());
   }
   const auto summary = bs().buildFinancialPositionSummary(empty);
   EXPECT_TRUE(summary.at(QStringLiteral("shortTerm")).startsWith(QStringLiteral("Company's short term assets are higher")));
   EXPECT_TRUE(summary.at(QStringLiteral("longTerm")).startsWith(QStringLiteral("Company's long term assets are higher")));
-  for (const Json &row : bs().buildBalanceSheetAssetsData(empty)) EXPECT_EQ(row.at("value").get<double>(), 0.0);
-  for (const Json &row : bs().buildBalanceSheetLiabilitiesData(empty)) {
-    EXPECT_EQ(row.at("value").get<double>(), 0.0);
-    EXPECT_EQ(row.at("group"), row.at("name"));
+  for (const PieSlice &row : bs().buildBalanceSheetAssetsData(empty)) EXPECT_EQ(row.value, 0.0);
+  for (const PieSlice &row : bs().buildBalanceSheetLiabilitiesData(empty)) {
+    EXPECT_EQ(row.value, 0.0);
+    EXPECT_EQ(row.series, row.name);
   }
   EXPECT_EQ(bs().buildFinancialPositionAIQuestion(company(), empty).count(QStringLiteral("null")), 4);
   const QString assets = bs().buildBalanceSheetAssetsAIQuestion(company(), empty);
@@ -230,12 +237,12 @@ TEST(CashFlowService, SourcesAndUsesKeepOnlyTheirSignAsMagnitudes) {
   s.debtRepayment = -15;
   const auto sources = cf().buildCashSourcesData(s);
   ASSERT_EQ(sources.size(), 2u);
-  EXPECT_EQ(sources[0].at("name"), "Operating Activities");
-  EXPECT_EQ(sources[1].at("group"), "Financing");
+  EXPECT_EQ(sources[0].name, "Operating Activities");
+  EXPECT_EQ(sources[1].series, "Financing");
   const auto uses = cf().buildCashUsesData(s);
   ASSERT_EQ(uses.size(), 2u);
-  EXPECT_EQ(uses[0].at("value").get<double>(), 40.0);
-  EXPECT_EQ(uses[1].at("name"), "Debt Repayment");
+  EXPECT_EQ(uses[0].value, 40.0);
+  EXPECT_EQ(uses[1].name, "Debt Repayment");
   EXPECT_TRUE(cf().buildCashUsesData(flow()).empty());
   EXPECT_TRUE(cf().buildCashSourcesData(flow()).empty());
   const QString question = cf().buildCashSourcesUsesAIQuestion(company(), s);

@@ -275,7 +275,7 @@ QWidget *CompanyDetailTabBalanceSheet::buildFinancialPositionSection(const BsTab
     QWidget *col = bsTabColumn();
     bsTabVbox(col)->addWidget(statementText(QString::fromLatin1(caption), StatementText::title));
     const auto found = s.financialPositionData.find(key);
-    const std::vector<Json> rows = found == s.financialPositionData.end() ? std::vector<Json>() : found->second;
+    const std::vector<BarRow> rows = found == s.financialPositionData.end() ? std::vector<BarRow>() : found->second;
     QWidget *chart = nullptr;
     if (rows.empty()) {
       chart = bsTabBarSkeleton();
@@ -322,7 +322,7 @@ QWidget *CompanyDetailTabBalanceSheet::buildDebtToEquitySection(const BsTabState
 
 namespace {
 
-QWidget *bsTabEntriesSection(const QString &titleLead, const std::optional<BalanceSheet> &latest, const std::vector<Json> &rows,
+QWidget *bsTabEntriesSection(const QString &titleLead, const std::optional<BalanceSheet> &latest, const std::vector<PieSlice> &rows,
                         bool expanded, const char *fullText, const QString &key, std::function<void()> onToggle) {
   QWidget *body = bsTabColumn();
   QString title = titleLead;

@@ -69,7 +69,7 @@ QWidget *cfTabLineChart(LinePoints data, bool areaFill, bool points) {
   return new CustomLineGraphWidget(std::move(options));
 }
 
-QWidget *cfTabPieColumn(const QString &title, const std::vector<Json> &rows) {
+QWidget *cfTabPieColumn(const QString &title, const std::vector<PieSlice> &rows) {
   QWidget *col = cfTabColumn();
   cfTabVbox(col)->addWidget(statementText(title, StatementText::title));
   CustomPieChartWidget::Options options;
@@ -272,7 +272,7 @@ QWidget *CompanyDetailTabCashFlow::buildActivitiesBody(const CfTabState &s) {
     QWidget *col = cfTabColumn();
     cfTabVbox(col)->addWidget(statementText(QString::fromLatin1(title), StatementText::title));
     const auto found = s.cashFlowActivitiesData.find(key);
-    const std::vector<Json> rows = found == s.cashFlowActivitiesData.end() ? std::vector<Json>() : found->second;
+    const std::vector<BarRow> rows = found == s.cashFlowActivitiesData.end() ? std::vector<BarRow>() : found->second;
     QWidget *chart = nullptr;
     if (rows.empty()) {
       chart = new SkeletonBarGraph(cfTabSt().skeletonBars, cfTabSt().barThickness);

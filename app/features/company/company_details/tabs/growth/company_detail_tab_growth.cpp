@@ -107,9 +107,9 @@ QString rateRowText(std::optional<double> value) {
   return formatMoney(value, {.grouping = false});
 }
 
-std::vector<Json> barRows(const std::vector<GrowthBar> &bars) {
-  std::vector<Json> rows;
-  for (const GrowthBar &b : bars) rows.push_back(Json{{"name", b.name.toStdString()}, {"value", b.value}});
+std::vector<BarRow> barRows(const std::vector<GrowthBar> &bars) {
+  std::vector<BarRow> rows;
+  for (const GrowthBar &b : bars) rows.push_back(BarRow{b.name, b.value});
   return rows;
 }
 
@@ -498,8 +498,8 @@ QWidget *CompanyDetailTabGrowth::cagrSection(const CompanyGrowthState &s, bool w
       const double height = growth::cagrChartHeight(data.categories, wide, data.companies);
       QWidget *chart = nullptr;
       if (competitorRates.empty()) {
-        std::vector<Json> rows;
-        for (const growth::CagrPoint &p : data.points) rows.push_back(Json{{"name", p.category.toStdString()}, {"value", p.value}});
+        std::vector<BarRow> rows;
+        for (const growth::CagrPoint &p : data.points) rows.push_back(BarRow{p.category, p.value});
         chart = tab_charts::barChart(std::move(rows), height - 32);
       } else {
         GroupedBarChart::Data grouped;

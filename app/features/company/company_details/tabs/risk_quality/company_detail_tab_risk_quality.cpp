@@ -108,7 +108,7 @@ QWidget *riskFigureCard(const QString &label, const QString &value, ValueTone to
 }
 
 // A comparison card: its title, the optional line and a bar chart.
-QWidget *riskComparisonCard(const QString &title, const QString &line, std::vector<Json> bars, QWidget *parent) {
+QWidget *riskComparisonCard(const QString &title, const QString &line, std::vector<BarRow> bars, QWidget *parent) {
   const auto &st = riskStyle();
   auto *inner = new QWidget;
   auto *column = new QVBoxLayout(inner);

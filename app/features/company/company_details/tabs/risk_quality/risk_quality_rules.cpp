@@ -103,7 +103,7 @@ LinePoints volatilitySeries(const std::vector<VolatilityPoint> &history) {
   return points;
 }
 
-Json bar(const QString &name, double value) { return Json{{"name", name.toStdString()}, {"value", value}}; }
+BarRow bar(const QString &name, double value) { return BarRow{name, value}; }
 
 namespace {
 
@@ -114,8 +114,8 @@ std::optional<double> score(const FinancialMetrics &m, bool piotroski) {
 
 }  // namespace
 
-std::vector<Json> competitorBars(const CompanyRiskQualityState &state, const QString &ticker, bool piotroski) {
-  std::vector<Json> bars;
+std::vector<BarRow> competitorBars(const CompanyRiskQualityState &state, const QString &ticker, bool piotroski) {
+  std::vector<BarRow> bars;
   if (state.financialMetrics.empty()) return bars;
   bars.push_back(bar(ticker, score(state.financialMetrics.front(), piotroski).value_or(0)));
   for (const Company &c : state.competitors) {
@@ -127,10 +127,10 @@ std::vector<Json> competitorBars(const CompanyRiskQualityState &state, const QSt
   return bars;
 }
 
-std::vector<Json> averageBars(const CompanyRiskQualityState &state, const QString &ticker, bool piotroski,
+std::vector<BarRow> averageBars(const CompanyRiskQualityState &state, const QString &ticker, bool piotroski,
                               const std::optional<FinancialMetrics> &market, const std::optional<FinancialMetrics> &industry,
                               const std::optional<FinancialMetrics> &sector) {
-  std::vector<Json> bars;
+  std::vector<BarRow> bars;
   if (state.financialMetrics.empty()) return bars;
   bars.push_back(bar(ticker, score(state.financialMetrics.front(), piotroski).value_or(0)));
   const std::pair<const char *, const std::optional<FinancialMetrics> *> averages[] = {

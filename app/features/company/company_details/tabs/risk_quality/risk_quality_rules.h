@@ -3,6 +3,7 @@
 #include "features/company/company_details/tabs/info/company_info_rules.h"
 #include "features/company/company_details/tabs/risk_quality/blocs/company_risk_quality_state.h"
 #include "models/common/json.h"
+#include "widgets/charts/core/chart_rows.h"
 #include "widgets/charts/line/line_point.h"
 
 #include <QString>
@@ -44,12 +45,12 @@ LinePoints drawdownSeries(const std::optional<RiskMetrics> &risk);
 LinePoints volatilitySeries(const std::vector<VolatilityPoint> &history);
 
 // One bar {"name", "value"} of a comparison chart.
-Json bar(const QString &name, double value);
+BarRow bar(const QString &name, double value);
 // The company's latest Z (or F when `piotroski`) score against each
 // competitor that has one (0 for the company's absent score); empty without metrics.
-std::vector<Json> competitorBars(const CompanyRiskQualityState &state, const QString &ticker, bool piotroski);
+std::vector<BarRow> competitorBars(const CompanyRiskQualityState &state, const QString &ticker, bool piotroski);
 // The same against the market, industry and sector averages that have one.
-std::vector<Json> averageBars(const CompanyRiskQualityState &state, const QString &ticker, bool piotroski,
+std::vector<BarRow> averageBars(const CompanyRiskQualityState &state, const QString &ticker, bool piotroski,
                               const std::optional<FinancialMetrics> &market, const std::optional<FinancialMetrics> &industry,
                               const std::optional<FinancialMetrics> &sector);
 

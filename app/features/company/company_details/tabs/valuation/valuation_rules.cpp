@@ -12,10 +12,10 @@
 
 namespace tarvolo::valuation {
 
-std::vector<Json> toChartRows(const ChartEntries &entries) {
-  std::vector<Json> rows;
+std::vector<BarRow> toChartRows(const ChartEntries &entries) {
+  std::vector<BarRow> rows;
   rows.reserve(entries.size());
-  for (const ChartEntry &e : entries) rows.push_back(Json{{"name", e.name.toStdString()}, {"value", e.value}});
+  for (const ChartEntry &e : entries) rows.push_back(BarRow{e.name, e.value});
   return rows;
 }
 

@@ -3,6 +3,7 @@
 #include "features/company/company_details/tabs/valuation/blocs/company_valuation_state.h"
 #include "models/actors/dcf_sensitivity_model.h"
 #include "models/common/json.h"
+#include "widgets/charts/core/chart_rows.h"
 #include "models/company/financial_ratios_model.h"
 #include "models/company/forward_valuation_model.h"
 #include "widgets/charts/line/line_point.h"
@@ -26,7 +27,7 @@ struct ChartEntry {
 };
 using ChartEntries = std::vector<ChartEntry>;
 // The bar chart's rows {"name", "value"}.
-std::vector<Json> toChartRows(const ChartEntries &entries);
+std::vector<BarRow> toChartRows(const ChartEntries &entries);
 
 enum class RatioKey { pe, pb, ps };
 QString keyText(RatioKey key);   // "PE", "PB", "PS"

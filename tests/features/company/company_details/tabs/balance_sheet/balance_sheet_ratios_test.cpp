@@ -20,9 +20,9 @@ FinancialRatios ratiosWith(std::optional<double> currentRatio) {
   return r;
 }
 
-QStringList names(const std::vector<Json> &rows) {
+QStringList names(const std::vector<BarRow> &rows) {
   QStringList out;
-  for (const Json &row : rows) out.append(QString::fromStdString(row.at("name").get<std::string>()));
+  for (const BarRow &row : rows) out.append(row.name.value_or(QString()));
   return out;
 }
 
@@ -149,9 +149,9 @@ TEST(BalanceSheetRatioFigures, BookValueTextsCashVsDebtAndFallbacks) {
   s.shortTermDebt = -10;
   s.longTermDebt = -20;
   const auto rows = cashVsDebtRows(s);
-  EXPECT_EQ(rows[0].at("value").get<double>(), 35.0);
-  EXPECT_EQ(rows[1].at("value").get<double>(), 30.0);
-  EXPECT_EQ(rows[1].at("group"), "Liabilities");
+  EXPECT_EQ(rows[0].value, 35.0);
+  EXPECT_EQ(rows[1].value, 30.0);
+  EXPECT_EQ(rows[1].series, "Liabilities");
 
   s.totalStockholdersEquity = 50;
   s.totalAssets = 200;

@@ -91,16 +91,16 @@ TEST(RiskRules, ComparisonBarsSkipWhatIsUnknown) {
   theirs.altmanZScore = 4;
   state.competitors = {withScore, withoutMetrics, noTicker};
   state.competitorMetrics = {{QStringLiteral("B"), theirs}};
-  const std::vector<Json> z = competitorBars(state, QStringLiteral("A"), false);
+  const std::vector<BarRow> z = competitorBars(state, QStringLiteral("A"), false);
   ASSERT_EQ(z.size(), 2u);
   EXPECT_EQ(z[0], bar(QStringLiteral("A"), 2.5));
   EXPECT_EQ(z[1], bar(QStringLiteral("B"), 4));
   // The company's absent F-Score counts as 0; no competitor has one.
-  EXPECT_EQ(competitorBars(state, QStringLiteral("A"), true), (std::vector<Json>{bar(QStringLiteral("A"), 0)}));
+  EXPECT_EQ(competitorBars(state, QStringLiteral("A"), true), (std::vector<BarRow>{bar(QStringLiteral("A"), 0)}));
   FinancialMetrics market;
   market.altmanZScore = 3;
-  const std::vector<Json> averages = averageBars(state, QStringLiteral("A"), false, market, std::nullopt, std::nullopt);
-  EXPECT_EQ(averages, (std::vector<Json>{bar(QStringLiteral("A"), 2.5), bar(QStringLiteral("Market"), 3)}));
+  const std::vector<BarRow> averages = averageBars(state, QStringLiteral("A"), false, market, std::nullopt, std::nullopt);
+  EXPECT_EQ(averages, (std::vector<BarRow>{bar(QStringLiteral("A"), 2.5), bar(QStringLiteral("Market"), 3)}));
   EXPECT_TRUE(competitorBars(CompanyRiskQualityState{}, QStringLiteral("A"), false).empty());
 }
 

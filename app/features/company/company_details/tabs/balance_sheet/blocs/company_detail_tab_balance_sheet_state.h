@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/common/json.h"
+#include "widgets/charts/core/chart_rows.h"
 #include "models/company/balance_sheet_model.h"
 #include "models/company/company_model.h"
 #include "models/company/financial_ratios_model.h"
@@ -21,11 +21,11 @@ struct CompanyDetailTabBalanceSheetState {
   std::vector<BalanceSheet> historicalBalanceSheet;  // the statements in use; the first is the latest
   bool isProcessing = false;
   std::optional<QString> errorMessage;
-  std::map<QString, std::vector<Json>> financialPositionData;
+  std::map<QString, std::vector<BarRow>> financialPositionData;
   std::map<QString, QString> financialPositionSummary;
   LinePoints debtToEquityData;
-  std::vector<Json> balanceSheetAssetsData;
-  std::vector<Json> balanceSheetLiabilitiesData;
+  std::vector<PieSlice> balanceSheetAssetsData;
+  std::vector<PieSlice> balanceSheetLiabilitiesData;
   std::optional<QString> financialPositionAIQuestion;
   std::optional<QString> debtToEquityAIQuestion;
   std::optional<QString> balanceSheetAssetsAIQuestion;

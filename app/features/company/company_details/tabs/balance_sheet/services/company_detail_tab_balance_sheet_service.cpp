@@ -10,13 +10,11 @@ namespace {
 
 double bssOrZero(const std::optional<double> &value) { return value.value_or(0.0); }
 
-Json bssOptionalNumber(const std::optional<double> &value) { return value ? Json(*value) : Json(nullptr); }
-
-Json bssBarRow(const char *name, const std::optional<double> &value) {
-  return Json{{"name", name}, {"value", bssOptionalNumber(value)}};
+BarRow bssBarRow(const char *name, const std::optional<double> &value) {
+  return BarRow{QString::fromLatin1(name), value};
 }
 
-Json bssSliceRow(const char *name, double value) { return Json{{"name", name}, {"group", name}, {"value", value}}; }
+PieSlice bssSliceRow(const char *name, double value) { return PieSlice{QString::fromLatin1(name), value, QString::fromLatin1(name)}; }
 
 QString bssZeroText(const std::optional<double> &value) {
   return CompanyDetailTabBalanceSheetService::numberText(bssOrZero(value));
@@ -56,7 +54,7 @@ QString CompanyDetailTabBalanceSheetService::numberText(std::optional<double> va
   return QString::fromStdString(shortestDoubleText(*value));
 }
 
-std::map<QString, CompanyDetailTabBalanceSheetService::Rows> CompanyDetailTabBalanceSheetService::buildFinancialPositionData(
+std::map<QString, CompanyDetailTabBalanceSheetService::BarRows> CompanyDetailTabBalanceSheetService::buildFinancialPositionData(
     const BalanceSheet &latest) const {
   return {
       {QStringLiteral("shortTerm"),
@@ -98,7 +96,7 @@ LinePoints CompanyDetailTabBalanceSheetService::buildDebtToEquityData(const std:
   return rows;
 }
 
-CompanyDetailTabBalanceSheetService::Rows CompanyDetailTabBalanceSheetService::buildBalanceSheetAssetsData(
+CompanyDetailTabBalanceSheetService::Slices CompanyDetailTabBalanceSheetService::buildBalanceSheetAssetsData(
     const BalanceSheet &latest) const {
   return {
       bssSliceRow("Long Term and Other Assets", bssOrZero(latest.totalNonCurrentAssets) + bssOrZero(latest.otherNonCurrentAssets)),
@@ -109,7 +107,7 @@ CompanyDetailTabBalanceSheetService::Rows CompanyDetailTabBalanceSheetService::b
   };
 }
 
-CompanyDetailTabBalanceSheetService::Rows CompanyDetailTabBalanceSheetService::buildBalanceSheetLiabilitiesData(
+CompanyDetailTabBalanceSheetService::Slices CompanyDetailTabBalanceSheetService::buildBalanceSheetLiabilitiesData(
     const BalanceSheet &latest) const {
   return {
       bssSliceRow("Total Equity", bssOrZero(latest.totalEquity)),

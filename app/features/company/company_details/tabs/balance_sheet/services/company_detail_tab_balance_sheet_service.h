@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/common/date_time.h"
-#include "models/common/json.h"
+#include "widgets/charts/core/chart_rows.h"
 #include "models/company/balance_sheet_model.h"
 #include "models/company/company_model.h"
 #include "widgets/charts/line/line_point.h"
@@ -22,22 +22,23 @@ namespace tarvolo {
 // the list the caller keeps.
 class CompanyDetailTabBalanceSheetService {
  public:
-  using Rows = std::vector<Json>;
+  using BarRows = std::vector<BarRow>;
+  using Slices = std::vector<PieSlice>;
 
   static CompanyDetailTabBalanceSheetService &instance();
 
   // "shortTerm" and "longTerm", two rows {"name", "value"} each; a missing
   // amount stays null.
-  std::map<QString, Rows> buildFinancialPositionData(const BalanceSheet &latest) const;
+  std::map<QString, BarRows> buildFinancialPositionData(const BalanceSheet &latest) const;
   // The two sentences under "shortTerm" and "longTerm" (equal counts as higher).
   std::map<QString, QString> buildFinancialPositionSummary(const BalanceSheet &latest) const;
   // "totalDebt" and "totalEquity" per statement on 1 January of the year of
   // the statement's own date, earliest first.
   LinePoints buildDebtToEquityData(const std::vector<BalanceSheet> &statements) const;
   // Five slices {"name", "group", "value"}.
-  Rows buildBalanceSheetAssetsData(const BalanceSheet &latest) const;
+  Slices buildBalanceSheetAssetsData(const BalanceSheet &latest) const;
   // Four slices {"name", "group", "value"}.
-  Rows buildBalanceSheetLiabilitiesData(const BalanceSheet &latest) const;
+  Slices buildBalanceSheetLiabilitiesData(const BalanceSheet &latest) const;
 
   QString buildFinancialPositionAIQuestion(const Company &company, const BalanceSheet &latest) const;
   QString buildDebtToEquityAIQuestion(const std::vector<BalanceSheet> &statements) const;

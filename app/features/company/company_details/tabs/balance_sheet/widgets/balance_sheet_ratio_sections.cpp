@@ -111,7 +111,7 @@ QWidget *ratioColumn(QWidget *parent = nullptr) {
 
 QVBoxLayout *ratioVbox(QWidget *w) { return static_cast<QVBoxLayout *>(w->layout()); }
 
-QWidget *ratioBarChart(std::vector<Json> rows) {
+QWidget *ratioBarChart(std::vector<BarRow> rows) {
   CustomBarGraphWidget::Options options;
   options.data = std::move(rows);
   options.engine = 0;
@@ -135,7 +135,7 @@ QWidget *ratioComparisonCard(CardKind kind, const RatioCardFigures &figures, con
               figures.label + QStringLiteral(" ==="));
   ratioLog().debug(QStringLiteral("Available competitors: ") + QString::number(state.competitors.size()));
   ratioLog().debug(QStringLiteral("Competitor ratios count: ") + QString::number(state.competitorRatios.size()));
-  std::vector<Json> rows = comparisonRows(kind, figures.label, company.ticker, figures.company, figures.market, figures.industry,
+  std::vector<BarRow> rows = comparisonRows(kind, figures.label, company.ticker, figures.company, figures.market, figures.industry,
                                           state.competitors, state.competitorRatios);
   ratioLog().debug(QStringLiteral("=== BAR CHART DATA for ") + figures.label);
   ratioLog().debug(QStringLiteral("Data count: ") + QString::number(rows.size()));
@@ -209,11 +209,11 @@ std::optional<double> cardMetric(CardKind kind, const QString &label, const Fina
   return std::nullopt;
 }
 
-std::vector<Json> comparisonRows(CardKind kind, const QString &label, const QString &ticker, double company,
+std::vector<BarRow> comparisonRows(CardKind kind, const QString &label, const QString &ticker, double company,
                                  double market, double industry, const std::vector<Company> &competitors,
                                  const std::map<QString, std::vector<FinancialRatios>> &competitorRatios) {
-  std::vector<Json> rows{Json{{"name", ticker.toStdString()}, {"value", company}}};
-  if (industry > 0) rows.push_back(Json{{"name", "Industry Avg"}, {"value", industry}});
+  std::vector<BarRow> rows{BarRow{ticker, company}};
+  if (industry > 0) rows.push_back(BarRow{QStringLiteral("Industry Avg"), industry});
   const std::size_t count = std::min<std::size_t>(competitors.size(), 5);
   for (std::size_t i = 0; i < count; ++i) {
     const QString &other = competitors[i].ticker;
@@ -221,9 +221,9 @@ std::vector<Json> comparisonRows(CardKind kind, const QString &label, const QStr
     if (found == competitorRatios.end() || found->second.empty()) continue;
     const std::optional<double> value = cardMetric(kind, label, found->second.front());
     if (!value || !(*value > 0)) continue;
-    rows.push_back(Json{{"name", other.toStdString()}, {"value", *value}});
+    rows.push_back(BarRow{other, *value});
   }
-  if (rows.size() < 3 && market > 0) rows.push_back(Json{{"name", "Market Avg"}, {"value", market}});
+  if (rows.size() < 3 && market > 0) rows.push_back(BarRow{QStringLiteral("Market Avg"), market});
   return rows;
 }
 
@@ -331,12 +331,12 @@ LinePoints netDebtRows(const std::optional<std::vector<FinancialMetrics>> &metri
   return rows;
 }
 
-std::vector<Json> cashVsDebtRows(const BalanceSheet &s) {
+std::vector<PieSlice> cashVsDebtRows(const BalanceSheet &s) {
   const double cash = s.cashAndShortTermInvestments ? *s.cashAndShortTermInvestments
                                                     : ratioOrZero(s.cashAndCashEquivalents) + ratioOrZero(s.shortTermInvestments);
   const double debt = s.totalDebt ? *s.totalDebt : ratioOrZero(s.shortTermDebt) + ratioOrZero(s.longTermDebt);
-  return {Json{{"name", "Cash"}, {"value", std::fabs(cash)}, {"group", "Assets"}},
-          Json{{"name", "Debt"}, {"value", std::fabs(debt)}, {"group", "Liabilities"}}};
+  return {PieSlice{QStringLiteral("Cash"), std::fabs(cash), QStringLiteral("Assets")},
+          PieSlice{QStringLiteral("Debt"), std::fabs(debt), QStringLiteral("Liabilities")}};
 }
 
 QString formatCurrency(std::optional<double> value) {

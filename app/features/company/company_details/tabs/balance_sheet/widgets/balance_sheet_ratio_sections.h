@@ -5,6 +5,7 @@
 #include "models/company/company_model.h"
 #include "models/company/financial_metrics_model.h"
 #include "models/company/financial_ratios_model.h"
+#include "widgets/charts/core/chart_rows.h"
 #include "widgets/charts/line/line_point.h"
 
 #include <QString>
@@ -37,7 +38,7 @@ std::optional<double> cardMetric(CardKind kind, const QString &label, const Fina
 // The bars of one comparison card: the company, "Industry Avg" when above 0,
 // up to five competitors with a positive value, and "Market Avg" when above
 // 0 and fewer than three bars so far.
-std::vector<Json> comparisonRows(CardKind kind, const QString &label, const QString &ticker, double company,
+std::vector<BarRow> comparisonRows(CardKind kind, const QString &label, const QString &ticker, double company,
                                  double market, double industry, const std::vector<Company> &competitors,
                                  const std::map<QString, std::vector<FinancialRatios>> &competitorRatios);
 
@@ -59,7 +60,7 @@ std::optional<double> tangibleBookValue(const std::optional<FinancialMetrics> &l
 // "Net Debt" over each metric's date (else when it was made).
 LinePoints netDebtRows(const std::optional<std::vector<FinancialMetrics>> &metrics);
 // "Cash" and "Debt" as magnitudes.
-std::vector<Json> cashVsDebtRows(const BalanceSheet &latest);
+std::vector<PieSlice> cashVsDebtRows(const BalanceSheet &latest);
 // "$25.50", "$2.50K", "$-1.50B"; missing as "N/A".
 QString formatCurrency(std::optional<double> value);
 // The long-term debt to capitalization, a fraction, as the percentage its

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/common/json.h"
+#include "widgets/charts/core/chart_rows.h"
 #include "models/company/cash_flow_statement_model.h"
 #include "models/company/company_model.h"
 #include "models/company/financial_metrics_model.h"
@@ -23,11 +23,11 @@ struct CompanyDetailTabCashFlowState {
   std::vector<CashFlowStatement> historicalCashFlowStatements;  // the first is the latest
   bool isProcessing = false;
   std::optional<QString> errorMessage;
-  std::map<QString, std::vector<Json>> cashFlowActivitiesData;
+  std::map<QString, std::vector<BarRow>> cashFlowActivitiesData;
   std::map<QString, QString> cashFlowAnalysisSummary;
   LinePoints freeCashFlowTrendsData;
-  std::vector<Json> cashSourcesData;
-  std::vector<Json> cashUsesData;
+  std::vector<PieSlice> cashSourcesData;
+  std::vector<PieSlice> cashUsesData;
   LinePoints cashFlowQualityData;
   std::vector<FinancialMetrics> financialMetrics;
   std::vector<FinancialRatios> financialRatios;

@@ -12,10 +12,10 @@ namespace {
 
 double cfsOrZero(const std::optional<double> &value) { return value.value_or(0.0); }
 
-Json cfsBarRow(const char *name, double value) { return Json{{"name", name}, {"value", value}}; }
+BarRow cfsBarRow(const char *name, double value) { return BarRow{QString::fromLatin1(name), value}; }
 
-Json cfsSliceRow(const char *name, const char *group, double value) {
-  return Json{{"name", name}, {"group", group}, {"value", value}};
+PieSlice cfsSliceRow(const char *name, const char *group, double value) {
+  return PieSlice{QString::fromLatin1(name), value, QString::fromLatin1(group)};
 }
 
 DateTime cfsYearStart(const CashFlowStatement &statement, int position) {
@@ -48,7 +48,7 @@ int CompanyDetailTabCashFlowService::statementYear(const CashFlowStatement &stat
   return int(DateTime::now().fields().year) - position;
 }
 
-std::map<QString, CompanyDetailTabCashFlowService::Rows> CompanyDetailTabCashFlowService::buildCashFlowActivitiesData(
+std::map<QString, CompanyDetailTabCashFlowService::BarRows> CompanyDetailTabCashFlowService::buildCashFlowActivitiesData(
     const CashFlowStatement &s) const {
   return {
       {QStringLiteral("operating"),
@@ -116,8 +116,8 @@ LinePoints CompanyDetailTabCashFlowService::buildFreeCashFlowTrendsData(const st
   return rows;
 }
 
-CompanyDetailTabCashFlowService::Rows CompanyDetailTabCashFlowService::buildCashSourcesData(const CashFlowStatement &s) const {
-  Rows rows;
+CompanyDetailTabCashFlowService::Slices CompanyDetailTabCashFlowService::buildCashSourcesData(const CashFlowStatement &s) const {
+  Slices rows;
   const auto add = [&rows](const char *name, const char *group, const std::optional<double> &value) {
     if (value && *value > 0) rows.push_back(cfsSliceRow(name, group, *value));
   };
@@ -128,8 +128,8 @@ CompanyDetailTabCashFlowService::Rows CompanyDetailTabCashFlowService::buildCash
   return rows;
 }
 
-CompanyDetailTabCashFlowService::Rows CompanyDetailTabCashFlowService::buildCashUsesData(const CashFlowStatement &s) const {
-  Rows rows;
+CompanyDetailTabCashFlowService::Slices CompanyDetailTabCashFlowService::buildCashUsesData(const CashFlowStatement &s) const {
+  Slices rows;
   const auto add = [&rows](const char *name, const char *group, const std::optional<double> &value) {
     if (value && *value < 0) rows.push_back(cfsSliceRow(name, group, std::fabs(*value)));
   };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/common/json.h"
+#include "widgets/charts/core/chart_rows.h"
 #include "models/company/cash_flow_statement_model.h"
 #include "models/company/company_model.h"
 #include "widgets/charts/line/line_point.h"
@@ -21,7 +21,8 @@ namespace tarvolo {
 // of its own date; one without a date in the current year minus its position.
 class CompanyDetailTabCashFlowService {
  public:
-  using Rows = std::vector<Json>;
+  using BarRows = std::vector<BarRow>;
+  using Slices = std::vector<PieSlice>;
   static constexpr int kChartYears = 5;
   static constexpr int kQuestionYears = 3;
 
@@ -33,11 +34,11 @@ class CompanyDetailTabCashFlowService {
   static int statementYear(const CashFlowStatement &statement, int position);
 
   // "operating", "investing", "financing", four rows {"name", "value"} each.
-  std::map<QString, Rows> buildCashFlowActivitiesData(const CashFlowStatement &latest) const;
+  std::map<QString, BarRows> buildCashFlowActivitiesData(const CashFlowStatement &latest) const;
   std::map<QString, QString> buildCashFlowAnalysisSummary(const CashFlowStatement &latest) const;
   LinePoints buildFreeCashFlowTrendsData(const std::vector<CashFlowStatement> &statements) const;
-  Rows buildCashSourcesData(const CashFlowStatement &latest) const;
-  Rows buildCashUsesData(const CashFlowStatement &latest) const;
+  Slices buildCashSourcesData(const CashFlowStatement &latest) const;
+  Slices buildCashUsesData(const CashFlowStatement &latest) const;
   // "CF/NI Ratio" (left out for a year without net income) and "FCF Conversion", in percent.
   LinePoints buildCashFlowQualityData(const std::vector<CashFlowStatement> &statements) const;
 

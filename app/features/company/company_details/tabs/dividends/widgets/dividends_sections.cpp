@@ -211,10 +211,8 @@ QWidget *yieldVsMarket(const CompanyDividendsAlternativeState &s, const QString 
   auto *box = new QWidget(parent);
   QVBoxLayout *layout = columnLayout(box, 10);
   CustomBarGraphWidget::Options options;
-  options.data = {Json{{"name", ticker.toStdString()}, {"value", company}},
-                  Json{{"name", "Industry Average, %"}, {"value", industry}},
-                  Json{{"name", "Sector Average, %"}, {"value", sector}},
-                  Json{{"name", "Market Average, %"}, {"value", market}}};
+  options.data = {BarRow{ticker, company}, BarRow{QStringLiteral("Industry Average, %"), industry},
+                  BarRow{QStringLiteral("Sector Average, %"), sector}, BarRow{QStringLiteral("Market Average, %"), market}};
   options.barWidth = 40;
   options.headroomFactor = 1;
   auto *chart = new CustomBarGraphWidget(std::move(options), style::kBarChart, box);
@@ -260,7 +258,7 @@ QWidget *earningsPayout(const CompanyDividendsAlternativeState &s, CompanyDivide
     CustomPieChartWidget::Options options;
     options.engine = 2;
     options.showLegend = true;
-    options.data = {Json{{"name", "Earnings Payout"}, {"value", payout}}, Json{{"name", "Earnings Retained"}, {"value", 100 - payout}}};
+    options.data = {PieSlice{QStringLiteral("Earnings Payout"), payout}, PieSlice{QStringLiteral("Earnings Retained"), 100 - payout}};
     auto *pie = new CustomPieChartWidget(std::move(options), style::kPieChart, box);
     pie->setObjectName(QStringLiteral("earnings-payout-pie"));
     layout->addWidget(pie);

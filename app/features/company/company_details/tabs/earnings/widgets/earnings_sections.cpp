@@ -245,8 +245,8 @@ QWidget *returnSection(const CompanyEarningsState &s, ReturnKind kind, CompanyEa
   auto *box = new QWidget(parent);
   QVBoxLayout *layout = columnLayout(box, 10);
   CustomBarGraphWidget::Options options;
-  options.data = {Json{{"name", "Company"}, {"value", c}}, Json{{"name", "Industry"}, {"value", i}},
-                  Json{{"name", "Sector"}, {"value", sec}}, Json{{"name", "Market"}, {"value", m}}};
+  options.data = {BarRow{QStringLiteral("Company"), c}, BarRow{QStringLiteral("Industry"), i}, BarRow{QStringLiteral("Sector"), sec},
+                  BarRow{QStringLiteral("Market"), m}};
   auto *chart = new CustomBarGraphWidget(std::move(options), style::kBarChart, box);
   chart->setFixedHeight(200);
   layout->addWidget(chart);
