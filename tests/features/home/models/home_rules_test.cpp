@@ -202,8 +202,11 @@ TEST_F(HomeCubitTest, TheLoadIsStagedOnTheSelectedScope) {
   QObject::connect(&server, &HttpTestServer::requestReceived, [&] { firstSeen.emplace(server.requests().last().path, *now); });
   QList<std::pair<QString, Json>> events;
   Environment::instance().setEventReporter([&](const QString &name, const Json &p) { events.append({name, p}); });
+  // Each stage's wait takes 150 ms of real time before the virtual clock
+  // moves on: room for a stage's requests (and the switch's) to reach the
+  // server at the virtual time they were sent, also in a slow sanitizer build.
   HomeCubit::Delay delay = [now](std::chrono::milliseconds wait) -> QCoro::Task<> {
-    co_await QCoro::sleepFor(std::chrono::milliseconds(40));
+    co_await QCoro::sleepFor(std::chrono::milliseconds(150));
     *now += int(wait.count());
   };
   HomeCubit cubit({}, {}, delay);
