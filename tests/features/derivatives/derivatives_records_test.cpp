@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace tarvolo {
 namespace {
 
@@ -52,6 +55,9 @@ TEST(DerivativesFormats, PanelTextsAndMarkers) {
   EXPECT_EQ(QStringLiteral("OI: ") + formatDerivativesCompact(1234567890), QStringLiteral("OI: 1.23B"));
   EXPECT_EQ(formatDerivativesCompact(999.5), QStringLiteral("999.50"));
   EXPECT_EQ(formatDerivativesCompact(1000), QStringLiteral("1.00K"));
+  EXPECT_EQ(formatDerivativesCompact(5e12), QStringLiteral("5000.00B")) << "billions are the last step";
+  EXPECT_EQ(formatDerivativesCompact(std::numeric_limits<double>::infinity()), QStringLiteral("--"));
+  EXPECT_EQ(formatDerivativesCompact(std::nan("")), QStringLiteral("--"));
   EXPECT_EQ(formatSignedCompact(-2500000.0), QStringLiteral("-2.50M"));
   EXPECT_EQ(formatSignedCompact(0.0), QStringLiteral("+0.00"));
   EXPECT_EQ(formatSignedCompact(std::nullopt), QStringLiteral("--"));

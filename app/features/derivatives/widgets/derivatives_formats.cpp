@@ -18,11 +18,13 @@ style::Argb exchangeColor(const QString &id) {
 }
 
 QString formatDerivativesCompact(double x) {
-  const ValueRule rule{.empty = QStringLiteral("--")};
-  if (x >= 1e9) return formatFixed(x / 1e9, 2, rule) + QLatin1Char('B');
-  if (x >= 1e6) return formatFixed(x / 1e6, 2, rule) + QLatin1Char('M');
-  if (x >= 1e3) return formatFixed(x / 1e3, 2, rule) + QLatin1Char('K');
-  return formatFixed(x, 2, rule);
+  // The shared compact form without a symbol, up to billions.
+  return formatCompactMoney(x, {.symbol = QString(),
+                                .decimals = 2,
+                                .smallDecimals = 2,
+                                .smallest = 1e3,
+                                .largest = 1e9,
+                                .empty = QStringLiteral("--")});
 }
 
 QString formatSignedCompact(std::optional<double> v) {
