@@ -315,21 +315,42 @@ TEST(FloatingBarTop, ScrollsAwayAndComesBackOnScrollUp) {
   }
 }
 
-TEST(FloatingBar, FollowsTheScrollAreaItIsFirstIn) {
+// A scrolling page whose first element is a floating app bar; what follows
+// it is added with `add` before `show`.
+struct FloatingBarPage {
+  explicit FloatingBarPage(const QString &title) : page(new QWidget), column(new QVBoxLayout(page)) {
+    area.setWidgetResizable(true);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    bar = new CustomSliverAppBarWidget(title, {}, true, page);
+    column->addWidget(bar);
+  }
+  template <typename W = QWidget>
+  W *add(int height, W *widget = nullptr) {
+    if (!widget) widget = new W(page);
+    widget->setFixedHeight(height);
+    column->addWidget(widget);
+    return widget;
+  }
+  void show() {
+    area.setWidget(page);
+    area.resize(400, 500);
+    area.show();
+    QTest::qWait(0);
+  }
+
   QScrollArea area;
-  area.setWidgetResizable(true);
-  auto *page = new QWidget;
-  auto *v = new QVBoxLayout(page);
-  v->setContentsMargins(0, 0, 0, 0);
-  auto *bar = new CustomSliverAppBarWidget(QStringLiteral("Explore"), {}, true, page);
-  v->addWidget(bar);
-  auto *filler = new QWidget(page);
-  filler->setFixedHeight(3000);
-  v->addWidget(filler);
-  area.setWidget(page);
-  area.resize(400, 500);
-  area.show();
-  QTest::qWait(0);
+  QWidget *page;
+  QVBoxLayout *column;
+  CustomSliverAppBarWidget *bar = nullptr;
+};
+
+TEST(FloatingBar, FollowsTheScrollAreaItIsFirstIn) {
+  FloatingBarPage fixture(QStringLiteral("Explore"));
+  fixture.add(3000);
+  fixture.show();
+  QScrollArea &area = fixture.area;
+  CustomSliverAppBarWidget *bar = fixture.bar;
   ASSERT_EQ(bar->scrollArea(), &area);
   EXPECT_EQ(bar->bar()->parentWidget(), area.viewport());
   EXPECT_EQ(bar->bar()->y(), 0);
@@ -348,27 +369,13 @@ TEST(FloatingBar, FollowsTheScrollAreaItIsFirstIn) {
 }
 
 TEST(FloatingBar, AClickBesideItsElementsReachesTheContentUnderIt) {
-  QScrollArea area;
-  area.setWidgetResizable(true);
-  auto *page = new QWidget;
-  auto *v = new QVBoxLayout(page);
-  v->setContentsMargins(0, 0, 0, 0);
-  v->setSpacing(0);
-  auto *bar = new CustomSliverAppBarWidget(QStringLiteral("Apple"), {}, true, page);
-  v->addWidget(bar);
-  auto *top = new QWidget(page);
-  top->setFixedHeight(400);
-  v->addWidget(top);
-  auto *chip = new QPushButton(QStringLiteral("Balance Sheet"), page);
-  chip->setFixedHeight(40);
-  v->addWidget(chip);
-  auto *filler = new QWidget(page);
-  filler->setFixedHeight(3000);
-  v->addWidget(filler);
-  area.setWidget(page);
-  area.resize(400, 500);
-  area.show();
-  QTest::qWait(0);
+  FloatingBarPage fixture(QStringLiteral("Apple"));
+  fixture.add(400);
+  auto *chip = fixture.add(40, new QPushButton(QStringLiteral("Balance Sheet"), fixture.page));
+  fixture.add(3000);
+  fixture.show();
+  QScrollArea &area = fixture.area;
+  CustomSliverAppBarWidget *bar = fixture.bar;
 
   // Scrolled so far that the chip sits at the viewport's top, then a little
   // back up: the bar floats in again over the chip.

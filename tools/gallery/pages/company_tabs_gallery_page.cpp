@@ -1,20 +1,14 @@
 #include "company_tabs_gallery_page.h"
 
-#include "environment/environment.h"
+#include "gallery_demo_session.h"
+
 #include "features/company/company_details/screens/company_details_screen.h"
 #include "features/company/company_details/tabs/growth/company_detail_tab_growth.h"
 #include "features/company/company_details/tabs/valuation/company_detail_tab_valuation.h"
-#include "platform/build_package_info.h"
-#include "platform/memory_preferences.h"
-#include "platform/memory_secure_store.h"
-#include "platform/platform_registry.h"
-#include "services/auth/auth_service.h"
 #include "services/company/company_service.h"
 #include "services/market/market_service.h"
-#include "services/session/secure_storage_token_storage.h"
 #include "utils/async/async.h"
 
-#include <QDateTime>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -40,31 +34,10 @@ QScrollArea *companyTabsScroll(QWidget *content) {
 
 QCoro::Task<> runCompanyTabsSession(QPointer<CompanyTabsGalleryPage> page, QLabel *status, QTabWidget *tabs, QString code,
                                     QString ticker) {
-  auto &registry = platform::PlatformRegistry::instance();
-  if (!registry.get<platform::PreferencesStore>()) {
-    registry.provide<platform::PreferencesStore>(std::make_shared<platform::MemoryPreferences>());
-    registry.provide<platform::SecureStore>(std::make_shared<platform::MemorySecureStore>());
-    registry.provide<platform::PackageInfoProvider>(std::make_shared<platform::BuildPackageInfo>());
-    co_await Environment::instance().init();
-  }
-  if (!page) co_return;
-  const QString phone = QStringLiteral("+15550101%1").arg(QDateTime::currentSecsSinceEpoch() % 100, 2, 10, QLatin1Char('0'));
-  status->setText(QStringLiteral("Signing in ..."));
-  std::optional<QString> token;
-  try {
-    co_await AuthService::instance().sendPhoneCode(phone);
-    const SignInResult signedIn = co_await AuthService::instance().verifyPhoneCode(phone, code);
-    token = signedIn.sessionToken();
-  } catch (const std::exception &) {
-    token.reset();
-  }
-  if (!page) co_return;
-  if (!token) {
-    status->setText(QStringLiteral("Sign-in failed"));
-    co_return;
-  }
-  co_await SecureStorageTokenStorage::instance().saveToken(*token);
-  if (!page) co_return;
+  const QString prefix = QStringLiteral("+15550101");
+  QPointer<QLabel> statusLabel = status;
+  const bool signedIn = co_await signInGalleryDemo(statusLabel, prefix, code);
+  if (!page || !signedIn) co_return;
   Company company;
   company.ticker = ticker;
   try {

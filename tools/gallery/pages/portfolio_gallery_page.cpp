@@ -1,16 +1,10 @@
 #include "portfolio_gallery_page.h"
 
-#include "environment/environment.h"
+#include "gallery_demo_session.h"
+
 #include "features/portfolio/screens/portfolio_screen.h"
-#include "platform/build_package_info.h"
-#include "platform/memory_preferences.h"
-#include "platform/memory_secure_store.h"
-#include "platform/platform_registry.h"
-#include "services/auth/auth_service.h"
-#include "services/session/secure_storage_token_storage.h"
 #include "utils/async/async.h"
 
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -18,7 +12,6 @@
 #include <QVBoxLayout>
 
 #include <memory>
-#include <optional>
 
 namespace tarvolo {
 
@@ -26,30 +19,10 @@ struct PortfolioGallerySession {
   // Signs a fresh phone number in with the demo code, then shows the screen
   // and opens `dialog` ("record", "csv") once it has loaded.
   static QCoro::Task<> run(QPointer<PortfolioGalleryPage> page, QString code, QString dialog) {
-    auto &registry = platform::PlatformRegistry::instance();
-    registry.provide<platform::PreferencesStore>(std::make_shared<platform::MemoryPreferences>());
-    registry.provide<platform::SecureStore>(std::make_shared<platform::MemorySecureStore>());
-    registry.provide<platform::PackageInfoProvider>(std::make_shared<platform::BuildPackageInfo>());
-    co_await Environment::instance().init();
-    if (!page) co_return;
-    const QString phone = QStringLiteral("+15550102%1").arg(QDateTime::currentSecsSinceEpoch() % 100, 2, 10, QLatin1Char('0'));
-    page->status_->setText(QStringLiteral("Signing in ..."));
-    std::optional<QString> token;
-    try {
-      co_await AuthService::instance().sendPhoneCode(phone);
-      const SignInResult signedIn = co_await AuthService::instance().verifyPhoneCode(phone, code);
-      token = signedIn.sessionToken();
-    } catch (const std::exception &) {
-      token.reset();
-    }
-    if (!page) co_return;
-    if (!token) {
-      page->status_->setText(QStringLiteral("Sign-in failed"));
-      co_return;
-    }
-    co_await SecureStorageTokenStorage::instance().saveToken(*token);
-    if (!page) co_return;
-    page->status_->setText(QStringLiteral("Signed in as ") + phone);
+    QPointer<QLabel> status = page->status_;
+    const QString prefix = QStringLiteral("+15550102");
+    const bool signedIn = co_await signInGalleryDemo(status, prefix, code);
+    if (!page || !signedIn) co_return;
     page->screen_ = new PortfolioScreen(false, page);
     page->screenSlot_->addWidget(page->screen_, 1);
     page->record_->setEnabled(true);

@@ -1,19 +1,13 @@
 #include "statements_gallery_page.h"
 
-#include "environment/environment.h"
+#include "gallery_demo_session.h"
+
 #include "features/company/company_details/tabs/balance_sheet/company_detail_tab_balance_sheet.h"
 #include "features/company/company_details/screens/company_details_screen.h"
 #include "features/company/company_details/tabs/cash_flow/company_detail_tab_cash_flow.h"
 #include "navigation/navigation.h"
-#include "platform/build_package_info.h"
-#include "platform/memory_preferences.h"
-#include "platform/memory_secure_store.h"
-#include "platform/platform_registry.h"
-#include "services/auth/auth_service.h"
-#include "services/session/secure_storage_token_storage.h"
 #include "utils/async/async.h"
 
-#include <QDateTime>
 #include <QFrame>
 #include <QScrollArea>
 #include <QLabel>
@@ -22,7 +16,6 @@
 #include <QVBoxLayout>
 
 #include <memory>
-#include <optional>
 
 namespace tarvolo {
 
@@ -63,29 +56,9 @@ class StatusNavigation final : public Navigation {
 
 QCoro::Task<> signInAndBuild(QPointer<StatementsGalleryPage> page, QPointer<QTabWidget> tabs, QPointer<QLabel> status,
                              QString ticker, QString code) {
-  auto &registry = platform::PlatformRegistry::instance();
-  registry.provide<platform::PreferencesStore>(std::make_shared<platform::MemoryPreferences>());
-  registry.provide<platform::SecureStore>(std::make_shared<platform::MemorySecureStore>());
-  registry.provide<platform::PackageInfoProvider>(std::make_shared<platform::BuildPackageInfo>());
-  co_await Environment::instance().init();
-  if (!page) co_return;
-  const QString phone = QStringLiteral("+15550101%1").arg(QDateTime::currentSecsSinceEpoch() % 100, 2, 10, QLatin1Char('0'));
-  status->setText(QStringLiteral("Signing in ..."));
-  std::optional<QString> token;
-  try {
-    co_await AuthService::instance().sendPhoneCode(phone);
-    const SignInResult signedIn = co_await AuthService::instance().verifyPhoneCode(phone, code);
-    token = signedIn.sessionToken();
-  } catch (const std::exception &) {
-    token.reset();
-  }
-  if (!page) co_return;
-  if (!token) {
-    status->setText(QStringLiteral("Sign-in failed"));
-    co_return;
-  }
-  co_await SecureStorageTokenStorage::instance().saveToken(*token);
-  if (!page) co_return;
+  const QString prefix = QStringLiteral("+15550101");
+  const bool signedIn = co_await signInGalleryDemo(status, prefix, code);
+  if (!page || !signedIn) co_return;
   status->setText(ticker);
   const Company company = Company::create(ticker, ticker, ticker);
   // The details screen scrolls its tab with the page; here each tab has a scroll area of its own.
