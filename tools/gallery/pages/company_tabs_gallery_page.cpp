@@ -35,8 +35,8 @@ QScrollArea *companyTabsScroll(QWidget *content) {
 QCoro::Task<> runCompanyTabsSession(QPointer<CompanyTabsGalleryPage> page, QLabel *status, QTabWidget *tabs, QString code,
                                     QString ticker) {
   const QString prefix = QStringLiteral("+15550101");
-  QPointer<QLabel> statusLabel = status;
-  const bool signedIn = co_await signInGalleryDemo(statusLabel, prefix, code);
+  GalleryStatus tell = labelStatus(status);
+  const bool signedIn = co_await signInGalleryDemo(std::move(tell), prefix, code);
   if (!page || !signedIn) co_return;
   Company company;
   company.ticker = ticker;

@@ -17,7 +17,13 @@
 
 namespace tarvolo {
 
-QCoro::Task<bool> signInGalleryDemo(QPointer<QLabel> status, QString phonePrefix, QString code) {
+GalleryStatus labelStatus(QPointer<QLabel> label) {
+  return [label](const QString &text) {
+    if (label) label->setText(text);
+  };
+}
+
+QCoro::Task<bool> signInGalleryDemo(GalleryStatus tell, QString phonePrefix, QString code) {
   auto &registry = platform::PlatformRegistry::instance();
   if (!registry.get<platform::PreferencesStore>()) {
     registry.provide<platform::PreferencesStore>(std::make_shared<platform::MemoryPreferences>());
@@ -26,7 +32,7 @@ QCoro::Task<bool> signInGalleryDemo(QPointer<QLabel> status, QString phonePrefix
     co_await Environment::instance().init();
   }
   const QString phone = phonePrefix + QStringLiteral("%1").arg(QDateTime::currentSecsSinceEpoch() % 100, 2, 10, QLatin1Char('0'));
-  if (status) status->setText(QStringLiteral("Signing in ..."));
+  tell(QStringLiteral("Signing in ..."));
   std::optional<QString> token;
   try {
     co_await AuthService::instance().sendPhoneCode(phone);
@@ -36,11 +42,11 @@ QCoro::Task<bool> signInGalleryDemo(QPointer<QLabel> status, QString phonePrefix
     token.reset();
   }
   if (!token) {
-    if (status) status->setText(QStringLiteral("Sign-in failed"));
+    tell(QStringLiteral("Sign-in failed"));
     co_return false;
   }
   co_await SecureStorageTokenStorage::instance().saveToken(*token);
-  if (status) status->setText(QStringLiteral("Signed in as ") + phone);
+  tell(QStringLiteral("Signed in as ") + phone);
   co_return true;
 }
 

@@ -4,15 +4,21 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 
 namespace tarvolo {
 
 // Signs a fresh demo phone number ("<phonePrefix>NN") in with `code` against
 // the backend the environment points at, providing in-memory preferences and
-// secure storage first when nothing else did. Tells its progress in `status`
-// ("Signing in ...", "Sign-in failed") while the label lives; true once the
-// session token is stored.
-QCoro::Task<bool> signInGalleryDemo(QPointer<QLabel> status, QString phonePrefix, QString code);
+// secure storage first when nothing else did. Tells its progress through
+// `tell` ("Signing in ...", "Sign-in failed", "Signed in as ..."); true once
+// the session token is stored.
+using GalleryStatus = std::function<void(const QString &)>;
+QCoro::Task<bool> signInGalleryDemo(GalleryStatus tell, QString phonePrefix, QString code);
+
+// Tells a status into `label` while it lives.
+GalleryStatus labelStatus(QPointer<QLabel> label);
 
 }  // namespace tarvolo

@@ -1,20 +1,14 @@
 #include "heatmap_gallery_page.h"
 
+#include "gallery_demo_session.h"
+
 #include "features/heatmap/connectors/backend_heatmap_connector.h"
 #include "features/heatmap/widgets/heatmap_chart.h"
 #include "features/heatmap/models/heatmap_color_mapper.h"
 #include "features/heatmap/services/heatmap_data_manager.h"
-#include "platform/build_package_info.h"
-#include "platform/memory_preferences.h"
-#include "platform/memory_secure_store.h"
-#include "platform/platform_registry.h"
 #include "services/api/api_client.h"
-#include "services/auth/auth_service.h"
-#include "services/session/secure_storage_token_storage.h"
 #include "utils/async/async.h"
-#include "environment/environment.h"
 
-#include <QDateTime>
 #include <QFontMetrics>
 #include <QHash>
 #include <QImage>
@@ -74,31 +68,13 @@ namespace {
 
 QCoro::Task<> runSession(QPointer<HeatmapGalleryPage> page, HeatmapGalleryView *view, HeatmapGallerySession *session,
                          QString code) {
-  auto &registry = platform::PlatformRegistry::instance();
-  registry.provide<platform::PreferencesStore>(std::make_shared<platform::MemoryPreferences>());
-  registry.provide<platform::SecureStore>(std::make_shared<platform::MemorySecureStore>());
-  registry.provide<platform::PackageInfoProvider>(std::make_shared<platform::BuildPackageInfo>());
-  co_await Environment::instance().init();
-  if (!page) co_return;
   // Signing in as a new user would: a phone number, then the code the demo printed.
-  const QString phone = QStringLiteral("+15550100%1").arg(QDateTime::currentSecsSinceEpoch() % 100, 2, 10, QLatin1Char('0'));
-  view->setStatus(QStringLiteral("Signing in ..."));
-  std::optional<QString> token;
-  try {
-    co_await AuthService::instance().sendPhoneCode(phone);
-    const SignInResult signedIn = co_await AuthService::instance().verifyPhoneCode(phone, code);
-    token = signedIn.sessionToken();
-  } catch (const std::exception &) {
-    token.reset();  // told below
-  }
-  if (!page) co_return;
-  if (!token) {
-    view->setStatus(QStringLiteral("Sign-in failed"));
-    co_return;
-  }
-  // Through the token storage, which keeps its own copy of the stored token.
-  co_await SecureStorageTokenStorage::instance().saveToken(*token);
-  if (!page) co_return;
+  GalleryStatus tell = [page, view](const QString &text) {
+    if (page) view->setStatus(text);
+  };
+  const QString prefix = QStringLiteral("+15550100");
+  const bool signedIn = co_await signInGalleryDemo(std::move(tell), prefix, code);
+  if (!page || !signedIn) co_return;
   session->connector = std::make_unique<BackendHeatmapConnector>(QStringLiteral("perp"));
   session->manager = std::make_unique<HeatmapDataManager>(session->connector.get());
   view->attach(session->manager.get());

@@ -19,9 +19,9 @@ struct PortfolioGallerySession {
   // Signs a fresh phone number in with the demo code, then shows the screen
   // and opens `dialog` ("record", "csv") once it has loaded.
   static QCoro::Task<> run(QPointer<PortfolioGalleryPage> page, QString code, QString dialog) {
-    QPointer<QLabel> status = page->status_;
+    GalleryStatus status = labelStatus(page->status_);
     const QString prefix = QStringLiteral("+15550102");
-    const bool signedIn = co_await signInGalleryDemo(status, prefix, code);
+    const bool signedIn = co_await signInGalleryDemo(std::move(status), prefix, code);
     if (!page || !signedIn) co_return;
     page->screen_ = new PortfolioScreen(false, page);
     page->screenSlot_->addWidget(page->screen_, 1);

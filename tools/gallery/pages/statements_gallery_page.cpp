@@ -57,7 +57,8 @@ class StatusNavigation final : public Navigation {
 QCoro::Task<> signInAndBuild(QPointer<StatementsGalleryPage> page, QPointer<QTabWidget> tabs, QPointer<QLabel> status,
                              QString ticker, QString code) {
   const QString prefix = QStringLiteral("+15550101");
-  const bool signedIn = co_await signInGalleryDemo(status, prefix, code);
+  GalleryStatus tell = labelStatus(status);
+  const bool signedIn = co_await signInGalleryDemo(std::move(tell), prefix, code);
   if (!page || !signedIn) co_return;
   status->setText(ticker);
   const Company company = Company::create(ticker, ticker, ticker);
