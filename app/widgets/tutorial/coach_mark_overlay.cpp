@@ -200,15 +200,18 @@ void CoachMarkOverlay::showIn(QWidget *context) {
 }
 
 std::optional<QRectF> CoachMarkOverlay::targetRect(const CoachMarkTarget &target) const {
-  if (target.rect) return QRectF(*target.rect).adjusted(-settings_.padding, -settings_.padding, settings_.padding, settings_.padding);
+  const auto padded = [this](const QRect &box) {
+    return QRectF(box).adjusted(-settings_.padding, -settings_.padding, settings_.padding, settings_.padding);
+  };
+  if (target.rect && !(target.anchor && target.shape)) return padded(*target.rect);
   if (!target.anchor) return std::nullopt;
   QWidget *element = target.anchor->widget();
   if (!element || !element->isVisible() || !parentWidget()) return std::nullopt;
   const QPoint topLeft = element->mapTo(parentWidget()->window(), QPoint(0, 0));
   QSize size = element->size();
+  if (target.shape) return padded(target.shape(QRect(topLeft, size)));
   if (target.maxHeight) size.setHeight(std::min(size.height(), *target.maxHeight));
-  return QRectF(QRect(topLeft, size))
-      .adjusted(-settings_.padding, -settings_.padding, settings_.padding, settings_.padding);
+  return padded(QRect(topLeft, size));
 }
 
 QCoro::Task<> CoachMarkOverlay::focusTarget(int index) {

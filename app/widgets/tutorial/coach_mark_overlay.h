@@ -44,6 +44,10 @@ struct CoachMarkTarget {
   TutorialAnchor *anchor = nullptr;  // where the element is
   std::optional<QRect> rect;         // window coordinates, instead of the anchor's box
   std::optional<int> maxHeight;      // the anchor's box cut to this height from its top
+  // With an anchor: the highlight cut from the anchor's box (window
+  // coordinates), measured again whenever the window is resized; `rect` then
+  // holds its first measure.
+  std::function<QRect(const QRect &)> shape;
   double radius = 8;
   CoachMarkContentAlign align = CoachMarkContentAlign::bottom;
   CoachMarkContent content;

@@ -31,9 +31,14 @@ std::optional<CoachMarkTarget> CompanyDetailsTutorial::buildStepTarget(int step)
     case 1: {
       const std::optional<QRect> bar = windowRect(keys.companyDetailsTabBar);
       if (!bar) return std::nullopt;
-      return rectTarget("company_details_tab_bar", paddedTargetPosition(*bar), "Full Breakdown",
-                        "Valuation, growth, earnings, risk — it's all here. Visualize, compare with peers, find your edge!",
-                        Kind::text, 20);
+      // Follows the bar when the window is resized while the step shows.
+      CoachMarkTarget target = rectTarget(
+          "company_details_tab_bar", paddedTargetPosition(*bar), "Full Breakdown",
+          "Valuation, growth, earnings, risk — it's all here. Visualize, compare with peers, find your edge!", Kind::text,
+          20);
+      target.anchor = &keys.companyDetailsTabBar;
+      target.shape = &CompanyDetailsTutorial::paddedTargetPosition;
+      return target;
     }
     case 2:
       return anchorTarget("company_details_pe", keys.companyDetailsPE, "Compare Instantly",

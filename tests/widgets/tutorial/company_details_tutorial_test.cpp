@@ -44,6 +44,17 @@ TEST_F(TutorialWindowTest, CompanyDetailsSwitchesTabsBetweenStepsAndReportsTheLa
   ASSERT_TRUE(overlay->targets().front().rect.has_value());
   EXPECT_EQ(*overlay->targets().front().rect, CompanyDetailsTutorial::paddedTargetPosition(barBox));
   EXPECT_EQ(overlay->targets().front().radius, 20);
+  // A resize while the step shows: the highlight follows the bar.
+  const double padding = CoachMarkSettings{}.padding;
+  const auto expectedHighlight = [&] {
+    const QRect box(bar->mapTo(window.get(), QPoint(0, 0)), bar->size());
+    return QRectF(CompanyDetailsTutorial::paddedTargetPosition(box)).adjusted(-padding, -padding, padding, padding);
+  };
+  const double widthBefore = overlay->highlightRect().width();
+  window->resize(620, 700);
+  EXPECT_TRUE(spinUntil([&] { return bar->width() < 620 && overlay->highlightRect() == expectedHighlight(); }))
+      << "highlight " << overlay->highlightRect().width() << " wide, bar " << bar->width();
+  EXPECT_LT(overlay->highlightRect().width(), widthBefore);
   tapHighlight(overlay);
   ASSERT_TRUE(spinUntil([&] { return tutorial.currentStep() == 2 && tutorial.coachMark(); }));
   EXPECT_EQ(calls, (QStringList{QStringLiteral("tab 1"), QStringLiteral("scroll pe")}));
