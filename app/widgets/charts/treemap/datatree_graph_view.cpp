@@ -240,7 +240,7 @@ void DatatreeGraphView::paintTile(QPainter &p, const QRectF &r, const TreemapTil
       p.setFont(nameFont);
       p.setPen(st_.tileText.toQColor());
       p.drawText(QRectF(-w / 2, y, w, nameLines * nfm.height()), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                 nfm.elidedText(tile.name, Qt::ElideRight, w * nameLines));
+                 fitTileName(tile.name, nfm, w, nameLines));
       y += nameLines * nfm.height();
       if (show.value) {
         y += st_.contentGap;

@@ -3,6 +3,10 @@
 #include "utils/formatting/number_format.h"
 #include "widgets/charts/chart_style.h"
 
+#include <QFontMetricsF>
+#include <QStringList>
+
+#include <algorithm>
 #include <cmath>
 
 namespace tarvolo {
@@ -22,6 +26,15 @@ style::Argb changeColor(double x) {
   if (x > -0.02) return st.down1;
   if (x > -0.04) return st.down2;
   return st.down3;
+}
+
+QString fitTileName(const QString &name, const QFontMetricsF &metrics, double width, int lines) {
+  if (metrics.horizontalAdvance(name) <= width) return name;
+  QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  for (QString &word : words) {
+    if (metrics.horizontalAdvance(word) > width) word = metrics.elidedText(word, Qt::ElideRight, width);
+  }
+  return metrics.elidedText(words.join(QLatin1Char(' ')), Qt::ElideRight, width * std::max(1, lines));
 }
 
 }  // namespace tarvolo

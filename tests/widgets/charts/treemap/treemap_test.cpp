@@ -7,6 +7,8 @@
 #include "widgets/charts/treemap/treemap_format.h"
 #include "widgets/charts/treemap/treemap_levels.h"
 
+#include <QFontMetricsF>
+
 #include <random>
 
 namespace tarvolo {
@@ -38,6 +40,32 @@ TEST(TreemapFormatTest, MoneyAndChangeText) {
   EXPECT_EQ(formatSignedPercent(0.0123), "+1.23%");
   EXPECT_EQ(formatSignedPercent(-0.005), "-0.50%");
   EXPECT_EQ(formatSignedPercent(0), "0.00%");
+}
+
+TEST(TreemapFormatTest, TileNamesFitTheirLines) {
+  QFont font;
+  font.setPixelSize(12);
+  const QFontMetricsF metrics(font);
+  const double utilities = metrics.horizontalAdvance(QStringLiteral("Utilities"));
+  const double consumer = metrics.horizontalAdvance(QStringLiteral("Consumer"));
+  struct Case {
+    const char *name;
+    double width;
+    int lines;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"Utilities", utilities + 1, 1, false},
+      {"Utilities", utilities * 0.6, 2, true},  // one word wider than a line: cut, not centred past both ends
+      {"Consumer Defensive", consumer + 2, 2, false},
+      {"Consumer Defensive", consumer * 0.5, 2, true},
+  };
+  for (const Case &c : cases) {
+    const QString shown = fitTileName(QString::fromLatin1(c.name), metrics, c.width, c.lines);
+    EXPECT_EQ(shown.endsWith(QChar(0x2026)), c.cut) << c.name << " in " << c.width << ": " << shown.toStdString();
+    for (const QString &word : shown.split(QLatin1Char(' ')))
+      EXPECT_LE(metrics.horizontalAdvance(word), c.width) << c.name << ": " << word.toStdString();
+  }
 }
 
 TEST(SquarifiedLayoutTest, AreasAreProportionalWithoutOverlap) {
