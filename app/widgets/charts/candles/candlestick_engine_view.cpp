@@ -4,6 +4,7 @@
 #include "utils/logging/logger.h"
 #include "widgets/charts/candles/candle_indicators.h"
 #include "widgets/charts/core/axis_painter.h"
+#include "widgets/charts/core/chart_gestures.h"
 #include "widgets/charts/core/chart_tooltip.h"
 #include "widgets/charts/core/compact_number_format.h"
 #include "widgets/charts/core/scales.h"
@@ -33,6 +34,7 @@ CandlestickEngineView::CandlestickEngineView(const std::vector<Candle> &candles,
     : QWidget(parent), st_(st), candleWidth_(st.candleWidth) {
   setObjectName(QStringLiteral("candlestick-chart"));
   setMouseTracking(true);
+  setFocusPolicy(Qt::ClickFocus);  // a click takes the wheel for zooming (wheelZoomsChart)
   setCandles(candles);
 }
 
@@ -352,6 +354,10 @@ void CandlestickEngineView::mouseReleaseEvent(QMouseEvent *e) {
 }
 
 void CandlestickEngineView::wheelEvent(QWheelEvent *e) {
+  if (!charts::wheelZoomsChart(this, *e)) {
+    e->ignore();  // the page scrolls
+    return;
+  }
   const double notches = e->angleDelta().y() / 120.0;
   if (notches != 0) scaleBy(std::pow(1 + style::kChartZoom.wheelStep, notches));
   e->accept();

@@ -1,15 +1,27 @@
 #include "widgets/charts/core/chart_gestures.h"
 
+#include <QAbstractScrollArea>
 #include <QGestureEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPinchGesture>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <QWidget>
 
 #include <cmath>
 
 namespace tarvolo::charts {
+
+bool wheelZoomsChart(const QWidget *chart, const QWheelEvent &e) {
+  if (chart->hasFocus() || e.modifiers().testFlag(Qt::ControlModifier)) return true;
+  for (const QWidget *w = chart->parentWidget(); w; w = w->parentWidget()) {
+    const auto *area = qobject_cast<const QAbstractScrollArea *>(w);
+    if (area && area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && area->verticalScrollBar()->maximum() > 0)
+      return false;
+  }
+  return true;
+}
 
 std::optional<ChartGestureEvent> GestureTracker::press(const QMouseEvent &e, QSizeF) {
   if (e.button() != Qt::LeftButton) return std::nullopt;

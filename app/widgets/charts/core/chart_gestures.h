@@ -26,6 +26,11 @@ struct ChartGestureEvent {
   QSizeF chartSize;               // the plot's size in pixels
 };
 
+// Whether the wheel over `chart` zooms it. Inside a page that scrolls the
+// wheel scrolls the page, unless the chart holds the keyboard focus (a click
+// on it gives it) or Ctrl is held; a chart in no scrolling page always zooms.
+bool wheelZoomsChart(const QWidget *chart, const QWheelEvent &e);
+
 // Turns Qt input over a chart into gesture events: a left-button drag pans,
 // the wheel and pinches (QPinchGesture, QNativeGestureEvent zoom) scale, a
 // double click is a double tap.

@@ -38,6 +38,7 @@ LinePlotWidget::LinePlotWidget(LinePlotConfig config, const style::LineChart &st
       gestures_(style::kChartZoom.wheelStep),
       animator_(new ChartAnimator([this] { update(); }, this)) {
   setMouseTracking(true);
+  setFocusPolicy(Qt::ClickFocus);  // a click takes the wheel for zooming (wheelZoomsChart)
   setAttribute(Qt::WA_AcceptTouchEvents);
   grabGesture(Qt::PinchGesture);
 }
@@ -546,7 +547,7 @@ void LinePlotWidget::wheelEvent(QWheelEvent *e) {
     e->accept();
     return;
   }
-  if (updateX_ || updateY_ || config_.freeZoom) {
+  if ((updateX_ || updateY_ || config_.freeZoom) && charts::wheelZoomsChart(this, *e)) {
     if (auto g = gestures_.wheel(*e, plot_.size())) applyGesture(*g);
     e->accept();
     return;
