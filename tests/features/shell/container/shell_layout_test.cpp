@@ -121,6 +121,9 @@ QStringList clippedContent(QWidget *window) {
                         : w->hasHeightForWidth()                                     ? w->heightForWidth(w->width())
                                                                                       : w->minimumSizeHint().height();
       if (w->height() + 1 < needs) faults << describe(w) + QStringLiteral(" is cut to %1 of %2 high").arg(w->height()).arg(needs);
+      // A button's words shown whole: one narrower than its text cuts them.
+      if (button && !button->text().isEmpty() && w->width() + 1 < w->sizeHint().width())
+        faults << describe(w) + QStringLiteral(" is cut to %1 of %2 wide").arg(w->width()).arg(w->sizeHint().width());
     }
   }
   return faults;
@@ -180,6 +183,7 @@ TEST_F(ShellLayoutTest, NoScreenIsCutOffAtTheSmallestAndAShortWindow) {
       {"settings", true, "/settings", true},
       {"profile", true, "/profile", false},
       {"tools-list", true, "/tools-list", true},
+      {"options-finder", true, "/options-tab", false},
       {"search-results", true, "/search-results", true},
       {"trades-list", true, "/trades", true, QVariantMap{{QStringLiteral("trades"), QVariant::fromValue(foundTrades())}}},
       {"trade-details", true, "/trade-details", true, QVariant::fromValue(foundTrades().front())},

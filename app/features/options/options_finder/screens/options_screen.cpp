@@ -137,6 +137,9 @@ OptionsScreen::OptionsScreen(bool canGoBack, QWidget *parent, OptionsCubit *cubi
   companies->setObjectName(QStringLiteral("options-browse-companies"));
   auto *strategies = new SecondaryButton(QStringLiteral("Strategies"), [this] { onChangeStrategiesList(); }, browseRow_);
   strategies->setObjectName(QStringLiteral("options-browse-strategies"));
+  // A narrow window gives up the gap before it cuts a word.
+  companies->setMinimumWidth(companies->sizeHint().width());
+  strategies->setMinimumWidth(strategies->sizeHint().width());
   browse->addWidget(companies, 43);
   browse->addStretch(14);
   browse->addWidget(strategies, 43);
