@@ -9,7 +9,7 @@
 #include "features/company/companies_list/blocs/companies_cache_cubit.h"
 #include "features/social/blocs/social_cubit.h"
 #include "features/trading/blocs/backtest_cubit.h"
-#include "features/trading/blocs/trading_cubit.h"
+#include "app_services/trading/trading_cubit.h"
 #include "features/correlation/blocs/correlation_cubit.h"
 #include "app_services/user/my_user_cubit.h"
 #include "router/app_router.h"

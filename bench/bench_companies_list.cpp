@@ -2,10 +2,10 @@
 // filter over 5,000 companies followed by the model update it causes, and
 // painting a screenful of rows (logos in memory, enrichment loaded) into an
 // offscreen image of a 1400 by 900 window.
-#include "features/company/companies_list/blocs/companies_list_data_cubit.h"
+#include "widgets/companies/blocs/companies_list_data_cubit.h"
 #include "features/company/companies_list/services/companies_list_service.h"
-#include "features/company/companies_list/widgets/companies_list_model.h"
-#include "features/company/companies_list/widgets/company_cell_delegate.h"
+#include "widgets/companies/companies_list_model.h"
+#include "widgets/companies/company_cell_delegate.h"
 #include "themes/app_theme_dark.h"
 #include "themes/apply_theme.h"
 #include "widgets/images/image_loader.h"

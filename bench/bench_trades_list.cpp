@@ -6,8 +6,8 @@
 // Counters: "rows_painted" per repaint (the rows on screen, not the 5,000).
 // A sort should stay well inside a 16 ms frame.
 #include "support/widget_bench_main.h"
-#include "features/trading/trades_list/blocs/trades_list_cubit.h"
-#include "features/trading/trades_list/widgets/trades_list_widget.h"
+#include "widgets/trading/trades_list/blocs/trades_list_cubit.h"
+#include "widgets/trading/trades_list/trades_list_widget.h"
 #include "themes/app_theme_dark.h"
 #include "themes/apply_theme.h"
 

@@ -18,7 +18,7 @@ tarvolo_named_test(keyboard_reach_widgets widgets "KeyboardReach*")
 # The trades list (holder, cells, dialog, screen) and the active-search
 # summary (`ctest -R 'trades_list|active_search'`).
 tarvolo_named_test(trades_list features/trading "TradesListTest.*")
-tarvolo_named_test(active_search features/trading "ActiveSearchTest.*")
+tarvolo_named_test(active_search features/options "ActiveSearchTest.*")
 
 # The company page opened, walked through every tab and closed, with loads
 # answered, failing or still held (`ctest -R company_page_lifecycle`).

@@ -2,7 +2,7 @@
 #include "features/auth/splash/screens/splash_screen.h"
 #include "features/social/blocs/social_cubit.h"
 #include "features/trading/blocs/backtest_cubit.h"
-#include "features/trading/blocs/trading_cubit.h"
+#include "app_services/trading/trading_cubit.h"
 #include "my_app.h"
 #include "state/holder_provider.h"
 #include "router/app_router.h"

@@ -11,7 +11,7 @@
 
 namespace tarvolo::style {
 
-// The settings screen, its rows and the grid/list bar of search results.
+// The settings screen and its rows.
 struct SettingsScreen {
   double contentMaxWidth = 640;
   Insets pagePadding = Insets::symmetric(metrics::space16, 0);
@@ -28,14 +28,6 @@ struct SettingsScreen {
   ColorRef valueColor = ColorRef::ofRole(ColorRole::onSurface, 0.8);
   double buttonGap = metrics::space20;  // between the two buttons of the first deletion dialog
   Argb danger = palette::kDanger;
-  // The grid/list bar.
-  double barGap = metrics::space10;
-  double barIconSize = 16;
-  int chosenWeight = 800;
-  int otherWeight = weight::regular;
-  double otherTextAlpha = 0.5;
-  double gridIconIdleAlpha = 0.5;
-  double listIconIdleAlpha = 0.3;
 };
 inline constexpr SettingsScreen kSettingsScreen = {};
 

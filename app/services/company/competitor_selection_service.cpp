@@ -62,9 +62,9 @@ QCoro::Task<std::vector<CompetitorData>> CompetitorSelectionServiceV2Simplified:
               QStringLiteral(" valid competitors ==="));
     for (std::size_t i = 0; i < kept.size(); ++i) {
       const Company &c = kept[i].company;
-      const QString cap = formatFixed(c.marketCap ? std::optional(c.marketCap->toDouble() / 1e9) : std::nullopt, 4);
+      const QString cap = formatCompactMoney(c.marketCap ? std::optional(c.marketCap->toDouble()) : std::nullopt);
       log.debug(QString::number(i + 1) + QStringLiteral(". ") + c.ticker + QStringLiteral(" - ") + c.name +
-                QStringLiteral(" - Market Cap: $") + cap + QStringLiteral(" B"));
+                QStringLiteral(" - Market Cap: ") + cap);
     }
   } catch (...) {
     failure = std::current_exception();

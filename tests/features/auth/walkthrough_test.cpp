@@ -21,7 +21,7 @@
 #include "features/profile/screens/user_profile_screen.h"
 #include "features/settings/blocs/settings_cubit.h"
 #include "features/settings/screens/settings_screen.h"
-#include "features/settings/widgets/desktop_view_settings_widget_bloc.h"
+#include "features/options/search_results/widgets/desktop_view_settings_widget_bloc.h"
 #include "features/settings/widgets/settings_cell.h"
 #include "features/social/blocs/social_cubit.h"
 #include "app_services/user/my_user_cubit.h"

@@ -64,6 +64,22 @@ TEST_F(OnboardingTest, AccountsOlderThanSevenWholeDaysSkipIt) {
   EXPECT_FALSE(service().shouldShow());
 }
 
+TEST_F(OnboardingTest, TheStatusIsWhatIsStored) {
+  const OnboardingStatus fresh = service().getStatus();
+  EXPECT_EQ(fresh, OnboardingStatus{});
+  EXPECT_EQ(fresh.toJson(), (Json{{"isCompleted", false}, {"lastViewedPage", 0}})) << "no date before completion";
+
+  service().saveLastPage(3);
+  service().markCompleted();
+  const OnboardingStatus done = service().getStatus();
+  EXPECT_TRUE(done.isCompleted);
+  EXPECT_EQ(done.completedDate, std::optional<QString>(QStringLiteral("2024-03-20T12:00:00.000")));
+  EXPECT_EQ(done.lastViewedPage, 3);
+  const Json written = done.toJson();
+  EXPECT_EQ(written, (Json{{"isCompleted", true}, {"completedDate", "2024-03-20T12:00:00.000"}, {"lastViewedPage", 3}}));
+  EXPECT_EQ(OnboardingStatus::fromJson(written), done);
+}
+
 TEST_F(OnboardingTest, TheFirstVisitShowsThePagesFromTheStart) {
   auto cubit = makeCubit();
   runTask(cubit->init());

@@ -2,7 +2,6 @@
 
 #include "features/settings/blocs/settings_cubit.h"
 #include "features/settings/screens/settings_screen.h"
-#include "features/settings/widgets/desktop_view_settings_widget_bloc.h"
 #include "features/settings/widgets/settings_cell.h"
 #include "app_services/user/my_user_cubit.h"
 #include "services/user/user_service.h"
@@ -294,27 +293,6 @@ TEST_F(SettingsTest, TheHolderDeletesOnlyWhatItsHostConfirms) {
   EXPECT_FALSE(myUser.state().has_value());
   EXPECT_FALSE(secure->value(QStringLiteral("user_access_token_nodejs")).has_value());
   EXPECT_TRUE(navigation.calls.isEmpty());  // the way to the sign-in is the host's
-}
-
-TEST(DesktopViewSettingsTest, TheBarShowsTheChoiceAndReportsChanges) {
-  int grid = 0, list = 0;
-  std::vector<bool> best;
-  DesktopViewSettingsWidgetBloc bar({[&] { ++grid; }, [&] { ++list; }, [&](bool on) { best.push_back(on); }}, true, false);
-  bar.show();
-  EXPECT_EQ(bar.cubit().state(), DesktopViewSettingsState(DesktopViewSettingsLoaded{true, false}));
-  auto weightOf = [](QPushButton *button) {
-    return button->findChild<QLabel *>(QStringLiteral("desktop-view-label"))->font().weight();
-  };
-  EXPECT_EQ(weightOf(bar.gridButton()), 800);
-  QTest::mouseClick(bar.listButton(), Qt::LeftButton);
-  EXPECT_EQ(list, 1);
-  EXPECT_EQ(grid, 0);
-  EXPECT_EQ(weightOf(bar.listButton()), 800);
-  EXPECT_EQ(weightOf(bar.gridButton()), 400);
-  EXPECT_EQ(bar.gridIcon()->color().alpha, style::kSettingsScreen.gridIconIdleAlpha);
-  bar.bestTradesSwitch()->click();
-  EXPECT_EQ(best, std::vector<bool>{true});
-  EXPECT_EQ(bar.cubit().state(), DesktopViewSettingsState(DesktopViewSettingsLoaded{false, true}));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "support/company_data_fixture.h"
 
-#include "features/company/companies_list/blocs/companies_list_data_cubit.h"
+#include "widgets/companies/blocs/companies_list_data_cubit.h"
 #include "models/actors/institutional_holding_v2_model.h"
 #include "services/analysis/analysis_service.h"
 #include "services/company/analysis_service.h"

@@ -1,7 +1,7 @@
 #include "options_gallery_page.h"
 
-#include "features/trading/trades_list/widgets/trades_list_widget.h"
-#include "features/trading/widgets/strategy_cell.h"
+#include "widgets/trading/trades_list/trades_list_widget.h"
+#include "widgets/trading/strategy_cell.h"
 #include "widgets/trading/trade_strikes_ladder.h"
 
 #include <QHBoxLayout>

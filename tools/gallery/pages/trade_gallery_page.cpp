@@ -5,7 +5,7 @@
 #include "features/options/strategy_filter_options/widgets/filter_option_row.h"
 #include "features/options/trade_details/widgets/trade_detail_card.h"
 #include "features/options/trade_details/widgets/trade_detail_rows.h"
-#include "features/trading/widgets/earnings_display.h"
+#include "widgets/trading/earnings_display.h"
 #include "themes/apply_theme.h"
 #include "themes/text_styles.h"
 #include "themes/theme_painter.h"

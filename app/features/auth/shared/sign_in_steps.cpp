@@ -1,6 +1,6 @@
 #include "features/auth/shared/sign_in_steps.h"
 
-#include "features/onboarding/services/onboarding_service.h"
+#include "services/onboarding/onboarding_service.h"
 #include "models/common/json.h"
 #include "platform/platform_registry.h"
 #include "platform/window_manager.h"

@@ -25,9 +25,8 @@ QCoro::Task<> OnboardingCubitV2::init() {
       co_return;
     }
     const QList<OnboardingPage> pages = service_.getPages();
-    const Json status = service_.getStatus();
-    qint64 stored = 0;
-    if (auto it = status.find("lastViewedPage"); it != status.end() && it->is_number_integer()) stored = it->get<qint64>();
+    const OnboardingStatus status = service_.getStatus();
+    const qint64 stored = status.lastViewedPage;
     // A stored page outside the list (an older app had more pages) starts
     // at the nearest page that exists.
     const int lastIndex = std::max(0, int(pages.size()) - 1);

@@ -2,7 +2,7 @@
 
 #include "state/safe_cubit.h"
 #include "features/onboarding/blocs/onboarding_state_v2.h"
-#include "features/onboarding/services/onboarding_service.h"
+#include "services/onboarding/onboarding_service.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/onboarding/models/onboarding_page.h"
-#include "models/common/json.h"
+#include "models/onboarding/onboarding_page.h"
+#include "models/onboarding/onboarding_status_model.h"
 
 #include <QDateTime>
 #include <QList>
@@ -27,7 +27,7 @@ struct OnboardingLoadedV2 {
   QString buttonText;
   bool isFirstTime = true;
   bool wasCompleted = false;
-  Json status = Json::object();
+  OnboardingStatus status;
   bool operator==(const OnboardingLoadedV2 &) const = default;
 };
 

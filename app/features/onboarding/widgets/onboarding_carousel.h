@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/onboarding/onboarding_style.h"
-#include "features/onboarding/models/onboarding_page.h"
+#include "models/onboarding/onboarding_page.h"
 
 #include <QList>
 #include <QWidget>

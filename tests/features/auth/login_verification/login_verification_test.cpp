@@ -5,7 +5,7 @@
 #include "features/auth/login_verification/blocs/login_verification_cubit.h"
 #include "features/auth/login_verification/screens/login_verification_screen.h"
 #include "features/auth/shared/sign_in_steps.h"
-#include "features/onboarding/services/onboarding_service.h"
+#include "services/onboarding/onboarding_service.h"
 #include "widgets/buttons/main_button.h"
 #include "widgets/buttons/secondary_button.h"
 #include "widgets/feedback/snack_bar.h"

@@ -1,7 +1,7 @@
 #include "support/company_data_fixture.h"
 
 #include "features/company/companies_list/blocs/companies_cache_cubit.h"
-#include "features/company/companies_list/blocs/companies_list_data_cubit.h"
+#include "widgets/companies/blocs/companies_list_data_cubit.h"
 #include "support/async_test.h"
 
 #include <QCoro/QCoroSignal>

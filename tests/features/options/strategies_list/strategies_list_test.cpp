@@ -2,7 +2,7 @@
 #include "features/options/strategies_list/blocs/strategies_list_cubit.h"
 #include "features/options/strategies_list/screens/strategies_list_screen.h"
 #include "features/options/strategies_list/widgets/strategies_list_widget.h"
-#include "features/trading/widgets/strategy_cell.h"
+#include "widgets/trading/strategy_cell.h"
 #include "support/options_fixtures.h"
 #include "services/trading/trading_service.h"
 #include "services/user/user_service.h"

@@ -5,7 +5,7 @@
 #include "features/options/trade_details/widgets/close_trade/close_options_trade_dialog.h"
 #include "features/options/trade_details/widgets/open_trade/open_options_trade_cubit.h"
 #include "features/options/trade_details/widgets/open_trade/open_options_trade_dialog.h"
-#include "features/trading/blocs/trading_cubit.h"
+#include "app_services/trading/trading_cubit.h"
 #include "services/trading/trading_service.h"
 #include "state/holder_provider.h"
 #include "widgets/feedback/snack_bar.h"

@@ -1,4 +1,4 @@
-#include "features/company/companies_list/widgets/companies_list_widget.h"
+#include "widgets/companies/companies_list_widget.h"
 #include "features/company/company_details/screens/company_details_screen.h"
 #include "features/shell/container/blocs/container_cubit.h"
 #include "features/shell/container/screens/container_screen.h"

@@ -2,10 +2,10 @@
 
 #include "environment/environment.h"
 #include "features/company/companies_list/blocs/companies_cache_cubit.h"
-#include "features/company/companies_list/widgets/companies_empty_state.h"
-#include "features/company/companies_list/widgets/companies_list_style.h"
+#include "widgets/companies/companies_empty_state.h"
+#include "widgets/companies/companies_list_style.h"
 #include "widgets/tutorial/tutorial_tooltips.h"
-#include "features/company/companies_list/widgets/companies_list_widget.h"
+#include "widgets/companies/companies_list_widget.h"
 #include "services/tutorial/tutorial_analytics_tracker.h"
 #include "services/tutorial/tutorial_service.h"
 #include "navigation/navigation.h"

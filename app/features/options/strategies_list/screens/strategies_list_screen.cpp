@@ -2,7 +2,7 @@
 
 #include "environment/environment.h"
 #include "features/options/strategies_list/widgets/strategies_list_widget.h"
-#include "features/trading/trades_list/models/trades_route_extra.h"
+#include "router/trades_route_extra.h"
 #include "widgets/tutorial/tutorial_tooltips.h"
 #include "services/tutorial/tutorial_service.h"
 #include "app_services/user/my_user_cubit.h"

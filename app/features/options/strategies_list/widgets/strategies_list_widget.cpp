@@ -1,6 +1,6 @@
 #include "features/options/strategies_list/widgets/strategies_list_widget.h"
 
-#include "features/trading/widgets/strategy_cell.h"
+#include "widgets/trading/strategy_cell.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
 #include "widgets/icons/font_awesome_icon.h"

@@ -2,8 +2,8 @@
 
 #include "environment/environment.h"
 #include "features/options/strategy_details/blocs/strategy_details_cubit.h"
-#include "features/trading/trades_list/models/trades_route_extra.h"
-#include "features/trading/widgets/strategy_cell.h"
+#include "router/trades_route_extra.h"
+#include "widgets/trading/strategy_cell.h"
 #include "navigation/navigation.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"

@@ -10,7 +10,7 @@
 #include "widgets/tutorial/trade_details_tutorial.h"
 #include "services/tutorial/tutorial_service.h"
 #include "utils/scrolling/scroll_into_view.h"
-#include "features/trading/widgets/earnings_display.h"
+#include "widgets/trading/earnings_display.h"
 #include "navigation/navigation.h"
 #include "navigation/tutorial_keys.h"
 #include "style/widget_styles.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/trading/blocs/trading_cubit.h"
+#include "app_services/trading/trading_cubit.h"
 #include "features/trading/stock_trade/blocs/stock_trade_dialog_cubit.h"
 #include "widgets/dialogs/dialog_layer.h"
 

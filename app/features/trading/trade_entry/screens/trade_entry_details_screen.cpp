@@ -3,7 +3,7 @@
 #include "environment/environment.h"
 #include "features/trading/models/trade_log_amounts.h"
 #include "features/trading/trade_log/widgets/trade_entry_cell.h"
-#include "features/trading/widgets/earnings_display.h"
+#include "widgets/trading/earnings_display.h"
 #include "navigation/navigation.h"
 #include "features/trading/trading_style.h"
 #include "themes/theme_context.h"

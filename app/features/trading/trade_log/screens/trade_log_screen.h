@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/trading/blocs/trading_cubit.h"
+#include "app_services/trading/trading_cubit.h"
 #include "models/trade/trade_log_model.h"
 
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "features/trading/trades_list/screens/trades_list_screen.h"
 
 #include "environment/environment.h"
-#include "features/trading/trades_list/models/trades_route_extra.h"
+#include "router/trades_route_extra.h"
 #include "widgets/tutorial/tutorial_tooltips.h"
-#include "features/trading/trades_list/widgets/trades_list_widget.h"
+#include "widgets/trading/trades_list/trades_list_widget.h"
 #include "services/tutorial/tutorial_service.h"
 #include "navigation/push_route.h"
 #include "navigation/navigation.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/trading/trades_list/blocs/trades_list_cubit.h"
+#include "widgets/trading/trades_list/blocs/trades_list_cubit.h"
 #include "strategies/strategy.h"
 
 #include <QDialog>

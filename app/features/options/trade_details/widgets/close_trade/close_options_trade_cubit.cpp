@@ -2,7 +2,7 @@
 
 #include "environment/environment.h"
 
-#include "features/trading/blocs/trading_cubit.h"
+#include "app_services/trading/trading_cubit.h"
 #include "utils/diagnostics/stack_trace.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "features/options/trade_details/widgets/open_trade/open_options_trade_cubit.h"
 
-#include "features/trading/blocs/trading_cubit.h"
+#include "app_services/trading/trading_cubit.h"
 
 #include <cmath>
 #include <utility>

@@ -3,7 +3,7 @@
 #include "features/options/trade_details/trade_details_style.h"
 #include "features/options/trade_details/widgets/close_trade/close_options_trade_dialog.h"
 #include "features/options/trade_details/widgets/open_trade/open_options_trade_cubit.h"
-#include "features/trading/blocs/trading_cubit.h"
+#include "app_services/trading/trading_cubit.h"
 #include "models/options/trade_rows.h"
 #include "state/holder_provider.h"
 #include "themes/theme_context.h"
