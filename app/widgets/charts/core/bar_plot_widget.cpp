@@ -131,6 +131,22 @@ void BarPlotWidget::layoutFor(QSize size) {
   plot_ = QRectF(QPointF(left, top), QPointF(std::max(left + 1, size.width() - right), std::max(top + 1, size.height() - bottom)));
 }
 
+QRectF BarPlotWidget::valueLabelRect(int index, QSizeF text) const {
+  const QRectF r = barRect(index);
+  if (r.isNull()) return {};
+  const double w = text.width(), h = text.height();
+  const bool negative = items_[std::size_t(index)].value.value_or(0) < 0;
+  // Outside the bar's end; a negative lying bar's label that would run into
+  // the category labels goes to the zero side instead.
+  if (config_.transposed) {
+    double x = negative ? r.left() - w - 2 : r.right() + 2;
+    if (negative && x + config_.valueLabelShift < plot_.left()) x = r.right() + 2;
+    return QRectF(x + config_.valueLabelShift, r.center().y() - h / 2, w + 1, h);
+  }
+  const double y = negative ? r.bottom() + 2 : r.top() - h - 2;
+  return QRectF(r.center().x() - w / 2 + config_.valueLabelShift, y, w + 1, h);
+}
+
 QRectF BarPlotWidget::barRect(int index) const {
   if (index < 0 || std::size_t(index) >= items_.size() || categories_.isEmpty()) return {};
   const BarPlotItem &item = items_[std::size_t(index)];
@@ -252,15 +268,7 @@ void BarPlotWidget::paintStatic(QPainter &p) {
         w = box.width();
         h = box.height();
       }
-      const bool negative = items_[std::size_t(i)].value.value_or(0) < 0;
-      QRectF lr;
-      if (config_.transposed) {
-        const double x = negative ? r.left() - w - 2 : r.right() + 2;
-        lr = QRectF(x + config_.valueLabelShift, r.center().y() - h / 2, w + 1, h);
-      } else {
-        const double y = negative ? r.bottom() + 2 : r.top() - h - 2;
-        lr = QRectF(r.center().x() - w / 2 + config_.valueLabelShift, y, w + 1, h);
-      }
+      const QRectF lr = valueLabelRect(i, QSizeF(w, h));
       p.drawText(lr, Qt::AlignCenter, text);
     }
   }

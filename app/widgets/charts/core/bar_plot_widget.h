@@ -88,6 +88,8 @@ class BarPlotWidget : public QWidget {
   std::vector<double> gridValues() const;
   QStringList categories() const { return categories_; }
   QRectF barRect(int index) const;
+  // Where bar `index`'s value label of `text` size is drawn.
+  QRectF valueLabelRect(int index, QSizeF text) const;
   int barAt(QPointF pos) const;
   int hovered() const { return hovered_; }
   void hoverAt(QPointF pos);

@@ -68,6 +68,24 @@ TEST_F(BarRenderTest, GrammarAxisRunsToTheHeadroomAndSameNamesShareABand) {
   EXPECT_LE(testing::closest(img, QRect(int(bar.left()) + 2, int(bar.top()) + 2, 3, 3), style::palette::kBrandViolet.value), 40);
 }
 
+// A lying chart of mostly positive bars and one small negative one (the
+// cash flow's working capital): each value label stays clear of the
+// category labels on the left.
+TEST_F(BarRenderTest, ANegativeLyingBarsLabelStaysOutOfTheCategoryLabels) {
+  GrammarBarChart::Options o;
+  o.data = rows({{"Net Income", 54}, {"D&A", 4.7}, {"Working Capital", -0.6}, {"Other", 13}});
+  o.horizontal = true;
+  auto *chart = new GrammarBarChart(o);
+  render(chart, {340, 260});
+  ASSERT_TRUE(chart->isTransposed());
+  const QSizeF text(34, 12);
+  for (int i = 0; i < 4; ++i) {
+    const QRectF label = chart->valueLabelRect(i, text);
+    EXPECT_GE(label.left(), chart->plotRect().left()) << "bar " << i;
+    EXPECT_FALSE(label.intersects(chart->barRect(i).adjusted(1, 1, -1, -1))) << "bar " << i;
+  }
+}
+
 TEST_F(BarRenderTest, AllZeroDataAndEmptyListsPaint) {
   for (int engine : {0, 1, 2}) {
     for (const auto &data : {rows({{"a", 0}, {"b", 0}}), std::vector<BarRow>{}}) {
