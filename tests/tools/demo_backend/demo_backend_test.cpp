@@ -329,6 +329,62 @@ TEST_F(DemoBackendTest, DelayedAndDroppedAnswers) {
   EXPECT_EQ(demo.request("GET", "/api/v2/app/version").status, 200);
 }
 
+// The log tells how each answer ended: written (at once or late), never
+// written because the client gave up first (a scripted delay, a held route,
+// the answer delay of the whole backend), or dropped by a script.
+TEST_F(DemoBackendTest, TheLogTellsHowEachAnswerEnded) {
+  demo::ScriptedAnswer slow;
+  slow.path = QStringLiteral("/api/v2/slow");
+  slow.body = R"({"success":true,"data":1})";
+  slow.delayMs = 150;
+  demo->script(slow);
+  demo::ScriptedAnswer held;
+  held.path = QStringLiteral("/api/v2/app/version");
+  held.hold = true;
+  held.delayMs = 150;
+  held.times = 2;
+  demo->script(held);
+  demo::ScriptedAnswer dropped;
+  dropped.path = QStringLiteral("/api/v2/drop");
+  dropped.dropConnection = true;
+  demo->script(dropped);
+
+  using demo::AnswerEnding;
+  const struct {
+    const char *what;
+    const char *path;
+    int timeoutMs;
+    int answerDelayMs;
+    AnswerEnding ending;
+    const char *endingText;
+  } cases[] = {
+      {"a scripted delay waited for", "/api/v2/slow", 10000, 0, AnswerEnding::answered, "answered"},
+      {"a scripted delay given up on", "/api/v2/slow", 30, 0, AnswerEnding::aborted, "aborted"},
+      {"a held route waited for", "/api/v2/app/version", 10000, 0, AnswerEnding::answered, "answered"},
+      {"a held route given up on", "/api/v2/app/version", 30, 0, AnswerEnding::aborted, "aborted"},
+      {"a dropped connection", "/api/v2/drop", 10000, 0, AnswerEnding::dropped, "dropped"},
+      {"a route answering at once", "/api/v2/app/version", 10000, 0, AnswerEnding::answered, "answered"},
+      {"the answer delay given up on", "/api/v2/app/version", 30, 300, AnswerEnding::aborted, "aborted"},
+      {"the answer delay waited for", "/api/v2/app/version", 10000, 100, AnswerEnding::answered, "answered"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    demo->setAnswerDelay(c.answerDelayMs);
+    demo.request("GET", QString::fromLatin1(c.path), {}, {}, c.timeoutMs);
+    QElapsedTimer clock;
+    clock.start();
+    while (demo->requests().back().ending == AnswerEnding::open && clock.elapsed() < 2000) spinFor(10);
+    const demo::RecordedRequest last = demo->requests().back();
+    EXPECT_EQ(last.path, QString::fromLatin1(c.path));
+    EXPECT_EQ(last.ending, c.ending);
+    EXPECT_EQ(last.toJson()["ending"], c.endingText);
+  }
+  demo->setAnswerDelay(0);
+  // Nothing ends twice: a late answer's timer finds its request settled.
+  spinFor(400);
+  EXPECT_EQ(demo->requestsTo(QStringLiteral("/api/v2/slow")).back().ending, AnswerEnding::aborted);
+}
+
 TEST_F(DemoBackendTest, APostWithAKnownIdempotencyKeyIsNotRunAgain) {
   int runs = 0;
   demo->route(QStringLiteral("/count"), Method::Post, [&runs](const QHttpServerRequest &) {
