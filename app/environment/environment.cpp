@@ -145,11 +145,13 @@ void Environment::trackEvent(const QString &name, const std::optional<Json> &pro
   }
 }
 
-void Environment::trackScreenOpen(const QString &screen, const Json &more) {
+void Environment::trackScreenOpen(const QString &screen, const Json &more, ScreenOpenProperties names) {
   Json properties = Json::object();
   properties["screen"] = screen.toStdString();
-  properties["matomoName"] = screen.toStdString();
-  properties["matomoAction"] = "";
+  if (names == ScreenOpenProperties::withAnalyticsNames) {
+    properties["matomoName"] = screen.toStdString();
+    properties["matomoAction"] = "";
+  }
   if (more.is_object()) {
     for (const auto &[key, value] : more.items()) properties[key] = value;
   }

@@ -62,9 +62,20 @@ class Environment {
 
   // Usage events: returns at once; the reporter runs in the background.
   void trackEvent(const QString &name, const std::optional<Json> &properties = std::nullopt);
-  // The "Screen Open" event of a screen: "screen" and "matomoName" are
-  // `screen`, "matomoAction" is empty, then the entries of `more` in order.
-  void trackScreenOpen(const QString &screen, const Json &more = Json::object());
+  // What a "Screen Open" carries besides "screen" and the entries of `more`.
+  enum class ScreenOpenProperties {
+    // "matomoName" = the screen and "matomoAction" = "" after "screen".
+    withAnalyticsNames,
+    // Nothing else: for a screen whose event carries its own analytics names
+    // (in its own order), other ones, or none.
+    exactly,
+  };
+  // The "Screen Open" event of a screen: "screen" is `screen`, then the
+  // analytics names as `properties` says, then the entries of `more` in
+  // order (an entry named as one before replaces its value in place). Every
+  // screen reports its opening through this.
+  void trackScreenOpen(const QString &screen, const Json &more = Json::object(),
+                       ScreenOpenProperties properties = ScreenOpenProperties::withAnalyticsNames);
   // Replaces the sink (tests); empty restores the default sink.
   void setEventReporter(EventReporter reporter);
   // The default sink of every environment: set once by the analytics service

@@ -194,8 +194,27 @@ Json RecordedRequest::bodyJson() const {
   return parsed;
 }
 
+namespace {
+const char *endingName(AnswerEnding ending) {
+  switch (ending) {
+    case AnswerEnding::open:
+      return "open";
+    case AnswerEnding::answered:
+      return "answered";
+    case AnswerEnding::aborted:
+      return "aborted";
+    case AnswerEnding::dropped:
+      return "dropped";
+    case AnswerEnding::streamed:
+      return "streamed";
+  }
+  return "open";
+}
+}  // namespace
+
 Json RecordedRequest::toJson() const {
   Json json = Json::object();
+  json["id"] = id;
   json["method"] = method.toStdString();
   json["path"] = path.toStdString();
   json["query"] = query.toStdString();
@@ -205,6 +224,7 @@ Json RecordedRequest::toJson() const {
   json["status"] = status;
   json["scripted"] = scripted;
   json["repeat"] = repeat;
+  json["ending"] = endingName(ending);
   return json;
 }
 
@@ -518,28 +538,74 @@ std::optional<ScriptedAnswer> DemoBackend::takeScript(const QByteArray &method, 
   return std::nullopt;
 }
 
-void DemoBackend::answerScripted(const ScriptedAnswer &answer, QHttpServerResponder &&responder) {
+void DemoBackend::answerScripted(std::uint64_t id, const ScriptedAnswer &answer, QHttpServerResponder &&responder) {
   QTcpSocket *socket = responder.socket();
   if (answer.dropConnection) {
-    QTimer::singleShot(std::max(0, answer.delayMs), socket, [socket] { socket->abort(); });
+    settleLater(id, answer.delayMs, socket, [socket] {
+      socket->abort();
+      return AnswerEnding::dropped;
+    });
     return;
   }
-  const auto status = static_cast<StatusCode>(answer.status);
-  if (answer.delayMs <= 0) {
-    raw(answer.body, answer.contentType, status).write(std::move(responder));
+  answerLater(id, answer.delayMs, raw(answer.body, answer.contentType, static_cast<StatusCode>(answer.status)),
+              std::move(responder));
+}
+
+void DemoBackend::answerLater(std::uint64_t id, int delayMs, QHttpServerResponse response, QHttpServerResponder &&responder) {
+  if (delayMs <= 0) {
+    response.write(std::move(responder));
+    setEnding(id, AnswerEnding::answered);
     return;
   }
+  QTcpSocket *socket = responder.socket();
   auto out = std::make_shared<QHttpServerResponder>(std::move(responder));
-  QTimer::singleShot(answer.delayMs, socket, [out, answer, status] {
-    raw(answer.body, answer.contentType, status).write(std::move(*out));
+  auto held = std::make_shared<QHttpServerResponse>(std::move(response));
+  settleLater(id, delayMs, socket, [out, held] {
+    held->write(std::move(*out));
+    return AnswerEnding::answered;
+  });
+}
+
+void DemoBackend::settleLater(std::uint64_t id, int delayMs, QTcpSocket *socket, std::function<AnswerEnding()> act) {
+  if (delayMs <= 0 || !socket) {
+    setEnding(id, act());
+    return;
+  }
+  // Lives as long as the connection, or until the answer has gone.
+  auto *pending = new QObject(socket);
+  auto done = std::make_shared<bool>(false);
+  QPointer<DemoBackend> self(this);
+  auto settle = [self, id, done, pending](AnswerEnding ending) {
+    if (*done) return;
+    *done = true;
+    if (self) self->setEnding(id, ending);
+    pending->deleteLater();
+  };
+  connect(socket, &QAbstractSocket::disconnected, pending, [settle] { settle(AnswerEnding::aborted); });
+  // The connection went without a word (the server's end): nothing written.
+  connect(pending, &QObject::destroyed, this, [self, id, done] {
+    if (*done) return;
+    *done = true;
+    if (self) self->setEnding(id, AnswerEnding::aborted);
+  });
+  QTimer::singleShot(delayMs, pending, [settle, done, act = std::move(act)] {
+    if (!*done) settle(act());
   });
 }
 
 // ---- request log ----------------------------------------------------------
 
-void DemoBackend::record(RecordedRequest request) {
+std::uint64_t DemoBackend::record(RecordedRequest request) {
+  request.id = ++lastRequestId_;
   requests_.push_back(std::move(request));
   while (requests_.size() > kMaxRecordedRequests) requests_.pop_front();
+  return lastRequestId_;
+}
+
+void DemoBackend::setEnding(std::uint64_t id, AnswerEnding ending) {
+  const auto it = std::lower_bound(requests_.begin(), requests_.end(), id,
+                                   [](const RecordedRequest &request, std::uint64_t wanted) { return request.id < wanted; });
+  if (it != requests_.end() && it->id == id) it->ending = ending;
 }
 
 std::vector<RecordedRequest> DemoBackend::requests() const { return {requests_.begin(), requests_.end()}; }
@@ -605,14 +671,12 @@ void DemoBackend::dispatch(const QHttpServerRequest &request, QHttpServerRespond
       entry.repeat = true;
       entry.status = first.answered ? first.status : 409;
       logLine(method, path, entry.status);
-      record(std::move(entry));
-      if (first.answered) {
-        raw(first.body, first.contentType, static_cast<StatusCode>(first.status)).write(std::move(responder));
-      } else {
-        fail(StatusCode::Conflict, QStringLiteral("DUPLICATE_REQUEST"),
-             QStringLiteral("This request was already received"))
-            .write(std::move(responder));
-      }
+      const std::uint64_t id = record(std::move(entry));
+      answerLater(id, 0,
+                  first.answered ? raw(first.body, first.contentType, static_cast<StatusCode>(first.status))
+                                 : fail(StatusCode::Conflict, QStringLiteral("DUPLICATE_REQUEST"),
+                                        QStringLiteral("This request was already received")),
+                  std::move(responder));
       return;
     }
   }
@@ -626,7 +690,7 @@ void DemoBackend::dispatch(const QHttpServerRequest &request, QHttpServerRespond
   if (answer) {
     entry.status = answer->dropConnection ? 0 : answer->status;
     entry.scripted = true;
-    record(std::move(entry));
+    const std::uint64_t id = record(std::move(entry));
     logLine(method, path, answer->status);
     if (!idempotencyKey.isEmpty()) {
       KeptAnswer kept;
@@ -636,7 +700,7 @@ void DemoBackend::dispatch(const QHttpServerRequest &request, QHttpServerRespond
       kept.body = answer->body;
       keepAnswer(idempotencyKey, std::move(kept));
     }
-    answerScripted(*answer, std::move(responder));
+    answerScripted(id, *answer, std::move(responder));
     return;
   }
 
@@ -657,6 +721,7 @@ void DemoBackend::dispatch(const QHttpServerRequest &request, QHttpServerRespond
 
   if (best && best->streamHandler) {
     if (!idempotencyKey.isEmpty()) keepAnswer(idempotencyKey, {});
+    entry.ending = AnswerEnding::streamed;
     record(std::move(entry));
     logLine(method, path, 0);
     QPointer<QTcpSocket> socket = responder.socket();
@@ -676,18 +741,12 @@ void DemoBackend::dispatch(const QHttpServerRequest &request, QHttpServerRespond
           : fail(StatusCode::NotFound, QStringLiteral("NOT_FOUND"), QStringLiteral("Resource not found"));
   entry.status = static_cast<int>(response.statusCode());
   logLine(method, path, entry.status);
-  record(std::move(entry));
+  const std::uint64_t id = record(std::move(entry));
   if (!idempotencyKey.isEmpty()) {
     keepAnswer(idempotencyKey, {true, static_cast<int>(response.statusCode()), response.mimeType(), response.data()});
   }
-  if (holdMs > 0) {
-    // The answer is settled now (the log and the state say so); it leaves later.
-    auto out = std::make_shared<QHttpServerResponder>(std::move(responder));
-    auto held = std::make_shared<QHttpServerResponse>(std::move(response));
-    QTimer::singleShot(holdMs, out->socket(), [out, held] { held->write(std::move(*out)); });
-    return;
-  }
-  response.write(std::move(responder));
+  // A held answer is settled now (the log and the state say so); it leaves later.
+  answerLater(id, std::max(holdMs, answerDelayMs_), std::move(response), std::move(responder));
 }
 
 void DemoBackend::keepAnswer(const QByteArray &key, KeptAnswer answer) {
@@ -775,6 +834,7 @@ void DemoBackend::acceptWebSockets() {
       }
     }
     entry.status = best ? 101 : 404;
+    entry.ending = best ? AnswerEnding::streamed : AnswerEnding::answered;
     logLine(entry.method, decoded(encodedPath), entry.status);
     record(std::move(entry));
     Q_EMIT requestReceived(QStringLiteral("WEBSOCKET"), decoded(encodedPath));

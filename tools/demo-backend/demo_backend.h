@@ -16,6 +16,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -28,6 +31,7 @@
 #include <unordered_map>
 #include <vector>
 
+class QTcpSocket;
 class QWebSocket;
 
 namespace tarvolo::demo {
@@ -90,8 +94,18 @@ struct ScriptedAnswer {
   static QByteArray nestedEnvelope(int depth);
 };
 
+// What became of a request's answer.
+enum class AnswerEnding {
+  open,      // not written yet (a held or delayed answer)
+  answered,  // written to the client
+  aborted,   // never written: the client closed the connection first
+  dropped,   // never written: a scripted answer closed the connection
+  streamed,  // handed to a stream or a websocket, which are not followed
+};
+
 // One request as the backend received it.
 struct RecordedRequest {
+  std::uint64_t id = 0;  // its number, counted from 1 in the order received
   QByteArray method;  // "GET", ...; a websocket upgrade is recorded as "WEBSOCKET"
   QString path;       // as sent, percent-encoded
   QString query;      // without "?"; empty when none
@@ -101,6 +115,7 @@ struct RecordedRequest {
   int status = 0;                 // the status answered; 0 when not known yet (streams)
   bool scripted = false;          // answered by a ScriptedAnswer
   bool repeat = false;            // a POST whose "Idempotency-Key" was seen before: not run again
+  AnswerEnding ending = AnswerEnding::open;  // "ending" in toJson: "open", "answered", "aborted", ...
 
   QByteArray header(const QByteArray &name) const;  // case-insensitive; empty when absent
   // The body as JSON when it parses, else as text; null when empty.
@@ -235,6 +250,12 @@ class DemoBackend : public QObject {
   void script(ScriptedAnswer answer);
   void clearScripts();
 
+  // Holds every route's answer for `ms` before it is written (tests of
+  // requests left or stopped in flight); 0 answers at once again. A client
+  // that closes its connection meanwhile leaves its request "aborted".
+  void setAnswerDelay(int ms) { answerDelayMs_ = std::max(0, ms); }
+  int answerDelay() const { return answerDelayMs_; }
+
   // The request log (bounded to kMaxRecordedRequests, oldest dropped first).
   std::vector<RecordedRequest> requests() const;
   std::vector<RecordedRequest> requestsTo(const QString &path) const;
@@ -302,9 +323,17 @@ class DemoBackend : public QObject {
   bool handleControl(const QHttpServerRequest &request, QHttpServerResponder &responder);
   QHttpServerResponse invoke(const Route &route, const QHttpServerRequest &request, const RouteArgs &args);
   std::optional<ScriptedAnswer> takeScript(const QByteArray &method, const QString &path);
-  void answerScripted(const ScriptedAnswer &answer, QHttpServerResponder &&responder);
+  void answerScripted(std::uint64_t id, const ScriptedAnswer &answer, QHttpServerResponder &&responder);
+  // Runs `act` (which writes or drops the answer) after `delayMs` and logs
+  // the ending it gives, or "aborted" when the connection ends first.
+  void settleLater(std::uint64_t id, int delayMs, QTcpSocket *socket, std::function<AnswerEnding()> act);
   void acceptWebSockets();
-  void record(RecordedRequest request);
+  // Logs the request; its number.
+  std::uint64_t record(RecordedRequest request);
+  void setEnding(std::uint64_t id, AnswerEnding ending);
+  // Writes `response` after `delayMs` and logs how request `id` ended:
+  // answered, or aborted when the client closed the connection first.
+  void answerLater(std::uint64_t id, int delayMs, QHttpServerResponse response, QHttpServerResponder &&responder);
   void logLine(const QByteArray &method, const QString &path, int status) const;
   // The first answer to a POST's "Idempotency-Key"; no answer kept for a
   // dropped, streamed or delayed one.
@@ -326,6 +355,8 @@ class DemoBackend : public QObject {
   std::mt19937_64 tokenRandom_;
   std::vector<ScriptedAnswer> scripts_;
   std::deque<RecordedRequest> requests_;
+  std::uint64_t lastRequestId_ = 0;
+  int answerDelayMs_ = 0;
   QHash<QByteArray, KeptAnswer> keptAnswers_;
   std::deque<QByteArray> keptOrder_;  // oldest key first
   std::unordered_map<std::type_index, std::shared_ptr<void>> states_;

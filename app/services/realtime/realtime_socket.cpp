@@ -33,8 +33,15 @@ bool isLoopbackHost(const QString &host) {
 
 }  // namespace
 
+RealtimeReconnectPolicy RealtimeReconnectPolicy::standard() {
+  RealtimeReconnectPolicy policy;
+  policy.wait = &RealtimeSocket::reconnectWait;
+  policy.maxAttempts = RealtimeSocket::kMaxReconnectAttempts;
+  return policy;
+}
+
 RealtimeSocket::RealtimeSocket(QString name, QObject *parent)
-    : QObject(parent), name_(std::move(name)), sleeper_(&sleepFor) {}
+    : QObject(parent), name_(std::move(name)), sleeper_(&sleepFor), policy_(RealtimeReconnectPolicy::standard()) {}
 
 RealtimeSocket::~RealtimeSocket() {
   stopped_ = true;
@@ -63,6 +70,17 @@ std::chrono::milliseconds RealtimeSocket::reconnectWait(int attempts) {
 }
 
 void RealtimeSocket::setSleeper(Sleeper sleeper) { sleeper_ = sleeper ? std::move(sleeper) : Sleeper(&sleepFor); }
+
+void RealtimeSocket::setReconnectPolicy(RealtimeReconnectPolicy policy) {
+  if (!policy.wait) policy.wait = &RealtimeSocket::reconnectWait;
+  policy_ = std::move(policy);
+}
+
+std::chrono::milliseconds RealtimeSocket::nextWait() const {
+  const std::chrono::milliseconds wait = policy_.wait(reconnectAttempts_);
+  const double jitter = policy_.jitter ? std::max(0.0, policy_.jitter()) : 0.0;
+  return std::chrono::milliseconds(static_cast<std::int64_t>(static_cast<double>(wait.count()) * (1.0 + jitter)));
+}
 
 void RealtimeSocket::open(const QUrl &url, const QString &token) {
   close();
@@ -98,7 +116,7 @@ void RealtimeSocket::close() {
   QWebSocket *socket = socket_;
   socket_ = nullptr;
   QObject::disconnect(socket, nullptr, this, nullptr);
-  socket->close();
+  socket->close(static_cast<QWebSocketProtocol::CloseCode>(closeCode_));
   socket->deleteLater();
 }
 
@@ -124,18 +142,24 @@ void RealtimeSocket::noteFrame() {
 }
 
 void RealtimeSocket::onProblem(std::uint64_t generation, const QString &error) {
-  if (generation != socketGeneration_ || stopped_) return;
+  if (generation != socketGeneration_ || stopped_ || !socket_) return;
   // One socket starts at most one reconnect: its later reports (an error is
   // usually followed by the end) are not heard, also once the wait is over.
   ++socketGeneration_;
   up_ = false;
+  const int closeCode = static_cast<int>(socket_->closeCode());
+  const QString closeReason = socket_->closeReason();
   logger().warning(QStringLiteral("[RealtimeSocket] %1: ").arg(name_), error);
-  Q_EMIT problem(error);
+  QPointer<RealtimeSocket> self(this);
+  Q_EMIT problem(error, closeCode, closeReason);
+  if (!self) return;
+  if (policy_.isFinalClose && policy_.isFinalClose(closeCode, closeReason)) return;
   scheduleReconnect();
 }
 
 void RealtimeSocket::scheduleReconnect() {
-  if (reconnecting_ || reconnectAttempts_ >= kMaxReconnectAttempts || stopped_ || !reconnect_) return;
+  if (reconnecting_ || stopped_ || !reconnect_) return;
+  if (policy_.maxAttempts && reconnectAttempts_ >= *policy_.maxAttempts) return;
   reconnecting_ = true;
   const std::uint64_t generation = ++reconnectGeneration_;
   Q_EMIT reconnectScheduled();
@@ -148,7 +172,8 @@ void RealtimeSocket::scheduleReconnect() {
 QCoro::Task<> RealtimeSocket::reconnectAfterWait(std::uint64_t generation) {
   QPointer<RealtimeSocket> self(this);
   Sleeper sleeper = sleeper_;
-  co_await sleeper(reconnectWait(reconnectAttempts_));
+  const std::chrono::milliseconds wait = nextWait();
+  co_await sleeper(wait);
   if (!self || generation != reconnectGeneration_ || stopped_) co_return;
   ++reconnectAttempts_;
   reconnecting_ = false;

@@ -4,6 +4,7 @@
 #include "features/heatmap/widgets/heatmap_chart.h"
 #include "features/heatmap/widgets/perp_heatmap_panel.h"
 #include "services/api/api_client.h"
+#include "services/realtime/realtime_socket.h"
 #include "services/session/secure_storage_token_storage.h"
 #include "support/async_test.h"
 #include "support/realtime_fixture.h"
@@ -60,9 +61,9 @@ TEST_F(DerivativesBackendTest, ReadsTheThreeDocumentsAndStreamsConnectedOnce) {
   ASSERT_TRUE(spinUntil([&] { return frames >= 2; }, 5000));
   EXPECT_EQ(std::count(statuses.begin(), statuses.end(), DerivativesWsStatus::connected), 1);
   // A frame that is not a snapshot is dropped; the socket stays.
-  QWebSocket *socket = service->socket();
+  QWebSocket *socket = service->socket()->webSocket();
   service->handleFrame(QStringLiteral("{\"ts\": 1.5}"));
-  EXPECT_EQ(service->socket(), socket);
+  EXPECT_EQ(service->socket()->webSocket(), socket);
   EXPECT_EQ(service->status(), DerivativesWsStatus::connected);
   for (const QString &line : logLines) EXPECT_FALSE(line.contains(QStringLiteral("token="))) << line.toStdString();
 }
@@ -85,7 +86,7 @@ TEST_F(DerivativesBackendTest, ClosesAndBackOff) {
   ASSERT_TRUE(spinUntil([&] { return service->status() == DerivativesWsStatus::connected; }, 5000));
   EXPECT_EQ(service->reconnectAttempts(), 0);
   // The backend closes normally: a reconnect after 2 s (the fake sleeper), then connected again.
-  service->socket()->close(QWebSocketProtocol::CloseCodeNormal);
+  service->socket()->webSocket()->close(QWebSocketProtocol::CloseCodeNormal);
   ASSERT_TRUE(spinUntil([&] { return !waits.empty(); }, 5000));
   EXPECT_EQ(waits.front(), std::chrono::milliseconds(2000));
   EXPECT_EQ(DerivativesService::reconnectWait(2), std::chrono::milliseconds(4000));
@@ -94,7 +95,7 @@ TEST_F(DerivativesBackendTest, ClosesAndBackOff) {
   ASSERT_TRUE(spinUntil([&] { return service->status() == DerivativesWsStatus::connected; }, 5000));
   // After dispose nothing fires and nothing is published.
   service->dispose();
-  EXPECT_EQ(service->socket(), nullptr);
+  EXPECT_EQ(service->socket()->webSocket(), nullptr);
   EXPECT_FALSE(service->isReconnectScheduled());
 }
 
@@ -105,7 +106,7 @@ TEST_F(DerivativesBackendTest, ARefusedTokenIsFinal) {
   ASSERT_TRUE(spinUntil([&] { return service->status() == DerivativesWsStatus::connected; }, 5000));
   // The backend forgets the token the client keeps: the next socket is closed with 1008.
   demo->state<demo::RealtimeTokens>().issued.clear();
-  service->socket()->close(QWebSocketProtocol::CloseCodeNormal);
+  service->socket()->webSocket()->close(QWebSocketProtocol::CloseCodeNormal);
   ASSERT_TRUE(spinUntil([&] { return service->status() == DerivativesWsStatus::authRequired; }, 5000));
   const std::size_t waited = waits.size();
   QCoreApplication::processEvents();

@@ -225,6 +225,8 @@ TEST_F(TradesScreensTest, TheFeedPaintsOnlyTheCardsInViewAndASwipeOpensTheSenate
   EXPECT_EQ(events[1].first, QStringLiteral("Screen Open"));
   EXPECT_EQ(events[1].second["screen"], "Senate Trades");
   EXPECT_EQ(events[1].second["mode"], "senate");
+  EXPECT_EQ(events[1].second.dump(),
+            R"({"screen":"Senate Trades","mode":"senate","matomoName":"Senate Trades","matomoAction":"senate","platform":"osx"})");
   EXPECT_TRUE(nav.calls.isEmpty());  // the swipe was no tap on a card
 
   // A tap on a senate card opens the senator's profile.

@@ -165,4 +165,51 @@ TEST_F(RealtimeSocketTest, AFailedReconnectGoesOnUntilTheOwnerStepsIn) {
   EXPECT_FALSE(socket->isReconnecting());
 }
 
+// An owner's policy: its own waits with their jitter and no limit on the
+// attempts; a close it takes as final is told with its code and reason and
+// tried no more.
+TEST_F(RealtimeSocketTest, AnOwnersPolicyGivesTheWaitsTheJitterTheLimitAndTheFinalClose) {
+  RefusingServer refusing;
+  ASSERT_TRUE(refusing.start());
+  RealtimeReconnectPolicy policy;
+  policy.wait = [](int earlier) { return std::chrono::milliseconds(2000LL << std::min(earlier, 4)); };
+  policy.maxAttempts = std::nullopt;
+  policy.jitter = [] { return 0.1; };
+  policy.isFinalClose = [](int code, const QString &reason) { return code == 1008 || reason == QLatin1String("refused"); };
+  socket->setReconnectPolicy(policy);
+  int opens = 1;
+  socket->setReconnect([&]() -> QCoro::Task<bool> {
+    if (opens < 13) {
+      ++opens;
+      socket->open(refusing.url(), QString::fromLatin1(kToken));
+    }
+    co_return false;
+  });
+  socket->open(refusing.url(), QString::fromLatin1(kToken));
+  ASSERT_TRUE(spinUntil([&] { return waits.size() == 13; }, 10000));
+  pollUntil([] { return false; }, 100);
+  std::vector<std::chrono::milliseconds> expected{2200ms, 4400ms, 8800ms, 17600ms};
+  expected.resize(13, 35200ms);
+  EXPECT_EQ(waits, expected);
+
+  QWebSocketServer server(QStringLiteral("test"), QWebSocketServer::NonSecureMode);
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+  QObject::connect(&server, &QWebSocketServer::newConnection, &server, [&] {
+    while (QWebSocket *peer = server.nextPendingConnection()) {
+      peer->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("token refused"));
+      peer->deleteLater();
+    }
+  });
+  std::vector<std::pair<int, QString>> closes;
+  QObject::connect(socket.get(), &RealtimeSocket::problem, socket.get(),
+                   [&](const QString &, int code, const QString &reason) { closes.emplace_back(code, reason); });
+  waits.clear();
+  socket->open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws/stream").arg(server.serverPort())), QString::fromLatin1(kToken));
+  ASSERT_TRUE(spinUntil([&] { return !closes.empty(); }, 5000));
+  pollUntil([] { return false; }, 100);
+  EXPECT_EQ(closes, (std::vector<std::pair<int, QString>>{{1008, QStringLiteral("token refused")}}));
+  EXPECT_TRUE(waits.empty());
+  EXPECT_FALSE(socket->isReconnecting());
+}
+
 }  // namespace

@@ -289,17 +289,28 @@ TEST_F(DemoBackendTest, DelayedAndDroppedAnswers) {
   slow.delayMs = 150;
   demo->script(slow);
 
+  // How the last request ended (the log's "ending"), once it has.
+  const auto lastEnding = [this] {
+    QElapsedTimer waiting;
+    waiting.start();
+    while (demo->requests().back().ending == demo::AnswerEnding::open && waiting.elapsed() < 2000) spinFor(10);
+    return demo->requests().back().ending;
+  };
+
   QElapsedTimer clock;
   clock.start();
   const auto waited = demo.request("GET", "/api/v2/slow");
   EXPECT_EQ(waited.status, 200);
   EXPECT_GE(clock.elapsed(), 140);
+  EXPECT_EQ(lastEnding(), demo::AnswerEnding::answered);
 
   // The client gives up before the answer is due: the backend must drop the
-  // pending answer with the connection, not write to a dead socket.
+  // pending answer with the connection, not write to a dead socket, and log
+  // the request aborted.
   const auto abandoned = demo.request("GET", "/api/v2/slow", {}, {}, 30);
   EXPECT_TRUE(abandoned.timedOut);
   spinFor(300);
+  EXPECT_EQ(lastEnding(), demo::AnswerEnding::aborted);
 
   // A held route answers as itself, late; a client gone meanwhile is no fault.
   demo::ScriptedAnswer held;
@@ -314,8 +325,10 @@ TEST_F(DemoBackendTest, DelayedAndDroppedAnswers) {
   EXPECT_EQ(late.status, 200);
   EXPECT_TRUE(late.json()["data"].contains("appVersion"));
   EXPECT_FALSE(demo->requestsTo(QStringLiteral("/api/v2/app/version")).back().scripted);
+  EXPECT_EQ(lastEnding(), demo::AnswerEnding::answered);
   EXPECT_TRUE(demo.request("GET", "/api/v2/app/version", {}, {}, 30).timedOut);
   spinFor(300);
+  EXPECT_EQ(lastEnding(), demo::AnswerEnding::aborted);
   EXPECT_EQ(demo.requestJson("POST", "/__demo/script", Json{{"path", "/x"}, {"hold", "yes"}}).status, 400);
 
   demo::ScriptedAnswer dropped;
@@ -325,8 +338,33 @@ TEST_F(DemoBackendTest, DelayedAndDroppedAnswers) {
   const auto closed = demo.request("GET", "/api/v2/drop");
   EXPECT_EQ(closed.status, 0);
   EXPECT_NE(closed.error, QNetworkReply::NoError);
+  EXPECT_EQ(lastEnding(), demo::AnswerEnding::dropped);
 
   EXPECT_EQ(demo.request("GET", "/api/v2/app/version").status, 200);
+  EXPECT_EQ(lastEnding(), demo::AnswerEnding::answered);
+}
+
+// The answer delay holds every route's answer: a client that gives up first
+// leaves its request aborted in the log, and the late timer writes nothing
+// and changes nothing; one that waits gets the route's answer.
+TEST_F(DemoBackendTest, TheAnswerDelayHoldsEveryRoute) {
+  demo->setAnswerDelay(300);
+  EXPECT_TRUE(demo.request("GET", "/api/v2/app/version", {}, {}, 30).timedOut);
+  spinFor(500);
+  const Json log = demo.request("GET", "/__demo/requests").json()["data"];
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back()["path"], "/api/v2/app/version");
+  EXPECT_EQ(log.back()["ending"], "aborted");
+
+  demo->setAnswerDelay(100);
+  QElapsedTimer clock;
+  clock.start();
+  const auto waited = demo.request("GET", "/api/v2/app/version");
+  EXPECT_GE(clock.elapsed(), 90);
+  EXPECT_EQ(waited.status, 200);
+  EXPECT_TRUE(waited.json()["data"].contains("appVersion"));
+  EXPECT_EQ(demo->requests().back().ending, demo::AnswerEnding::answered);
+  demo->setAnswerDelay(0);
 }
 
 TEST_F(DemoBackendTest, APostWithAKnownIdempotencyKeyIsNotRunAgain) {

@@ -4,14 +4,10 @@
 
 #include "environment/environment.h"
 #include "services/api/api_client.h"
-#include "utils/async/async.h"
 #include "utils/logging/logger.h"
 
-#include <QCoro/QCoroTimer>
-#include <QNetworkRequest>
+#include <QPointer>
 #include <QRandomGenerator>
-#include <QTimer>
-#include <QWebSocket>
 
 #include <algorithm>
 #include <exception>
@@ -20,22 +16,48 @@ namespace tarvolo {
 
 namespace {
 constexpr int kPolicyViolation = 1008;
+constexpr double kMaxJitter = 0.2;
 
-QCoro::Task<> sleepFor(std::chrono::milliseconds wait) {
-  QTimer timer;
-  timer.setSingleShot(true);
-  timer.start(wait);
-  co_await timer;
-}
+double randomJitter() { return QRandomGenerator::global()->bounded(kMaxJitter); }
 }  // namespace
 
 DerivativesService::DerivativesService(ApiClient *client, QObject *parent)
-    : QObject(parent), client_(client ? client : &ApiClient::instance()) {
-  sleeper_ = sleepFor;
-  jitter_ = [] { return QRandomGenerator::global()->bounded(0.2); };
+    : QObject(parent),
+      client_(client ? client : &ApiClient::instance()),
+      socket_(new RealtimeSocket(QStringLiteral("derivatives"), this)) {
+  RealtimeReconnectPolicy policy;
+  policy.wait = [](int earlier) { return reconnectWait(earlier + 1); };
+  policy.maxAttempts = std::nullopt;
+  policy.isFinalClose = &DerivativesService::isRefusedClose;
+  socket_->setReconnectPolicy(std::move(policy));
+  setJitter(&randomJitter);
+  socket_->setCloseCode(RealtimeSocket::kCloseGoingAway);
+  QObject::connect(socket_, &RealtimeSocket::textMessage, this, &DerivativesService::handleFrame);
+  QObject::connect(socket_, &RealtimeSocket::binaryMessage, this,
+                   [this](const QByteArray &bytes) { handleFrame(QString::fromUtf8(bytes)); });
+  QObject::connect(socket_, &RealtimeSocket::problem, this,
+                   [this](const QString &, int closeCode, const QString &closeReason) { onProblem(closeCode, closeReason); });
+  QPointer<DerivativesService> self(this);
+  socket_->setReconnect([self]() -> QCoro::Task<bool> {
+    if (self) co_await self->openSocket();
+    // A socket that fails again reports it and is tried again from there.
+    co_return false;
+  });
 }
 
 DerivativesService::~DerivativesService() { dispose(); }
+
+int DerivativesService::reconnectAttempts() const { return socket_->reconnectAttempts(); }
+
+bool DerivativesService::isReconnectScheduled() const { return socket_->isReconnecting(); }
+
+void DerivativesService::setSleeper(Sleeper sleeper) { socket_->setSleeper(std::move(sleeper)); }
+
+void DerivativesService::setJitter(Jitter jitter) {
+  RealtimeReconnectPolicy policy = socket_->reconnectPolicy();
+  policy.jitter = [jitter = std::move(jitter)] { return jitter ? std::clamp(jitter(), 0.0, kMaxJitter) : 0.0; };
+  socket_->setReconnectPolicy(std::move(policy));
+}
 
 QUrl DerivativesService::socketUrl() {
   return QUrl(RealtimeSocket::websocketBaseFor(RealtimeSocket::realtimeRestBase()) +
@@ -99,46 +121,33 @@ void DerivativesService::setStatus(DerivativesWsStatus status) {
 QCoro::Task<DerivativesWsStatus> DerivativesService::connect() {
   if (disposed_ || isConnecting_) co_return status_;
   QPointer<DerivativesService> self(this);
+  // The owner's connect takes over from a reconnect that is still waiting.
+  socket_->cancelReconnect();
+  co_await openSocket();
+  if (!self) co_return DerivativesWsStatus::disconnected;
+  co_return status_;
+}
+
+QCoro::Task<> DerivativesService::openSocket() {
+  if (disposed_ || isConnecting_) co_return;
+  QPointer<DerivativesService> self(this);
   isConnecting_ = true;
-  ++reconnectGeneration_;
-  reconnectScheduled_ = false;
-  closeSocket();
+  socket_->close();
   std::optional<QString> token;
   try {
     token = co_await client_->getRealtimeToken();
   } catch (...) {
     token.reset();
   }
-  if (!self) co_return DerivativesWsStatus::disconnected;
-  if (disposed_) {
-    isConnecting_ = false;
-    co_return status_;
-  }
+  if (!self) co_return;
+  isConnecting_ = false;
+  if (disposed_) co_return;
   if (!token || token->isEmpty()) {
     setStatus(DerivativesWsStatus::authRequired);
-    isConnecting_ = false;
-    co_return status_;
+    co_return;
   }
   setStatus(DerivativesWsStatus::disconnected);
-  const std::uint64_t generation = ++socketGeneration_;
-  socket_ = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
-  QObject::connect(socket_, &QWebSocket::textMessageReceived, this, [this, generation](const QString &text) {
-    if (generation == socketGeneration_) handleFrame(text);
-  });
-  QObject::connect(socket_, &QWebSocket::binaryMessageReceived, this, [this, generation](const QByteArray &bytes) {
-    if (generation == socketGeneration_) handleFrame(QString::fromUtf8(bytes));
-  });
-  QObject::connect(socket_, &QWebSocket::disconnected, this, [this, generation] { onClosed(generation); });
-  QObject::connect(socket_, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this, generation](QAbstractSocket::SocketError) {
-    // A socket that never opened reports its error and no end: end it here.
-    if (generation == socketGeneration_ && socket_ && socket_->state() == QAbstractSocket::UnconnectedState)
-      onClosed(generation);
-  });
-  QNetworkRequest request(socketUrl());
-  request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
-  socket_->open(request);
-  isConnecting_ = false;
-  co_return status_;
+  socket_->open(socketUrl(), *token);
 }
 
 void DerivativesService::handleFrame(const QString &text) {
@@ -146,7 +155,7 @@ void DerivativesService::handleFrame(const QString &text) {
     const Json json = Json::parse(text.toStdString());
     if (!json.is_object()) throw DerivativesTypeError("type error: the frame is not an object");
     const DerivativesSnapshot snapshot = DerivativesSnapshot::fromJson(json);
-    reconnectAttempts_ = 0;  // a valid frame: the connection is good
+    socket_->setUp(true);  // a valid frame: the connection is good, the count starts again
     Q_EMIT snapshotReceived(snapshot);
     setStatus(DerivativesWsStatus::connected);
   } catch (const std::exception &error) {
@@ -156,55 +165,18 @@ void DerivativesService::handleFrame(const QString &text) {
   }
 }
 
-void DerivativesService::onClosed(std::uint64_t generation) {
-  if (generation != socketGeneration_ || disposed_ || !socket_) return;
-  ++socketGeneration_;  // one end per socket
-  const int code = static_cast<int>(socket_->closeCode());
-  const QString reason = socket_->closeReason();
-  QWebSocket *socket = std::exchange(socket_, nullptr);
-  socket->deleteLater();
-  setStatus(isRefusedClose(code, reason) ? DerivativesWsStatus::authRequired : DerivativesWsStatus::disconnected);
-  scheduleReconnect();
+void DerivativesService::onProblem(int closeCode, const QString &closeReason) {
+  setStatus(isRefusedClose(closeCode, closeReason) ? DerivativesWsStatus::authRequired : DerivativesWsStatus::disconnected);
 }
 
 bool DerivativesService::isRefusedClose(int code, const QString &reason) {
   return code == kPolicyViolation || reason.contains(QLatin1String("unauthorized"), Qt::CaseInsensitive);
 }
 
-void DerivativesService::scheduleReconnect() {
-  if (disposed_ || reconnectScheduled_ || status_ == DerivativesWsStatus::authRequired) return;
-  reconnectScheduled_ = true;
-  ++reconnectAttempts_;
-  const auto base = reconnectWait(reconnectAttempts_);
-  const double jitter = std::clamp(jitter_ ? jitter_() : 0.0, 0.0, 0.2);
-  const auto wait = std::chrono::milliseconds(static_cast<std::int64_t>(static_cast<double>(base.count()) * (1.0 + jitter)));
-  fireAndForget(reconnectAfterWait(++reconnectGeneration_, wait));
-}
-
-QCoro::Task<> DerivativesService::reconnectAfterWait(std::uint64_t generation, std::chrono::milliseconds wait) {
-  QPointer<DerivativesService> self(this);
-  Sleeper sleeper = sleeper_;
-  co_await sleeper(wait);
-  if (!self || disposed_ || generation != reconnectGeneration_) co_return;
-  reconnectScheduled_ = false;
-  (void)co_await connect();
-}
-
-void DerivativesService::closeSocket() {
-  if (!socket_) return;
-  ++socketGeneration_;
-  QWebSocket *socket = std::exchange(socket_, nullptr);
-  QObject::disconnect(socket, nullptr, this, nullptr);
-  socket->close(QWebSocketProtocol::CloseCodeGoingAway);
-  socket->deleteLater();
-}
-
 void DerivativesService::dispose() {
   if (disposed_) return;
   disposed_ = true;
-  ++reconnectGeneration_;
-  reconnectScheduled_ = false;
-  closeSocket();
+  socket_->stop();
 }
 
 }  // namespace tarvolo

@@ -8,16 +8,14 @@
 #include <QUrl>
 
 #include <chrono>
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
 
-class QWebSocket;
-
 namespace tarvolo {
 
 class ApiClient;
+class RealtimeSocket;
 
 enum class DerivativesWsStatus { connected, authRequired, disconnected };
 
@@ -26,10 +24,11 @@ enum class DerivativesWsStatus { connected, authRequired, disconnected };
 // socket address comes from the realtime REST base ("wss" for https and any
 // host but loopback); the token travels in the upgrade's "Authorization"
 // header and appears in no address, log line or error. A lost socket is
-// opened again after 2, 4, 8, 16, 32, then 32 s, each with up to 20 % jitter;
-// the count starts again with the first valid frame. A refused token (close
-// 1008, or a reason naming "unauthorized") is final. A frame that is not a
-// snapshot is reported and dropped; the socket stays open.
+// opened again after 2, 4, 8, 16, 32, then 32 s, each with up to 20 % jitter,
+// without a limit; the count starts again with the first valid frame. A
+// refused token (close 1008, or a reason naming "unauthorized") is final. A
+// frame that is not a snapshot is reported and dropped; the socket stays open.
+// The socket itself is the shared realtime socket with this reconnect policy.
 class DerivativesService : public QObject {
   Q_OBJECT
  public:
@@ -47,8 +46,9 @@ class DerivativesService : public QObject {
   void dispose();
 
   DerivativesWsStatus status() const { return status_; }
-  int reconnectAttempts() const { return reconnectAttempts_; }
-  bool isReconnectScheduled() const { return reconnectScheduled_; }
+  // Reconnects made since the last valid frame.
+  int reconnectAttempts() const;
+  bool isReconnectScheduled() const;
   bool isDisposed() const { return disposed_; }
   // The socket's address (never with the token in it).
   static QUrl socketUrl();
@@ -58,9 +58,9 @@ class DerivativesService : public QObject {
   // in any case): final, no reconnect.
   static bool isRefusedClose(int code, const QString &reason);
 
-  void setSleeper(Sleeper sleeper) { sleeper_ = std::move(sleeper); }
-  void setJitter(Jitter jitter) { jitter_ = std::move(jitter); }
-  QWebSocket *socket() const { return socket_; }
+  void setSleeper(Sleeper sleeper);
+  void setJitter(Jitter jitter);
+  RealtimeSocket *socket() const { return socket_; }
   // Handles a frame as the socket delivers it (tests).
   void handleFrame(const QString &text);
 
@@ -74,22 +74,15 @@ class DerivativesService : public QObject {
   template <class T, class Read>
   QCoro::Task<std::optional<T>> fetch(QString path, Read read, std::optional<Json> query);
   void setStatus(DerivativesWsStatus status);
-  void closeSocket();
-  void onClosed(std::uint64_t generation);
-  void scheduleReconnect();
-  QCoro::Task<> reconnectAfterWait(std::uint64_t generation, std::chrono::milliseconds wait);
+  // Fetches the token and opens the socket (connect, and each reconnect).
+  QCoro::Task<> openSocket();
+  void onProblem(int closeCode, const QString &closeReason);
 
   ApiClient *client_;
-  QWebSocket *socket_ = nullptr;
-  std::uint64_t socketGeneration_ = 0;
-  std::uint64_t reconnectGeneration_ = 0;
+  RealtimeSocket *socket_;
   DerivativesWsStatus status_ = DerivativesWsStatus::disconnected;
-  int reconnectAttempts_ = 0;
-  bool reconnectScheduled_ = false;
   bool isConnecting_ = false;
   bool disposed_ = false;
-  Sleeper sleeper_;
-  Jitter jitter_;
 };
 
 }  // namespace tarvolo

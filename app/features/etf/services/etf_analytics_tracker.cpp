@@ -17,7 +17,7 @@ Json textList(const QStringList &list) {
 }  // namespace
 
 void EtfAnalyticsTracker::trackExplorerOpened() const {
-  track_(QStringLiteral("Screen Open"), Json{{"screen", "ETF Explorer"}});
+  Environment::instance().trackScreenOpen(QStringLiteral("ETF Explorer"), Json::object(), Environment::ScreenOpenProperties::exactly);
 }
 
 void EtfAnalyticsTracker::trackSearchSubmitted(const EtfSearchFilters &f) const {
@@ -52,7 +52,7 @@ void EtfAnalyticsTracker::trackResultOpened(const EtfSummary &summary, const Etf
 
 void EtfAnalyticsTracker::trackDetailsOpened(const QString &ticker) const {
   const std::string t = utf8(ticker.trimmed().toUpper());
-  track_(QStringLiteral("Screen Open"), Json{{"screen", "ETF Details"}, {"ticker", t}});
+  Environment::instance().trackScreenOpen(QStringLiteral("ETF Details"), Json{{"ticker", t}}, Environment::ScreenOpenProperties::exactly);
   track_(QStringLiteral("ETF Details Opened"), Json{{"ticker", t}});
 }
 

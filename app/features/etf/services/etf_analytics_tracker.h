@@ -12,7 +12,8 @@
 namespace tarvolo {
 
 // The usage events of the ETF explorer and details. The track action
-// defaults to the environment's event tracking; tests hand their own.
+// defaults to the environment's event tracking; tests hand their own. The
+// screens' openings go to the environment's screen event in any case.
 class EtfAnalyticsTracker {
  public:
   using Track = std::function<void(const QString &name, const Json &properties)>;
@@ -26,7 +27,7 @@ class EtfAnalyticsTracker {
   void trackExplorerOpened() const;
   void trackSearchSubmitted(const EtfSearchFilters &filters) const;
   void trackResultOpened(const EtfSummary &summary, const EtfSearchFilters &filters, int index) const;
-  // "Screen Open" {"screen": "ETF Details", "ticker"} then "ETF Details Opened".
+  // The screen's opening {"screen": "ETF Details", "ticker"} then "ETF Details Opened".
   void trackDetailsOpened(const QString &ticker) const;
   // "ETF Tab Viewed" with the tab and, for exposure, the dimension; nothing
   // for a blank ticker.

@@ -320,12 +320,14 @@ QCoro::Task<> HeatmapScreen::loadMetadata() {
 void HeatmapScreen::trackScreenOpen() {
   Environment &env = Environment::instance();
   if (!env.isInitialized()) return;
-  Json properties{{"screen", "Heatmap"}, {"symbol", symbol_.toStdString()}, {"market_type", marketType_.toStdString()}};
+  Json properties{{"symbol", symbol_.toStdString()}, {"market_type", marketType_.toStdString()}};
   if (marketType_ == QLatin1String("equity"))
     properties["venue"] = venue_.toStdString();
   else
     properties["market"] = connector_ ? connector_->market().toStdString() : std::string("perp");
-  env.trackEvent(QStringLiteral("Screen Open"), properties);
+  properties["matomoName"] = "Heatmap";
+  properties["matomoAction"] = symbol_.trimmed().toStdString();
+  env.trackScreenOpen(QStringLiteral("Heatmap"), properties, Environment::ScreenOpenProperties::exactly);
 }
 
 void HeatmapScreen::chooseSymbol(const QString &symbol) {

@@ -48,7 +48,7 @@ PortfolioScreen::PortfolioScreen(bool canGoBack, QWidget *parent, Services servi
   frame_->column()->addWidget(holder);
   frame_->finish();
   try {
-    Environment::instance().trackScreenOpen(QStringLiteral("Portfolio"));
+    Environment::instance().trackScreenOpen(QStringLiteral("Portfolio"), Json::object(), Environment::ScreenOpenProperties::exactly);
   } catch (...) {
   }
   if (std::optional<PortfolioDashboard> cached = services_.portfolio->cachedDashboard(true)) {

@@ -21,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -406,6 +407,53 @@ TEST_F(CompanyPageLifecycle, ClosingWithTheTradesLoadsStillHeldLeavesTheTickerTe
     settle();
     EXPECT_EQ(referencesOf(text), kOwnCopies) << "the page took or dropped references to its ticker's text it did not give back";
   }
+}
+
+// A page left 200 ms after it opened stops what it asked for: with the
+// backend holding every answer for longer than the test waits, each request
+// the page started ends aborted by the client (or answered), and none is
+// still waiting for its answer once the page is gone.
+TEST_F(CompanyPageLifecycle, LeavingAfter200MsLeavesNoRequestInFlight) {
+  constexpr int kAnswerDelayMs = 4000;
+  const std::vector<demo::RecordedRequest> earlier = (*demo)->requests();
+  const std::uint64_t before = earlier.empty() ? 0 : earlier.back().id;
+  (*demo)->setAnswerDelay(kAnswerDelayMs);
+  const auto started = [&] {
+    std::vector<demo::RecordedRequest> since;
+    for (const demo::RecordedRequest &r : (*demo)->requests())
+      if (r.id > before) since.push_back(r);
+    return since;
+  };
+  const auto stillOpen = [&] {
+    QStringList open;
+    for (const demo::RecordedRequest &r : started())
+      if (r.ending == demo::AnswerEnding::open) open << QString::fromLatin1(r.method) + QLatin1Char(' ') + r.path;
+    return open;
+  };
+
+  QPointer<CompanyDetailsScreen> screen(new CompanyDetailsScreen(CompanyDetailsScreen::resolveCompany(QStringLiteral("AAPL"), {})));
+  screen->resize(1400, 900);
+  screen->show();
+  pollUntil([] { return false; }, 200);
+  ASSERT_FALSE(started().empty()) << "the page asked for nothing in its first 200 ms";
+  ASSERT_FALSE(stillOpen().isEmpty()) << "the backend answered before the page was left";
+  // Left as the router leaves a page on back: hidden, then deleted.
+  screen->hide();
+  screen->deleteLater();
+  ASSERT_TRUE(spinUntil([&] { return screen.isNull(); }, 2000));
+
+  // Well before the held answers would go out.
+  spinUntil([&] { return stillOpen().isEmpty(); }, kAnswerDelayMs / 2);
+  EXPECT_TRUE(stillOpen().isEmpty()) << "still in flight after the page was gone:\n"
+                                     << stillOpen().join(QLatin1Char('\n')).toStdString();
+  int aborted = 0;
+  for (const demo::RecordedRequest &r : started()) {
+    EXPECT_TRUE(r.ending == demo::AnswerEnding::aborted || r.ending == demo::AnswerEnding::answered)
+        << r.method.constData() << ' ' << r.path.toStdString() << ' ' << r.toJson()["ending"].get<std::string>();
+    if (r.ending == demo::AnswerEnding::aborted) ++aborted;
+  }
+  EXPECT_GT(aborted, 0);
+  (*demo)->setAnswerDelay(0);
 }
 
 }  // namespace

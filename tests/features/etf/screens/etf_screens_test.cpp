@@ -1,5 +1,6 @@
 #include "support/company_data_fixture.h"
 
+#include "environment/environment.h"
 #include "features/etf/blocs/etf_details_cubit.h"
 #include "features/etf/blocs/etf_explorer_cubit.h"
 #include "features/etf/screens/etf_details_screen.h"
@@ -59,7 +60,16 @@ QStringList tickers(const QString &prefix, int count) {
   return out;
 }
 
+// The tracker's events and the screens' openings (which go to the
+// environment's screen event), in the order sent.
 struct Events {
+  // Hears the environment's screen events from now until the end.
+  void listen() {
+    Environment::instance().setEventReporter([this](const QString &name, const Json &p) {
+      if (name == QLatin1String("Screen Open")) list.append({name, p});
+    });
+  }
+  ~Events() { Environment::instance().setEventReporter({}); }
   QList<QPair<QString, Json>> list;
   EtfAnalyticsTracker tracker() {
     return EtfAnalyticsTracker([this](const QString &name, const Json &p) { list.append({name, p}); });
@@ -76,6 +86,7 @@ class EtfScreensTest : public CompanyDataTest {
  protected:
   void SetUp() override {
     CompanyDataTest::SetUp();
+    events.listen();
     EtfService::clearSearchCache();
     EtfService::clearFilterOptionsCache();
     server.on("GET", api("/etfs/filters"),
@@ -313,6 +324,8 @@ TEST_F(EtfScreensTest, DetailsFailuresAndTheMissingTicker) {
 // The route's "Add to Portfolio" opens the portfolio's transaction dialog
 // with the fund as an ETF and records it in the route's portfolio (trimmed).
 TEST_F(EtfScreensTest, AddToPortfolioRecordsTheFundInTheRoutesPortfolio) {
+  // The events are heard at the backend: through the default sink.
+  Environment::instance().setEventReporter({});
   storeSessionToken(QStringLiteral("tok"));
   PortfolioService::clearDashboardCache();
   server.on("GET", api("/etfs/QQQ"), CannedResponse::envelope(detailsJson(3)));

@@ -117,6 +117,8 @@ TEST_F(HeatmapScreenTest, ALowerCaseRouteSymbolStreamsLiveWithTilesAndAnEvent) {
   EXPECT_EQ(events.front().first, QStringLiteral("Screen Open"));
   EXPECT_EQ(events.front().second.value("market", ""), "perp");
   EXPECT_FALSE(events.front().second.contains("venue"));
+  EXPECT_EQ(events.front().second.dump(),
+            R"({"screen":"Heatmap","symbol":"ETHUSDT","market_type":"crypto","market":"perp","matomoName":"Heatmap","matomoAction":"ETHUSDT","platform":"osx"})");
 }
 
 // A backend that fails the symbol's info or answers it with something that

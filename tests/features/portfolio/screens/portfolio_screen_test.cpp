@@ -105,6 +105,7 @@ TEST_F(PortfolioScreenTest, AWarmDashboardShowsAtOnceWithoutARequest) {
   EXPECT_EQ(server.count("GET", api("/portfolio")), 0);
   EXPECT_EVENTUALLY(!events.empty() && events.back().first == QLatin1String("Portfolio Tab Viewed"));
   EXPECT_EQ(events.front().first, QStringLiteral("Screen Open"));
+  EXPECT_EQ(events.front().second.dump(), R"({"screen":"Portfolio","platform":"osx"})");
 }
 
 TEST_F(PortfolioScreenTest, AnEmptyPortfolioOffersTheFirstHolding) {

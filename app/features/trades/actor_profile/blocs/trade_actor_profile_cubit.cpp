@@ -75,7 +75,10 @@ Json TradeActorProfileCubit::profileOpenProperties(const TradeActorProfileArgume
 }
 
 void TradeActorProfileCubit::trackProfileOpen(const TradeActorProfileArguments &arguments) const {
-  Environment::instance().trackEvent(QStringLiteral("Screen Open"), profileOpenProperties(arguments));
+  Json more = profileOpenProperties(arguments);
+  const QString screen = QString::fromStdString(more.value("screen", std::string()));
+  more.erase("screen");
+  Environment::instance().trackScreenOpen(screen, more, Environment::ScreenOpenProperties::exactly);
 }
 
 QCoro::Task<> TradeActorProfileCubit::loadProfile(TradeActorProfileArguments arguments) {

@@ -30,7 +30,7 @@ class TradeActorProfileCubit : public SafeCubit<TradeActorProfileState> {
   void trackProfileOpen(const TradeActorProfileArguments &arguments) const;
   // "Insider"; "Senate", "House" or "Congress".
   static QString actorLabel(const TradeActorProfileArguments &arguments);
-  // The "Screen Open" properties, in order.
+  // The properties of the profile's opening, in order.
   static Json profileOpenProperties(const TradeActorProfileArguments &arguments);
 
  private:

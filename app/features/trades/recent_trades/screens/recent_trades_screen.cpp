@@ -231,8 +231,8 @@ void RecentTradesScreen::trackTabOpen(int index) {
   const bool senate = index == 1;
   const char *screen = senate ? "Senate Trades" : "Insider Trades";
   const char *mode = senate ? "senate" : "insider";
-  Environment::instance().trackEvent(QStringLiteral("Screen Open"),
-                                     Json{{"screen", screen}, {"mode", mode}, {"matomoName", screen}, {"matomoAction", mode}});
+  Environment::instance().trackScreenOpen(QString::fromLatin1(screen), Json{{"mode", mode}, {"matomoName", screen}, {"matomoAction", mode}},
+                                          Environment::ScreenOpenProperties::exactly);
 }
 
 bool RecentTradesScreen::eventFilter(QObject *watched, QEvent *event) {

@@ -34,9 +34,10 @@ QCoro::Task<Company> TradeEntryDetailsService::loadCompanyData(QString ticker) {
 }
 
 void TradeEntryDetailsService::trackScreenOpen() {
-  Environment::instance().trackEvent(QStringLiteral("Screen Open"), Json{{"screen", "Trade Entry Details V2"},
-                                                                         {"matomoName", "Trade Details V2"},
-                                                                         {"matomoAction", ""}});
+  // The analytics name is the trade details' one, not the screen's.
+  Environment::instance().trackScreenOpen(QStringLiteral("Trade Entry Details V2"),
+                                          Json{{"matomoName", "Trade Details V2"}, {"matomoAction", ""}},
+                                          Environment::ScreenOpenProperties::exactly);
 }
 void TradeEntryDetailsService::trackDeleteTapped() { trackEntryEvent("Trade: Delete Tapped", "Trade Details V2"); }
 void TradeEntryDetailsService::trackDeleteDone() { trackEntryEvent("Trade: Delete Done", "Trade Details V2"); }

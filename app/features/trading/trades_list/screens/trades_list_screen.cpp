@@ -187,11 +187,11 @@ TradesListScreen::TradesListScreen(const QVariant &extra, bool canGoBack, QWidge
   env.trackScreenOpen(QStringLiteral("Trades List"));
   // The second event carries the list's figures and no analytics name of
   // its own, so the screen is counted once.
-  env.trackEvent(QStringLiteral("Screen Open"),
-                 Json{{"screen", "Trades List"},
-                      {"trades_count", trades.size()},
-                      {"company", company ? Json(company->ticker.toStdString()) : Json(nullptr)},
-                      {"strategy", strategy && strategy->name ? Json(strategy->name->toStdString()) : Json(nullptr)}});
+  env.trackScreenOpen(QStringLiteral("Trades List"),
+                      Json{{"trades_count", trades.size()},
+                           {"company", company ? Json(company->ticker.toStdString()) : Json(nullptr)},
+                           {"strategy", strategy && strategy->name ? Json(strategy->name->toStdString()) : Json(nullptr)}},
+                      Environment::ScreenOpenProperties::exactly);
 
   frame_ = new PageFrame(this, {.bar = PageFrame::Bar::fixed, .scrolls = false, .look = {.padding = {}, .spacing = 0, .barGap = kBarGap}});
   QToolButton *filter = PageFrame::glyphAction(kFilterGlyph, QStringLiteral("trades-filter-button"), QStringLiteral("Filter & Sort Trades"));
