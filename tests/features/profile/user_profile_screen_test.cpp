@@ -3,8 +3,8 @@
 #include "features/profile/blocs/user_profile_cubit.h"
 
 #include "features/profile/screens/user_profile_screen.h"
-#include "features/social/blocs/social_cubit.h"
-#include "features/social/widgets/feed_post_cell.h"
+#include "app_services/social/social_cubit.h"
+#include "widgets/social/feed_post_cell.h"
 #include "app_services/user/my_user_cubit.h"
 #include "widgets/buttons/main_button.h"
 #include "widgets/feedback/snack_bar.h"

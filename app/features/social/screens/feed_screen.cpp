@@ -1,8 +1,8 @@
 #include "features/social/screens/feed_screen.h"
 
 #include "app_services/user/my_user_cubit.h"
-#include "features/social/widgets/feed_post_cell.h"
-#include "features/social/widgets/feed_post_list.h"
+#include "widgets/social/feed_post_cell.h"
+#include "widgets/social/feed_post_list.h"
 #include "navigation/navigation.h"
 #include "navigation/push_route.h"
 #include "services/api/api_client.h"

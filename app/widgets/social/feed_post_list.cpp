@@ -1,4 +1,4 @@
-#include "features/social/widgets/feed_post_list.h"
+#include "widgets/social/feed_post_list.h"
 
 #include "themes/app_theme.h"
 #include "themes/theme_context.h"

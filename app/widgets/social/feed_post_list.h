@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/social/widgets/feed_post_cell.h"
+#include "widgets/social/feed_post_cell.h"
 #include "models/social/user_post_model.h"
 #include "widgets/lists/record_list_model.h"
 #include "widgets/lists/record_list_view.h"

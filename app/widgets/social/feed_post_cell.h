@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/social/social_styles.h"
+#include "widgets/social/social_styles.h"
 #include "themes/app_theme.h"
 #include "models/social/user_post_model.h"
 #include "widgets/icons/glyph_icon.h"
