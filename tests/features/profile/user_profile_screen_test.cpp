@@ -41,10 +41,19 @@ class UserProfileScreenTest : public ProfileTest {
   static W *find(const UserProfileScreen &screen, const char *name) {
     return screen.findChild<W *>(QString::fromLatin1(name));
   }
+  // Waits until the list laid its rows out and grew to them.
+  static void waitForRows(const UserProfileView &view, const QModelIndex &index) {
+    PostListView *list = view.postList();
+    spinUntil([&] {
+      const QRect rect = list->visualRect(index);
+      return list->isVisible() && rect.height() > 0 && list->height() >= rect.bottom();
+    });
+  }
   // The hit areas' names of a post's row, as the list lays it out.
   static QStringList areasOf(const UserProfileView &view, int row) {
     PostListView *list = view.postList();
     const QModelIndex index = list->model()->index(row, 0);
+    waitForRows(view, index);
     QStringList names;
     for (const HitArea &area : list->rowDelegate()->painter().hitAreas(index, QRectF(list->visualRect(index)))) names.append(area.name);
     return names;
@@ -53,6 +62,7 @@ class UserProfileScreenTest : public ProfileTest {
   static bool clickArea(const UserProfileView &view, int row, const char *name) {
     PostListView *list = view.postList();
     const QModelIndex index = list->model()->index(row, 0);
+    waitForRows(view, index);
     for (const HitArea &area : list->rowDelegate()->painter().hitAreas(index, QRectF(list->visualRect(index)))) {
       if (area.name != QLatin1String(name)) continue;
       QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, area.rect.center().toPoint());
@@ -188,7 +198,7 @@ TEST_F(UserProfileScreenTest, PostsOpenTheirTradeAndOffersNoComments) {
   ASSERT_EQ(screen->view()->postCount(), 1);
   FeedPostCell *cell = screen->view()->postCell(0);
   ASSERT_TRUE(clickArea(*screen->view(), 0, "trade"));
-  spinFor(std::chrono::milliseconds(10));
+  spinUntil([&] { return !navigation.targets(QStringLiteral("push")).isEmpty(); });
   EXPECT_EQ(navigation.targets(QStringLiteral("push")), QStringList{QStringLiteral("/trade/t%2F42")});  // one path segment
   EXPECT_TRUE(cell->commentButton()->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
