@@ -7,7 +7,7 @@
 #include "navigation/navigation.h"
 #include "features/auth/splash/screens/splash_screen.h"
 #include "features/company/companies_list/blocs/companies_cache_cubit.h"
-#include "features/social/blocs/social_cubit.h"
+#include "app_services/social/social_cubit.h"
 #include "features/trading/blocs/backtest_cubit.h"
 #include "app_services/trading/trading_cubit.h"
 #include "features/correlation/blocs/correlation_cubit.h"

@@ -1,10 +1,10 @@
-// Highlighting a post (app/features/social/widgets/post_text): a
+// Highlighting a post (app/widgets/social/post_text): a
 // 10,000-character text holding 1,000 tokens ("$TICKER", "@name", "#tag" and
 // web addresses in turn) split into its plain and highlighted pieces. The
 // target is under 2 ms per post.
 //
 // Counters: "pieces" of the split, "highlighted" among them.
-#include "features/social/widgets/post_text.h"
+#include "widgets/social/post_text.h"
 
 #include <benchmark/benchmark.h>
 

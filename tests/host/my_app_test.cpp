@@ -1,6 +1,6 @@
 #include "features/auth/login/screens/login_screen.h"
 #include "features/auth/splash/screens/splash_screen.h"
-#include "features/social/blocs/social_cubit.h"
+#include "app_services/social/social_cubit.h"
 #include "features/trading/blocs/backtest_cubit.h"
 #include "app_services/trading/trading_cubit.h"
 #include "my_app.h"

@@ -23,7 +23,7 @@
 #include "features/settings/screens/settings_screen.h"
 #include "features/options/search_results/widgets/desktop_view_settings_widget_bloc.h"
 #include "features/settings/widgets/settings_cell.h"
-#include "features/social/blocs/social_cubit.h"
+#include "app_services/social/social_cubit.h"
 #include "app_services/user/my_user_cubit.h"
 #include "widgets/buttons/main_button.h"
 #include "widgets/pager/paginated_horizontal_scroll_widget.h"

@@ -3,8 +3,9 @@
 #include "features/profile/blocs/user_profile_cubit.h"
 
 #include "features/profile/screens/user_profile_screen.h"
-#include "features/social/blocs/social_cubit.h"
-#include "features/social/widgets/feed_post_cell.h"
+#include "app_services/social/social_cubit.h"
+#include "widgets/social/feed_post_cell.h"
+#include "widgets/social/feed_post_list.h"
 #include "app_services/user/my_user_cubit.h"
 #include "widgets/buttons/main_button.h"
 #include "widgets/feedback/snack_bar.h"
@@ -39,6 +40,35 @@ class UserProfileScreenTest : public ProfileTest {
   template <class W>
   static W *find(const UserProfileScreen &screen, const char *name) {
     return screen.findChild<W *>(QString::fromLatin1(name));
+  }
+  // Waits until the list laid its rows out and grew to them.
+  static void waitForRows(const UserProfileView &view, const QModelIndex &index) {
+    PostListView *list = view.postList();
+    spinUntil([&] {
+      const QRect rect = list->visualRect(index);
+      return list->isVisible() && rect.height() > 0 && list->height() >= rect.bottom();
+    });
+  }
+  // The hit areas' names of a post's row, as the list lays it out.
+  static QStringList areasOf(const UserProfileView &view, int row) {
+    PostListView *list = view.postList();
+    const QModelIndex index = list->model()->index(row, 0);
+    waitForRows(view, index);
+    QStringList names;
+    for (const HitArea &area : list->rowDelegate()->painter().hitAreas(index, QRectF(list->visualRect(index)))) names.append(area.name);
+    return names;
+  }
+  // Clicks the middle of a part of a post's row; false when the row has no such part.
+  static bool clickArea(const UserProfileView &view, int row, const char *name) {
+    PostListView *list = view.postList();
+    const QModelIndex index = list->model()->index(row, 0);
+    waitForRows(view, index);
+    for (const HitArea &area : list->rowDelegate()->painter().hitAreas(index, QRectF(list->visualRect(index)))) {
+      if (area.name != QLatin1String(name)) continue;
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, area.rect.center().toPoint());
+      return true;
+    }
+    return false;
   }
   static bool shown(const UserProfileScreen &screen, const char *name) {
     QWidget *w = find<QWidget>(screen, name);
@@ -140,7 +170,7 @@ TEST_F(UserProfileScreenTest, ScrollingToTheEndAsksForTheNextPageOnlyWhileThereI
                     {CannedResponse::envelope(profilePosts(QStringLiteral("ben"), 20)),
                      CannedResponse::envelope(profilePosts(QStringLiteral("ben"), 3, 20))});
   auto screen = open(forUser(QStringLiteral("ben")));
-  EXPECT_EQ(screen->view()->postCells().size(), 20);
+  EXPECT_EQ(screen->view()->postCount(), 20);
   EXPECT_TRUE(shown(*screen, "profile-more-spinner"));
   QScrollBar *bar = screen->view()->scrollArea()->verticalScrollBar();
   spinUntil([&] { return bar->maximum() > 0; }, 2000);
@@ -151,7 +181,7 @@ TEST_F(UserProfileScreenTest, ScrollingToTheEndAsksForTheNextPageOnlyWhileThereI
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(server.count("GET", api("/social/users/ben/posts")), 2);
   EXPECT_EQ(server.requestsTo("GET", api("/social/users/ben/posts")).back().query, QStringLiteral("limit=20&offset=20"));
-  EXPECT_EQ(screen->view()->postCells().size(), 23);
+  EXPECT_EQ(screen->view()->postCount(), 23);
   EXPECT_FALSE(shown(*screen, "profile-more-spinner"));
   bar->setValue(bar->maximum());
   spinFor(std::chrono::milliseconds(30));
@@ -165,12 +195,63 @@ TEST_F(UserProfileScreenTest, PostsOpenTheirTradeAndOffersNoComments) {
                            {"legs", Json::array()}, {"entryDate", "2024-01-02T00:00:00Z"}, {"entryPrice", 100.0}};
   server.on("GET", api("/social/users/ben/posts"), CannedResponse::envelope(posts));
   auto screen = open(forUser(QStringLiteral("ben")));
-  ASSERT_EQ(screen->view()->postCells().size(), 1);
-  FeedPostCell *cell = screen->view()->postCells().front();
-  QTest::mouseClick(cell->tradeSection(), Qt::LeftButton);
-  spinFor(std::chrono::milliseconds(10));
+  ASSERT_EQ(screen->view()->postCount(), 1);
+  FeedPostCell *cell = screen->view()->postCell(0);
+  ASSERT_TRUE(clickArea(*screen->view(), 0, "trade"));
+  spinUntil([&] { return !navigation.targets(QStringLiteral("push")).isEmpty(); });
   EXPECT_EQ(navigation.targets(QStringLiteral("push")), QStringList{QStringLiteral("/trade/t%2F42")});  // one path segment
   EXPECT_TRUE(cell->commentButton()->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+// A long profile paints its posts as rows of a list as tall as its rows, in
+// the page's scrolling: cells are made only for the rows the page shows.
+TEST_F(UserProfileScreenTest, TwoThousandPostsMakeCellsOnlyForTheRowsInView) {
+  server.on("GET", api("/social/users/ben/posts"), CannedResponse::envelope(profilePosts(QStringLiteral("ben"), 2000)));
+  auto screen = open(forUser(QStringLiteral("ben")));
+  ASSERT_EQ(screen->view()->postCount(), 2000);
+  PostListView *list = screen->view()->postList();
+  FeedPostRowPainter *rows = list->rowPainter();
+  ASSERT_TRUE(spinUntil([&] { return rows->cellsMade() > 0; }));
+  QApplication::processEvents();
+  EXPECT_LE(rows->cellsMade(), FeedPostRowPainter::kKeptCells) << "cells for the rows in view only";
+  EXPECT_GE(list->height(), list->visualRect(list->model()->index(1999, 0)).bottom()) << "the list holds every row";
+  EXPECT_EQ(list->verticalScrollBar()->maximum(), 0) << "the page scrolls, not the list";
+
+  QScrollBar *bar = screen->view()->scrollArea()->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), list->height() / 2);
+  const int page = screen->view()->scrollArea()->viewport()->height();
+  for (int step = 0; step < 10; ++step) {
+    bar->setValue(bar->value() + page);
+    QApplication::processEvents();
+  }
+  EXPECT_GT(rows->cellsMade(), 0);
+  EXPECT_LT(rows->cellsMade(), 200);
+  EXPECT_LE(rows->cellsKept(), FeedPostRowPainter::kKeptCells) << "old cells are let go";
+}
+
+// A tap on a painted row's like likes that post; one's own posts have the
+// menu, and another viewer's cells are made again without it.
+TEST_F(UserProfileScreenTest, TheRowsPartsFollowThePostAndTheViewer) {
+  signInAsMe();
+  server.on("GET", api("/social/users/me/posts"), CannedResponse::envelope(profilePosts(QStringLiteral("me"), 2)));
+  Json liked = profilePosts(QStringLiteral("me"), 1)[0];
+  liked["isLikedByUser"] = true;
+  liked["likesCount"] = 1;
+  server.on("POST", api("/social/posts/p-0/like"), CannedResponse::envelope(liked));
+  auto screen = open(forUser(QStringLiteral("me")));
+  ASSERT_EQ(screen->view()->postCount(), 2);
+  EXPECT_TRUE(areasOf(*screen->view(), 0).contains(QStringLiteral("menu")));
+
+  ASSERT_TRUE(clickArea(*screen->view(), 0, "like"));
+  ASSERT_TRUE(spinUntil([&] { return screen->cubit()->state().posts.value(0).isLikedByUser; }));
+  EXPECT_EQ(server.count("POST", api("/social/posts/p-0/like")), 1);
+  EXPECT_EQ(screen->view()->postCount(), 2);
+  EXPECT_TRUE(screen->view()->postCell(0)->post().isLikedByUser) << "the liked post's cell is made again";
+
+  myUser.setUser(User::fromJson(profileUserJson(QStringLiteral("ben"))));
+  ASSERT_TRUE(spinUntil([&] { return screen->cubit()->state().currentUser && screen->cubit()->state().currentUser->id == QStringLiteral("ben"); }));
+  QApplication::processEvents();
+  EXPECT_FALSE(areasOf(*screen->view(), 0).contains(QStringLiteral("menu"))) << "another viewer has no menu on these posts";
 }
 
 TEST_F(UserProfileScreenTest, DeletingOwnPostsAsksFirstAndReloads) {
@@ -180,8 +261,8 @@ TEST_F(UserProfileScreenTest, DeletingOwnPostsAsksFirstAndReloads) {
                      CannedResponse::envelope(profilePosts(QStringLiteral("me"), 1, 1))});
   server.on("DELETE", api("/social/posts/p-0"), CannedResponse::envelope(Json::object()));
   auto screen = open(forUser(QStringLiteral("me")));
-  ASSERT_EQ(screen->view()->postCells().size(), 2);
-  screen->view()->postCells().front()->userSection()->chooseDelete();
+  ASSERT_EQ(screen->view()->postCount(), 2);
+  screen->view()->postCell(0)->userSection()->chooseDelete();
   spinUntil([&] { return !openDialogs(QStringLiteral("delete-post-dialog")).isEmpty(); });
   QDialog *dialog = openDialogs(QStringLiteral("delete-post-dialog")).front();
   EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("dialog-title"))->text(), QStringLiteral("Delete post"));
@@ -191,7 +272,7 @@ TEST_F(UserProfileScreenTest, DeletingOwnPostsAsksFirstAndReloads) {
                          std::get<UserPostsLoadedV2>(screen->cubit()->social().state()).user.has_value(); });
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(server.count("DELETE", api("/social/posts/p-0")), 1);
-  EXPECT_EQ(screen->view()->postCells().size(), 1);
+  EXPECT_EQ(screen->view()->postCount(), 1);
 }
 
 TEST_F(UserProfileScreenTest, NobodyToShowMakesNoRequest) {

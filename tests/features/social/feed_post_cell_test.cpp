@@ -1,9 +1,9 @@
 #include "social_fixture.h"
 
 #include "themes/theme_context.h"
-#include "features/social/widgets/feed_post_cell.h"
-#include "features/social/widgets/post_text.h"
-#include "features/social/widgets/user_avatar_section_widget.h"
+#include "widgets/social/feed_post_cell.h"
+#include "widgets/social/post_text.h"
+#include "widgets/social/user_avatar_section_widget.h"
 #include "app_services/user/my_user_cubit.h"
 #include "widgets/images/network_image.h"
 

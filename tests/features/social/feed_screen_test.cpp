@@ -1,8 +1,8 @@
 #include "social_fixture.h"
 
 #include "features/social/screens/feed_screen.h"
-#include "features/social/widgets/feed_post_cell.h"
-#include "features/social/widgets/feed_post_list.h"
+#include "widgets/social/feed_post_cell.h"
+#include "widgets/social/feed_post_list.h"
 #include "widgets/lists/record_list_view.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "support/backend_fixture.h"
-#include "features/social/blocs/social_cubit.h"
+#include "app_services/social/social_cubit.h"
 #include "support/open_cubit.h"
 
 #include <vector>

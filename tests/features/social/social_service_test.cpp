@@ -1,6 +1,6 @@
 #include "social_fixture.h"
 
-#include "features/social/services/social_service.h"
+#include "services/social/social_service.h"
 
 #include <gtest/gtest.h>
 

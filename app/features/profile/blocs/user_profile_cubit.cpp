@@ -1,7 +1,7 @@
 #include "features/profile/blocs/user_profile_cubit.h"
 
 #include "environment/environment.h"
-#include "features/social/blocs/social_cubit.h"
+#include "app_services/social/social_cubit.h"
 #include "app_services/user/my_user_cubit.h"
 #include "services/api/api_client.h"
 #include "services/user/user_service.h"

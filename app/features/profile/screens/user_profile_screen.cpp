@@ -9,8 +9,9 @@
 #include "themes/theme_painter.h"
 #include "features/profile/widgets/profile_skeleton.h"
 #include "features/profile/blocs/user_profile_cubit.h"
-#include "features/social/widgets/feed_post_cell.h"
-#include "features/social/widgets/scroll_position.h"
+#include "widgets/social/feed_post_cell.h"
+#include "widgets/social/feed_post_list.h"
+#include "utils/scrolling/scroll_position.h"
 #include "app_services/user/my_user_cubit.h"
 #include "utils/async/async.h"
 #include "widgets/buttons/main_button.h"
@@ -222,7 +223,9 @@ UserProfileView::UserProfileView(UserProfileCubit &cubit, QWidget *parent) : Scr
   render();
 }
 
-QList<FeedPostCell *> UserProfileView::postCells() const { return posts_->findChildren<FeedPostCell *>(); }
+int UserProfileView::postCount() const { return postsModel_->rowCount(); }
+
+FeedPostCell *UserProfileView::postCell(int row) const { return postList_->rowPainter()->cellFor(row, postList_->viewport()->width()); }
 
 void UserProfileView::build() {
   const auto &st = profileStyle();
@@ -260,9 +263,16 @@ void UserProfileView::build() {
 
   posts_ = new QWidget(content);
   posts_->setObjectName(QStringLiteral("profile-posts"));
-  postsLayout_ = new QVBoxLayout(posts_);
-  postsLayout_->setContentsMargins(0, int(st.gap), 0, 0);
-  postsLayout_->setSpacing(int(st.postGap));
+  auto *postsColumn = new QVBoxLayout(posts_);
+  postsColumn->setContentsMargins(0, int(st.gap), 0, 0);
+  postsColumn->setSpacing(0);
+  // The list is as tall as its rows and scrolls with the page; only the rows
+  // in the page's view are painted.
+  postsModel_ = new FeedPostsModel(this);
+  postList_ = new PostListView(postsModel_, [this](const UserPost &post, QWidget *host) { return makeCell(post, host); }, posts_);
+  postList_->setObjectName(QStringLiteral("profile-post-list"));
+  postList_->setGrowsWithRows(true);
+  postsColumn->addWidget(postList_);
   column->addWidget(posts_);
   noPosts_ = profileLabel(QStringLiteral("No posts yet"), theme.text(style::TextRole::bodyMedium), theme, content, "profile-no-posts");
   profileDim(noPosts_, true);
@@ -508,34 +518,35 @@ void UserProfileView::renderHeader() {
 
 void UserProfileView::renderPosts() {
   const UserProfileState &state = cubit_.state();
-  // The cells are built again only when the list itself changed.
-  QList<UserPost> rendered;
-  for (FeedPostCell *cell : postCells()) rendered.append(cell->post());
-  const std::optional<QString> currentId = state.currentUser ? std::optional<QString>(state.currentUser->id) : std::nullopt;
-  if (rendered != state.posts || posts_->property("viewer").toString() != currentId.value_or(QString())) {
-    posts_->setProperty("viewer", currentId.value_or(QString()));
-    while (QLayoutItem *item = postsLayout_->takeAt(0)) {
-      if (QWidget *w = item->widget()) w->deleteLater();
-      delete item;
-    }
-    for (const UserPost &post : state.posts) {
-      FeedPostCell::Callbacks callbacks;
-      callbacks.onDelete = [this](const UserPost &p) { onDeletePost(p); };
-      callbacks.onUserTap = [](const User &) {};
-      if (post.trade) {
-        if (const std::optional<QString> trade = UserProfileCubit::tradeLocation(post.trade->id)) {
-          callbacks.onTradeTap = [location = *trade] {
-            fireAndForget([location]() -> QCoro::Task<> { co_await Navigation::current().push(location); });
-          };
-        }
-      }
-      callbacks.onLikeTap = [this, post] { cubit_.toggleLike(post); };
-      // No comment screen exists: the comment count is shown, not offered.
-      postsLayout_->addWidget(new FeedPostCell(post, currentId, std::move(callbacks), posts_));
-    }
+  // Another viewer sees other menus: every cell is made again. A like or a
+  // further page keeps the rows (and the scroll position).
+  const QString viewer = state.currentUser ? state.currentUser->id : QString();
+  if (viewer != shownViewer_) {
+    postsModel_->setRecords({});
+    postList_->rowPainter()->forgetCells();
+    shownViewer_ = viewer;
   }
+  postsModel_->showPosts(state.posts);
+  postList_->setVisible(!state.posts.isEmpty());
   noPosts_->setVisible(state.showsNoPosts());
   moreSpinner_->setVisible(state.showsMorePosts());
+}
+
+FeedPostCell *UserProfileView::makeCell(const UserPost &post, QWidget *host) {
+  const std::optional<QString> currentId = shownViewer_.isEmpty() ? std::nullopt : std::optional<QString>(shownViewer_);
+  FeedPostCell::Callbacks callbacks;
+  callbacks.onDelete = [this](const UserPost &p) { onDeletePost(p); };
+  callbacks.onUserTap = [](const User &) {};
+  if (post.trade) {
+    if (const std::optional<QString> trade = UserProfileCubit::tradeLocation(post.trade->id)) {
+      callbacks.onTradeTap = [location = *trade] {
+        fireAndForget([location]() -> QCoro::Task<> { co_await Navigation::current().push(location); });
+      };
+    }
+  }
+  callbacks.onLikeTap = [this, post] { cubit_.toggleLike(post); };
+  // No comment screen exists: the comment count is shown, not offered.
+  return new FeedPostCell(post, currentId, std::move(callbacks), host);
 }
 
 void UserProfileView::navigateToFollowers(bool followers) {

@@ -20,9 +20,11 @@ namespace tarvolo {
 
 class CustomSliverAppBarWidget;
 class FeedPostCell;
+class FeedPostsModel;
 class MainButton;
 class MyUserCubit;
 class NetworkImageView;
+class PostListView;
 class ProgressSpinner;
 class SecondaryButton;
 class UserProfileCubit;
@@ -39,7 +41,11 @@ class UserProfileView : public ScreenBackground {
   explicit UserProfileView(UserProfileCubit &cubit, QWidget *parent = nullptr);
 
   QScrollArea *scrollArea() const { return scroll_; }
-  QList<FeedPostCell *> postCells() const;
+  // The posts, as rows of a painted list: cells are made only for the rows in view.
+  PostListView *postList() const { return postList_; }
+  int postCount() const;
+  // The cell of a post's row (made on need).
+  FeedPostCell *postCell(int row) const;
 
  private:
   void build();
@@ -47,6 +53,7 @@ class UserProfileView : public ScreenBackground {
   void render();
   void renderHeader();
   void renderPosts();
+  FeedPostCell *makeCell(const UserPost &post, QWidget *host);
   void onScroll();
   void navigateToFollowers(bool followers);
   void onCreatePost();
@@ -82,7 +89,9 @@ class UserProfileView : public ScreenBackground {
   ProgressSpinner *followSpinner_ = nullptr;
   QWidget *editActions_ = nullptr;
   QWidget *posts_ = nullptr;
-  QVBoxLayout *postsLayout_ = nullptr;
+  FeedPostsModel *postsModel_ = nullptr;
+  PostListView *postList_ = nullptr;
+  QString shownViewer_;  // whose menus the cells show
   QLabel *noPosts_ = nullptr;
   QWidget *moreSpinner_ = nullptr;
 };

@@ -6,7 +6,7 @@
 #include "themes/theme_painter.h"
 #include "features/settings/blocs/settings_cubit.h"
 #include "features/settings/widgets/settings_cell.h"
-#include "features/social/widgets/user_avatar_section_widget.h"
+#include "widgets/social/user_avatar_section_widget.h"
 #include "utils/async/async.h"
 #include "environment/environment.h"
 #include "widgets/dialogs/confirm_dialog.h"

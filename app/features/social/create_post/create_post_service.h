@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/social/services/social_service.h"
+#include "services/social/social_service.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "features/social/create_post/new_post_screen.h"
 
 #include "features/social/create_post/ticker_highlighter.h"
-#include "features/social/social_styles.h"
+#include "widgets/social/social_styles.h"
 #include "navigation/navigation.h"
 #include "style/metrics.h"
 #include "themes/app_theme.h"

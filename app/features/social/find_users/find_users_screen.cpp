@@ -2,7 +2,7 @@
 
 #include "features/social/follow/follow_button.h"
 #include "features/social/follow/follow_user_cell.h"
-#include "features/social/social_styles.h"
+#include "widgets/social/social_styles.h"
 #include "navigation/push_route.h"
 #include "services/api/api_client.h"
 #include "utils/async/async.h"

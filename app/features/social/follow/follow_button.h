@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/social/blocs/social_cubit.h"
+#include "app_services/social/social_cubit.h"
 #include "models/user/user_model.h"
 
 #include <QCoro/QCoroTask>

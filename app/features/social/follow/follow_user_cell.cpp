@@ -1,7 +1,7 @@
 #include "features/social/follow/follow_user_cell.h"
 
 #include "features/social/follow/follow_button.h"
-#include "features/social/widgets/post_text.h"
+#include "widgets/social/post_text.h"
 #include "themes/app_theme.h"
 #include "themes/text_styles.h"
 #include "themes/theme_context.h"

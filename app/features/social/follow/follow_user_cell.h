@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/social/social_styles.h"
+#include "widgets/social/social_styles.h"
 #include "models/user/user_model.h"
 #include "widgets/lists/record_list_model.h"
 #include "widgets/lists/record_list_view.h"

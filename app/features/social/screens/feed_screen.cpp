@@ -1,8 +1,8 @@
 #include "features/social/screens/feed_screen.h"
 
 #include "app_services/user/my_user_cubit.h"
-#include "features/social/widgets/feed_post_cell.h"
-#include "features/social/widgets/feed_post_list.h"
+#include "widgets/social/feed_post_cell.h"
+#include "widgets/social/feed_post_list.h"
 #include "navigation/navigation.h"
 #include "navigation/push_route.h"
 #include "services/api/api_client.h"
@@ -20,8 +20,6 @@
 #include "widgets/sections/section_text.h"
 
 #include <QLabel>
-#include <QMenu>
-#include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -98,21 +96,8 @@ FeedScreen::FeedScreen(bool canGoBack, QWidget *parent, std::optional<User> curr
   frame_->column()->addWidget(empty_);
 
   model_ = new FeedPostsModel(this);
-  const auto makeCell = [this](const UserPost &post, QWidget *host) { return this->makeCell(post, host); };
-  auto painter = std::make_unique<FeedPostRowPainter>(model_, this, makeCell);
-  FeedPostRowPainter *rows = painter.get();
-  list_ = new RecordListView(std::move(painter), body);
+  list_ = new PostListView(model_, [this](const UserPost &post, QWidget *host) { return makeCell(post, host); }, body);
   list_->setObjectName(QStringLiteral("feed-posts"));
-  list_->setModel(model_);
-  list_->setSelectionMode(QAbstractItemView::NoSelection);
-  list_->setSpacing(0);
-  list_->setStyleSheet(QStringLiteral("QListView#feed-posts { background: transparent; }"));
-  rows->heightChanged = [this](int row) {
-    if (row < model_->rowCount()) Q_EMIT list_->rowDelegate()->sizeHintChanged(model_->index(row));
-  };
-  rows->repaint = [this] { list_->viewport()->update(); };
-  list_->viewport()->installEventFilter(this);
-  connect(list_, &RecordListView::areaActivated, this, &FeedScreen::activateArea);
   frame_->column()->addWidget(list_, 1);
   // The row that says more posts follow: a centred spinner under the list,
   // shown once the list is scrolled to its end, where the next page loads.
@@ -156,13 +141,7 @@ void FeedScreen::resolveUser() {
   render();
 }
 
-FeedPostRowPainter *FeedScreen::rowPainter() const { return static_cast<FeedPostRowPainter *>(&list_->rowDelegate()->painter()); }
-
-bool FeedScreen::eventFilter(QObject *watched, QEvent *event) {
-  if (watched == list_->viewport() && event->type() == QEvent::MouseButtonRelease)
-    lastRelease_ = static_cast<QMouseEvent *>(event)->position().toPoint();
-  return QWidget::eventFilter(watched, event);
-}
+FeedPostRowPainter *FeedScreen::rowPainter() const { return list_->rowPainter(); }
 
 void FeedScreen::render() {
   const SocialState &state = cubit_->state();
@@ -187,7 +166,10 @@ void FeedScreen::render() {
 void FeedScreen::renderPosts(const FeedLoadedV2 &feed) {
   const QString viewer = user_ ? user_->id : QString();
   // Another viewer sees other menus: every cell is made again.
-  if (viewer != shownViewer_) model_->setRecords({});
+  if (viewer != shownViewer_) {
+    model_->setRecords({});
+    list_->rowPainter()->forgetCells();
+  }
   shownViewer_ = viewer;
   model_->showPosts(feed.posts);
 }
@@ -214,39 +196,6 @@ FeedPostCell *FeedScreen::makeCell(const UserPost &post, QWidget *host) {
     fireAndForget(liked ? cubit->unlikePost(id) : cubit->likePost(id));
   };
   return new FeedPostCell(post, currentId, std::move(callbacks), host);
-}
-
-void FeedScreen::activateArea(int row, const QString &area) {
-  FeedPostCell *cell = rowPainter()->cellFor(row, list_->viewport()->width());
-  if (!cell) return;
-  if (area == QLatin1String("like")) {
-    cell->likeButton()->click();
-  } else if (area == QLatin1String("trade")) {
-    const UserPost post = cell->post();
-    if (post.trade) {
-      try {
-        pushRoute(QStringLiteral("/trade/") + ApiClient::pathSegment(post.trade->id));
-      } catch (const std::invalid_argument &) {
-      }
-    }
-  } else if (area == QLatin1String("user")) {
-    if (cell->post().user && !cell->post().user->id.isEmpty())
-      pushRoute(QStringLiteral("/user/") + ApiClient::pathSegment(cell->post().user->id), QVariant::fromValue(*cell->post().user));
-  } else if (area == QLatin1String("menu")) {
-    FeedCellUserSection *user = cell->userSection();
-    QMenu menu(this);
-    QAction *remove = menu.addAction(QStringLiteral("Delete"));
-    if (menu.exec(list_->viewport()->mapToGlobal(lastRelease_)) == remove) user->chooseDelete();
-  } else if (area == QLatin1String("text")) {
-    // A click on a highlight goes to the cell's text, which opens what it names.
-    QLabel *text = cell->postSection()->textLabel();
-    const QRect rowRect = list_->visualRect(model_->index(row));
-    const QPointF local = text->mapFrom(cell, lastRelease_ - rowRect.topLeft());
-    QMouseEvent press(QEvent::MouseButtonPress, local, local, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, local, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(text, &press);
-    QCoreApplication::sendEvent(text, &release);
-  }
 }
 
 void FeedScreen::react() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/social/blocs/social_cubit.h"
+#include "app_services/social/social_cubit.h"
 #include "models/user/user_model.h"
 
 #include <QList>
@@ -19,6 +19,7 @@ class FeedPostRowPainter;
 class FeedPostsModel;
 class MyUserCubit;
 class PageFrame;
+class PostListView;
 class RecordListView;
 
 // "/feed": the posts the backend picks for the signed-in user, further pages
@@ -39,7 +40,7 @@ class FeedScreen : public QWidget {
   PageFrame *frame() const { return frame_; }
   // The posts shown, as rows of a painted list; cells are made only for rows in view.
   FeedPostsModel *posts() const { return model_; }
-  RecordListView *postList() const { return list_; }
+  PostListView *postList() const { return list_; }
   FeedPostRowPainter *rowPainter() const;
   QWidget *profilePrompt() const { return prompt_; }
   QWidget *emptyView() const { return empty_; }
@@ -51,7 +52,6 @@ class FeedScreen : public QWidget {
 
  protected:
   void showEvent(QShowEvent *event) override;
-  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   void render();
@@ -59,7 +59,6 @@ class FeedScreen : public QWidget {
   void resolveUser();
   void renderPosts(const FeedLoadedV2 &feed);
   FeedPostCell *makeCell(const UserPost &post, QWidget *host);
-  void activateArea(int row, const QString &area);
   void confirmDelete(const UserPost &post);
   void openCreatePost();
 
@@ -71,10 +70,9 @@ class FeedScreen : public QWidget {
   QWidget *prompt_ = nullptr;
   QWidget *empty_ = nullptr;
   FeedPostsModel *model_ = nullptr;
-  RecordListView *list_ = nullptr;
+  PostListView *list_ = nullptr;
   QWidget *more_ = nullptr;
   QString shownViewer_;
-  QPoint lastRelease_;  // where the last click on the list ended, in the viewport
   SocialState reacted_ = SocialInitialV2{};
 };
 

@@ -3,7 +3,7 @@
 #include "services/trading/strategy_filter_options_cache.h"
 #include "config/api_config.h"
 #include "features/options/trade_details/services/trade_details_service.h"
-#include "features/social/services/social_service.h"
+#include "services/social/social_service.h"
 #include "services/trading/trading_service.h"
 #include "support/demo_backend_fixture.h"
 

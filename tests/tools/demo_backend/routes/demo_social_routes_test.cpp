@@ -1,5 +1,5 @@
 #include "support/backend_fixture.h"
-#include "features/social/services/social_service.h"
+#include "services/social/social_service.h"
 #include "support/async_test.h"
 #include "support/demo_backend_fixture.h"
 

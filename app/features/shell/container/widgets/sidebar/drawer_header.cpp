@@ -3,7 +3,7 @@
 #include "state/holder_provider.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
-#include "features/social/widgets/user_avatar_section_widget.h"
+#include "widgets/social/user_avatar_section_widget.h"
 #include "app_services/user/my_user_cubit.h"
 #include "features/shell/container/widgets/sidebar/drawer_menu_config.h"
 

@@ -1,4 +1,4 @@
-#include "features/social/services/social_service.h"
+#include "services/social/social_service.h"
 
 #include "services/api/api_client.h"
 #include "utils/logging/logger.h"

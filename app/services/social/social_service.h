@@ -12,7 +12,7 @@ namespace tarvolo {
 
 class ApiClient;
 
-// The social feature's backend client, over the shared ApiClient: the feed
+// The social backend client, over the shared ApiClient: the feed
 // and one user's posts in pages, new posts, likes, deletion, the user search,
 // follow suggestions, following and unfollowing. It
 // sees only the envelope's "data" and turns it into records; failures of

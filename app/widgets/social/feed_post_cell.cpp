@@ -1,10 +1,10 @@
-#include "features/social/widgets/feed_post_cell.h"
+#include "widgets/social/feed_post_cell.h"
 
 #include "navigation/navigation.h"
 #include "themes/text_styles.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
-#include "features/social/widgets/post_text.h"
+#include "widgets/social/post_text.h"
 #include "models/trade/trade_enums.h"
 #include "platform/platform_registry.h"
 #include "platform/url_opener.h"

@@ -1,13 +1,16 @@
-#include "features/social/widgets/feed_post_list.h"
+#include "widgets/social/feed_post_list.h"
 
 #include "themes/app_theme.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
 #include "widgets/images/network_image.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QToolButton>
@@ -102,6 +105,11 @@ FeedPostCell *FeedPostRowPainter::cellFor(int row, int width) const {
   return cell;
 }
 
+void FeedPostRowPainter::forgetCells() {
+  for (Kept &kept : cells_) release(kept);
+  cells_.clear();
+}
+
 int FeedPostRowPainter::rowHeight(const QModelIndex &index, int width) const {
   const UserPost *post = model_->recordAt(index.row());
   if (!post) return 0;
@@ -153,6 +161,77 @@ std::vector<HitArea> FeedPostRowPainter::hitAreas(const QModelIndex &index, cons
   add("trade", cell->tradeSection());
   add("user", cell->userSection());
   return areas;
+}
+
+PostListView::PostListView(FeedPostsModel *model, FeedPostRowPainter::CellFactory makeCell, QWidget *parent)
+    : RecordListView(std::make_unique<FeedPostRowPainter>(model, nullptr, std::move(makeCell)), parent), model_(model) {
+  setStyleSheet(QStringLiteral("tarvolo--PostListView { background: transparent; }"));
+  FeedPostRowPainter *rows = rowPainter();
+  rows->setHost(this);  // the cells are the list's hidden children
+  setModel(model);
+  setSelectionMode(QAbstractItemView::NoSelection);
+  setSpacing(0);
+  rows->heightChanged = [this](int row) {
+    if (row < model_->rowCount()) Q_EMIT rowDelegate()->sizeHintChanged(model_->index(row));
+  };
+  rows->repaint = [this] { viewport()->update(); };
+  connect(this, &RecordListView::areaActivated, this, &PostListView::activateArea);
+}
+
+FeedPostRowPainter *PostListView::rowPainter() const { return static_cast<FeedPostRowPainter *>(&rowDelegate()->painter()); }
+
+void PostListView::setGrowsWithRows(bool grows) {
+  grows_ = grows;
+  setVerticalScrollBarPolicy(grows ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  // The keys scroll the page, not a list that does not scroll.
+  setFocusPolicy(grows ? Qt::NoFocus : Qt::StrongFocus);
+  if (grows) {
+    fitHeight();
+  } else {
+    setMinimumHeight(0);
+    setMaximumHeight(QWIDGETSIZE_MAX);
+  }
+}
+
+void PostListView::doItemsLayout() {
+  RecordListView::doItemsLayout();
+  if (grows_) fitHeight();
+}
+
+void PostListView::fitHeight() {
+  const int height = std::max(0, contentsSize().height()) + 2 * frameWidth();
+  if (height != minimumHeight() || height != maximumHeight()) setFixedHeight(height);
+}
+
+void PostListView::mouseReleaseEvent(QMouseEvent *event) {
+  lastRelease_ = event->position().toPoint();
+  RecordListView::mouseReleaseEvent(event);
+}
+
+void PostListView::activateArea(int row, const QString &area) {
+  FeedPostCell *cell = rowPainter()->cellFor(row, viewport()->width());
+  if (!cell) return;
+  if (area == QLatin1String("like")) {
+    cell->likeButton()->click();
+  } else if (area == QLatin1String("trade")) {
+    if (FeedCellTradeSection *trade = cell->tradeSection()) trade->tap();
+  } else if (area == QLatin1String("user")) {
+    if (FeedCellUserSection *user = cell->userSection()) user->tap();
+  } else if (area == QLatin1String("menu")) {
+    QPointer<FeedCellUserSection> user = cell->userSection();
+    QMenu menu(this);
+    QAction *remove = menu.addAction(QStringLiteral("Delete"));
+    if (menu.exec(viewport()->mapToGlobal(lastRelease_)) == remove && user) user->chooseDelete();
+  } else if (area == QLatin1String("text") && cell->postSection()) {
+    // A click on a highlight goes to the cell's text, which opens what it names.
+    QLabel *text = cell->postSection()->textLabel();
+    const QRect rowRect = visualRect(model_->index(row));
+    const QPointF local = text->mapFrom(cell, lastRelease_ - rowRect.topLeft());
+    QMouseEvent press(QEvent::MouseButtonPress, local, local, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, local, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(text, &press);
+    QCoreApplication::sendEvent(text, &release);
+  }
 }
 
 }  // namespace tarvolo

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "state/safe_cubit.h"
-#include "features/social/blocs/social_state.h"
-#include "features/social/services/social_service.h"
+#include "app_services/social/social_state.h"
+#include "services/social/social_service.h"
 
 #include <QCoro/QCoroTask>
 

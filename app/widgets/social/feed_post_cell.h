@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/social/social_styles.h"
+#include "widgets/social/social_styles.h"
 #include "themes/app_theme.h"
 #include "models/social/user_post_model.h"
 #include "widgets/icons/glyph_icon.h"
@@ -45,6 +45,10 @@ class FeedCellUserSection : public QWidget {
   QLabel *captionLabel() const { return caption_; }
   // Runs the menu's "Delete" entry (the menu itself is modal).
   void chooseDelete();
+  // What a click on the section does (a painted row's tap).
+  void tap() const {
+    if (onTap_) onTap_();
+  }
 
  protected:
   void mouseReleaseEvent(QMouseEvent *event) override;
@@ -91,6 +95,10 @@ class FeedCellTradeSection : public QWidget {
   QLabel *statusBadge() const { return status_; }
   // "Entry", "Exit", "DTE", "PoP" to their values, in order, as shown.
   QList<QPair<QString, QLabel *>> stats() const { return stats_; }
+  // What a click on the section does (a painted row's tap).
+  void tap() const {
+    if (onTap_) onTap_();
+  }
 
  protected:
   void paintEvent(QPaintEvent *event) override;

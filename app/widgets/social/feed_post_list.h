@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/social/widgets/feed_post_cell.h"
+#include "widgets/social/feed_post_cell.h"
 #include "models/social/user_post_model.h"
 #include "widgets/lists/record_list_model.h"
 #include "widgets/lists/record_list_view.h"
@@ -46,6 +46,11 @@ class FeedPostRowPainter : public RowPainter {
 
   // The cell of `row` at `width`, made (or remade for a changed post) on need.
   FeedPostCell *cellFor(int row, int width) const;
+  // Lets every cell go, so that each row's cell is made again (another viewer
+  // sees other menus on the same posts).
+  void forgetCells();
+  // The widget the cells are made in (hidden children of it).
+  void setHost(QWidget *host) { host_ = host; }
   // How many cells were ever made, and how many are kept now.
   int cellsMade() const { return made_; }
   int cellsKept() const { return int(cells_.size()); }
@@ -73,6 +78,36 @@ class FeedPostRowPainter : public RowPainter {
   mutable QHash<QString, int> measured_;  // post id -> height at measuredWidth_
   mutable int measuredWidth_ = -1;
   mutable int made_ = 0;
+};
+
+// The painted list of posts: a RecordListView over a FeedPostsModel whose
+// cells `makeCell` builds, each with its callbacks. A tap on a row's part does
+// what a click on that part of the cell does: the like, the author, the
+// trade, the menu with "Delete" (at the point of the click), a highlight of
+// the text. By default the list scrolls on its own; `setGrowsWithRows` makes
+// it as tall as its rows, for a page that scrolls it with what is above it
+// (only the rows in the page's view are painted, and only they get cells).
+class PostListView : public RecordListView {
+  Q_OBJECT
+ public:
+  PostListView(FeedPostsModel *model, FeedPostRowPainter::CellFactory makeCell, QWidget *parent = nullptr);
+
+  FeedPostsModel *posts() const { return model_; }
+  FeedPostRowPainter *rowPainter() const;
+  void setGrowsWithRows(bool grows);
+  // Does what a tap on `area` of `row` does.
+  void activateArea(int row, const QString &area);
+  void doItemsLayout() override;
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent *event) override;
+
+ private:
+  void fitHeight();
+
+  FeedPostsModel *model_;
+  QPoint lastRelease_;  // where the last click on the list ended, in the viewport
+  bool grows_ = false;
 };
 
 }  // namespace tarvolo

@@ -1,4 +1,4 @@
-#include "features/social/widgets/scroll_position.h"
+#include "utils/scrolling/scroll_position.h"
 
 #include <QAbstractScrollArea>
 #include <QScrollBar>

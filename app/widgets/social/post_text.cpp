@@ -1,4 +1,4 @@
-#include "features/social/widgets/post_text.h"
+#include "widgets/social/post_text.h"
 
 #include <QRegularExpression>
 

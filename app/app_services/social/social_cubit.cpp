@@ -1,4 +1,4 @@
-#include "features/social/blocs/social_cubit.h"
+#include "app_services/social/social_cubit.h"
 
 #include "services/api/api_failure.h"
 #include "services/user/user_service.h"

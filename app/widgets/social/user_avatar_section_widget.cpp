@@ -1,4 +1,4 @@
-#include "features/social/widgets/user_avatar_section_widget.h"
+#include "widgets/social/user_avatar_section_widget.h"
 
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/social/social_styles.h"
+#include "widgets/social/social_styles.h"
 
 #include <QPointer>
 #include <QWidget>
