@@ -62,6 +62,21 @@ int FeedPostRowPainter::estimatedHeight(const UserPost &post, int width, const Q
   return int(std::ceil(height));
 }
 
+namespace {
+
+// Lays a hidden cell out at its size now, its sections' own layouts too: a
+// hidden widget's child layouts otherwise wait for their resize events,
+// which come only once it is shown, so its parts would sit at their
+// corners when hit-tested or painted.
+void layOutNow(QWidget *widget) {
+  if (QLayout *layout = widget->layout()) layout->activate();
+  for (QWidget *child : widget->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+    if (!child->isWindow() && child->isVisibleTo(widget)) layOutNow(child);
+  }
+}
+
+}  // namespace
+
 FeedPostCell *FeedPostRowPainter::cellFor(int row, int width) const {
   const UserPost *post = model_->recordAt(row);
   if (!post || !host_) return nullptr;
@@ -76,7 +91,7 @@ FeedPostCell *FeedPostRowPainter::cellFor(int row, int width) const {
       it->width = width;
       it->height = it->cell->hasHeightForWidth() ? it->cell->heightForWidth(width) : it->cell->sizeHint().height();
       it->cell->resize(width, it->height);
-      if (it->cell->layout()) it->cell->layout()->activate();
+      layOutNow(it->cell);
     }
     cells_.splice(cells_.begin(), cells_, it);
     return cells_.front().cell.data();
@@ -95,7 +110,7 @@ FeedPostCell *FeedPostRowPainter::cellFor(int row, int width) const {
   kept.width = width;
   kept.height = cell->hasHeightForWidth() ? cell->heightForWidth(width) : cell->sizeHint().height();
   cell->resize(width, kept.height);
-  if (cell->layout()) cell->layout()->activate();
+  layOutNow(cell);
   kept.cell = cell;
   cells_.push_front(std::move(kept));
   while (int(cells_.size()) > kKeptCells) {
