@@ -104,7 +104,7 @@ TARVOLO_DEMO_ROUTES(financials) {
                   backend.requireUser(request);
                   const Company &company = listedCompany(backend, args);
                   if (CompanyUniverse::hasNoStatements(company.ticker)) return DemoBackend::ok(Json::object());
-                  return DemoBackend::ok(companyUniverse(backend).market().dividendInsights(company.ticker, DateTime::nowUtc()));
+                  return DemoBackend::ok(companyUniverse(backend).market().dividendInsights(company.ticker, DateTime::nowUtc(), CompanyUniverse::kLastFiscalYear));
                 });
   backend.route(QStringLiteral("/financial/:ticker/forward-valuation"), Method::Get,
                 [&backend](const QHttpServerRequest &request, const RouteArgs &args) {
