@@ -530,9 +530,17 @@ Json MarketGenerator::ratioAverages(const QString &scope) const {
     const double a = round2(between(rng, lo, hi));
     return Json{{"average", a}, {"median", round2(a * between(rng, 0.8, 1.1))}, {"averageIgnoringZeroes", round2(a * 1.05)}};
   };
-  return Json{{"annual",
-               {{"pe", avg(10, 40)}, {"pb", avg(1, 8)}, {"ps", avg(1, 10)}, {"evToEBITDA", avg(6, 25)}, {"roa", avg(0, 0.15)},
-                {"roe", avg(0, 0.3)}, {"currentRatio", avg(0.8, 2.5)}, {"debtToEquity", avg(0.2, 1.5)}}}};
+  Json annual{{"pe", avg(10, 40)}, {"pb", avg(1, 8)}, {"ps", avg(1, 10)}, {"evToEBITDA", avg(6, 25)}, {"roa", avg(0, 0.15)},
+              {"roe", avg(0, 0.3)}, {"currentRatio", avg(0.8, 2.5)}, {"debtToEquity", avg(0.2, 1.5)}};
+  // Dividend yield and payout as fractions, over the payers and non-payers
+  // of the scope (hence below a typical payer's own).
+  const auto fraction = [&](double lo, double hi) {
+    const double a = std::round(between(rng, lo, hi) * 1e4) / 1e4;
+    return Json{{"average", a}, {"median", std::round(a * between(rng, 0.8, 1.1) * 1e4) / 1e4}};
+  };
+  annual["dividendYield"] = fraction(0.008, 0.03);
+  annual["dividendPayoutRatio"] = fraction(0.2, 0.5);
+  return Json{{"annual", annual}};
 }
 
 Json MarketGenerator::metricAverages(const QString &scope) const {
