@@ -6,13 +6,19 @@
 #include "features/company/company_details/tabs/balance_sheet/widgets/balance_sheet_ratio_sections.h"
 #include "features/company/company_details/tabs/dividends/blocs/company_dividends_alternative_state.h"
 #include "features/company/company_details/tabs/growth/growth_rules.h"
+#include "features/company/company_details/tabs/growth/widgets/price_target_chart.h"
 #include "features/company/company_details/tabs/info/company_info_rules.h"
 #include "features/company/company_details/tabs/trades/blocs/company_trades_state.h"
 #include "models/company/company_model.h"
 #include "utils/finance/currency_format.h"
 #include "utils/formatting/number_format.h"
+#include "widgets/charts/core/line_plot_widget.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <cstdint>
@@ -232,6 +238,40 @@ TEST(ScreenFiguresCompany, DividendGrowthRateSpansTheFiveYearsBeforeTheLatestPay
     state.incomeStatements = c.statements;
     EXPECT_EQ(formatFixedUnit(dividendSustainabilityOf(state, now).growth, 2, QStringLiteral("%")), QString::fromLatin1(c.text));
   }
+}
+
+// The price-target chart draws each analyst's target as a dot at its date and
+// nothing between two targets (they are separate opinions), beside the
+// price line; before a click focuses it, the wheel over it scrolls the page.
+TEST(ScreenFiguresCompany, PriceTargetsAreDotsBesideThePriceLine) {
+  const DateTime start = DateTime::utc(2026, 9, 1);
+  PriceTargetChart chart({{start, 700}, {start.addDays(60), 720}}, {{start.addDays(50), 900}, {start.addDays(10), 650}},
+                         QStringLiteral("CHF"));
+  chart.resize(600, PriceTargetChart::kHeight);
+  const QImage image = chart.grab().toImage();
+  charts::LinePlotWidget *plot = chart.plot();
+  ASSERT_EQ(plot->series().size(), 2u);
+  const charts::LinePlotSeries &price = plot->series()[0];
+  const charts::LinePlotSeries &targets = plot->series()[1];
+  EXPECT_EQ(price.name, QStringLiteral("Historical Price"));
+  EXPECT_FALSE(price.dotsOnly);
+  EXPECT_EQ(targets.name, QStringLiteral("Analyst Targets"));
+  EXPECT_EQ(targets.dotsOnly, PriceTargetChart::kTargetDotRadius);
+  ASSERT_EQ(targets.xs.size(), 2u);
+  EXPECT_LT(targets.xs[0], targets.xs[1]);  // oldest first
+  const QPointF first = plot->mapToPixel(targets.xs[0], targets.ys[0]) + plot->pos();
+  const QPointF second = plot->mapToPixel(targets.xs[1], targets.ys[1]) + plot->pos();
+  const auto near = [](QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 40;
+  };
+  EXPECT_TRUE(near(image.pixelColor(first.toPoint()), targets.color));
+  EXPECT_TRUE(near(image.pixelColor(second.toPoint()), targets.color));
+  EXPECT_FALSE(near(image.pixelColor(((first + second) / 2).toPoint()), targets.color));
+
+  const QPointF at(plot->width() / 2.0, plot->height() / 2.0);
+  QWheelEvent wheel(at, plot->mapToGlobal(at), {}, {0, 120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(plot, &wheel);
+  EXPECT_FALSE(wheel.isAccepted());
 }
 
 }  // namespace

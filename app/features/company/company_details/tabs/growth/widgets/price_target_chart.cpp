@@ -6,6 +6,7 @@
 #include "widgets/charts/core/line_plot_widget.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QLocale>
 
 #include <algorithm>
@@ -53,7 +54,19 @@ PriceTargetChart::PriceTargetChart(std::vector<Reading> prices, std::vector<Read
     series.push_back(std::move(dots));
   }
   plot_->setSeries(std::move(series));
+  plot_->setFocusPolicy(Qt::ClickFocus);
+  plot_->installEventFilter(this);
   plot_->setGeometry(rect());
+}
+
+bool PriceTargetChart::eventFilter(QObject *watched, QEvent *event) {
+  // Unfocused, the wheel goes on to the page (left unaccepted, it travels up
+  // to the scroll area); focused, the plot zooms with it.
+  if (watched == plot_ && event->type() == QEvent::Wheel && !plot_->hasFocus()) {
+    event->ignore();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void PriceTargetChart::resizeEvent(QResizeEvent *) {

@@ -16,7 +16,8 @@ class LinePlotWidget;
 // The Growth tab's price chart: the daily closes as a line and each analyst's
 // price target as a dot at its date (no line joins the targets: they are
 // separate opinions, not a series), values in the company's currency, the
-// legend below, a readout of the nearest point and zoom along the dates.
+// legend below, a readout of the nearest point and zoom along the dates. The
+// wheel zooms once a click has focused the chart; before, it scrolls the page.
 class PriceTargetChart : public QWidget {
   Q_OBJECT
  public:
@@ -34,6 +35,7 @@ class PriceTargetChart : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   charts::LinePlotWidget *plot_ = nullptr;
