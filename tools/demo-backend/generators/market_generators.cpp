@@ -680,8 +680,12 @@ std::vector<EmployeeCount> MarketGenerator::employeeCounts(const QString &ticker
 std::vector<EarningsEstimate> MarketGenerator::earningsEstimates(const QString &ticker, int years, int lastYear) const {
   std::mt19937 rng = rngFor(ticker, 14);
   std::vector<EarningsEstimate> out;
-  double eps = between(rng, 0.5, 12);
-  double revenue = between(rng, 1e9, 4e11);
+  // The years ahead go on from the company's last statement: its earnings
+  // per share, revenue and net margin.
+  const IncomeStatement last = incomeStatements(ticker, 1, lastYear).front();
+  double eps = std::max(0.05, last.eps.value_or(1.0));
+  double revenue = std::max(1e6, last.totalRevenue.value_or(1e9));
+  const double margin = std::clamp(last.netMargin.value_or(0.1), 0.02, 0.5);
   for (int y = 1; y <= years; ++y) {
     EarningsEstimate e;
     e.id = QStringLiteral("%1-estimate-FY%2").arg(ticker).arg(lastYear + y);
@@ -690,8 +694,9 @@ std::vector<EarningsEstimate> MarketGenerator::earningsEstimates(const QString &
     e.fiscalYear = lastYear + y;
     e.fiscalPeriod = QStringLiteral("FY");
     e.periodEndDate = DateTime::utc(lastYear + y, 12, 31);
-    eps *= 1 + between(rng, -0.05, 0.2);
-    revenue *= 1 + between(rng, -0.03, 0.15);
+    const double growth = between(rng, 0.0, 0.1);
+    eps *= 1 + growth + between(rng, -0.02, 0.02);
+    revenue *= 1 + growth;
     e.epsEstimateAvg = round2(eps);
     e.epsEstimateHigh = round2(eps * 1.12);
     e.epsEstimateLow = round2(eps * 0.88);
@@ -703,7 +708,7 @@ std::vector<EarningsEstimate> MarketGenerator::earningsEstimates(const QString &
     e.revenueEstimateLow = std::round(revenue * 0.94);
     e.revenueRevisionsCount = 10 + pick(rng, 30);
     e.ebitdaEstimateAvg = std::round(revenue * between(rng, 0.15, 0.4));
-    e.netIncomeEstimateAvg = std::round(revenue * between(rng, 0.05, 0.25));
+    e.netIncomeEstimateAvg = std::round(revenue * margin * between(rng, 0.97, 1.03));
     out.push_back(std::move(e));
   }
   return out;

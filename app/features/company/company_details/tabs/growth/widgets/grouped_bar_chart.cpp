@@ -93,10 +93,15 @@ void GroupedBarChart::paintEvent(QPaintEvent *) {
         }
       }
     }
-    if (!data_.showCategoryLabel || data_.showCategoryLabel(g, groups)) {
+    const auto shown = [&](int i) { return i >= 0 && i < groups && (!data_.showCategoryLabel || data_.showCategoryLabel(i, groups)); };
+    if (shown(g)) {
+      // A label may reach halfway into a neighbour whose own label is left out.
+      const double before = g > 0 && !shown(g - 1) ? band / 2 : 0;
+      const double after = g + 1 < groups && !shown(g + 1) ? band / 2 : 0;
+      const double room = band + before + after;
       p.setPen(axisText);
-      const QRectF labelRect(plot.left() + band * g, plot.bottom() + 6, band, bottom - 6);
-      p.drawText(labelRect, Qt::AlignHCenter | Qt::AlignTop, fm.elidedText(data_.categories[g], Qt::ElideRight, band));
+      const QRectF labelRect(plot.left() + band * g - before, plot.bottom() + 6, room, bottom - 6);
+      p.drawText(labelRect, Qt::AlignHCenter | Qt::AlignTop, fm.elidedText(data_.categories[g], Qt::ElideRight, room));
     }
   }
 }
