@@ -1,5 +1,6 @@
 #include "support/company_data_fixture.h"
 
+#include "features/company/company_details/tabs/trades/blocs/company_trades_state.h"
 #include "widgets/companies/blocs/companies_list_data_cubit.h"
 #include "models/actors/institutional_holding_v2_model.h"
 #include "services/analysis/analysis_service.h"
@@ -268,6 +269,27 @@ TEST_F(DemoCompanyDataTest, StatementsAreDatedAndTheDividendGrowthIsAFraction) {
   EXPECT_GT(*dividends->dividendCagr5y, 0.0);
   EXPECT_LT(*dividends->dividendCagr5y, 0.2);
   EXPECT_GE(*dividends->growthStreakYears, 4);
+}
+
+// The Trades tab sets the backend's congressional summary under the verdict
+// it draws from the trades list: for every range the summary is the list's
+// own sums (a disclosure at its band's midpoint, exchanges left out).
+TEST_F(DemoCompanyDataTest, TheCongressionalSummaryIsTheSumOfTheTradesListed) {
+  AnalysisService analysis;
+  for (const char *ticker : {"AAPL", "KO", "AHV"}) {
+    const QString t = QString::fromLatin1(ticker);
+    const std::vector<CongressionalTrading> trades = runTask(analysis.getCongressionalTrading(t, 500));
+    for (TradingSummaryRange range : {TradingSummaryRange::all, TradingSummaryRange::oneYear}) {
+      SCOPED_TRACE(std::string(ticker) + (range == TradingSummaryRange::all ? " all" : " 1y"));
+      CompanyTradesState state;
+      state.congressionalTrading = trades;
+      state.congressionalSummaryRange = range;
+      const TradingSummaryData summary = runTask(analysis.getCongressionalSummaryRange(t, range));
+      EXPECT_NEAR(summary.totalBuying, state.congressionalTotalBuying(), 1.0);
+      EXPECT_NEAR(summary.totalSelling, state.congressionalTotalSelling(), 1.0);
+      EXPECT_NEAR(summary.netValue, state.congressionalNetPosition(), 1.0);
+    }
+  }
 }
 
 TEST_F(DemoCompanyDataTest, EdgeTickersReadAsTheyAre) {

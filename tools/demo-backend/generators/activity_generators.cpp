@@ -163,8 +163,8 @@ namespace {
 
 // Buckets of `periodDays` days ending at `now`, oldest first.
 template <class Rec, class DateOf, class Classify>
-Json trendDocument(const QString &ticker, const std::vector<Rec> &trades, int periodDays, const DateTime &now, DateOf dateOf,
-                   Classify classify, const char *netKey) {
+Json trendDocument(const QString &ticker, const std::vector<Rec> &trades, int periodDays, int windowDays, const DateTime &now,
+                   DateOf dateOf, Classify classify, const char *netKey) {
   periodDays = std::max(1, periodDays);
   struct Bucket {
     std::int64_t buys = 0, sells = 0;
@@ -173,8 +173,11 @@ Json trendDocument(const QString &ticker, const std::vector<Rec> &trades, int pe
   std::map<std::int64_t, Bucket> buckets;  // periods back from now
   std::int64_t buys = 0, sells = 0;
   double net = 0;
+  const std::int64_t periods = windowDays > 0 ? std::max<std::int64_t>(1, windowDays / periodDays) : 0;
+  for (std::int64_t p = 0; p < periods; ++p) buckets[p];
   for (const Rec &t : trades) {
     const std::int64_t daysAgo = (now.microsecondsSinceEpoch() - dateOf(t).microsecondsSinceEpoch()) / 86'400'000'000LL;
+    if (windowDays > 0 && daysAgo >= windowDays) continue;
     Bucket &b = buckets[std::max<std::int64_t>(0, daysAgo) / periodDays];
     const auto [isBuy, isSell, amount] = classify(t);
     if (isBuy) ++b.buys, ++buys, b.net += amount, net += amount;
@@ -199,18 +202,19 @@ Json trendDocument(const QString &ticker, const std::vector<Rec> &trades, int pe
 }  // namespace
 
 Json congressionalTrend(const QString &ticker, const std::vector<CongressionalTrading> &trades, int periodDays,
-                        const DateTime &now) {
+                        const DateTime &now, int windowDays) {
   return trendDocument(
-      ticker, trades, periodDays, now, [](const CongressionalTrading &t) { return t.transactionDate; },
+      ticker, trades, periodDays, windowDays, now, [](const CongressionalTrading &t) { return t.transactionDate; },
       [](const CongressionalTrading &t) {
         return std::tuple(congressionalBuy(t.transactionType), congressionalSell(t.transactionType), t.amount.value_or(0.0));
       },
       "netAmount");
 }
 
-Json insiderTrend(const QString &ticker, const std::vector<InsiderTrading> &trades, int periodDays, const DateTime &now) {
+Json insiderTrend(const QString &ticker, const std::vector<InsiderTrading> &trades, int periodDays, const DateTime &now,
+                  int windowDays) {
   return trendDocument(
-      ticker, trades, periodDays, now, [](const InsiderTrading &t) { return t.transactionDate; },
+      ticker, trades, periodDays, windowDays, now, [](const InsiderTrading &t) { return t.transactionDate; },
       [](const InsiderTrading &t) {
         return std::tuple(t.transactionCode == TransactionCode::purchase, t.transactionCode == TransactionCode::sale,
                           t.value.value_or(0.0));

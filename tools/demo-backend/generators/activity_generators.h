@@ -38,10 +38,14 @@ Json insiderActorProfile(const std::vector<InsiderTrading> &trades);
 
 // Buy and sell counts of `trades` per period of `periodDays` days, newest
 // period last ({"ticker", "periodDays", "totalBuys", "totalSells",
-// "buySellRatio", "netAmount" or "netValue", "series"}).
+// "buySellRatio", "netAmount" or "netValue", "series"}). With `windowDays`
+// only the trades of the last `windowDays` count, and every period of that
+// window has its entry (none traded: zero counts); without, the periods of
+// all trades.
 Json congressionalTrend(const QString &ticker, const std::vector<CongressionalTrading> &trades, int periodDays,
-                        const DateTime &now);
-Json insiderTrend(const QString &ticker, const std::vector<InsiderTrading> &trades, int periodDays, const DateTime &now);
+                        const DateTime &now, int windowDays = 0);
+Json insiderTrend(const QString &ticker, const std::vector<InsiderTrading> &trades, int periodDays, const DateTime &now,
+                  int windowDays = 0);
 
 // A daily buy-ratio series ({"ticker", "series": [{"date", "ratio"}]}) and the
 // buying and selling totals of insider trades.

@@ -44,4 +44,10 @@ std::vector<Company> CompanyUniverse::competitors(const Company &company, int li
   return out;
 }
 
+int CompanyUniverse::lastFiscalYear(const DateTime &now) {
+  const DateTimeFields f = now.toUtc().fields();
+  const bool filed = f.month > 2 || (f.month == 2 && f.day >= 15);
+  return static_cast<int>(f.year) - (filed ? 1 : 2);
+}
+
 }  // namespace tarvolo::demo

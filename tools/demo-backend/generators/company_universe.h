@@ -25,8 +25,9 @@ class CompanyUniverse {
   // Empty statement, ratio and metric lists.
   static constexpr const char kNoStatementsTicker[] = "NOSTMT";
   static constexpr const char kDottedTicker[] = "BRK.B";
-  // The last year of the generated statements.
-  static constexpr int kLastFiscalYear = 2024;
+  // The last fiscal year whose statements are out at `now`: a year's annual
+  // statements are filed by the middle of February of the next year.
+  static int lastFiscalYear(const DateTime &now);
 
   explicit CompanyUniverse(std::uint32_t seed);
 

@@ -233,6 +233,15 @@ Company MarketGenerator::companyFor(const QString &ticker) const {
   c.twoHundredDayAverage = round2(price * between(rng, 0.8, 1.2));
   c.price = price;
   c.lastDividend = unit(rng) < 0.6 ? std::optional<double>(round2(price * between(rng, 0.002, 0.01))) : std::nullopt;
+  // The well-known companies pay a dividend as they do; those that pay none
+  // (or suspended theirs) pay none here.
+  if (known) {
+    static const QSet<QString> kNoDividend = {QStringLiteral("AMZN"), QStringLiteral("BRK.B"), QStringLiteral("TSLA"),
+                                              QStringLiteral("NFLX"), QStringLiteral("AMD"),   QStringLiteral("ADBE"),
+                                              QStringLiteral("BA"),   QStringLiteral("INTC")};
+    if (kNoDividend.contains(ticker)) c.lastDividend = std::nullopt;
+    else if (!c.lastDividend) c.lastDividend = round2(price * 0.005);
+  }
   c.yearRange = QStringLiteral("%1-%2").arg(*c.fiftyTwoWeekLow).arg(*c.fiftyTwoWeekHigh);
   c.dcf = round2(price * between(rng, 0.6, 1.5));
   c.dcfDiff = round2(*c.dcf - price);
@@ -359,34 +368,62 @@ R statementBase(const QString &ticker, const char *kind, int year) {
 }
 }  // namespace
 
+namespace {
+// What a company's statements are scaled to: its shares (market cap over
+// price) and its market cap, so that earnings, dividends and cash flows stand
+// in believable proportion to the quote.
+struct StatementScale {
+  double cap = 1e10;
+  double shares = 1e8;
+};
+StatementScale statementScale(const Company &company) {
+  StatementScale s;
+  if (company.marketCap) s.cap = std::max(1e6, company.marketCap->toDouble());
+  const double price = company.currentPrice.value_or(0);
+  if (price > 0) s.shares = std::max(1e5, s.cap / price);
+  return s;
+}
+}  // namespace
+
+// One company's years, newest first: revenue grows by its own rate, margins
+// stay near the company's own, the share count shrinks slowly by buybacks,
+// and a dividend payer's dividend per share grows at a steady rate from a
+// share of the latest year's earnings (so the history, the growth rate and
+// the payout of every tab agree).
 std::vector<IncomeStatement> MarketGenerator::incomeStatements(const QString &ticker, int periods, int lastYear) const {
   std::mt19937 rng = rngFor(ticker, 3);
   std::mt19937 payout = rngFor(ticker, 31);
+  const Company company = companyFor(ticker);
+  const StatementScale scale = statementScale(company);
   std::vector<IncomeStatement> out;
-  double revenue = between(rng, 1e8, 4e11);
+  double revenue = scale.cap * between(rng, 0.08, 0.45);
+  const double costShare = between(rng, 0.3, 0.65), researchShare = between(rng, 0, 0.12), overheadShare = between(rng, 0.05, 0.18);
+  const bool paysDividend = company.lastDividend.has_value();
+  const double paidShare = between(payout, 0.2, 0.6);
+  const double dividendGrowth = between(payout, 0.02, 0.09);
+  std::optional<double> latestDividend;
   for (int p = 0; p < periods; ++p) {
     auto s = statementBase<IncomeStatement>(ticker, "income", lastYear - p);
     s.totalRevenue = std::round(revenue);
-    s.costOfRevenue = std::round(revenue * between(rng, 0.3, 0.7));
+    s.costOfRevenue = std::round(revenue * std::clamp(costShare + between(rng, -0.03, 0.03), 0.05, 0.95));
     s.grossProfit = *s.totalRevenue - *s.costOfRevenue;
     s.grossMargin = *s.grossProfit / *s.totalRevenue;
-    s.researchAndDevelopment = std::round(revenue * between(rng, 0, 0.15));
-    s.sellingGeneralAdmin = std::round(revenue * between(rng, 0.05, 0.2));
+    s.researchAndDevelopment = std::round(revenue * std::max(0.0, researchShare + between(rng, -0.01, 0.01)));
+    s.sellingGeneralAdmin = std::round(revenue * std::max(0.01, overheadShare + between(rng, -0.02, 0.02)));
     s.totalOperatingExpenses = *s.researchAndDevelopment + *s.sellingGeneralAdmin;
     s.operatingIncome = *s.grossProfit - *s.totalOperatingExpenses;
     s.operatingMargin = *s.operatingIncome / *s.totalRevenue;
     s.incomeTaxExpense = std::round(std::max(0.0, *s.operatingIncome) * 0.21);
     s.netIncome = *s.operatingIncome - *s.incomeTaxExpense;
     s.netMargin = *s.netIncome / *s.totalRevenue;
-    s.weightedAverageShares = std::round(between(rng, 5e7, 1.6e10));
+    s.weightedAverageShares = std::round(scale.shares * (1 + 0.01 * p));
     s.eps = round2(*s.netIncome / *s.weightedAverageShares);
     s.epsDiluted = s.eps;
-    // A share of a profitable year's earnings is paid out.
-    const double paidShare = between(payout, 0.1, 0.6);
-    if (*s.eps > 0) s.dividendPerShare = std::max(0.01, round2(*s.eps * paidShare));
+    if (p == 0 && paysDividend && *s.eps > 0) latestDividend = std::max(0.01, round2(*s.eps * paidShare));
+    if (latestDividend) s.dividendPerShare = std::max(0.01, round2(*latestDividend / std::pow(1 + dividendGrowth, p)));
     s.ebitda = std::round(*s.operatingIncome * 1.15);
     out.push_back(std::move(s));
-    revenue /= 1 + between(rng, -0.05, 0.2);
+    revenue /= 1 + between(rng, -0.03, 0.12);
   }
   return out;
 }
@@ -413,18 +450,25 @@ std::vector<BalanceSheet> MarketGenerator::balanceSheets(const QString &ticker, 
   return out;
 }
 
+// The same years' cash flows: the income statement's net income, operating
+// cash a little above it, and the dividends its dividend per share pays on
+// its shares.
 std::vector<CashFlowStatement> MarketGenerator::cashFlowStatements(const QString &ticker, int periods, int lastYear) const {
   std::mt19937 rng = rngFor(ticker, 5);
   std::mt19937 detail = rngFor(ticker, 42);
+  const std::vector<IncomeStatement> income = incomeStatements(ticker, periods, lastYear);
   std::vector<CashFlowStatement> out;
   for (int p = 0; p < periods; ++p) {
+    const IncomeStatement &year = income[static_cast<std::size_t>(p)];
     auto c = statementBase<CashFlowStatement>(ticker, "cashflow", lastYear - p);
-    c.netIncome = std::round(between(rng, -1e9, 9e10));
-    c.netCashFromOperating = std::round(*c.netIncome * between(rng, 1, 1.4));
-    c.capitalExpenditures = -std::round(std::fabs(*c.netCashFromOperating) * between(rng, 0.05, 0.4));
+    c.netIncome = year.netIncome;
+    const double revenue = year.totalRevenue.value_or(0);
+    c.netCashFromOperating = std::round(*c.netIncome + revenue * between(rng, 0.02, 0.08));
+    c.capitalExpenditures = -std::round(revenue * between(rng, 0.02, 0.08));
     c.freeCashFlow = *c.netCashFromOperating + *c.capitalExpenditures;
-    c.dividendsPaid = -std::round(std::max(0.0, *c.freeCashFlow) * between(rng, 0, 0.5));
-    c.freeCashFlowPerShare = round2(*c.freeCashFlow / between(rng, 5e7, 1.6e10));
+    const double shares = year.weightedAverageShares.value_or(0);
+    c.dividendsPaid = -std::round(year.dividendPerShare.value_or(0) * shares);
+    c.freeCashFlowPerShare = shares > 0 ? round2(*c.freeCashFlow / shares) : 0.0;
     fillCashFlowDetail(c, detail);
     out.push_back(std::move(c));
   }
@@ -486,9 +530,17 @@ Json MarketGenerator::ratioAverages(const QString &scope) const {
     const double a = round2(between(rng, lo, hi));
     return Json{{"average", a}, {"median", round2(a * between(rng, 0.8, 1.1))}, {"averageIgnoringZeroes", round2(a * 1.05)}};
   };
-  return Json{{"annual",
-               {{"pe", avg(10, 40)}, {"pb", avg(1, 8)}, {"ps", avg(1, 10)}, {"evToEBITDA", avg(6, 25)}, {"roa", avg(0, 0.15)},
-                {"roe", avg(0, 0.3)}, {"currentRatio", avg(0.8, 2.5)}, {"debtToEquity", avg(0.2, 1.5)}}}};
+  Json annual{{"pe", avg(10, 40)}, {"pb", avg(1, 8)}, {"ps", avg(1, 10)}, {"evToEBITDA", avg(6, 25)}, {"roa", avg(0, 0.15)},
+              {"roe", avg(0, 0.3)}, {"currentRatio", avg(0.8, 2.5)}, {"debtToEquity", avg(0.2, 1.5)}};
+  // Dividend yield and payout as fractions, over the payers and non-payers
+  // of the scope (hence below a typical payer's own).
+  const auto fraction = [&](double lo, double hi) {
+    const double a = std::round(between(rng, lo, hi) * 1e4) / 1e4;
+    return Json{{"average", a}, {"median", std::round(a * between(rng, 0.8, 1.1) * 1e4) / 1e4}};
+  };
+  annual["dividendYield"] = fraction(0.008, 0.03);
+  annual["dividendPayoutRatio"] = fraction(0.2, 0.5);
+  return Json{{"annual", annual}};
 }
 
 Json MarketGenerator::metricAverages(const QString &scope) const {
@@ -628,8 +680,12 @@ std::vector<EmployeeCount> MarketGenerator::employeeCounts(const QString &ticker
 std::vector<EarningsEstimate> MarketGenerator::earningsEstimates(const QString &ticker, int years, int lastYear) const {
   std::mt19937 rng = rngFor(ticker, 14);
   std::vector<EarningsEstimate> out;
-  double eps = between(rng, 0.5, 12);
-  double revenue = between(rng, 1e9, 4e11);
+  // The years ahead go on from the company's last statement: its earnings
+  // per share, revenue and net margin.
+  const IncomeStatement last = incomeStatements(ticker, 1, lastYear).front();
+  double eps = std::max(0.05, last.eps.value_or(1.0));
+  double revenue = std::max(1e6, last.totalRevenue.value_or(1e9));
+  const double margin = std::clamp(last.netMargin.value_or(0.1), 0.02, 0.5);
   for (int y = 1; y <= years; ++y) {
     EarningsEstimate e;
     e.id = QStringLiteral("%1-estimate-FY%2").arg(ticker).arg(lastYear + y);
@@ -638,8 +694,9 @@ std::vector<EarningsEstimate> MarketGenerator::earningsEstimates(const QString &
     e.fiscalYear = lastYear + y;
     e.fiscalPeriod = QStringLiteral("FY");
     e.periodEndDate = DateTime::utc(lastYear + y, 12, 31);
-    eps *= 1 + between(rng, -0.05, 0.2);
-    revenue *= 1 + between(rng, -0.03, 0.15);
+    const double growth = between(rng, 0.0, 0.1);
+    eps *= 1 + growth + between(rng, -0.02, 0.02);
+    revenue *= 1 + growth;
     e.epsEstimateAvg = round2(eps);
     e.epsEstimateHigh = round2(eps * 1.12);
     e.epsEstimateLow = round2(eps * 0.88);
@@ -651,7 +708,7 @@ std::vector<EarningsEstimate> MarketGenerator::earningsEstimates(const QString &
     e.revenueEstimateLow = std::round(revenue * 0.94);
     e.revenueRevisionsCount = 10 + pick(rng, 30);
     e.ebitdaEstimateAvg = std::round(revenue * between(rng, 0.15, 0.4));
-    e.netIncomeEstimateAvg = std::round(revenue * between(rng, 0.05, 0.25));
+    e.netIncomeEstimateAvg = std::round(revenue * margin * between(rng, 0.97, 1.03));
     out.push_back(std::move(e));
   }
   return out;
@@ -783,22 +840,42 @@ Json MarketGenerator::ownerEarnings(const QString &ticker, int years, int lastYe
   return list;
 }
 
-Json MarketGenerator::dividendInsights(const QString &ticker, const DateTime &now) const {
+// Read from the same statements the tabs draw: the next quarterly payment a
+// quarter of the grown dividend, the streak the years of rising dividends,
+// the five-year growth rate and the safety figures those of the latest year
+// (fractions, as the backend sends them). A company that pays no dividend
+// has no insights (an empty document).
+Json MarketGenerator::dividendInsights(const QString &ticker, const DateTime &now, std::optional<int> lastFiscalYear) const {
+  constexpr int kYears = 10;
+  const int year = static_cast<int>(now.toUtc().fields().year);
+  const int lastYear = lastFiscalYear.value_or(year - 1);
+  const std::vector<IncomeStatement> income = incomeStatements(ticker, kYears, lastYear);
+  const std::vector<CashFlowStatement> cash = cashFlowStatements(ticker, kYears, lastYear);
+  const IncomeStatement &latest = income.front();
+  const CashFlowStatement &latestCash = cash.front();
+  const double paid = std::fabs(latestCash.dividendsPaid.value_or(0));
+  if (!latest.dividendPerShare || paid <= 0) return Json::object();
   std::mt19937 rng = rngFor(ticker, 19);
-  const double quarterly = round2(between(rng, 0.05, 1.5));
+  const double dividend = *latest.dividendPerShare;
+  const double older = income[5].dividendPerShare.value_or(dividend);
+  const double cagr = older > 0 ? std::pow(dividend / older, 1.0 / 5) - 1 : 0;
+  int streak = 0;
+  while (streak + 1 < kYears && income[static_cast<std::size_t>(streak)].dividendPerShare.value_or(0) >
+                                    income[static_cast<std::size_t>(streak + 1)].dividendPerShare.value_or(0))
+    ++streak;
+  if (streak + 1 == kYears) streak += pick(rng, 16);
+  const double quarterly = std::max(0.01, round2(dividend * (1 + cagr) / 4));
   const DateTime exDate = now.toUtc().addDays(5 + pick(rng, 60));
   Json totals = Json::array();
-  const int year = static_cast<int>(now.toUtc().fields().year);
-  double annual = quarterly * 4;
-  const double latest = annual;
-  for (int y = 1; y <= 5; ++y) {
-    totals.push_back(Json{{"year", year - y}, {"totalDividend", round2(annual)}});
-    if (y < 5) annual /= 1 + between(rng, 0.005, 0.1);
+  for (int y = 0; y < 5; ++y) {
+    totals.push_back(Json{{"year", lastYear - y}, {"totalDividend", income[static_cast<std::size_t>(y)].dividendPerShare.value_or(0)}});
   }
-  // Every one of the five years paid more than the one before, so the streak
-  // covers them; the growth rate is theirs, a fraction as the backend sends it.
-  const int streak = 4 + pick(rng, 26);
-  const double cagr = std::pow(latest / annual, 1.0 / 4) - 1;
+  const double netIncome = latest.netIncome.value_or(0);
+  const double cap = statementScale(companyFor(ticker)).cap;
+  const auto round4 = [](double v) { return std::round(v * 1e4) / 1e4; };
+  Json safety{{"dividendCoverage", round4(netIncome / paid)},
+              {"fcfYield", round4(latestCash.freeCashFlow.value_or(0) / cap)},
+              {"dividendPayoutRatio", netIncome != 0 ? Json(round4(paid / netIncome)) : Json(nullptr)}};
   return Json{{"ticker", ticker.toStdString()},
               {"nextDividend",
                {{"exDividendDate", exDate.toIso8601()},
@@ -807,11 +884,8 @@ Json MarketGenerator::dividendInsights(const QString &ticker, const DateTime &no
                 {"recordDate", exDate.addDays(1).toIso8601()},
                 {"declarationDate", exDate.addDays(-30).toIso8601()}}},
               {"growthStreakYears", streak},
-              {"dividendCagr5y", std::round(cagr * 1e4) / 1e4},
-              {"safetyMetrics",
-               {{"dividendCoverage", round2(between(rng, 0.8, 5))},
-                {"fcfYield", round2(between(rng, 0.01, 0.08))},
-                {"dividendPayoutRatio", round2(between(rng, 0.1, 0.9))}}},
+              {"dividendCagr5y", round4(cagr)},
+              {"safetyMetrics", safety},
               {"annualTotals", totals}};
 }
 

@@ -22,6 +22,7 @@
 #include "models/market/candle_model.h"
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -81,7 +82,7 @@ class MarketGenerator {
   static Json earningsSurpriseTrend(const QString &ticker, const std::vector<Earnings> &earnings);
   // A list of yearly owner-earnings documents, newest first.
   Json ownerEarnings(const QString &ticker, int years, int lastYear) const;
-  Json dividendInsights(const QString &ticker, const DateTime &now) const;
+  Json dividendInsights(const QString &ticker, const DateTime &now, std::optional<int> lastFiscalYear = std::nullopt) const;
   // A daily volatility and drawdown series of `candles` with its summary.
   static Json riskMetrics(const QString &ticker, const std::vector<Candle> &candles, int window);
   Json forwardValuation(const QString &ticker) const;

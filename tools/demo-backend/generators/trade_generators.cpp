@@ -593,15 +593,19 @@ std::vector<AnalystEstimate> generateAnalystEstimates(std::uint64_t seed, const 
   std::mt19937 random = gen::seededRandom(seed, 7, ticker);
   std::vector<AnalystEstimate> out;
   const DateTimeFields today = now.toUtc().fields();
-  // Quarters from the next one backwards.
+  // Quarters from the fourth ahead backwards, so that the year ahead has its
+  // estimates (the growth forecasts compare the first and the last of them).
+  constexpr int kQuartersAhead = 4;
   std::int64_t year = today.year;
-  int quarter = (today.month - 1) / 3 + 2;
-  if (quarter > 4) {
-    quarter = 1;
+  int quarter = (today.month - 1) / 3 + 1 + kQuartersAhead;
+  while (quarter > 4) {
+    quarter -= 4;
     ++year;
   }
   double revenue = gen::uniform(random, 2e9, 9e10);
   double eps = gen::uniform(random, 0.5, 5.0);
+  // A company keeps about its margin from quarter to quarter.
+  const double netMargin = gen::uniform(random, 0.08, 0.25);
   for (int n = 0; n < count; ++n) {
     AnalystEstimate e;
     e.id = gen::indexedId("estimate", seed, n);
@@ -620,7 +624,7 @@ std::vector<AnalystEstimate> generateAnalystEstimates(std::uint64_t seed, const 
     e.epsHigh = gen::cents(eps * 1.1);
     e.epsLow = gen::cents(eps * 0.9);
     e.epsAnalystCount = gen::uniformInt(random, 8, 40);
-    e.netIncomeEstimated = std::round(revenue * gen::uniform(random, 0.08, 0.25));
+    e.netIncomeEstimated = std::round(revenue * (netMargin + gen::uniform(random, -0.005, 0.005)));
     e.ebitdaEstimated = std::round(revenue * gen::uniform(random, 0.15, 0.4));
     if (reported) {
       e.revenueActual = std::round(revenue * gen::uniform(random, 0.95, 1.07));

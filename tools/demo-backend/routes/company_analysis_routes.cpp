@@ -27,10 +27,11 @@ Json analysisFeedPage(const std::vector<R> &records, const QHttpServerRequest &r
   return page;
 }
 
+// The days a summary range reaches back; "all" (or none) every trade.
 int analysisDays(const QString &range) {
-  if (range == QLatin1String("1m")) return 31;
+  if (range == QLatin1String("1m")) return 30;
   if (range == QLatin1String("1y")) return 365;
-  return 3 * 365;
+  return 100 * 365;
 }
 
 template <class R>
@@ -179,12 +180,14 @@ TARVOLO_DEMO_ROUTES(company_analysis) {
                   const DateTime now = DateTime::nowUtc();
                   const auto trades = analysisWithin(congress(listedCompany(backend, args).ticker),
                                                      analysisDays(routeQuery(request, QStringLiteral("range"))), now);
+                  // A disclosure's amount is its band's midpoint (its own
+                  // amount without a band); exchanges neither buy nor sell.
                   double buying = 0, selling = 0;
                   for (const CongressionalTrading &t : trades) {
-                    const double amount = t.amount.value_or(0);
-                    const bool buy = t.transactionType == CongressionalTransactionType::purchase ||
-                                     t.transactionType == CongressionalTransactionType::purchasePartial;
-                    (buy ? buying : selling) += amount;
+                    const double amount = t.amountMin && t.amountMax ? (*t.amountMin + *t.amountMax) / 2 : t.amount.value_or(0);
+                    using Type = CongressionalTransactionType;
+                    if (t.transactionType == Type::purchase || t.transactionType == Type::purchasePartial) buying += amount;
+                    if (t.transactionType == Type::sale || t.transactionType == Type::salePartial) selling += amount;
                   }
                   return DemoBackend::ok(Json{{"totalBuying", buying}, {"totalSelling", selling}, {"netValue", buying - selling}});
                 });
@@ -200,14 +203,14 @@ TARVOLO_DEMO_ROUTES(company_analysis) {
                   backend.requireUser(request);
                   const QString ticker = listedCompany(backend, args).ticker;
                   const int days = routeQueryInt(request, QStringLiteral("days"), 90, 7, 730);
-                  return DemoBackend::ok(congressionalTrend(ticker, congress(ticker), days / 6, DateTime::nowUtc()));
+                  return DemoBackend::ok(congressionalTrend(ticker, congress(ticker), days / 6, DateTime::nowUtc(), days));
                 });
   backend.route(QStringLiteral("/analysis/:ticker/insider-trend"), Method::Get,
                 [&backend, insiders](const QHttpServerRequest &request, const RouteArgs &args) {
                   backend.requireUser(request);
                   const QString ticker = listedCompany(backend, args).ticker;
                   const int days = routeQueryInt(request, QStringLiteral("days"), 90, 7, 730);
-                  return DemoBackend::ok(insiderTrend(ticker, insiders(ticker), days / 6, DateTime::nowUtc()));
+                  return DemoBackend::ok(insiderTrend(ticker, insiders(ticker), days / 6, DateTime::nowUtc(), days));
                 });
 
   // Purchases and sales disclosed in the last "days" for each asked ticker

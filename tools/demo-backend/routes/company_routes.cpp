@@ -144,7 +144,7 @@ TARVOLO_DEMO_ROUTES(companies) {
     const Company &company = listedCompany(backend, args);
     const MarketGenerator &market = companyUniverse(backend).market();
     const std::vector<Executive> executives = market.executives(company.ticker, 6, company.ceo);
-    const std::vector<ExecutiveCompensation> pay = market.executiveCompensation(executives, CompanyUniverse::kLastFiscalYear);
+    const std::vector<ExecutiveCompensation> pay = market.executiveCompensation(executives, CompanyUniverse::lastFiscalYear(DateTime::nowUtc()));
     Json rows = Json::array();
     for (std::size_t i = 0; i < executives.size(); ++i) {
       Json row = executives[i].toJson();
@@ -164,7 +164,7 @@ TARVOLO_DEMO_ROUTES(companies) {
     backend.requireUser(request);
     const Company &company = listedCompany(backend, args);
     const MarketGenerator &market = companyUniverse(backend).market();
-    return DemoBackend::ok(MarketGenerator::toJsonList(market.employeeCounts(company.ticker, 8, CompanyUniverse::kLastFiscalYear, company.employees)));
+    return DemoBackend::ok(MarketGenerator::toJsonList(market.employeeCounts(company.ticker, 8, CompanyUniverse::lastFiscalYear(DateTime::nowUtc()), company.employees)));
   });
 }
 

@@ -31,64 +31,66 @@ Json averagesOf(const MarketGenerator &market, const Company &company, bool rati
               {"industry", averages(QStringLiteral("industry:") + industry)}};
 }
 
+// The statements' last fiscal year as the clock stands.
+int fiscalYear() { return CompanyUniverse::lastFiscalYear(DateTime::nowUtc()); }
+
 }  // namespace
 
 // The financial statements, figures, estimates and averages of the listed
-// companies, generated from the universe's seed (fiscal years up to 2024).
+// companies, generated from the universe's seed (fiscal years up to the last one filed).
 TARVOLO_DEMO_ROUTES(financials) {
-  constexpr int year = CompanyUniverse::kLastFiscalYear;
   backend.route(QStringLiteral("/financial/:ticker/key-metrics"), Method::Get,
                 [&backend](const QHttpServerRequest &request, const RouteArgs &args) {
                   return statementList(backend, request, args, 8, [](const MarketGenerator &m, const QString &t, int n) {
-                    return MarketGenerator::toJsonList(m.financialMetrics(t, n, year));
+                    return MarketGenerator::toJsonList(m.financialMetrics(t, n, fiscalYear()));
                   });
                 });
   backend.route(QStringLiteral("/financial/:ticker/ratios"), Method::Get,
                 [&backend](const QHttpServerRequest &request, const RouteArgs &args) {
                   return statementList(backend, request, args, 8, [](const MarketGenerator &m, const QString &t, int n) {
-                    return MarketGenerator::toJsonList(m.financialRatios(t, n, year));
+                    return MarketGenerator::toJsonList(m.financialRatios(t, n, fiscalYear()));
                   });
                 });
   backend.route(QStringLiteral("/financial/:ticker/income-statement"), Method::Get,
                 [&backend](const QHttpServerRequest &request, const RouteArgs &args) {
                   return statementList(backend, request, args, 5, [](const MarketGenerator &m, const QString &t, int n) {
-                    return MarketGenerator::toStatementJsonList(m.incomeStatements(t, n, year));
+                    return MarketGenerator::toStatementJsonList(m.incomeStatements(t, n, fiscalYear()));
                   });
                 });
   backend.route(QStringLiteral("/financial/:ticker/cash-flow"), Method::Get,
                 [&backend](const QHttpServerRequest &request, const RouteArgs &args) {
                   return statementList(backend, request, args, 5, [](const MarketGenerator &m, const QString &t, int n) {
-                    return MarketGenerator::toStatementJsonList(m.cashFlowStatements(t, n, year));
+                    return MarketGenerator::toStatementJsonList(m.cashFlowStatements(t, n, fiscalYear()));
                   });
                 });
   backend.route(QStringLiteral("/financial/:ticker/balance-sheet"), Method::Get,
                 [&backend](const QHttpServerRequest &request, const RouteArgs &args) {
                   return statementList(backend, request, args, 5, [](const MarketGenerator &m, const QString &t, int n) {
-                    return MarketGenerator::toStatementJsonList(m.balanceSheets(t, n, year));
+                    return MarketGenerator::toStatementJsonList(m.balanceSheets(t, n, fiscalYear()));
                   });
                 });
   backend.route(QStringLiteral("/financial/:ticker/owner-earnings"), Method::Get,
                 [&backend](const QHttpServerRequest &request, const RouteArgs &args) {
                   return statementList(backend, request, args, 8, [](const MarketGenerator &m, const QString &t, int n) {
-                    return m.ownerEarnings(t, n, year);
+                    return m.ownerEarnings(t, n, fiscalYear());
                   });
                 });
   backend.route(QStringLiteral("/financial/:ticker/growth-estimates"), Method::Get,
                 [&backend](const QHttpServerRequest &request, const RouteArgs &args) {
                   return statementList(backend, request, args, 5, [](const MarketGenerator &m, const QString &t, int n) {
-                    return MarketGenerator::toJsonList(m.growthEstimates(t, std::min(n, 5), year));
+                    return MarketGenerator::toJsonList(m.growthEstimates(t, std::min(n, 5), fiscalYear()));
                   });
                 });
   backend.route(QStringLiteral("/financial/:ticker/earnings-estimates"), Method::Get,
                 [&backend](const QHttpServerRequest &request, const RouteArgs &args) {
                   return statementList(backend, request, args, 5, [](const MarketGenerator &m, const QString &t, int n) {
-                    return MarketGenerator::toJsonList(m.earningsEstimates(t, std::min(n, 5), year));
+                    return MarketGenerator::toJsonList(m.earningsEstimates(t, std::min(n, 5), fiscalYear()));
                   });
                 });
   backend.route(QStringLiteral("/financial/:ticker/share-metrics"), Method::Get,
                 [&backend](const QHttpServerRequest &request, const RouteArgs &args) {
                   return statementList(backend, request, args, 8, [](const MarketGenerator &m, const QString &t, int n) {
-                    return MarketGenerator::toJsonList(m.shareMetrics(t, n, year));
+                    return MarketGenerator::toJsonList(m.shareMetrics(t, n, fiscalYear()));
                   });
                 });
   backend.route(QStringLiteral("/financial/:ticker/analyst-estimates"), Method::Get,
@@ -104,7 +106,7 @@ TARVOLO_DEMO_ROUTES(financials) {
                   backend.requireUser(request);
                   const Company &company = listedCompany(backend, args);
                   if (CompanyUniverse::hasNoStatements(company.ticker)) return DemoBackend::ok(Json::object());
-                  return DemoBackend::ok(companyUniverse(backend).market().dividendInsights(company.ticker, DateTime::nowUtc()));
+                  return DemoBackend::ok(companyUniverse(backend).market().dividendInsights(company.ticker, DateTime::nowUtc(), fiscalYear()));
                 });
   backend.route(QStringLiteral("/financial/:ticker/forward-valuation"), Method::Get,
                 [&backend](const QHttpServerRequest &request, const RouteArgs &args) {
@@ -118,7 +120,7 @@ TARVOLO_DEMO_ROUTES(financials) {
                   backend.requireUser(request);
                   const Company &company = listedCompany(backend, args);
                   const MarketGenerator &m = companyUniverse(backend).market();
-                  const auto sheet = [&](const QString &scope) { return m.balanceSheets(scope, 1, year).front().toJson(); };
+                  const auto sheet = [&](const QString &scope) { return m.balanceSheets(scope, 1, fiscalYear()).front().toJson(); };
                   return DemoBackend::ok(Json{{"market", sheet(QStringLiteral("MARKET"))},
                                               {"sector", sheet(QStringLiteral("SECTOR-") + company.sector.value_or(QString()))},
                                               {"industry", sheet(QStringLiteral("INDUSTRY-") + company.industry.value_or(QString()))}});

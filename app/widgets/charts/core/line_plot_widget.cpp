@@ -279,8 +279,9 @@ void LinePlotWidget::paintStatic(QPainter &p, QSize size) {
   if (config_.area && config_.areaColor.alpha() > 0) {
     p.setPen(Qt::NoPen);
     p.setBrush(config_.areaColor);
-    for (const std::span<const QPointF> px : pixels) {
-      if (px.size() < 2) continue;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      const std::span<const QPointF> px = pixels[i];
+      if (px.size() < 2 || series_[i].dotsOnly) continue;
       if (denseFor(px)) {
         const ColumnBand band = columnBand(px);
         if (!fillUnderMonotonePolyline(p, band.upper, config_.areaColor, plot_.bottom())) {
@@ -299,6 +300,10 @@ void LinePlotWidget::paintStatic(QPainter &p, QSize size) {
     look.band = denseFor(pixels[i]);
     QColor c = series_[i].color;
     if (config_.fadeUnselected && selectedSeries_ >= 0 && int(i) != selectedSeries_) c.setAlpha(config_.fadedAlpha);
+    if (series_[i].dotsOnly) {
+      for (const QPointF &pt : pixels[i]) paintPointMark(p, pt, c, *series_[i].dotsOnly);
+      continue;
+    }
     look.width = series_[i].stroke.value_or(config_.stroke);
     paintLineSeries(p, pixels[i], c, look);
   }

@@ -27,6 +27,9 @@ struct LinePlotSeries {
   QColor color;
   QString label;  // shown in the legend and tooltips; empty: the name
   std::optional<double> stroke = std::nullopt;  // this line's width; none: the plot's
+  // Dots of this radius at the points, with no line and no area (a scatter
+  // of readings that do not follow one another, such as analysts' targets).
+  std::optional<double> dotsOnly = std::nullopt;
 
   const QString &displayName() const { return label.isEmpty() ? name : label; }
 };

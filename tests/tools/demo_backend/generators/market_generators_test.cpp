@@ -84,14 +84,46 @@ TEST(MarketGenerators, DocumentsReadIntoWhatTheyDescribe) {
   ASSERT_TRUE(risk.summary && risk.summary->maxDrawdown);
   EXPECT_LE(*risk.summary->maxDrawdown, 0);
 
-  const DividendInsights dividends = DividendInsights::fromJson(market.dividendInsights("AAB", DateTime::utc(2024, 6, 3)));
+  const DividendInsights dividends = DividendInsights::fromJson(market.dividendInsights("KO", DateTime::utc(2024, 6, 3)));
   ASSERT_TRUE(dividends.nextDividend && dividends.nextDividend->exDividendDate && dividends.nextDividend->paymentDate);
   EXPECT_TRUE(dividends.nextDividend->paymentDate->isAfter(*dividends.nextDividend->exDividendDate));
   EXPECT_TRUE(dividends.growthStreakYears);
+  // A company that pays no dividend has no insights.
+  EXPECT_TRUE(market.dividendInsights("AMZN", DateTime::utc(2024, 6, 3)).empty());
 
   const ForwardValuation forward = ForwardValuation::fromJson(market.forwardValuation("AAB"));
   ASSERT_TRUE(forward.forwardPe && forward.forwardEps);
   for (const Json &year : market.ownerEarnings("AAB", 3, 2024)) EXPECT_TRUE(OwnerEarnings::fromJson(year).ownerEarnings);
+}
+
+// The dividend tab sets the backend's safety figures beside its own, read
+// from the statements: they are the same figures of the same year, and the
+// dividend per share grows steadily (no year of a tenth of the next).
+TEST(MarketGenerators, DividendInsightsAgreeWithTheStatements) {
+  const MarketGenerator market(3);
+  for (const char *ticker : {"KO", "AAPL", "PG"}) {
+    SCOPED_TRACE(ticker);
+    const std::vector<IncomeStatement> income = market.incomeStatements(ticker, 10, 2024);
+    const std::vector<CashFlowStatement> cash = market.cashFlowStatements(ticker, 10, 2024);
+    ASSERT_EQ(income.size(), cash.size());
+    for (std::size_t i = 0; i < income.size(); ++i) {
+      EXPECT_EQ(cash[i].netIncome, income[i].netIncome);
+      ASSERT_TRUE(income[i].dividendPerShare && income[i].weightedAverageShares && cash[i].dividendsPaid);
+      EXPECT_NEAR(-*cash[i].dividendsPaid, *income[i].dividendPerShare * *income[i].weightedAverageShares, 1);
+      if (i > 0) EXPECT_GE(*income[i - 1].dividendPerShare, *income[i].dividendPerShare);
+    }
+    const DividendInsights insights = DividendInsights::fromJson(market.dividendInsights(ticker, DateTime::utc(2025, 6, 3), 2024));
+    ASSERT_TRUE(insights.safetyMetrics && insights.dividendCagr5y);
+    const double paid = -*cash.front().dividendsPaid, earned = *income.front().netIncome;
+    EXPECT_NEAR(*insights.safetyMetrics->dividendCoverage, earned / paid, 1e-3);
+    EXPECT_NEAR(*insights.safetyMetrics->dividendPayoutRatio, paid / earned, 1e-3);
+    const double cap = market.companyFor(ticker).marketCap->toDouble();
+    EXPECT_NEAR(*insights.safetyMetrics->fcfYield, *cash.front().freeCashFlow / cap, 1e-3);
+    const double growth = std::pow(*income[0].dividendPerShare / *income[5].dividendPerShare, 0.2) - 1;
+    EXPECT_NEAR(*insights.dividendCagr5y, growth, 1e-3);
+    EXPECT_GT(growth, 0.0);
+    EXPECT_LT(growth, 0.1);
+  }
 }
 
 }  // namespace

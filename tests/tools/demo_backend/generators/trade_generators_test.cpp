@@ -164,5 +164,26 @@ TEST(TradeGenerators, ActorDocumentsAgreeWithTheirTrades) {
   }
 }
 
+// A 90-day trend counts only the trades of those 90 days and has an entry
+// for each of its periods, so its chart spans the 90 days and no more.
+TEST(TradeGenerators, AWindowedTrendSpansItsWindow) {
+  const std::vector<InsiderTrading> insider = generateInsiderTrades(5, "AAPL", 60, kNow);
+  int inWindow = 0;
+  for (const InsiderTrading &t : insider) {
+    const bool recent = t.transactionDate.isAfter(kNow.addDays(-90));
+    if (recent && (t.transactionCode == TransactionCode::purchase || t.transactionCode == TransactionCode::sale)) ++inWindow;
+  }
+  ASSERT_LT(inWindow, 60);  // the trades reach further back than the window
+  const InsiderTrend trend = InsiderTrend::fromJson(insiderTrend("AAPL", insider, 15, kNow, 90));
+  ASSERT_EQ(trend.series.size(), 6u);
+  std::int64_t counted = 0;
+  for (const InsiderTrendEntry &e : trend.series) {
+    ASSERT_TRUE(e.date);
+    EXPECT_FALSE(e.date->isBefore(kNow.addDays(-90)));
+    counted += e.buys + e.sells;
+  }
+  EXPECT_EQ(counted, inWindow);
+}
+
 }  // namespace
 }  // namespace tarvolo

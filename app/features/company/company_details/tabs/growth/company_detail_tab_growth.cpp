@@ -9,6 +9,7 @@
 #include "features/company/company_details/tabs/growth/growth_rules.h"
 #include "features/company/company_details/tabs/growth/services/company_detail_tab_future_growth_service.h"
 #include "features/company/company_details/tabs/growth/widgets/grouped_bar_chart.h"
+#include "features/company/company_details/tabs/growth/widgets/price_target_chart.h"
 #include "features/company/company_details/tabs/growth/widgets/price_target_cell.h"
 #include "features/company/company_details/widgets/tab_charts.h"
 #include "widgets/sections/section_parts.h"
@@ -273,14 +274,12 @@ QWidget *CompanyDetailTabGrowth::priceTargetsSection(const CompanyGrowthState &s
     if (s.coverageError) return failureView(QStringLiteral("Error loading analyst data: ") + *s.coverageError, retryAction());
     if (s.analystCoverage.empty()) return sections::message(QStringLiteral("No analyst price target data available"));
     const std::vector<AnalystCoverage> rows = CompanyDetailTabFutureGrowthService::instance().coverageNewestFirst(s.analystCoverage);
-    LinePoints points;
+    std::vector<PriceTargetChart::Reading> targets, prices;
     for (const AnalystCoverage &c : s.analystCoverage) {
-      if (c.priceTarget) points.push_back(LinePoint{c.date, QStringLiteral("Analyst Targets"), *c.priceTarget});
+      if (c.priceTarget) targets.push_back({c.date, *c.priceTarget});
     }
-    std::vector<Candle> candles = candles_;
-    std::stable_sort(candles.begin(), candles.end(), [](const Candle &a, const Candle &b) { return a.date < b.date; });
-    for (const Candle &c : candles) points.push_back(LinePoint{c.date, QStringLiteral("Historical Price"), c.close});
-    if (points.empty()) return new QWidget;
+    for (const Candle &c : candles_) prices.push_back({c.date, c.close});
+    if (targets.empty() && prices.empty()) return new QWidget;
 
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("price-target-rows"));
@@ -304,11 +303,7 @@ QWidget *CompanyDetailTabGrowth::priceTargetsSection(const CompanyGrowthState &s
     }
     parts.push_back(sections::bodyText(QStringLiteral("Historical stock price (line) and analyst price targets (dots), shown in ") +
                                      currencyCodeOrFallback(company_.currency, QStringLiteral("USD")) + QStringLiteral(".")));
-    tab_charts::LineChartLook look;
-    look.showPoints = true;
-    look.labelsOnTop = false;
-    look.height = 400;
-    parts.push_back(tab_charts::lineChart(std::move(points), look));
+    parts.push_back(new PriceTargetChart(std::move(prices), std::move(targets), company_.currency.value_or(QString())));
     return sections::column(parts, m::space8);
   });
 }
@@ -367,9 +362,24 @@ QWidget *CompanyDetailTabGrowth::ratingSection(const CompanyGrowthState &s) {
   if (!s.analystRatingTrend || s.analystRatingTrend->series.empty()) {
     return sections::message(QStringLiteral("No analyst rating trend data available"));
   }
-  tab_charts::LineChartLook look;
-  look.height = 380;
-  return tab_charts::lineChart(growth::ratingTrendPoints(*s.analystRatingTrend), look);
+  // Counts per month: bars from 0, never a curve between whole numbers.
+  growth::RatingCounts counts = growth::ratingTrendCounts(*s.analystRatingTrend);
+  if (counts.periods.isEmpty()) return sections::message(QStringLiteral("No analyst rating trend data available"));
+  GroupedBarChart::Data data;
+  data.categories = std::move(counts.periods);
+  data.series = {QStringLiteral("Upgrades"), QStringLiteral("Downgrades")};
+  data.colors = {style::palette::kGain, style::palette::kLoss};
+  data.values = std::move(counts.counts);
+  data.counts = true;
+  // Every other month's label when the months crowd a narrow chart.
+  data.showCategoryLabel = [](int index, int count) { return count <= 6 || index % 2 == 0; };
+  auto *chart = new GroupedBarChart(std::move(data));
+  chart->setObjectName(QStringLiteral("rating-changes-chart"));
+  chart->setFixedHeight(380);
+  return sections::column({chart, legendRow({{QStringLiteral("Upgrades"), style::palette::kGain},
+                                              {QStringLiteral("Downgrades"), style::palette::kLoss}},
+                                             QString())},
+                          m::space12);
 }
 
 QWidget *CompanyDetailTabGrowth::revenueEarningsSection(const CompanyGrowthState &s) {

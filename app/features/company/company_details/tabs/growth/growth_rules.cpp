@@ -1,7 +1,9 @@
 #include "features/company/company_details/tabs/growth/growth_rules.h"
 
+
 #include "utils/formatting/number_format.h"
 
+#include <QLocale>
 #include <QSet>
 
 #include <algorithm>
@@ -241,14 +243,22 @@ QString signedPercent(double value) {
   return formatPercent(value, {.decimals = 1, .sign = Sign::always});
 }
 
-LinePoints ratingTrendPoints(const AnalystRatingTrend &trend) {
-  LinePoints points;
-  for (const AnalystRatingTrendEntry &e : trend.series) {
-    if (!e.period) continue;
-    points.push_back(LinePoint{*e.period, QStringLiteral("Upgrades"), double(e.upgrades)});
-    points.push_back(LinePoint{*e.period, QStringLiteral("Downgrades"), double(e.downgrades)});
+RatingCounts ratingTrendCounts(const AnalystRatingTrend &trend) {
+  constexpr std::int64_t kMostChanges = 10000;
+  std::vector<const AnalystRatingTrendEntry *> dated;
+  for (const AnalystRatingTrendEntry &e : trend.series)
+    if (e.period) dated.push_back(&e);
+  std::stable_sort(dated.begin(), dated.end(), [](const auto *a, const auto *b) { return *a->period < *b->period; });
+  const auto count = [](std::int64_t n) -> std::optional<double> {
+    if (n > kMostChanges) return std::nullopt;
+    return double(std::max<std::int64_t>(0, n));
+  };
+  RatingCounts out;
+  for (const AnalystRatingTrendEntry *e : dated) {
+    out.periods << QLocale(QLocale::English).toString(e->period->toQDateTime().date(), QStringLiteral("MMM yy"));
+    out.counts.push_back({count(e->upgrades), count(e->downgrades)});
   }
-  return points;
+  return out;
 }
 
 }  // namespace tarvolo::growth

@@ -102,6 +102,14 @@ struct SurpriseSummary {
 SurpriseSummary surpriseSummary(const EarningsSurpriseTrend &trend);
 // "+1.5%" (a plus from 0 up), "-2.0%".
 QString signedPercent(double value);
-LinePoints ratingTrendPoints(const AnalystRatingTrend &trend);
+// The rating changes per period as counts: one group per dated period,
+// oldest first, labelled "MMM yy", with its upgrades and downgrades (a count
+// below 0 is no count and reads 0; a count beyond a few thousand is no
+// analysts' month and reads none).
+struct RatingCounts {
+  QStringList periods;
+  std::vector<std::vector<std::optional<double>>> counts;  // [period]{upgrades, downgrades}
+};
+RatingCounts ratingTrendCounts(const AnalystRatingTrend &trend);
 
 }  // namespace tarvolo::growth

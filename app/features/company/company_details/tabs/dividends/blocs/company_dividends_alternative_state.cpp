@@ -29,7 +29,7 @@ std::vector<DividendHistoryPoint> CompanyDividendsAlternativeState::dividendHist
 
 std::optional<double> CompanyDividendsAlternativeState::dividendGrowthRate(const DateTime &now) const {
   if (incomeStatements.size() < 2) return std::nullopt;
-  const std::int64_t cutOffYear = now.toLocal().fields().year - 5;
+  const std::int64_t thisYearCutOff = now.toLocal().fields().year - 5;
   const IncomeStatement *newer = &incomeStatements.front();
   for (const IncomeStatement &s : incomeStatements) {
     if (hasPositive(s.dividendPerShare)) {
@@ -37,9 +37,16 @@ std::optional<double> CompanyDividendsAlternativeState::dividendGrowthRate(const
       break;
     }
   }
+  // Five years before the newer point: the newest payment dated at least
+  // five years before it (the oldest one would make a rate over up to ten
+  // years, or over the years since the last statement, not over five).
+  const std::int64_t cutOffYear = newer->date ? newer->date->toLocal().fields().year - 5 : thisYearCutOff;
   const IncomeStatement *older = nullptr;
   for (const IncomeStatement &s : incomeStatements) {
-    if (s.date && s.date->toLocal().fields().year <= cutOffYear && hasPositive(s.dividendPerShare)) older = &s;
+    if (s.date && s.date->toLocal().fields().year <= cutOffYear && hasPositive(s.dividendPerShare)) {
+      older = &s;
+      break;
+    }
   }
   if (!older) {
     for (const IncomeStatement &s : incomeStatements) {

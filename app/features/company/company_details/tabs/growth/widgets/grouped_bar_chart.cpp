@@ -1,6 +1,7 @@
 #include "features/company/company_details/tabs/growth/widgets/grouped_bar_chart.h"
 
 #include "style/palette.h"
+#include "utils/formatting/number_format.h"
 #include "themes/text_styles.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
@@ -35,10 +36,16 @@ void GroupedBarChart::paintEvent(QPaintEvent *) {
       hi = std::max(hi, *v);
     }
   }
-  if (hi - lo < 1e-9) hi = lo + 1;
-  const double span = hi - lo;
-  hi += span * 0.1;
-  if (lo < 0) lo -= span * 0.1;
+  if (data_.counts) {
+    // Four whole steps from 0 up to the largest count or beyond.
+    lo = 0;
+    hi = 4 * std::max(1.0, std::ceil(hi / 4));
+  } else {
+    if (hi - lo < 1e-9) hi = lo + 1;
+    const double span = hi - lo;
+    hi += span * 0.1;
+    if (lo < 0) lo -= span * 0.1;
+  }
 
   const double left = 48, right = 8, top = 16, bottom = 28;
   const QRectF plot(left, top, std::max(1.0, width() - left - right), std::max(1.0, height() - top - bottom));
@@ -53,7 +60,8 @@ void GroupedBarChart::paintEvent(QPaintEvent *) {
     p.setPen(grid);
     p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
     p.setPen(axisText);
-    p.drawText(QRectF(0, y - 8, left - 6, 16), Qt::AlignRight | Qt::AlignVCenter, QString::number(v, 'f', 1) + QStringLiteral("%"));
+    const QString label = data_.counts ? formatFixed(v, 0) : formatFixed(v, 1) + QStringLiteral("%");
+    p.drawText(QRectF(0, y - 8, left - 6, 16), Qt::AlignRight | Qt::AlignVCenter, label);
   }
 
   const int groups = int(data_.categories.size());
@@ -85,10 +93,15 @@ void GroupedBarChart::paintEvent(QPaintEvent *) {
         }
       }
     }
-    if (!data_.showCategoryLabel || data_.showCategoryLabel(g, groups)) {
+    const auto shown = [&](int i) { return i >= 0 && i < groups && (!data_.showCategoryLabel || data_.showCategoryLabel(i, groups)); };
+    if (shown(g)) {
+      // A label may reach halfway into a neighbour whose own label is left out.
+      const double before = g > 0 && !shown(g - 1) ? band / 2 : 0;
+      const double after = g + 1 < groups && !shown(g + 1) ? band / 2 : 0;
+      const double room = band + before + after;
       p.setPen(axisText);
-      const QRectF labelRect(plot.left() + band * g, plot.bottom() + 6, band, bottom - 6);
-      p.drawText(labelRect, Qt::AlignHCenter | Qt::AlignTop, fm.elidedText(data_.categories[g], Qt::ElideRight, band));
+      const QRectF labelRect(plot.left() + band * g - before, plot.bottom() + 6, room, bottom - 6);
+      p.drawText(labelRect, Qt::AlignHCenter | Qt::AlignTop, fm.elidedText(data_.categories[g], Qt::ElideRight, room));
     }
   }
 }

@@ -26,6 +26,9 @@ class GroupedBarChart : public QWidget {
     std::vector<std::vector<std::optional<double>>> values;  // [category][series]
     std::function<QString(int category, int series, double value)> barLabel;  // empty: no labels
     std::function<bool(int index, int count)> showCategoryLabel;              // empty: all
+    // Whole counts: the axis starts at 0 and steps by whole numbers, its
+    // labels plain numbers; otherwise percent with one decimal.
+    bool counts = false;
   };
 
   explicit GroupedBarChart(Data data, QWidget *parent = nullptr);

@@ -109,8 +109,11 @@ QString congressionalSentimentOf(const std::vector<CongressionalTrading> &trades
   }
   if (buyTotal > 2 * sellTotal) return QStringLiteral("Bullish");
   if (sellTotal > 2 * buyTotal) return QStringLiteral("Bearish");
-  if (buyCount > 1.5 * sellCount) return QStringLiteral("Slightly Bullish");
-  if (sellCount > 1.5 * buyCount) return QStringLiteral("Slightly Bearish");
+  // The counts lean a verdict only where the money does not point the other
+  // way: many small purchases against a larger sale are no bullish sign, and
+  // the verdict stands over the net position of the same trades.
+  if (buyCount > 1.5 * sellCount && buyTotal >= sellTotal) return QStringLiteral("Slightly Bullish");
+  if (sellCount > 1.5 * buyCount && sellTotal >= buyTotal) return QStringLiteral("Slightly Bearish");
   return QStringLiteral("Neutral");
 }
 
