@@ -110,7 +110,9 @@ TEST(MarketGenerators, DividendInsightsAgreeWithTheStatements) {
       EXPECT_EQ(cash[i].netIncome, income[i].netIncome);
       ASSERT_TRUE(income[i].dividendPerShare && income[i].weightedAverageShares && cash[i].dividendsPaid);
       EXPECT_NEAR(-*cash[i].dividendsPaid, *income[i].dividendPerShare * *income[i].weightedAverageShares, 1);
-      if (i > 0) EXPECT_GE(*income[i - 1].dividendPerShare, *income[i].dividendPerShare);
+      if (i > 0) {
+        EXPECT_GE(*income[i - 1].dividendPerShare, *income[i].dividendPerShare);
+      }
     }
     const DividendInsights insights = DividendInsights::fromJson(market.dividendInsights(ticker, DateTime::utc(2025, 6, 3), 2024));
     ASSERT_TRUE(insights.safetyMetrics && insights.dividendCagr5y);
