@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <memory>
 #include <utility>
@@ -61,8 +62,12 @@ class CompanyDetailsTest : public CompanyDataTest {
   // `quietMs` (the loads started so far are answered and nothing follows
   // from them), or `limitMs` has passed. The requests are counted as they
   // arrive (`requestReceived`): the log is bounded, so its size stops
-  // growing once full, and `requests()` copies it whole.
-  void settle(int quietMs = 300, int limitMs = 15000) {
+  // growing once full, and `requests()` copies it whole. With `workers`, a
+  // spell with a worker of the global pool running is not quiet either: a
+  // load that follows a worker's result (the peers follow the metrics) is
+  // waited for however long the worker takes.
+  enum class Workers { ignored, waitedFor };
+  void settle(int quietMs = 300, int limitMs = 15000, Workers workers = Workers::ignored) {
     QElapsedTimer total;
     total.start();
     std::size_t seen = received_;
@@ -71,7 +76,7 @@ class CompanyDetailsTest : public CompanyDataTest {
     EventWaiter waiter;
     while (total.elapsed() < limitMs) {
       waiter.step();
-      if (received_ != seen) {
+      if (received_ != seen || (workers == Workers::waitedFor && QThreadPool::globalInstance()->activeThreadCount() > 0)) {
         seen = received_;
         quiet.restart();
       } else if (quiet.elapsed() >= quietMs) {
