@@ -21,8 +21,11 @@ tarvolo_named_test(trades_list features/trading "TradesListTest.*")
 tarvolo_named_test(active_search features/options "ActiveSearchTest.*")
 
 # The company page opened, walked through every tab and closed, with loads
-# answered, failing or still held (`ctest -R company_page_lifecycle`).
-tarvolo_named_test(company_page_lifecycle features/company "CompanyPageLifecycle.*")
+# answered, failing or still held (`ctest -R company_page_lifecycle`). The
+# walks with hostile figures (five walks of every tab) are an entry of their
+# own: together they were the longest entry of both trees, by far.
+tarvolo_named_test(company_page_lifecycle_hostile features/company "CompanyPageLifecycle.HostileFigures*")
+tarvolo_named_test(company_page_lifecycle features/company "CompanyPageLifecycle.Unreadable*:CompanyPageLifecycle.Visiting*:CompanyPageLifecycle.Walking*:CompanyPageLifecycle.Closing*")
 # The long groups of the sanitizer tree, each beside the rest of its program
 # (about a minute each there; the whole strategies program took 143 s alone).
 tarvolo_named_test(strategies_condor_search strategies "CondorSearch.*")

@@ -29,6 +29,15 @@ namespace {
 
 class MyAppTest : public StartupTest {};
 
+// The app's own steps without the splash screen's minimum time: each start
+// here would wait 2.4 s for it. The wait itself is the initialisation
+// holder's test (CompletionWaitsForTheSplashsMinimumTime).
+AppInitializationSteps stepsWithoutSplashWait() {
+  AppInitializationSteps steps = AppInitializationSteps::defaults();
+  steps.minimumSplashTime = 0ms;
+  return steps;
+}
+
 TEST_F(MyAppTest, AFailedInitialisationLeavesTheSplashUp) {
   auto steps = AppInitializationSteps::defaults();
   steps.initEnvironment = []() -> QCoro::Task<> {
@@ -48,7 +57,7 @@ TEST_F(MyAppTest, AFailedInitialisationLeavesTheSplashUp) {
 }
 
 TEST_F(MyAppTest, ACompletedInitialisationReplacesTheSplashWithTheApp) {
-  MyApp app;
+  MyApp app(stepsWithoutSplashWait());
   app.resize(800, 700);
   app.show();
   EXPECT_NE(app.splashScreen(), nullptr);  // the libraries step is still waiting for the loop
@@ -69,7 +78,7 @@ TEST_F(MyAppTest, ACompletedInitialisationReplacesTheSplashWithTheApp) {
 // A screen below the root view finds the application-wide holders; the
 // backtest holder is made on that first read, once, and stays in its only state.
 TEST_F(MyAppTest, ScreensFindTheAppWideHolders) {
-  MyApp app;
+  MyApp app(stepsWithoutSplashWait());
   app.resize(800, 700);
   app.show();
   ASSERT_TRUE(spinUntil([&] { return app.findChild<LoginScreen *>() != nullptr; }));
@@ -91,7 +100,7 @@ TEST_F(MyAppTest, ScreensFindTheAppWideHolders) {
 TEST_F(MyAppTest, TheStepsStartAfterTheSplashsFirstFrame) {
   for (const bool shown : {true, false}) {
     SCOPED_TRACE(shown ? "shown" : "never shown");
-    auto steps = AppInitializationSteps::defaults();
+    auto steps = stepsWithoutSplashWait();
     auto base = steps.initEnvironment;
     bool ran = false, paintedFirst = false;
     MyApp *appSeen = nullptr;
@@ -127,7 +136,7 @@ TEST_F(MyAppTest, NoSessionNoRequestsAndARefusedSessionIsNoCrash) {
     platform::PlatformRegistry::instance().provide<platform::SecureStore>(store);
     SecureStorageTokenStorage::instance().forgetCachedToken();
     CompanyService::instance().resetForTesting();  // no list kept from an earlier start
-    MyApp app;
+    MyApp app(stepsWithoutSplashWait());
     app.resize(800, 700);
     app.show();
     EXPECT_TRUE(spinUntil([&] { return until(app); }));

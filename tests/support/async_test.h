@@ -56,6 +56,38 @@ T runTask(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::se
   if constexpr (!std::is_void_v<T>) return std::move(*result);
 }
 
+// One step of a test's wait on the event loop: handles the events pending
+// (deferred deletions included), then sleeps until the next event or at most
+// `sliceMs`, so a condition nothing signals (a worker thread's result) is
+// still looked at that often. processEvents alone returns at once when
+// nothing is pending: a wait built on it spun a core, which under two jobs
+// took that core from the test beside it.
+class EventWaiter {
+ public:
+  explicit EventWaiter(int sliceMs = 5) {
+    tick_.setInterval(sliceMs);
+    tick_.start();
+  }
+  void step() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+ private:
+  QTimer tick_;
+};
+
+// Runs the event loop for `ms` (at least one step), deferred deletions included.
+inline void spinEventsFor(int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  EventWaiter waiter;
+  do waiter.step();
+  while (timer.elapsed() < ms);
+}
+
 // Runs the event loop, deferred deletions included, until `done` holds or
 // `timeoutMs` has passed; returns `done()`. Never fails the test: for waits
 // whose outcome the test checks itself, such as something that must not
@@ -63,10 +95,8 @@ T runTask(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::se
 inline bool pollUntil(const std::function<bool()> &done, int timeoutMs = 5000) {
   QElapsedTimer timer;
   timer.start();
-  while (!done() && timer.elapsed() < timeoutMs) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
+  EventWaiter waiter;
+  while (!done() && timer.elapsed() < timeoutMs) waiter.step();
   return done();
 }
 

@@ -16,7 +16,6 @@
 #include "utils/logging/logger.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QStringList>
 #include <QUrlQuery>
 #include <QWidget>
@@ -108,13 +107,7 @@ class ShellTest : public ::testing::Test {
     return false;
   }
 
-  static void settle(int ms = 50) {
-    QDeadlineTimer deadline(ms);
-    do {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    } while (!deadline.hasExpired());
-  }
+  static void settle(int ms = 50) { spinEventsFor(ms); }
 
   std::shared_ptr<platform::MemoryPreferences> prefs;
   std::shared_ptr<platform::MemorySecureStore> secure;

@@ -1,12 +1,12 @@
 #include "startup_fixture.h"
 
+#include "async_test.h"
+
 #include "platform/platform_registry.h"
 #include "environment/environment.h"
 #include "utils/logging/logger.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 
 namespace tarvolo::testing {
 
@@ -39,12 +39,6 @@ void StartupTest::TearDown() {
 }
 
 
-void spinFor(int ms) {
-  QDeadlineTimer deadline(ms);
-  do {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  } while (!deadline.hasExpired());
-}
+void spinFor(int ms) { spinEventsFor(ms); }
 
 }  // namespace tarvolo::testing

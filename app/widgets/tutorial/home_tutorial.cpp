@@ -58,7 +58,7 @@ void HomeTutorial::showPromptIfNeeded() {
   attachScrollListener();
   // After the current frame, then 2 s; both timers are the tutorial's.
   QTimer::singleShot(0, this, [this] {
-    QTimer::singleShot(kPromptDelayMs, this, [this] {
+    QTimer::singleShot(promptDelayMs_, this, [this] {
       if (disposed_) {
         homeDebug(QStringLiteral("disposed before showing tooltip"));
       } else if (triggered_ || showing_) {

@@ -49,6 +49,8 @@ class HomeTutorial : public QObject {
   // Ends every state without storing completion: the navigation bar shows
   // again and the prompt goes.
   void dispose();
+  // The wait before the prompt (kPromptDelayMs); tests shorten it.
+  void setPromptDelay(int ms) { promptDelayMs_ = ms; }
 
   QList<CoachMarkTarget> buildTargets() const;
 
@@ -85,6 +87,7 @@ class HomeTutorial : public QObject {
   bool showing_ = false;
   bool triggered_ = false;
   bool disposed_ = false;
+  int promptDelayMs_ = kPromptDelayMs;
 };
 
 }  // namespace tarvolo

@@ -10,11 +10,16 @@ namespace {
 
 class HomeTutorialTest : public TutorialWindowTest {
  protected:
+  // The prompt's wait, a tenth of the app's 2 s: the tests wait through it
+  // or act before it ends, whatever its length.
+  static constexpr int kPromptDelay = HomeTutorial::kPromptDelayMs / 10;
+
   void create() {
     tutorial = std::make_unique<HomeTutorial>(
         window.get(), service(), scroll, [this] { calls << QStringLiteral("prompt"); },
         [this] { calls << QStringLiteral("no prompt"); }, [this] { calls << QStringLiteral("hide bar"); },
         [this] { calls << QStringLiteral("show bar"); });
+    tutorial->setPromptDelay(kPromptDelay);
   }
   void TearDown() override {
     tutorial.reset();
@@ -56,13 +61,14 @@ TEST_F(HomeTutorialTest, AScrollBeforeTwoSecondsStartsItAndThePromptNeverShows) 
   block(nullptr, 1200);
   create();
   tutorial->showPromptIfNeeded();
-  spinFor(std::chrono::milliseconds(200));
+  spinFor(std::chrono::milliseconds(kPromptDelay / 4));
   scroll->verticalScrollBar()->setValue(5);
   EXPECT_TRUE(tutorial->isShowing());
-  spinFor(std::chrono::milliseconds(2300));
+  spinFor(std::chrono::milliseconds(kPromptDelay + 300));
   EXPECT_FALSE(calls.contains(QStringLiteral("prompt")));
   EXPECT_TRUE(logsContain(QStringLiteral("HomeTutorial: tooltip skipped after user scroll")));
-  ASSERT_NE(tutorial->coachMark(), nullptr);
+  // The overlay is up by 2.3 s after the scroll, as with the app's delay.
+  ASSERT_TRUE(spinUntil([&] { return tutorial->coachMark() != nullptr; }, 2000 - kPromptDelay));
   // Leaving with the overlay open: no completion, the bar comes back.
   tutorial->dispose();
   EXPECT_EQ(calls.mid(calls.size() - 2), (QStringList{QStringLiteral("show bar"), QStringLiteral("no prompt")}));
@@ -94,7 +100,7 @@ TEST_F(HomeTutorialTest, CompletedHomeShowsNoPromptAndIgnoresScrolls) {
   tutorial->showPromptIfNeeded();  // the sidebar is not completed: it listens, but starts nothing
   scroll->verticalScrollBar()->setValue(40);
   tutorial->requestStartUnlessCompleted();
-  spinFor(std::chrono::milliseconds(2300));
+  spinFor(std::chrono::milliseconds(kPromptDelay + 300));
   EXPECT_TRUE(calls.isEmpty());
   EXPECT_FALSE(tutorial->isShowing());
 }

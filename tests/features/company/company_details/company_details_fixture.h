@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <memory>
 #include <utility>
@@ -29,6 +30,7 @@ class CompanyDetailsTest : public CompanyDataTest {
     demo = std::make_unique<DemoBackendFixture>();
     demo->useForApp();
     storeSessionToken((*demo)->issueToken(QStringLiteral("user-1")));
+    QObject::connect(&demo->backend(), &demo::DemoBackend::requestReceived, &demo->backend(), [this] { ++received_; });
     Environment::instance().setEventReporter([this](const QString &name, const Json &properties) {
       events.push_back({name, properties});
     });
@@ -58,18 +60,24 @@ class CompanyDetailsTest : public CompanyDataTest {
 
   // Runs the event loop until the backend has seen no new request for
   // `quietMs` (the loads started so far are answered and nothing follows
-  // from them), or `limitMs` has passed.
-  void settle(int quietMs = 300, int limitMs = 15000) {
+  // from them), or `limitMs` has passed. The requests are counted as they
+  // arrive (`requestReceived`): the log is bounded, so its size stops
+  // growing once full, and `requests()` copies it whole. With `workers`, a
+  // spell with a worker of the global pool running is not quiet either: a
+  // load that follows a worker's result (the peers follow the metrics) is
+  // waited for however long the worker takes.
+  enum class Workers { ignored, waitedFor };
+  void settle(int quietMs = 300, int limitMs = 15000, Workers workers = Workers::ignored) {
     QElapsedTimer total;
     total.start();
-    std::size_t seen = (*demo)->requests().size();
+    std::size_t seen = received_;
     QElapsedTimer quiet;
     quiet.start();
+    EventWaiter waiter;
     while (total.elapsed() < limitMs) {
-      pollUntil([] { return false; }, 25);
-      const std::size_t now = (*demo)->requests().size();
-      if (now != seen) {
-        seen = now;
+      waiter.step();
+      if (received_ != seen || (workers == Workers::waitedFor && QThreadPool::globalInstance()->activeThreadCount() > 0)) {
+        seen = received_;
         quiet.restart();
       } else if (quiet.elapsed() >= quietMs) {
         return;
@@ -91,6 +99,7 @@ class CompanyDetailsTest : public CompanyDataTest {
 
   std::unique_ptr<DemoBackendFixture> demo;
   std::vector<Event> events;
+  std::size_t received_ = 0;  // requests the backend has received
 };
 
 }  // namespace tarvolo::testing

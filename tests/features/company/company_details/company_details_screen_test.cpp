@@ -342,8 +342,9 @@ TEST_F(CompanyDetailsViewTest, ANewerRecordAndCandlesReachTheOpenTabWithoutRebui
     ASSERT_FALSE(body.isNull());
     ASSERT_EQ(body->objectName(), companyDetailTabKey(tab));
     // The tab's own loads come in steps (the peers follow the metrics, on a
-    // worker): a long quiet spell, so that a slow build counts them all.
-    settle(1500);
+    // worker): the quiet spell waits for the workers too, so that a slow
+    // build counts them all.
+    settle(300, 15000, Workers::waitedFor);
     const std::size_t asked = (*demo)->requests().size();
 
     Company newer = *holder.state().company;
