@@ -29,7 +29,7 @@ namespace tarvolo::sections {
 namespace m = style::metrics;
 
 QLabel *styledText(const QString &content, const style::TextStyle &st, QWidget *parent) {
-  auto *label = new QLabel(content, parent);
+  auto *label = new WrappingLabel(content, parent);
   label->setWordWrap(true);
   label->setTextFormat(Qt::PlainText);
   applyTextStyle(label, st, themeOf(parent));
@@ -68,7 +68,7 @@ QLabel *lookText(const QString &content, QWidget *parent, const TextLook &look) 
 }
 
 TapText::TapText(const QString &html, std::function<void()> onTap, QWidget *parent, double size)
-    : QLabel(parent), onTap_(std::move(onTap)) {
+    : WrappingLabel(parent), onTap_(std::move(onTap)) {
   setWordWrap(true);
   setTextFormat(Qt::RichText);
   setText(html);
@@ -80,7 +80,7 @@ TapText::TapText(const QString &html, std::function<void()> onTap, QWidget *pare
 }
 
 void TapText::mouseReleaseEvent(QMouseEvent *event) {
-  QLabel::mouseReleaseEvent(event);
+  WrappingLabel::mouseReleaseEvent(event);
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_) onTap_();
 }
 
