@@ -9,6 +9,7 @@
 #include "utils/diagnostics/unhandled_error.h"
 #include "widgets/icons/font_awesome_icon.h"
 #include "widgets/layout/flow_layout.h"
+#include "widgets/layout/layout_hold.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -278,6 +279,9 @@ void ContentSlot::setContent(QWidget *content) {
 }
 
 void ContentSlot::replace(QWidget *content) {
+  // A view fills its slots one after another: their container is laid out
+  // once after them.
+  if (content || content_) holdLayoutForThisTurn(parentWidget());
   retire(content_);
   content_ = content;
   ++builds_;
