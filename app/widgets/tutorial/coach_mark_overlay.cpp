@@ -289,7 +289,9 @@ QRegion CoachMarkOverlay::movedHighlightArea(const QRectF &before) const {
   // away from their rounded edges: only the band between them changes. The
   // whole overlay repainted every frame of the move repainted the page under it.
   if (index_ < 0) return QRegion(rect());
-  const double radius = targets_[index_].radius;
+  // The hole before may have had the previous target's corners.
+  double radius = 0;
+  for (const CoachMarkTarget &t : targets_) radius = std::max(radius, t.radius);
   const double edge = 2;  // the antialiased rim
   const QRect outer = before.united(highlight_).adjusted(-edge, -edge, edge, edge).toAlignedRect();
   const QRectF both = before.intersected(highlight_);
