@@ -23,6 +23,7 @@
 #endif
 
 #include <algorithm>
+#include <cstdio>
 
 namespace tarvolo::bench {
 
@@ -61,9 +62,21 @@ bool TurnTimedApplication::notify(QObject *receiver, QEvent *event) {
   QElapsedTimer wall;
   wall.start();
   const QEvent::Type type = event->type();
+  static const double logOverMs = qEnvironmentVariableIsSet("TARVOLO_BENCH_LOG_TURNS_OVER_MS") ? qEnvironmentVariable("TARVOLO_BENCH_LOG_TURNS_OVER_MS").toDouble() : -1;
+  const char *receiverClass = logOverMs >= 0 && receiver ? receiver->metaObject()->className() : "";
+  const QString receiverName = logOverMs >= 0 && receiver ? receiver->objectName() : QString();
   const bool handled = GuardedApplication::notify(receiver, event);
   const double wallMs = double(wall.nsecsElapsed()) / 1e6;
   --depth_;
+  if (logOverMs >= 0 && wallMs > logOverMs) {
+    // Its span on the monotonic clock, to match against a profile recorded
+    // with `perf record -k CLOCK_MONOTONIC`.
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const double endS = double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    std::fprintf(stderr, "turn %.1f ms (%.1f CPU): event %d to %s %s, %.6f-%.6f s\n", wallMs, threadCpuMs() - cpu, int(type),
+                 receiverClass, receiverName.toUtf8().constData(), endS - wallMs / 1000.0, endS);
+  }
   if (wallMs > longest_.wallMs) {
     const char *name = QEvent::staticMetaObject.enumerator(QEvent::staticMetaObject.indexOfEnumerator("Type")).valueToKey(type);
     // The receiver may be gone (a deferred delete): its class is not read then.

@@ -24,7 +24,8 @@ namespace tarvolo::bench {
 // the outermost level (input, timers, network notifiers, queued calls, paint
 // requests) is one turn of the UI thread, timed in wall-clock and thread CPU
 // time. `countTurn` adds a stretch run outside the loop (a constructor the
-// benchmark calls directly).
+// benchmark calls directly). With TARVOLO_BENCH_LOG_TURNS_OVER_MS set, each
+// turn longer than that many milliseconds is printed with its receiver.
 class TurnTimedApplication : public GuardedApplication {
  public:
   TurnTimedApplication(int &argc, char **argv);

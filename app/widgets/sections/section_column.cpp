@@ -2,6 +2,7 @@
 
 #include "widgets/sections/failure_view.h"
 #include "widgets/sections/section_parts.h"
+#include "widgets/layout/layout_hold.h"
 
 #include <QVBoxLayout>
 
@@ -17,6 +18,7 @@ void HeaderSection::setAskAi(CompanyDetailTabHeader::OnAskAi onAskAi) {
   const bool wanted = bool(onAskAi);
   if (wanted == hasAskAi_) return;
   hasAskAi_ = wanted;
+  holdLayoutForThisTurn(parentWidget());
   auto *next = new CompanyDetailTabHeader(title_, std::move(onAskAi), this);
   layout_->replaceWidget(header_, next);
   header_->hide();
@@ -26,7 +28,15 @@ void HeaderSection::setAskAi(CompanyDetailTabHeader::OnAskAi onAskAi) {
   header_->show();
 }
 
+void HeaderSection::setVisible(bool visible) {
+  // The tab shows its sections one by one as it renders: the column is laid
+  // out once after them.
+  if (visible && isHidden()) holdLayoutForThisTurn(parentWidget());
+  QWidget::setVisible(visible);
+}
+
 void HeaderSection::setBody(QWidget *body) {
+  if (body || body_) holdLayoutForThisTurn(parentWidget());
   sections::retire(body_);
   body_ = body;
   if (body_) {

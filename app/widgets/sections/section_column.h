@@ -37,6 +37,11 @@ class HeaderSection : public QWidget {
   void setBody(QWidget *body);
   QWidget *body() const { return body_; }
 
+  // A section shown, or a body set, while the column is visible holds the
+  // column's layout until the turn ends (holdLayoutForThisTurn): a tab that
+  // fills many sections at once is laid out once.
+  void setVisible(bool visible) override;
+
  private:
   QString title_;
   QVBoxLayout *layout_;

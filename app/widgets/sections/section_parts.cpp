@@ -9,6 +9,7 @@
 #include "utils/diagnostics/unhandled_error.h"
 #include "widgets/icons/font_awesome_icon.h"
 #include "widgets/layout/flow_layout.h"
+#include "widgets/layout/layout_hold.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -29,7 +30,7 @@ namespace tarvolo::sections {
 namespace m = style::metrics;
 
 QLabel *styledText(const QString &content, const style::TextStyle &st, QWidget *parent) {
-  auto *label = new QLabel(content, parent);
+  auto *label = new WrappingLabel(content, parent);
   label->setWordWrap(true);
   label->setTextFormat(Qt::PlainText);
   applyTextStyle(label, st, themeOf(parent));
@@ -68,7 +69,7 @@ QLabel *lookText(const QString &content, QWidget *parent, const TextLook &look) 
 }
 
 TapText::TapText(const QString &html, std::function<void()> onTap, QWidget *parent, double size)
-    : QLabel(parent), onTap_(std::move(onTap)) {
+    : WrappingLabel(parent), onTap_(std::move(onTap)) {
   setWordWrap(true);
   setTextFormat(Qt::RichText);
   setText(html);
@@ -80,7 +81,7 @@ TapText::TapText(const QString &html, std::function<void()> onTap, QWidget *pare
 }
 
 void TapText::mouseReleaseEvent(QMouseEvent *event) {
-  QLabel::mouseReleaseEvent(event);
+  WrappingLabel::mouseReleaseEvent(event);
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_) onTap_();
 }
 
@@ -278,6 +279,9 @@ void ContentSlot::setContent(QWidget *content) {
 }
 
 void ContentSlot::replace(QWidget *content) {
+  // A view fills its slots one after another: their container is laid out
+  // once after them.
+  if (content || content_) holdLayoutForThisTurn(parentWidget());
   retire(content_);
   content_ = content;
   ++builds_;

@@ -12,6 +12,7 @@
 #include "style/color.h"
 #include "style/style_types.h"
 #include "widgets/cards/surface_card.h"
+#include "widgets/text/wrapping_label.h"
 
 #include <QLabel>
 #include <QString>
@@ -56,7 +57,7 @@ QLabel *lookText(const QString &content, QWidget *parent, const TextLook &look =
 
 // Rich text that calls `onTap` when clicked inside it (the expandable
 // explanations).
-class TapText : public QLabel {
+class TapText : public WrappingLabel {
   Q_OBJECT
  public:
   TapText(const QString &html, std::function<void()> onTap, QWidget *parent = nullptr, double size = 0);

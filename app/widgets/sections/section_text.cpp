@@ -23,7 +23,7 @@ std::optional<style::Argb> toneColor(Tone tone) {
 namespace sections {
 
 ToneLabel::ToneLabel(const QString &text, style::TextRole role, Tone tone, Figures figures, QWidget *parent)
-    : QLabel(text, parent), role_(role), tone_(tone), figures_(figures) {
+    : WrappingLabel(text, parent), role_(role), tone_(tone), figures_(figures) {
   setWordWrap(true);
   setTextFormat(Qt::PlainText);
   restyle();
@@ -41,7 +41,7 @@ void ToneLabel::setOpacity(double alpha) {
 }
 
 void ToneLabel::changeEvent(QEvent *event) {
-  QLabel::changeEvent(event);
+  WrappingLabel::changeEvent(event);
   if (event->type() == QEvent::ParentChange || event->type() == QEvent::StyleChange) restyle();
 }
 

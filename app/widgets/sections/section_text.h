@@ -11,6 +11,7 @@
 
 #include "style/color.h"
 #include "style/typography.h"
+#include "widgets/text/wrapping_label.h"
 
 #include <QLabel>
 #include <QString>
@@ -38,7 +39,7 @@ namespace sections {
 
 // A label in `role`'s style coloured by `tone`, word-wrapped, plain text. It
 // styles itself again when the theme changes.
-class ToneLabel : public QLabel {
+class ToneLabel : public WrappingLabel {
   Q_OBJECT
  public:
   ToneLabel(const QString &text, style::TextRole role, Tone tone, Figures figures, QWidget *parent = nullptr);

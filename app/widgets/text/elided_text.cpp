@@ -5,7 +5,8 @@
 
 namespace tarvolo {
 
-QStringList elideToLines(const QString &text, const QFont &font, double width, int maxLines) {
+QStringList elideToLines(const QString &text, const QFont &font, double width, int maxLines, bool *cut) {
+  if (cut) *cut = false;
   QStringList out;
   if (text.isEmpty() || maxLines <= 0) return out;
   if (width <= 0) return {QString(QChar(0x2026))};
@@ -28,6 +29,7 @@ QStringList elideToLines(const QString &text, const QFont &font, double width, i
     out.append(text.mid(line.textStart(), line.textLength()).trimmed());
   }
   layout.endLayout();
+  if (cut) *cut = more;
   if (more && !out.isEmpty()) {
     // The rest of the text from the last shown line on, cut to one line.
     const QString rest = text.mid(lastStart).simplified();

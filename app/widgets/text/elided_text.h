@@ -8,6 +8,7 @@ namespace tarvolo {
 
 // The lines `text` wraps into at `width` in `font`, at most `maxLines`; when
 // the text needs more, the last line is cut with an ellipsis.
-QStringList elideToLines(const QString &text, const QFont &font, double width, int maxLines);
+// `cut`, when given, tells whether the text needed more lines.
+QStringList elideToLines(const QString &text, const QFont &font, double width, int maxLines, bool *cut = nullptr);
 
 }  // namespace tarvolo

@@ -36,15 +36,30 @@ QFont ElidingLabel::textFont() const { return toQFont(textStyle_, themeOf(this))
 
 double ElidingLabel::lineStep() const { return lineHeight(textStyle_, textFont()); }
 
-QStringList ElidingLabel::shownLines() const { return elideToLines(text_, textFont(), width(), maxLines_); }
-
-bool ElidingLabel::isElided() const {
-  const QStringList all = elideToLines(text_, textFont(), width(), 1 << 20);
-  return all.size() > maxLines_;
+const ElidingLabel::Wrapped &ElidingLabel::wrapped(int width) const {
+  QFont font = textFont();
+  if (text_ != wrappedText_ || font != wrappedFont_) {
+    wrappedText_ = text_;
+    wrappedFont_ = std::move(font);
+    wrapped_.clear();
+  }
+  for (const Wrapped &w : wrapped_) {
+    if (w.width == width) return w;
+  }
+  if (wrapped_.size() == kKeptWidths) wrapped_.erase(wrapped_.begin());
+  Wrapped w;
+  w.width = width;
+  w.lines = elideToLines(text_, wrappedFont_, width, maxLines_, &w.cut);
+  wrapped_.push_back(std::move(w));
+  return wrapped_.back();
 }
 
+QStringList ElidingLabel::shownLines() const { return wrapped(width()).lines; }
+
+bool ElidingLabel::isElided() const { return wrapped(width()).cut; }
+
 int ElidingLabel::heightForWidth(int width) const {
-  const auto lines = elideToLines(text_, textFont(), width, maxLines_).size();
+  const auto lines = wrapped(width).lines.size();
   return int(std::ceil(std::max<qsizetype>(1, lines) * lineStep()));
 }
 
@@ -78,7 +93,10 @@ void ElidingLabel::resizeEvent(QResizeEvent *event) {
 
 void ElidingLabel::changeEvent(QEvent *event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) updateGeometry();
+  if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) {
+    wrapped_.clear();
+    updateGeometry();
+  }
 }
 
 }  // namespace tarvolo

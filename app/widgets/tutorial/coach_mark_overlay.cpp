@@ -16,11 +16,13 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QRegion>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tarvolo {
 
@@ -171,9 +173,10 @@ CoachMarkOverlay::CoachMarkOverlay(QList<CoachMarkTarget> targets, Handlers hand
   animation_->setEasingCurve(QEasingCurve::InOutCubic);
   connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
     const double t = value.toDouble();
+    const QRectF before = highlight_;
     highlight_ = QRectF(from_.topLeft() + (to_.topLeft() - from_.topLeft()) * t,
                         from_.size() + (to_.size() - from_.size()) * t);
-    update();
+    update(movedHighlightArea(before));
   });
 }
 
@@ -282,6 +285,32 @@ void CoachMarkOverlay::layoutContent() {
   }
   const int blockHeight = std::max(0, std::min(wanted, int(area.height())));
   content_->setGeometry(int(area.left()), int(area.top()), blockWidth, blockHeight);
+}
+
+QRegion CoachMarkOverlay::movedHighlightArea(const QRectF &before) const {
+  // Outside both holes the dim is the same, and so is the inside of both
+  // away from their rounded edges: only the band between them changes. The
+  // whole overlay repainted every frame of the move repainted the page under it.
+  if (index_ < 0) return QRegion(rect());
+  // The hole before may have had the previous target's corners.
+  double radius = 0;
+  for (const CoachMarkTarget &t : targets_) radius = std::max(radius, t.radius);
+  const double edge = 2;  // the antialiased rim
+  const QRect outer = before.united(highlight_).adjusted(-edge, -edge, edge, edge).toAlignedRect();
+  const QRectF both = before.intersected(highlight_);
+  const double in = radius + edge;
+  QRegion area(outer);
+  if (both.width() > 2 * in && both.height() > 2 * in) {
+    const QRectF inner = both.adjusted(in, in, -in, -in);
+    area -= QRegion(QRect(QPoint(int(std::ceil(inner.left())), int(std::ceil(inner.top()))),
+                          QPoint(int(std::floor(inner.right())) - 1, int(std::floor(inner.bottom())) - 1)));
+  }
+  // The text block's fill follows whether it stands over the highlight.
+  if (content_ && content_->isVisible()) {
+    const QRectF block(content_->geometry());
+    if (block.intersects(before) || block.intersects(highlight_)) area += content_->geometry();
+  }
+  return area;
 }
 
 void CoachMarkOverlay::paintEvent(QPaintEvent *) {

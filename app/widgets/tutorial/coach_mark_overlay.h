@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPointer>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 
@@ -104,6 +105,8 @@ class CoachMarkOverlay : public QWidget {
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
+  // The area a frame of the highlight's move changes, from the hole `before` it.
+  QRegion movedHighlightArea(const QRectF &before) const;
   QCoro::Task<> focusTarget(int index);
   std::optional<QRectF> targetRect(const CoachMarkTarget &target) const;
   void layoutContent();

@@ -6,6 +6,7 @@
 #include "widgets/charts/core/compact_number_format.h"
 #include "widgets/charts/pie/pie_chart_rules.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -23,6 +24,7 @@ PieLegend::PieLegend(Form form, std::vector<PieSlice> rows, const style::PieChar
 
 void PieLegend::setRows(std::vector<PieSlice> rows) {
   rows_ = std::move(rows);
+  measured_ = false;
   updateGeometry();
   update();
 }
@@ -35,15 +37,28 @@ QFont PieLegend::entryFont() const {
   return f;
 }
 
-std::vector<QRectF> PieLegend::entryRects(double width) const {
-  const QFontMetricsF fm(entryFont());
+const std::vector<double> &PieLegend::entryWidths(const QFontMetricsF &fm, const QFont &font) const {
+  if (measured_ && font == measuredFont_) return entryWidths_;
   const CompactNumberFormat format;
+  entryWidths_.clear();
+  entryWidths_.reserve(rows_.size());
+  for (const PieSlice &r : rows_) entryWidths_.push_back(st_.legendSwatch + st_.legendGap + fm.horizontalAdvance(pierules::nameWithValue(r, format)));
+  measuredFont_ = font;
+  measured_ = true;
+  return entryWidths_;
+}
+
+std::vector<QRectF> PieLegend::entryRects(double width) const {
+  const QFont font = entryFont();
+  const QFontMetricsF fm(font);
+  const std::vector<double> &widths = entryWidths(fm, font);
   std::vector<QRectF> out;
+  out.reserve(widths.size());
   const double lineH = std::max(fm.height(), st_.legendSwatch);
   if (form_ == Form::column) {
     double y = 0;
-    for (const PieSlice &r : rows_) {
-      out.emplace_back(0, y, st_.legendSwatch + st_.legendGap + fm.horizontalAdvance(pierules::nameWithValue(r, format)), lineH);
+    for (const double w : widths) {
+      out.emplace_back(0, y, w, lineH);
       y += lineH + st_.legendRowGap;
     }
     return out;
@@ -51,8 +66,7 @@ std::vector<QRectF> PieLegend::entryRects(double width) const {
   const style::Insets pad = st_.legendPanelPadding;
   double x = pad.left, y = pad.top;
   const double right = width - pad.right;
-  for (const PieSlice &r : rows_) {
-    const double w = st_.legendSwatch + st_.legendGap + fm.horizontalAdvance(pierules::nameWithValue(r, format));
+  for (const double w : widths) {
     if (x > pad.left && x + w > right) {
       x = pad.left;
       y += lineH + st_.legendLineGap;
@@ -73,6 +87,12 @@ int PieLegend::heightForWidth(int width) const {
 QSize PieLegend::sizeHint() const {
   const int w = width() > 0 ? width() : 300;
   return {w, heightForWidth(w)};
+}
+
+void PieLegend::changeEvent(QEvent *event) {
+  // A style or screen change may measure the same font differently.
+  if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) measured_ = false;
+  QWidget::changeEvent(event);
 }
 
 void PieLegend::paintEvent(QPaintEvent *) {

@@ -3,7 +3,10 @@
 #include "widgets/charts/core/chart_rows.h"
 #include "widgets/charts/chart_style.h"
 
+#include <QFont>
 #include <QWidget>
+
+class QFontMetricsF;
 
 #include <vector>
 
@@ -31,13 +34,20 @@ class PieLegend : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent *event) override;
+  void changeEvent(QEvent *event) override;
 
  private:
   QFont entryFont() const;
+  // Each entry's width (square, gap and text) in `font`, measured once per
+  // rows and font: the layout asks for the height at many widths.
+  const std::vector<double> &entryWidths(const QFontMetricsF &fm, const QFont &font) const;
 
   Form form_;
   std::vector<PieSlice> rows_;
   style::PieChart st_;
+  mutable QFont measuredFont_;
+  mutable std::vector<double> entryWidths_;
+  mutable bool measured_ = false;
 };
 
 }  // namespace tarvolo

@@ -110,7 +110,7 @@ QWidget *labelValueRows(const std::vector<LabelValueRow> &rows, QWidget *parent)
     label->setObjectName(QStringLiteral("row-label"));
     label->setTextFormat(Qt::PlainText);
     applyTextStyle(label, bodyTextStyle(parent), theme);
-    auto *value = new QLabel(row.value, box);
+    auto *value = new WrappingLabel(row.value, box);
     value->setObjectName(QStringLiteral("row-value"));
     value->setTextFormat(Qt::PlainText);
     value->setWordWrap(true);
@@ -147,7 +147,7 @@ QWidget *textTable(const std::vector<std::vector<TableCell>> &rows, const std::v
         line->addWidget(statusPill(*cell.pill, wrap), 0, Qt::AlignLeft | Qt::AlignVCenter);
         widget = wrap;
       } else {
-        auto *label = new QLabel(cell.text, box);
+        auto *label = new WrappingLabel(cell.text, box);
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         const int pad = int(st.cellPadding);
