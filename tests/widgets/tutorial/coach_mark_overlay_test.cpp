@@ -53,7 +53,8 @@ class CoachMarkOverlayTest : public ::testing::Test {
     t.rect = kElement;
     t.radius = 16;
     t.align = align;
-    t.content = {QStringLiteral("Title of %1").arg(name), QStringLiteral("What %1 does.").arg(name)};
+    t.content.title = QStringLiteral("Title of %1").arg(name);
+    t.content.description = QStringLiteral("What %1 does.").arg(name);
     return t;
   }
 
