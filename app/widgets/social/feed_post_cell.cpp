@@ -162,6 +162,8 @@ FeedCellUserSection::FeedCellUserSection(const style::FeedPostCell &st, std::opt
     menu_->setObjectName(QStringLiteral("feed-cell-menu"));
     menu_->setAutoRaise(true);
     menu_->setPopupMode(QToolButton::InstantPopup);
+    // The dots are the whole control: no menu arrow beside them.
+    menu_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     menu_->setToolTip(QStringLiteral("More"));
     menu_->setText(QString(QChar(char16_t(Glyph::ellipsisVertical))));
     menu_->setFont(glyphFont(st.iconSize));
