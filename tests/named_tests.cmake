@@ -29,6 +29,10 @@ tarvolo_named_test(company_page_lifecycle_hostile features/company "CompanyPageL
 tarvolo_named_test(company_page_lifecycle_hostile_signs features/company "CompanyPageLifecycle.HostileFiguresNoSigns*")
 tarvolo_named_test(company_page_lifecycle features/company "CompanyPageLifecycle.Visiting*:CompanyPageLifecycle.Walking*")
 tarvolo_named_test(company_page_lifecycle_failing features/company "CompanyPageLifecycle.Unreadable*:CompanyPageLifecycle.Closing*")
+# The company page's holder, its newer-record walk and the companies list's
+# screen: half of the company feature's own entry, which was the longest entry
+# left once the walks were split.
+tarvolo_named_test(company_holder_and_screens features/company "CompanyDetailsCubitTest.*:CompanyDetailsViewTest.ANewer*:CompaniesListScreenTest.*")
 # The long groups of the sanitizer tree, each beside the rest of its program
 # (about a minute each there; the whole strategies program took 143 s alone).
 tarvolo_named_test(strategies_condor_search strategies "CondorSearch.*")
