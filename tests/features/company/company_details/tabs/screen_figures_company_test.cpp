@@ -5,6 +5,7 @@
 #include "features/company/company_details/tabs/earnings/blocs/company_earnings_state.h"
 #include "features/company/company_details/tabs/balance_sheet/widgets/balance_sheet_ratio_sections.h"
 #include "features/company/company_details/tabs/dividends/blocs/company_dividends_alternative_state.h"
+#include "features/company/company_details/tabs/dividends/widgets/dividends_sections.h"
 #include "features/company/company_details/tabs/growth/growth_rules.h"
 #include "features/company/company_details/tabs/growth/widgets/price_target_cell.h"
 #include "features/company/company_details/tabs/growth/widgets/price_target_chart.h"
@@ -20,11 +21,14 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
+#include <QStringList>
 #include <QWheelEvent>
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 
 namespace tarvolo::testing {
@@ -311,6 +315,28 @@ TEST(ScreenFiguresCompany, PriceTargetsAndRiskAmountsInTheCompanysCurrency) {
     if (std::isfinite(c.amount)) {
       EXPECT_EQ(risk_rules::metricValueText(c.amount, true, currency), QString::fromUtf8(c.risk));
     }
+  }
+}
+
+// The next dividend's amount in the company's currency, as every other
+// figure of its page.
+TEST(ScreenFiguresCompany, TheNextDividendInTheCompanysCurrency) {
+  const struct {
+    std::optional<const char *> currency;
+    const char *text;
+  } cases[] = {{std::nullopt, "$3.89"}, {"CHF", "CHF 3.89"}, {"EUR", "€3.89"}, {"GBp", "3.89p"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    CompanyDividendsAlternativeState state;
+    DividendInsights insights;
+    insights.nextDividend = DividendNext{};
+    insights.nextDividend->amount = 3.89;
+    state.dividendInsights = insights;
+    const std::optional<QString> currency = c.currency ? std::optional(QString::fromLatin1(*c.currency)) : std::nullopt;
+    std::unique_ptr<QWidget> card(dividends_sections::calendar(state, currency, nullptr));
+    QStringList values;
+    for (const QLabel *label : card->findChildren<QLabel *>(QStringLiteral("dividend-value"))) values << label->text();
+    EXPECT_TRUE(values.contains(QString::fromUtf8(c.text))) << values.join(QLatin1Char('|')).toStdString();
   }
 }
 

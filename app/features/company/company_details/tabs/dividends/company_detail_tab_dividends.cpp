@@ -27,8 +27,8 @@ auto historySlice(const CompanyDividendsAlternativeState &s) {
   return std::make_tuple(statementsSlice(s), s.isShown(QStringLiteral("divYield")), s.descriptionPayoutRatioShown,
                          s.descriptionDivPaidAndCapexCoverageRatioShown);
 }
-auto insightsSlice(const CompanyDividendsAlternativeState &s) {
-  return std::make_tuple(s.isLoadingInsights, s.dividendInsights, s.insightsError);
+auto insightsSlice(const CompanyDividendsAlternativeState &s, const std::optional<QString> &currency) {
+  return std::make_tuple(s.isLoadingInsights, s.dividendInsights, s.insightsError, currency);
 }
 auto yieldSlice(const CompanyDividendsAlternativeState &s) {
   return std::make_tuple(statementsSlice(s), s.isLoadingAverages, s.financialRatios, s.sectorAvgFinancialRatios,
@@ -70,8 +70,11 @@ CompanyDetailTabDividends::CompanyDetailTabDividends(const Company &company, Com
 CompanyDetailTabDividends::~CompanyDetailTabDividends() { cubit_->closeNow(); }
 
 void CompanyDetailTabDividends::setCompany(const Company &company) {
-  // The sections read the holder's state and the ticker, which stays.
+  // The sections read the holder's state, the ticker (which stays) and the
+  // currency of the calendar's amount, which a fuller record may bring.
+  const bool currencyChanged = company.currency != company_.currency;
   company_ = company;
+  if (currencyChanged) render();
 }
 
 void CompanyDetailTabDividends::render() {
@@ -79,6 +82,7 @@ void CompanyDetailTabDividends::render() {
   const CompanyDividendsAlternativeState &s = cubit_->state();
   CompanyDividendsAlternativeCubitV2 *cubit = cubit_;
   const QString ticker = company_.ticker;
+  const std::optional<QString> currency = company_.currency;
   // A section whose data failed to load says so with a Retry (which loads
   // again what failed) instead of an empty text that blames the data.
   const auto failedOr = [cubit](const QString &lead, const std::optional<QString> &failure, QWidget *parent,
@@ -97,13 +101,13 @@ void CompanyDetailTabDividends::render() {
   slots_[0]->show(historySlice(s), [&](QWidget *p) {
     return statementsSection("Could not load Dividend History: ", [&] { return ds::history(s, cubit, p); });
   });
-  slots_[1]->show(insightsSlice(s), [&](QWidget *p) {
-    return insightsSection("Could not load the Dividend Calendar: ", [&] { return ds::calendar(s, p); });
+  slots_[1]->show(insightsSlice(s, currency), [&](QWidget *p) {
+    return insightsSection("Could not load the Dividend Calendar: ", [&] { return ds::calendar(s, currency, p); });
   });
-  slots_[2]->show(insightsSlice(s), [&](QWidget *p) {
+  slots_[2]->show(insightsSlice(s, std::nullopt), [&](QWidget *p) {
     return insightsSection("Could not load the Dividend Growth Streak: ", [&] { return ds::growthStreak(s, p); });
   });
-  slots_[3]->show(insightsSlice(s), [&](QWidget *p) {
+  slots_[3]->show(insightsSlice(s, std::nullopt), [&](QWidget *p) {
     return insightsSection("Could not load the Dividend Safety Gauge: ", [&] { return ds::safetyGauge(s, p); });
   });
   slots_[4]->show(yieldSlice(s), [&](QWidget *p) {
