@@ -229,6 +229,33 @@ TEST_F(TradeDetailsTest, DefaultShareSheetCopiesToTheClipboard) {
 // The figures the trade details screen shows.
 class ScreenFiguresTradeDetails : public TradeDetailsTest {};
 
+// The underlying's price line: the company's currency, and "N/A" (with no
+// currency sign before it) when neither the company nor the entry has one.
+TEST_F(ScreenFiguresTradeDetails, TheUnderlyingsPriceInItsCurrencyOrNotAvailable) {
+  Company swiss;
+  swiss.ticker = QStringLiteral("AHV");
+  swiss.currency = QStringLiteral("CHF");
+  swiss.currentPrice = 745.81;
+  Trade priced = trade;
+  priced.company = swiss;
+  Trade unpriced = trade;
+  unpriced.company.reset();
+  unpriced.underlyingPriceAtEntry.reset();
+  const struct {
+    const char *name;
+    Trade trade;
+    const char *price;
+  } cases[] = {{"Swiss company", priced, "price: CHF 745.81"}, {"no price", unpriced, "price: N/A"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    TradeDetailsScreen screen(std::nullopt, QVariant::fromValue(c.trade), makeCubit());
+    ASSERT_TRUE(spinUntil([&] { return screen.content() && screen.content()->findChild<QLabel *>(QStringLiteral("trade-details-price")); }));
+    const QString text = screen.content()->findChild<QLabel *>(QStringLiteral("trade-details-price"))->text();
+    EXPECT_TRUE(text.endsWith(QLatin1String(c.price))) << text.toStdString();
+  }
+}
+
+
 Trade creditPutSpread() {
   Trade t = tradeWithLegs(QStringLiteral("AAPL"), {{LegAction::SELL, "PUT", 177.5, 2.2}, {LegAction::BUY, "PUT", 172.5, 0.5024}});
   t.strategyType = QStringLiteral("CREDIT_PUT_SPREAD");
