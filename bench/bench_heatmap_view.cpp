@@ -12,7 +12,8 @@
 //   BM_WheelOverTenHours      600 wheel steps over ten hours of history, 1 h window:
 //                             refresh p99 (<= 8 ms)
 //   BM_DerivativesLiveFrame   one live frame at 1,800 snapshots and 6 exchanges:
-//                             history append and all panels (< 4 ms)
+//                             history append, all panels' rows and their
+//                             repaint at 560 px wide (< 4 ms)
 #include "support/heatmap_frames.h"
 #include "support/widget_bench_main.h"
 #include "features/derivatives/blocs/derivatives_cubit.h"
@@ -33,6 +34,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <ctime>
 #include <random>
 #include <vector>
@@ -274,6 +276,19 @@ void BM_DerivativesLiveFrame(benchmark::State &state) {
   LiquidityPanel liquidity(&host);
   LiquidationPanel liquidation(&host);
   ExchangeDominanceBar dominance(&host);
+  // The panels as the wide layout shows them: a column of 560 px.
+  const std::array<DerivativesPanel *, 5> panels{&dominance, &funding, &divergence, &liquidity, &liquidation};
+  const auto layOut = [&] {
+    for (DerivativesPanel *panel : panels) panel->resize(560, panel->heightForWidth(560));
+  };
+  const DerivativesSnapshot first = derivativesSnapshot(kStart + 5000 * 1800, 6);
+  dominance.setData(first.exchanges, first.aggregates.dominanceLiquidityMode);
+  funding.setData(first, history);
+  divergence.setData(first, history);
+  liquidity.setData(first, std::nullopt);
+  liquidation.setData(first.liquidation, std::nullopt, std::nullopt);
+  layOut();
+  QImage frame(560, 2400, QImage::Format_ARGB32_Premultiplied);
   std::int64_t ts = kStart + 5000 * 1800;
   for (auto _ : state) {
     const DerivativesSnapshot live = derivativesSnapshot(ts += 1000, 6);
@@ -284,6 +299,14 @@ void BM_DerivativesLiveFrame(benchmark::State &state) {
     liquidity.setData(live, std::nullopt);
     liquidation.setData(live.liquidation, std::nullopt, std::nullopt);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The repaint the frame asks for: every panel, as the column shows them.
+    layOut();
+    QPainter p(&frame);
+    int y = 0;
+    for (DerivativesPanel *panel : panels) {
+      panel->render(&p, QPoint(0, y), QRegion(), QWidget::RenderFlags());
+      y += panel->height();
+    }
   }
 }
 BENCHMARK(BM_DerivativesLiveFrame)->Unit(benchmark::kMillisecond);
