@@ -231,15 +231,19 @@ void BM_WheelOverTenHours(benchmark::State &state) {
   QCoreApplication::processEvents();
   chart.setWindow(book.now - 3600000, book.now, 96900, 97100);
   for (auto _ : state) {
-    std::vector<double> refreshes;
+    std::vector<double> refreshes, refreshesCpu;
     for (int i = 0; i < 600; ++i) {
       QElapsedTimer t;
       t.start();
+      const double cpu = threadCpuMs();
       chart.wheelAt(QPointF(80 + 560, 335), i % 2 == 0 ? -120 : 120, (i / 2) % 3 == 1, (i / 2) % 3 == 2);
+      refreshesCpu.push_back(threadCpuMs() - cpu);
       refreshes.push_back(double(t.nsecsElapsed()) / 1e6);
       if (i % 50 == 0) QCoreApplication::processEvents();
     }
     state.counters["refresh_p99_ms"] = percentile(refreshes, 0.99);
+    state.counters["refresh_p50_ms"] = percentile(refreshes, 0.5);
+    state.counters["refresh_cpu_p99_ms"] = percentile(refreshesCpu, 0.99);
   }
 }
 BENCHMARK(BM_WheelOverTenHours)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -290,7 +294,9 @@ void BM_DerivativesLiveFrame(benchmark::State &state) {
   layOut();
   QImage frame(560, 2400, QImage::Format_ARGB32_Premultiplied);
   std::int64_t ts = kStart + 5000 * 1800;
+  double rowsCpuMs = 0, paintCpuMs = 0;
   for (auto _ : state) {
+    double cpu = threadCpuMs();
     const DerivativesSnapshot live = derivativesSnapshot(ts += 1000, 6);
     history = history.appended(DerivativesCubit::historyEntry(live));
     dominance.setData(live.exchanges, live.aggregates.dominanceLiquidityMode);
@@ -301,13 +307,19 @@ void BM_DerivativesLiveFrame(benchmark::State &state) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The repaint the frame asks for: every panel, as the column shows them.
     layOut();
+    rowsCpuMs += threadCpuMs() - cpu;
+    cpu = threadCpuMs();
     QPainter p(&frame);
     int y = 0;
     for (DerivativesPanel *panel : panels) {
       panel->render(&p, QPoint(0, y), QRegion(), QWidget::RenderFlags());
       y += panel->height();
     }
+    p.end();
+    paintCpuMs += threadCpuMs() - cpu;
   }
+  state.counters["rows_cpu_ms"] = benchmark::Counter(rowsCpuMs, benchmark::Counter::kAvgIterations);
+  state.counters["paint_cpu_ms"] = benchmark::Counter(paintCpuMs, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_DerivativesLiveFrame)->Unit(benchmark::kMillisecond);
 

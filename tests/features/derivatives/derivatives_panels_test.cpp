@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <QImage>
 #include <QPainter>
 
@@ -110,6 +113,32 @@ TEST(DerivativesPanels, EqualFramesChangeNothingAndMiniLinesFollowTheVenueId) {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) painted += image.pixel(x, y) != QColor(Qt::black).rgb() ? 1 : 0;
   EXPECT_GT(painted, 1000);
+}
+
+// A mini line of 1,800 entries draws two points a pixel column at most and
+// keeps its ends, its peaks and its scale.
+TEST(DerivativesPanels, MiniLinesDrawAtMostTwoPointsAColumn) {
+  const std::vector<double> few{1, 3, 2};
+  EXPECT_EQ(sparklineColumns(few, 100), few);
+  std::vector<double> many(1800);
+  for (std::size_t i = 0; i < many.size(); ++i) many[i] = std::sin(double(i) / 50.0);
+  many[901] = 5;    // one spike up
+  many[1337] = -4;  // and one down
+  many.front() = 0.25;
+  many.back() = -0.5;
+  for (const double width : {528.0, 100.0, 0.0}) {
+    const std::vector<double> drawn = sparklineColumns(many, width);
+    EXPECT_LE(drawn.size(), 2 * std::max<std::size_t>(1, std::size_t(std::ceil(width))) + 2) << width;
+    EXPECT_EQ(drawn.front(), 0.25);
+    EXPECT_EQ(drawn.back(), -0.5);
+    EXPECT_EQ(*std::max_element(drawn.begin(), drawn.end()), 5);
+    EXPECT_EQ(*std::min_element(drawn.begin(), drawn.end()), -4);
+  }
+  // The points keep their order: a rising series stays rising.
+  std::vector<double> rising(1000);
+  for (std::size_t i = 0; i < rising.size(); ++i) rising[i] = double(i);
+  const std::vector<double> drawn = sparklineColumns(rising, 50);
+  EXPECT_TRUE(std::is_sorted(drawn.begin(), drawn.end()));
 }
 
 }  // namespace
