@@ -252,6 +252,31 @@ TEST_F(TileManagerTest, FollowingLiveAsksOnlyForTheNewestColumnAndKeepsOldImages
     EXPECT_NE(tile.image.cacheKey(), TileManager::placeholderImage().cacheKey());
 }
 
+// While following the live edge a new scheme repaints every place, not only
+// the newest column; the old pictures stay until theirs arrive.
+TEST_F(TileManagerTest, ASchemeChangeWhileLiveAsksForEveryPlaceAgain) {
+  lay(now, true);
+  for (const TileRenderRequest &r : requests) manager->handleReply(replyFor(r));
+  const std::size_t places = manager->visibleTiles().size();
+  ASSERT_GT(places, 2u);
+  requests.clear();
+  manager->setColorMapper(&HeatmapColorMapper::cyanMagenta());
+  lay(now, true);
+  EXPECT_EQ(requests.size(), places);
+  for (const CachedTile &tile : manager->visibleTiles())
+    EXPECT_NE(tile.image.cacheKey(), TileManager::placeholderImage().cacheKey());
+  for (const TileRenderRequest &r : requests) EXPECT_EQ(r.maxColor, HeatmapColorMapper::cyanMagenta().highColor);
+  // Once repainted, a new second asks only for the newest column again.
+  for (const TileRenderRequest &r : requests) manager->handleReply(replyFor(r));
+  requests.clear();
+  now += 1000;
+  data->tick();
+  QCoreApplication::sendPostedEvents();
+  lay(now, true);
+  const std::int64_t newest = newestColumnStart();
+  for (const TileRenderRequest &r : requests) EXPECT_EQ(r.startTimeMs, newest);
+}
+
 TEST_F(TileManagerTest, PlacesWithNothingToShowAtTheLiveEdgeOrWithoutDataArePaintedAtOnce) {
   // A column that has just begun at the live edge: its tiles come at once.
   const std::int64_t span = 8000;  // the column span of an 18.75 s window on 600 px
