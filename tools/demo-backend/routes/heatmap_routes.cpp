@@ -109,6 +109,9 @@ TARVOLO_DEMO_ROUTES(heatmap) {
     requireRealtimeToken(backend, request);
     const HeatmapQuery q = heatmapQuery(request.query());
     HeatmapStream &stream = backend.state<HeatmapDemoState>().stream(q.symbol, q.market);
+    // Equities have no depth feed yet: their book is empty, as their socket streams none.
+    if (q.marketType == QLatin1String("equity"))
+      return DemoBackend::ok(Json{{"data", Json{{"lastUpdateId", 0}, {"bids", Json::array()}, {"asks", Json::array()}}}});
     return DemoBackend::ok(Json{{"data", stream.simulator->book()}});
   });
 

@@ -211,6 +211,9 @@ TEST_F(HeatmapScreenTest, EquitiesShowTheComingSoonPlaceholderFromTheStatusFrame
   ASSERT_TRUE(spinUntil([this] { return screen->contentName() == QLatin1String("chart") && screen->showsComingSoon(); }, 8000));
   EXPECT_TRUE(showsText(screen.get(), QStringLiteral("Stocks heatmap is coming soon")));
   EXPECT_TRUE(showsText(screen.get(), QStringLiteral("We will plug in an equities L2 provider next.")));
+  // No book is served for equities: nothing is drawn behind the card.
+  testing::spinFor(std::chrono::milliseconds(1500));
+  EXPECT_FALSE(screen->dataManager()->priceRange());
   EXPECT_EQ(screen->equitySymbols(), (QStringList{QStringLiteral("AAPL"), QStringLiteral("MSFT")}));
   EXPECT_EQ(screen->selectorSymbols(), screen->equitySymbols());
   EXPECT_TRUE(events.front().second.contains("venue"));
