@@ -13,6 +13,7 @@
 #include <QHelpEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPolygonF>
 #include <QToolTip>
 
 #include <algorithm>
@@ -101,7 +102,21 @@ std::vector<double> sparklineColumns(const std::vector<double> &values, double w
 
 void MiniSparkline::paint(QPainter &p, const QRectF &box, const std::vector<double> &values, style::Argb color) {
   const QRectF line = box.adjusted(1, 1, -1, -1);
-  paintValueLine(p, line, sparklineColumns(values, line.width()), QColor::fromRgba(color.value), 2);
+  const std::vector<double> drawn = sparklineColumns(values, line.width());
+  if (drawn.size() < 2) return;
+  const auto [lo, hi] = std::minmax_element(drawn.begin(), drawn.end());
+  const double span = *hi > *lo ? *hi - *lo : 1.0;
+  QPolygonF points;
+  points.reserve(qsizetype(drawn.size()));
+  const double last = double(drawn.size() - 1);
+  for (std::size_t i = 0; i < drawn.size(); ++i)
+    points.append(QPointF(line.left() + line.width() * double(i) / last,
+                          line.bottom() - (*hi > *lo ? (drawn[i] - *lo) / span : 0.5) * line.height()));
+  // A 2 px line with bevelled joins: at this width it looks as a rounded one
+  // and strokes in a fraction of the time (no arcs at a thousand joins).
+  p.setPen(QPen(QColor::fromRgba(color.value), 2, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
+  p.setBrush(Qt::NoBrush);
+  p.drawPolyline(points);
 }
 
 void MiniSparkline::paintEvent(QPaintEvent *) {
