@@ -12,7 +12,8 @@
 //   BM_WheelOverTenHours      600 wheel steps over ten hours of history, 1 h window:
 //                             refresh p99 (<= 8 ms)
 //   BM_DerivativesLiveFrame   one live frame at 1,800 snapshots and 6 exchanges:
-//                             history append and all panels (< 4 ms)
+//                             history append, all panels' rows and their
+//                             repaint at 560 px wide (< 4 ms)
 #include "support/heatmap_frames.h"
 #include "support/widget_bench_main.h"
 #include "features/derivatives/blocs/derivatives_cubit.h"
@@ -33,6 +34,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <ctime>
 #include <random>
 #include <vector>
@@ -229,15 +231,19 @@ void BM_WheelOverTenHours(benchmark::State &state) {
   QCoreApplication::processEvents();
   chart.setWindow(book.now - 3600000, book.now, 96900, 97100);
   for (auto _ : state) {
-    std::vector<double> refreshes;
+    std::vector<double> refreshes, refreshesCpu;
     for (int i = 0; i < 600; ++i) {
       QElapsedTimer t;
       t.start();
+      const double cpu = threadCpuMs();
       chart.wheelAt(QPointF(80 + 560, 335), i % 2 == 0 ? -120 : 120, (i / 2) % 3 == 1, (i / 2) % 3 == 2);
+      refreshesCpu.push_back(threadCpuMs() - cpu);
       refreshes.push_back(double(t.nsecsElapsed()) / 1e6);
       if (i % 50 == 0) QCoreApplication::processEvents();
     }
     state.counters["refresh_p99_ms"] = percentile(refreshes, 0.99);
+    state.counters["refresh_p50_ms"] = percentile(refreshes, 0.5);
+    state.counters["refresh_cpu_p99_ms"] = percentile(refreshesCpu, 0.99);
   }
 }
 BENCHMARK(BM_WheelOverTenHours)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -274,8 +280,23 @@ void BM_DerivativesLiveFrame(benchmark::State &state) {
   LiquidityPanel liquidity(&host);
   LiquidationPanel liquidation(&host);
   ExchangeDominanceBar dominance(&host);
+  // The panels as the wide layout shows them: a column of 560 px.
+  const std::array<DerivativesPanel *, 5> panels{&dominance, &funding, &divergence, &liquidity, &liquidation};
+  const auto layOut = [&] {
+    for (DerivativesPanel *panel : panels) panel->resize(560, panel->heightForWidth(560));
+  };
+  const DerivativesSnapshot first = derivativesSnapshot(kStart + 5000 * 1800, 6);
+  dominance.setData(first.exchanges, first.aggregates.dominanceLiquidityMode);
+  funding.setData(first, history);
+  divergence.setData(first, history);
+  liquidity.setData(first, std::nullopt);
+  liquidation.setData(first.liquidation, std::nullopt, std::nullopt);
+  layOut();
+  QImage frame(560, 2400, QImage::Format_ARGB32_Premultiplied);
   std::int64_t ts = kStart + 5000 * 1800;
+  double rowsCpuMs = 0, paintCpuMs = 0;
   for (auto _ : state) {
+    double cpu = threadCpuMs();
     const DerivativesSnapshot live = derivativesSnapshot(ts += 1000, 6);
     history = history.appended(DerivativesCubit::historyEntry(live));
     dominance.setData(live.exchanges, live.aggregates.dominanceLiquidityMode);
@@ -284,7 +305,21 @@ void BM_DerivativesLiveFrame(benchmark::State &state) {
     liquidity.setData(live, std::nullopt);
     liquidation.setData(live.liquidation, std::nullopt, std::nullopt);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The repaint the frame asks for: every panel, as the column shows them.
+    layOut();
+    rowsCpuMs += threadCpuMs() - cpu;
+    cpu = threadCpuMs();
+    QPainter p(&frame);
+    int y = 0;
+    for (DerivativesPanel *panel : panels) {
+      panel->render(&p, QPoint(0, y), QRegion(), QWidget::RenderFlags());
+      y += panel->height();
+    }
+    p.end();
+    paintCpuMs += threadCpuMs() - cpu;
   }
+  state.counters["rows_cpu_ms"] = benchmark::Counter(rowsCpuMs, benchmark::Counter::kAvgIterations);
+  state.counters["paint_cpu_ms"] = benchmark::Counter(paintCpuMs, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_DerivativesLiveFrame)->Unit(benchmark::kMillisecond);
 

@@ -65,7 +65,78 @@ TEST_F(DerivativesBackendTest, ReadsTheThreeDocumentsAndStreamsConnectedOnce) {
   service->handleFrame(QStringLiteral("{\"ts\": 1.5}"));
   EXPECT_EQ(service->socket()->webSocket(), socket);
   EXPECT_EQ(service->status(), DerivativesWsStatus::connected);
-  for (const QString &line : logLines) EXPECT_FALSE(line.contains(QStringLiteral("token="))) << line.toStdString();
+  const QSet<QString> tokens = demo->state<demo::RealtimeTokens>().issued;
+  ASSERT_FALSE(tokens.isEmpty());
+  for (const QString &line : logLines) {
+    EXPECT_FALSE(line.contains(QStringLiteral("token="))) << line.toStdString();
+    for (const QString &token : tokens) EXPECT_FALSE(line.contains(token)) << line.toStdString();
+  }
+}
+
+// The demo's socket as a peer sees it: the token in the query (encoded) is
+// taken, "malformed=1" sends one frame that is no snapshot first, and a bad
+// token is closed with 1008.
+TEST_F(DerivativesBackendTest, TheDemoSocketTakesAQueryTokenAndSendsAMalformedFrameOnRequest) {
+  signIn();
+  const std::optional<QString> token = runTask(ApiClient::instance().getRealtimeToken());
+  ASSERT_TRUE(token && !token->isEmpty());
+  service = makeService();
+  int snapshots = 0, rejected = 0;
+  QObject::connect(service.get(), &DerivativesService::snapshotReceived, service.get(), [&](const DerivativesSnapshot &) { ++snapshots; });
+  QObject::connect(service.get(), &DerivativesService::frameRejected, service.get(), [&](const QString &) { ++rejected; });
+  const struct {
+    const char *name;
+    QString token;
+    bool malformed;
+    int closeCode;  // 0: stays open
+  } cases[] = {{"good token, malformed", *token, true, 0}, {"bad token", QStringLiteral("not+a/token="), false, 1008}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    snapshots = rejected = 0;
+    QUrl url = DerivativesService::socketUrl();
+    url.setQuery(QStringLiteral("token=") + QString::fromLatin1(QUrl::toPercentEncoding(c.token)) +
+                 (c.malformed ? QStringLiteral("&malformed=1") : QString()));
+    QWebSocket peer;
+    std::vector<QString> frames;
+    int closeCode = 0;
+    QObject::connect(&peer, &QWebSocket::textMessageReceived, &peer, [&](const QString &text) {
+      frames.push_back(text);
+      service->handleFrame(text);
+    });
+    QObject::connect(&peer, &QWebSocket::disconnected, &peer, [&] { closeCode = peer.closeCode(); });
+    peer.open(url);
+    if (c.closeCode) {
+      ASSERT_TRUE(spinUntil([&] { return closeCode != 0; }, 5000));
+      EXPECT_EQ(closeCode, c.closeCode);
+      EXPECT_TRUE(frames.empty());
+      continue;
+    }
+    ASSERT_TRUE(spinUntil([&] { return snapshots >= 1; }, 5000));
+    EXPECT_EQ(rejected, 1);
+    EXPECT_GE(frames.size(), 2u);
+    EXPECT_EQ(peer.state(), QAbstractSocket::ConnectedState);
+    peer.close();
+  }
+}
+
+// Opens that fail one after another wait 2, 4 and 8 s; after dispose nothing
+// is tried again.
+TEST_F(DerivativesBackendTest, FailedOpensBackOffTwoFourAndEightSeconds) {
+  signIn();
+  // The socket's address answers 404 to the upgrade.
+  qputenv("TARVOLO_REALTIME_BASE", (demo.baseUrl() + QStringLiteral("/nowhere")).toUtf8());
+  service = makeService();
+  runTask(service->connect());
+  ASSERT_TRUE(spinUntil([&] { return waits.size() >= 3; }, 10000));
+  EXPECT_EQ(std::vector<std::chrono::milliseconds>(waits.begin(), waits.begin() + 3),
+            (std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(2000), std::chrono::milliseconds(4000),
+                                                    std::chrono::milliseconds(8000)}));
+  EXPECT_NE(service->status(), DerivativesWsStatus::authRequired);
+  service->dispose();
+  const std::size_t waited = waits.size();
+  testing::spinFor(std::chrono::milliseconds(300));
+  EXPECT_EQ(waits.size(), waited);
+  EXPECT_FALSE(service->isReconnectScheduled());
 }
 
 TEST(DerivativesCloses, ARefusedTokenIsTheCodeOrTheReason) {
@@ -124,6 +195,31 @@ TEST_F(DerivativesBackendTest, AFailedSnapshotReadIsToldOnceAndShowsOnlyTheScree
   ASSERT_NE(error, nullptr);
   EXPECT_EQ(error->message, QStringLiteral("Failed to load derivatives snapshot"));
   EXPECT_EQ(logLines.filter(QStringLiteral("Derivatives snapshot failed: ")).size(), 1) << logLines.join('\n').toStdString();
+}
+
+// A live snapshot stays whole as the current one; its history copy is trimmed
+// and the history keeps its bound.
+TEST_F(DerivativesBackendTest, ALiveSnapshotStaysWholeAndItsHistoryCopyIsTrimmed) {
+  signIn();
+  DerivativesCubit cubit(makeService());
+  runTask(cubit.load());
+  const auto *loaded = std::get_if<DerivativesLoaded>(&cubit.state());
+  ASSERT_NE(loaded, nullptr);
+  const std::size_t before = loaded->history.size();
+  DerivativesSnapshot live = loaded->snapshot;
+  live.ts += 60000;
+  live.liquidation = DerivativesLiquidation{};
+  live.liquidation->bins.resize(200);
+  live.liquidation->clusters.resize(5);
+  cubit.handleSnapshot(live);
+  loaded = std::get_if<DerivativesLoaded>(&cubit.state());
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->snapshot, live);
+  EXPECT_EQ(loaded->history.size(), before + 1);
+  EXPECT_EQ(loaded->history.back().ts, live.ts);
+  EXPECT_TRUE(loaded->history.back().liquidation->bins.empty());
+  EXPECT_EQ(loaded->history.back().liquidation->clusters.size(), 2u);
+  EXPECT_EQ(loaded->connectionStatus, DerivativesConnectionStatus::connected);
 }
 
 TEST_F(DerivativesBackendTest, WithoutATokenTheHolderFailsToLoad) {

@@ -23,16 +23,6 @@ namespace {
 
 constexpr std::uint64_t kDerivativesSeed = 17;
 
-QString derivativesBearer(const QByteArray &header) {
-  const QByteArray prefix = "Bearer ";
-  return header.startsWith(prefix) ? QString::fromUtf8(header.mid(prefix.size())).trimmed() : QString();
-}
-
-void requireDerivativesToken(DemoBackend &backend, const QHttpServerRequest &request) {
-  if (!backend.state<RealtimeTokens>().accepts(derivativesBearer(DemoBackend::header(request, "Authorization"))))
-    throw DemoError(StatusCode::Unauthorized, QStringLiteral("UNAUTHORIZED"), QStringLiteral("Realtime token required"));
-}
-
 // The sockets and the timer that feeds them.
 class DerivativesStreams {
  public:
@@ -61,12 +51,12 @@ class DerivativesStreams {
 
 TARVOLO_DEMO_ROUTES(derivatives) {
   backend.realtimeRoute(QStringLiteral("/derivatives/snapshot"), Method::Get, [&backend](const QHttpServerRequest &request) {
-    requireDerivativesToken(backend, request);
+    requireRealtimeToken(backend, request);
     return DemoBackend::ok(derivativesSnapshotAt(QDateTime::currentMSecsSinceEpoch(), kDerivativesSeed));
   });
 
   backend.realtimeRoute(QStringLiteral("/derivatives/history"), Method::Get, [&backend](const QHttpServerRequest &request) {
-    requireDerivativesToken(backend, request);
+    requireRealtimeToken(backend, request);
     const QUrlQuery query = request.query();
     bool ok = false;
     int limit = query.queryItemValue(QStringLiteral("limit")).toInt(&ok);
@@ -80,14 +70,14 @@ TARVOLO_DEMO_ROUTES(derivatives) {
   });
 
   backend.realtimeRoute(QStringLiteral("/derivatives/metadata"), Method::Get, [&backend](const QHttpServerRequest &request) {
-    requireDerivativesToken(backend, request);
+    requireRealtimeToken(backend, request);
     return DemoBackend::ok(derivativesMetadata());
   });
 
   backend.websocket(QString::fromLatin1(DemoBackend::kRealtimePrefix) + QStringLiteral("/ws/derivatives"),
                     [&backend](QWebSocket *socket, const RouteArgs &) {
                       const QUrlQuery query(socket->requestUrl());
-                      QString token = derivativesBearer(socket->request().rawHeader("Authorization"));
+                      QString token = realtimeBearer(socket->request().rawHeader("Authorization"));
                       if (token.isEmpty()) token = query.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded);
                       if (!backend.state<RealtimeTokens>().accepts(token)) {
                         socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("unauthorized"));

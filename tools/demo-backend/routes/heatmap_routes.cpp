@@ -73,16 +73,6 @@ class HeatmapDemoState {
   std::map<QString, HeatmapStream> streams_;
 };
 
-QString bearerToken(const QByteArray &header) {
-  const QByteArray prefix = "Bearer ";
-  return header.startsWith(prefix) ? QString::fromUtf8(header.mid(prefix.size())).trimmed() : QString();
-}
-
-void requireRealtimeToken(DemoBackend &backend, const QHttpServerRequest &request) {
-  if (!backend.state<RealtimeTokens>().accepts(bearerToken(DemoBackend::header(request, "Authorization"))))
-    throw DemoError(StatusCode::Unauthorized, QStringLiteral("UNAUTHORIZED"), QStringLiteral("Realtime token required"));
-}
-
 struct HeatmapQuery {
   QString symbol;
   QString market;
@@ -119,6 +109,9 @@ TARVOLO_DEMO_ROUTES(heatmap) {
     requireRealtimeToken(backend, request);
     const HeatmapQuery q = heatmapQuery(request.query());
     HeatmapStream &stream = backend.state<HeatmapDemoState>().stream(q.symbol, q.market);
+    // Equities have no depth feed yet: their book is empty, as their socket streams none.
+    if (q.marketType == QLatin1String("equity"))
+      return DemoBackend::ok(Json{{"data", Json{{"lastUpdateId", 0}, {"bids", Json::array()}, {"asks", Json::array()}}}});
     return DemoBackend::ok(Json{{"data", stream.simulator->book()}});
   });
 
@@ -136,7 +129,7 @@ TARVOLO_DEMO_ROUTES(heatmap) {
   backend.websocket(QString::fromLatin1(DemoBackend::kRealtimePrefix) + QStringLiteral("/ws/heatmap"),
                     [&backend](QWebSocket *socket, const RouteArgs &) {
                       const QUrlQuery query(socket->requestUrl());
-                      QString token = bearerToken(socket->request().rawHeader("Authorization"));
+                      QString token = realtimeBearer(socket->request().rawHeader("Authorization"));
                       if (token.isEmpty()) token = query.queryItemValue(QStringLiteral("token"));
                       if (!backend.state<RealtimeTokens>().accepts(token)) {
                         socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("unauthorized"));

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "demo_backend.h"
+
+#include <QByteArray>
 #include <QSet>
 #include <QString>
 
@@ -11,5 +14,17 @@ struct RealtimeTokens {
   QSet<QString> issued;
   bool accepts(const QString &token) const { return !token.isEmpty() && issued.contains(token); }
 };
+
+// The token of an "Authorization: Bearer <token>" header; empty without one.
+inline QString realtimeBearer(const QByteArray &header) {
+  const QByteArray prefix = "Bearer ";
+  return header.startsWith(prefix) ? QString::fromUtf8(header.mid(prefix.size())).trimmed() : QString();
+}
+
+// A realtime REST call without an issued token is answered 401.
+inline void requireRealtimeToken(DemoBackend &backend, const QHttpServerRequest &request) {
+  if (!backend.state<RealtimeTokens>().accepts(realtimeBearer(DemoBackend::header(request, "Authorization"))))
+    throw DemoError(StatusCode::Unauthorized, QStringLiteral("UNAUTHORIZED"), QStringLiteral("Realtime token required"));
+}
 
 }  // namespace tarvolo::demo

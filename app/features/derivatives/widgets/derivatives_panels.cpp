@@ -11,7 +11,9 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHelpEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPolygonF>
 #include <QToolTip>
 
 #include <algorithm>
@@ -74,8 +76,47 @@ MiniSparkline::MiniSparkline(std::vector<double> values, style::Argb color, int 
   setFixedHeight(height);
 }
 
+std::vector<double> sparklineColumns(const std::vector<double> &values, double width) {
+  const std::size_t n = values.size();
+  const std::size_t columns = std::isfinite(width) && width >= 1 ? static_cast<std::size_t>(std::ceil(width)) : 1;
+  if (n <= 2 * columns + 2) return values;
+  std::vector<double> out;
+  out.reserve(2 * columns + 2);
+  out.push_back(values.front());
+  for (std::size_t c = 0; c < columns; ++c) {
+    // The entries whose place falls in column c (the first and the last are kept apart).
+    const std::size_t begin = std::max<std::size_t>(1, c * (n - 1) / columns);
+    const std::size_t end = std::min(n - 1, (c + 1) * (n - 1) / columns);
+    if (begin >= end) continue;
+    std::size_t lo = begin, hi = begin;
+    for (std::size_t i = begin + 1; i < end; ++i) {
+      if (values[i] < values[lo]) lo = i;
+      if (values[i] > values[hi]) hi = i;
+    }
+    out.push_back(values[std::min(lo, hi)]);
+    if (lo != hi) out.push_back(values[std::max(lo, hi)]);
+  }
+  out.push_back(values.back());
+  return out;
+}
+
 void MiniSparkline::paint(QPainter &p, const QRectF &box, const std::vector<double> &values, style::Argb color) {
-  paintValueLine(p, box.adjusted(1, 1, -1, -1), values, QColor::fromRgba(color.value), 2);
+  const QRectF line = box.adjusted(1, 1, -1, -1);
+  const std::vector<double> drawn = sparklineColumns(values, line.width());
+  if (drawn.size() < 2) return;
+  const auto [lo, hi] = std::minmax_element(drawn.begin(), drawn.end());
+  const double span = *hi > *lo ? *hi - *lo : 1.0;
+  QPolygonF points;
+  points.reserve(qsizetype(drawn.size()));
+  const double last = double(drawn.size() - 1);
+  for (std::size_t i = 0; i < drawn.size(); ++i)
+    points.append(QPointF(line.left() + line.width() * double(i) / last,
+                          line.bottom() - (*hi > *lo ? (drawn[i] - *lo) / span : 0.5) * line.height()));
+  // A 2 px line with bevelled joins: at this width it looks as a rounded one
+  // and strokes in a fraction of the time (no arcs at a thousand joins).
+  p.setPen(QPen(QColor::fromRgba(color.value), 2, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
+  p.setBrush(Qt::NoBrush);
+  p.drawPolyline(points);
 }
 
 void MiniSparkline::paintEvent(QPaintEvent *) {
@@ -218,7 +259,10 @@ int DerivativesPanel::heightForWidth(int width) const {
 QSize DerivativesPanel::sizeHint() const { return {kPreferredWidth, heightForWidth(kPreferredWidth)}; }
 QSize DerivativesPanel::minimumSizeHint() const { return {160, heightForWidth(width() > 0 ? width() : kPreferredWidth)}; }
 
-void DerivativesPanel::paintEvent(QPaintEvent *) {
+void DerivativesPanel::paintEvent(QPaintEvent *event) {
+  // In the dashboard's scrolling column only part of a panel is in view:
+  // rows outside the exposed area are not drawn.
+  const QRectF exposed = QRectF(event->rect()).adjusted(0, -2, 0, 2);
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
@@ -233,6 +277,8 @@ void DerivativesPanel::paintEvent(QPaintEvent *) {
   for (std::size_t i = 0; i < items_.size(); ++i) {
     const DerivativesPanelItem &item = items_[i];
     const QRectF box(kMarginX, y, content, cachedHeights_[i]);
+    y += cachedHeights_[i] + kSpacing;
+    if (box.bottom() < exposed.top() || box.top() > exposed.bottom()) continue;
     switch (item.kind) {
       case DerivativesPanelItem::Kind::line: {
         const QFontMetricsF &m = roleMetrics(item.role);
@@ -258,7 +304,6 @@ void DerivativesPanel::paintEvent(QPaintEvent *) {
         p.setRenderHint(QPainter::Antialiasing);
         break;
     }
-    y += cachedHeights_[i] + kSpacing;
   }
 }
 

@@ -13,6 +13,13 @@ class QRectF;
 
 namespace tarvolo {
 
+// The values a mini line `width` pixels wide draws: all of them when there
+// are at most two a pixel, else the first and the last, and the low and the
+// high of each pixel column in their order. The line looks the same (every
+// peak and trough is kept, the scale too) with a fraction of the points:
+// 1,800 history entries stroked in full were most of a live frame's paint.
+std::vector<double> sparklineColumns(const std::vector<double> &values, double width);
+
 // The small line without axes under each exchange: evenly spaced points,
 // scaled to their own low and high; fewer than two values keep the space.
 class MiniSparkline : public QWidget {

@@ -227,6 +227,8 @@ void HeatmapPainter::paint(QPainter &p, const QSizeF &size) const {
       row(kAxisWidth, kAxisWidth + plotW, y, grid);
       row(kAxisWidth - 5, kAxisWidth - 1, y, axis);
       if (drawn && std::abs(y - lastY) < std::max(h + 2, 14.0)) continue;
+      // A label that would be cut by the plot's top or bottom edge is left out.
+      if (y - h / 2 < 0 || y + h / 2 > plotH) continue;
       const QString label = heatmapPriceLabel(price);
       const double w = priceMetrics.horizontalAdvance(label);
       // Right-aligned 10 px left of the axis, centred on the line.

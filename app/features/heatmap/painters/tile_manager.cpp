@@ -75,6 +75,8 @@ void TileManager::setColorMapper(const HeatmapColorMapper *colorMapper) {
   if (!colorMapper || colorMapper == colorMapper_) return;
   colorMapper_ = colorMapper;
   ++schemeGeneration_;
+  // What is shown stays until its new image arrives, but every place is asked for again.
+  for (const CachedTile &tile : visibleTiles_) staleShown_.insert(tile.config.positionKey());
   cache_.clear();
   pendingKeys_.clear();
   requestStartMicros_.clear();
@@ -123,6 +125,7 @@ void TileManager::updateViewport(std::int64_t startTimeMs, std::int64_t endTimeM
   std::vector<CachedTile> next;
   next.reserve(std::size_t(grid.columns) * std::size_t(grid.rows));
   std::vector<std::pair<TileConfig, int>> toRequest;
+  QSet<QString> stale;
   int hits = 0, misses = 0;
   for (int i = grid.rows - 1; i >= 0; --i) {  // from the top
     const double rowMin = static_cast<double>(grid.firstRow + i) * grid.rowSpan;
@@ -169,12 +172,15 @@ void TileManager::updateViewport(std::int64_t startTimeMs, std::int64_t endTimeM
         next.push_back(CachedTile{config, image, false});
         continue;
       }
+      const bool previousIsStale = hasPrevious && staleShown_.contains(config.positionKey());
+      if (previousIsStale) stale.insert(config.positionKey());
       next.push_back(CachedTile{config, hasPrevious ? *previous : placeholderImage(), true});
-      if (followingLive && !newest && hasPrevious) continue;
+      if (followingLive && !newest && hasPrevious && !previousIsStale) continue;
       if (!pendingKeys_.contains(key)) toRequest.emplace_back(config, j);
     }
   }
   visibleTiles_ = std::move(next);
+  staleShown_ = std::move(stale);
   stats_.hits += hits;
   stats_.misses += misses;
   publishStats();
@@ -288,6 +294,7 @@ void TileManager::handleReply(const TileRenderReply &reply) {
     // own doubles (a row span of 25.6 is not exact in binary).
     if (tile.config.key() == key) {
       tile = *cached;
+      staleShown_.remove(tile.config.positionKey());
       replaced = true;
     }
   }
@@ -314,6 +321,7 @@ void TileManager::dispose() {
   cache_.clear();
   visibleTiles_.clear();
   pendingKeys_.clear();
+  staleShown_.clear();
   requestStartMicros_.clear();
   onTilesUpdated_ = {};
 }

@@ -36,7 +36,8 @@ struct TileRenderStats {
 // once each while in flight. A tile that is not ready shows the last image
 // of its place (no flicker while a column is redrawn), else the shared
 // placeholder. While the window follows the live edge only the newest
-// column's changed tiles are asked for; older columns keep what they show.
+// column's changed tiles are asked for; older columns keep what they show,
+// unless it was painted with an earlier colour scheme.
 //
 // Requests copy the bins of the tile's own price span straight from the
 // buffer's views. Each request carries the colour scheme's generation, so a
@@ -97,6 +98,10 @@ class TileManager : public QObject {
   Submitter submitter_;
   std::vector<CachedTile> visibleTiles_;
   QSet<QString> pendingKeys_;
+  // The places (position keys) still showing an image painted with an
+  // earlier colour scheme: asked for again even in older columns while
+  // following the live edge, until their new image arrives.
+  QSet<QString> staleShown_;
   QHash<QString, std::int64_t> requestStartMicros_;
   TileRenderStats stats_;
   std::function<void()> onTilesUpdated_;

@@ -55,9 +55,11 @@ PillLook pillLook(ExchangeConnectionState state) {
   return {"Offline", "\u2601", hp::kSecondaryText};
 }
 
+// A value keeps to one line when the footer wraps ("1m 49s", not "1m" over "49s").
 QString labelled(const QString &label, const QString &value) {
   return QStringLiteral("<span style='color:%1'>%2: </span><span style='color:%3'>%4</span>")
-      .arg(screenCss(hp::kSecondaryText), label.toHtmlEscaped(), screenCss(hp::kPrimaryText), value.toHtmlEscaped());
+      .arg(screenCss(hp::kSecondaryText), label.toHtmlEscaped(), screenCss(hp::kPrimaryText),
+           value.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;")));
 }
 }  // namespace
 

@@ -63,6 +63,9 @@ TEST(HeatmapAxesPainter, DrawsGridAndLabelsOnlyWithARealPlot) {
   EXPECT_EQ(axes.pixel(79, 200), QColor::fromRgba(hp::kGrid.value).rgb());
   EXPECT_EQ(axes.pixel(200, 400), QColor::fromRgba(hp::kGrid.value).rgb());
   EXPECT_TRUE(anyPixelOtherThanBlack(axes, QRect(0, 0, 70, 400)));  // price labels
+  // 66000 sits on the top edge and 64000 on the baseline: their labels would be cut, so neither is drawn.
+  EXPECT_FALSE(anyPixelOtherThanBlack(axes, QRect(0, 0, 70, 3)));
+  EXPECT_FALSE(anyPixelOtherThanBlack(axes, QRect(0, 397, 70, 3)));
   EXPECT_TRUE(anyPixelOtherThanBlack(axes, QRect(80, 408, 400, 20)));  // time labels
   const QImage none = paintedBy(HeatmapPainter{v, &HeatmapColorMapper::classic()}, 80, 300);
   EXPECT_FALSE(anyPixelOtherThanBlack(none, none.rect()));

@@ -136,6 +136,19 @@ class TileManagerTest : public ::testing::Test {
     data->dispose();
   }
   void lay(std::int64_t end, bool live = false) { manager->updateViewport(end - 18750, end, 0, 300, 600, 300, live); }
+  // Answers every request, then lays the next second while following the
+  // live edge: only the newest column may be asked for.
+  void answerAllAndExpectTheNextSecondToAskOnlyTheNewestColumn() {
+    for (const TileRenderRequest &r : requests) manager->handleReply(replyFor(r));
+    requests.clear();
+    // A new second: the newest column's data changed, and the colour scale may have too.
+    now += 1000;
+    data->tick();
+    QCoreApplication::sendPostedEvents();
+    lay(now, true);
+    const std::int64_t newest = newestColumnStart();
+    for (const TileRenderRequest &r : requests) EXPECT_EQ(r.startTimeMs, newest);
+  }
   std::int64_t newestColumnStart() const {
     std::int64_t newest = 0;
     for (const CachedTile &tile : manager->visibleTiles()) newest = std::max(newest, tile.config.startTimeMs);
@@ -238,18 +251,28 @@ TEST_F(TileManagerTest, ASchemeChangeDropsRepliesPaintedWithTheOldScheme) {
 
 TEST_F(TileManagerTest, FollowingLiveAsksOnlyForTheNewestColumnAndKeepsOldImagesShown) {
   lay(now, true);
-  for (const TileRenderRequest &r : requests) manager->handleReply(replyFor(r));
-  requests.clear();
-  // A new second: the newest column's data changed, and the colour scale may have too.
-  now += 1000;
-  data->tick();
-  QCoreApplication::sendPostedEvents();
-  lay(now, true);
-  const std::int64_t newest = newestColumnStart();
-  for (const TileRenderRequest &r : requests) EXPECT_EQ(r.startTimeMs, newest);
+  answerAllAndExpectTheNextSecondToAskOnlyTheNewestColumn();
   // No tile shows the placeholder: unready places keep their last image.
   for (const CachedTile &tile : manager->visibleTiles())
     EXPECT_NE(tile.image.cacheKey(), TileManager::placeholderImage().cacheKey());
+}
+
+// While following the live edge a new scheme repaints every place, not only
+// the newest column; the old pictures stay until theirs arrive.
+TEST_F(TileManagerTest, ASchemeChangeWhileLiveAsksForEveryPlaceAgain) {
+  lay(now, true);
+  for (const TileRenderRequest &r : requests) manager->handleReply(replyFor(r));
+  const std::size_t places = manager->visibleTiles().size();
+  ASSERT_GT(places, 2u);
+  requests.clear();
+  manager->setColorMapper(&HeatmapColorMapper::cyanMagenta());
+  lay(now, true);
+  EXPECT_EQ(requests.size(), places);
+  for (const CachedTile &tile : manager->visibleTiles())
+    EXPECT_NE(tile.image.cacheKey(), TileManager::placeholderImage().cacheKey());
+  for (const TileRenderRequest &r : requests) EXPECT_EQ(r.maxColor, HeatmapColorMapper::cyanMagenta().highColor);
+  // Once repainted, a new second asks only for the newest column again.
+  answerAllAndExpectTheNextSecondToAskOnlyTheNewestColumn();
 }
 
 TEST_F(TileManagerTest, PlacesWithNothingToShowAtTheLiveEdgeOrWithoutDataArePaintedAtOnce) {

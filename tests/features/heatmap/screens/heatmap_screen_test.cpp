@@ -10,12 +10,29 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QLabel>
 
 namespace tarvolo {
 namespace {
 
 using testing::spinUntil;
+
+// The texts of the labels and buttons a user sees now.
+QStringList shownTexts(const QWidget *root) {
+  QStringList texts;
+  for (const QLabel *label : root->findChildren<QLabel *>())
+    if (label->isVisibleTo(root)) texts << label->text();
+  for (const QAbstractButton *button : root->findChildren<QAbstractButton *>())
+    if (button->isVisibleTo(root)) texts << button->text().trimmed();
+  return texts;
+}
+
+bool showsText(const QWidget *root, const QString &text) {
+  const QStringList texts = shownTexts(root);
+  return std::any_of(texts.begin(), texts.end(), [&](const QString &t) { return t.contains(text); });
+}
 
 TEST(HeatmapScreenTexts, DurationTickAndFailureTexts) {
   const struct {
@@ -157,6 +174,9 @@ TEST_F(HeatmapScreenTest, AMissingTokenShowsTheErrorCardAndRetryRecovers) {
   ASSERT_TRUE(spinUntil([this] { return screen->contentName() == QLatin1String("error"); }, 5000));
   EXPECT_EQ(*screen->error(), QStringLiteral("Exception: Realtime auth token missing"));
   EXPECT_EQ(screen->dataManager()->isStarted(), false);
+  EXPECT_TRUE(showsText(screen.get(), QStringLiteral("Connection Error")));
+  EXPECT_TRUE(showsText(screen.get(), QStringLiteral("Retry Connection")));
+  EXPECT_TRUE(spinUntil([this] { return screen->statusPillText() == QLatin1String("Error"); }, 2000));
   signIn();
   screen->retry();
   ASSERT_TRUE(spinUntil([this] { return !screen->error(); }, 2000));  // cleared when the attempt starts
@@ -189,6 +209,11 @@ TEST_F(HeatmapScreenTest, EquitiesShowTheComingSoonPlaceholderFromTheStatusFrame
   open(QStringLiteral("AAPL"), QStringLiteral("equity"));
   EXPECT_EQ(screen->connectingText(), QStringLiteral("Connecting to Backend Equity"));
   ASSERT_TRUE(spinUntil([this] { return screen->contentName() == QLatin1String("chart") && screen->showsComingSoon(); }, 8000));
+  EXPECT_TRUE(showsText(screen.get(), QStringLiteral("Stocks heatmap is coming soon")));
+  EXPECT_TRUE(showsText(screen.get(), QStringLiteral("We will plug in an equities L2 provider next.")));
+  // No book is served for equities: nothing is drawn behind the card.
+  testing::spinFor(std::chrono::milliseconds(1500));
+  EXPECT_FALSE(screen->dataManager()->priceRange());
   EXPECT_EQ(screen->equitySymbols(), (QStringList{QStringLiteral("AAPL"), QStringLiteral("MSFT")}));
   EXPECT_EQ(screen->selectorSymbols(), screen->equitySymbols());
   EXPECT_TRUE(events.front().second.contains("venue"));
