@@ -90,7 +90,7 @@ void CongressionalTradeRowPainter::paintRow(QPainter &p, const RowPaint &row) co
   const QString amount = congressionalAmountText(*trade);
   const QString traded = QStringLiteral("Trade: ") + tradeDateText(trade->transactionDate);
   const QString disclosed = QStringLiteral("Disclosure: ") + tradeDateText(trade->disclosureDate);
-  const QFontMetricsF small(tradeFont(theme, 12)), medium(tradeFont(theme, 14, 500));
+  const QFontMetricsF small(tradeFigureFont(theme, 12)), medium(tradeFigureFont(theme, 14, 500));
   const double rightWidth = std::min(inner.width() / 2, std::max({medium.horizontalAdvance(amount), small.horizontalAdvance(traded),
                                                                   small.horizontalAdvance(disclosed)}) + 2);
   const QRectF right(inner.right() - rightWidth, inner.top(), rightWidth, inner.height());
