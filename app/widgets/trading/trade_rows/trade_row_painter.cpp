@@ -86,13 +86,15 @@ void CongressionalTradeRowPainter::paintRow(QPainter &p, const RowPaint &row) co
   const QRectF inner = card.adjusted(kRowInset, kRowInset, -kRowInset, -kRowInset);
   const QColor body = bodyTextColor(theme).toQColor(), muted = mutedTextColor(theme, 0.6).toQColor();
 
-  // The right part is as wide as its widest text; the name takes the rest.
+  // The right part is as wide as its widest text, as in the row widget; the
+  // name takes the rest, at least 80 px.
   const QString amount = congressionalAmountText(*trade);
   const QString traded = QStringLiteral("Trade: ") + tradeDateText(trade->transactionDate);
   const QString disclosed = QStringLiteral("Disclosure: ") + tradeDateText(trade->disclosureDate);
   const QFontMetricsF small(tradeFigureFont(theme, 12)), medium(tradeFigureFont(theme, 14, 500));
-  const double rightWidth = std::min(inner.width() / 2, std::max({medium.horizontalAdvance(amount), small.horizontalAdvance(traded),
-                                                                  small.horizontalAdvance(disclosed)}) + 2);
+  const double rightWidth = std::max(0.0, std::min(inner.width() - 88, std::max({medium.horizontalAdvance(amount),
+                                                                                 small.horizontalAdvance(traded),
+                                                                                 small.horizontalAdvance(disclosed)}) + 2));
   const QRectF right(inner.right() - rightWidth, inner.top(), rightWidth, inner.height());
   const QRectF left(inner.left(), inner.top(), right.left() - 8 - inner.left(), inner.height());
 
