@@ -115,17 +115,25 @@ void BM_TradesTabFloor(benchmark::State &state) {
 }
 BENCHMARK(BM_TradesTabFloor)->Unit(benchmark::kMicrosecond);
 
+// The 1400 x 900 window the sheets open over, shown once.
+QWidget &hostWindow() {
+  static QWidget *window = [] {
+    auto *w = new QWidget;
+    w->resize(1400, 900);
+    w->show();
+    QApplication::processEvents();
+    return w;
+  }();
+  return *window;
+}
+
 void BM_AllTradesSheetsOpen(benchmark::State &state) {
   const CompanyTradesState s = makeState();
-  QWidget window;
-  window.resize(1400, 900);
-  window.show();
-  QApplication::processEvents();
   qsizetype widgets = 0;
   long long painted = 0;
   for (auto _ : state) {
-    AllTradesSheet insider(s.insiderTrading, {}, &window);
-    AllTradesSheet congress(s.congressionalTrading, {}, &window);
+    AllTradesSheet insider(s.insiderTrading, {}, &hostWindow());
+    AllTradesSheet congress(s.congressionalTrading, {}, &hostWindow());
     for (AllTradesSheet *sheet : {&insider, &congress}) sheet->show();
     QApplication::processEvents();  // laid out and exposed
     for (AllTradesSheet *sheet : {&insider, &congress}) sheet->list()->viewport()->repaint();
@@ -142,13 +150,9 @@ BENCHMARK(BM_AllTradesSheetsOpen)->Unit(benchmark::kMillisecond);
 // (how they were built before the painted list), for comparison.
 void BM_AllTradesAsRowWidgets(benchmark::State &state) {
   const CompanyTradesState s = makeState();
-  QWidget window;
-  window.resize(1400, 900);
-  window.show();
-  QApplication::processEvents();
   qsizetype widgets = 0;
   for (auto _ : state) {
-    QScrollArea insider(&window), congress(&window);
+    QScrollArea insider(&hostWindow()), congress(&hostWindow());
     for (QScrollArea *area : {&insider, &congress}) {
       area->setWidgetResizable(true);
       area->resize(1360, 720);
