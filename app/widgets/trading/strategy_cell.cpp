@@ -1,5 +1,6 @@
 #include "widgets/trading/strategy_cell.h"
 
+#include "widgets/focus/focus_style.h"
 #include "widgets/trading/strategy_cell_style.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
@@ -278,10 +279,15 @@ void StrategyRowPainter::paintRow(QPainter &p, const RowPaint &row) const {
   const Geometry g = geometry(texts, row.rect, row.context);
   paintStrategyCard(p, g.card, theme, record->isHighlighted, row.hovered);
   if (row.focused) {
+    // The row the keyboard is on (Up and Down move it, Return taps it, Space ticks it).
+    const style::FocusRing &ring = style::kFocusRing;
     p.save();
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(theme.scheme.primary.toQColor(), 2));
-    p.drawRoundedRect(g.card.adjusted(1, 1, -1, -1), style::kStrategyCell.radius, style::kStrategyCell.radius);
+    QPen pen(resolveColor(ring.color, theme).toQColor());
+    pen.setWidthF(ring.width);
+    p.setPen(pen);
+    const double inset = ring.width / 2;
+    p.drawRoundedRect(g.card.adjusted(inset, inset, -inset, -inset), style::kStrategyCell.radius, style::kStrategyCell.radius);
     p.restore();
   }
   if (look_.showCheckbox) {
