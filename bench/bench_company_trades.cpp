@@ -6,9 +6,26 @@
 // of both sides. Over 1,000 insider trades, 1,000 congressional trades, 500
 // holdings, five years of daily candles and a year of ratio points. The floor
 // is one plain pass over the same lists adding up their amounts.
+//
+// The all-trades sheets of both sides over the same 1,000 + 1,000 trades:
+// each built, shown in a 1400 x 900 window and painted once. Counters:
+// "widgets" built by the two sheets (not one per trade) and "rows_painted"
+// by their first paints (the rows on screen). The same trades as one row
+// widget per trade in two scrolling columns, as the sheets were built
+// before, for comparison.
+#include "support/widget_bench_main.h"
 #include "features/company/company_details/tabs/trades/blocs/company_trades_state.h"
+#include "features/company/company_details/tabs/trades/widgets/all_trades_sheet.h"
 #include "features/company/company_details/tabs/trades/widgets/price_dominance_model.h"
 #include "features/company/company_details/tabs/trades/widgets/trades_chart_data.h"
+
+#include "widgets/lists/record_list_view.h"
+#include "widgets/trading/trade_rows/congressional_trade_row.h"
+#include "widgets/trading/trade_rows/insider_trade_row.h"
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
@@ -98,6 +115,63 @@ void BM_TradesTabFloor(benchmark::State &state) {
 }
 BENCHMARK(BM_TradesTabFloor)->Unit(benchmark::kMicrosecond);
 
+// The 1400 x 900 window the sheets open over, shown once.
+QWidget &hostWindow() {
+  static QWidget *window = [] {
+    auto *w = new QWidget;
+    w->resize(1400, 900);
+    w->show();
+    QApplication::processEvents();
+    return w;
+  }();
+  return *window;
+}
+
+void BM_AllTradesSheetsOpen(benchmark::State &state) {
+  const CompanyTradesState s = makeState();
+  qsizetype widgets = 0;
+  long long painted = 0;
+  for (auto _ : state) {
+    AllTradesSheet insider(s.insiderTrading, {}, &hostWindow());
+    AllTradesSheet congress(s.congressionalTrading, {}, &hostWindow());
+    for (AllTradesSheet *sheet : {&insider, &congress}) sheet->show();
+    QApplication::processEvents();  // laid out and exposed
+    for (AllTradesSheet *sheet : {&insider, &congress}) sheet->list()->viewport()->repaint();
+    widgets = insider.findChildren<QWidget *>().size() + congress.findChildren<QWidget *>().size();
+    painted = insider.list()->rowDelegate()->paintedRows() + congress.list()->rowDelegate()->paintedRows();
+    benchmark::DoNotOptimize(insider.rowCount() + congress.rowCount());
+  }
+  state.counters["widgets"] = double(widgets);
+  state.counters["rows_painted"] = double(painted);
+}
+BENCHMARK(BM_AllTradesSheetsOpen)->Unit(benchmark::kMillisecond);
+
+// What the sheets cost as one row widget per trade in a scrolling column
+// (how they were built before the painted list), for comparison.
+void BM_AllTradesAsRowWidgets(benchmark::State &state) {
+  const CompanyTradesState s = makeState();
+  qsizetype widgets = 0;
+  for (auto _ : state) {
+    QScrollArea insider(&hostWindow()), congress(&hostWindow());
+    for (QScrollArea *area : {&insider, &congress}) {
+      area->setWidgetResizable(true);
+      area->resize(1360, 720);
+      area->setWidget(new QWidget);
+    }
+    auto *insiderRows = new QVBoxLayout(insider.widget());
+    for (const InsiderTrading &t : s.insiderTrading) insiderRows->addWidget(new InsiderTradeRow(t, {}, insider.widget()));
+    auto *congressRows = new QVBoxLayout(congress.widget());
+    for (const CongressionalTrading &t : s.congressionalTrading)
+      congressRows->addWidget(new CongressionalTradeRow(t, {}, congress.widget()));
+    for (QScrollArea *area : {&insider, &congress}) area->show();
+    QApplication::processEvents();
+    for (QScrollArea *area : {&insider, &congress}) area->viewport()->repaint();
+    widgets = insider.findChildren<QWidget *>().size() + congress.findChildren<QWidget *>().size();
+  }
+  state.counters["widgets"] = double(widgets);
+}
+BENCHMARK(BM_AllTradesAsRowWidgets)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) { return tarvolo::bench::runWidgetBenchmarks(argc, argv); }

@@ -26,10 +26,11 @@ namespace tarvolo {
 
 namespace {
 
-QFont fontOf(const AppTheme &theme, double size, int weight) {
+QFont fontOf(const AppTheme &theme, double size, int weight, bool tabularFigures = false) {
   style::TextStyle text;
   text.size = size;
   text.weight = weight;
+  text.tabularFigures = tabularFigures;  // figures of a column: digits of equal width
   return toQFont(text, theme);
 }
 
@@ -73,12 +74,12 @@ const CompanyCellDelegate::Fonts &CompanyCellDelegate::fontsFor(const AppTheme &
     f.family = theme.fontFamily;
     f.ticker = fontOf(theme, st_.tickerSize, st_.tickerWeight);
     f.compactTicker = fontOf(theme, st_.compactTickerSize, st_.compactTickerWeight);
-    f.cap = fontOf(theme, st_.capSize, style::weight::regular);
-    f.trades = fontOf(theme, st_.tradesSize, style::weight::regular);
-    f.compactTrades = fontOf(theme, st_.compactTradesSize, style::weight::regular);
-    f.data = fontOf(theme, st_.valuationSize, style::weight::regular);
+    f.cap = fontOf(theme, st_.capSize, style::weight::regular, true);
+    f.trades = fontOf(theme, st_.tradesSize, style::weight::regular, true);
+    f.compactTrades = fontOf(theme, st_.compactTradesSize, style::weight::regular, true);
+    f.data = fontOf(theme, st_.valuationSize, style::weight::regular, true);
     f.separator = fontOf(theme, st_.separatorSize, style::weight::regular);
-    f.senators = fontOf(theme, st_.senatorsSize, style::weight::regular);
+    f.senators = fontOf(theme, st_.senatorsSize, style::weight::regular, true);
     f.header = fontOf(theme, header_.size, header_.weight);
     fonts_ = std::move(f);
   }

@@ -62,7 +62,8 @@ QLabel *lookText(const QString &content, QWidget *parent, const TextLook &look) 
   const AppTheme &theme = themeOf(parent);
   style::Argb color = look.color.value_or(bodyTextColor(theme));
   if (look.alpha < 1) color = color.withAlphaByte(static_cast<int>(color.alpha() * look.alpha));
-  QLabel *label = styledText(content, bodyTextStyle(theme).withSize(look.size).withWeight(look.weight).withColor(color), parent);
+  QLabel *label = styledText(content, bodyTextStyle(theme).withSize(look.size).withWeight(look.weight).withColor(color).withTabularFigures(look.tabular),
+                              parent);
   label->setWordWrap(look.wrap);
   label->setAlignment(look.align);
   return label;

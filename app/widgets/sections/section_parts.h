@@ -52,6 +52,7 @@ struct TextLook {
   double alpha = 1;                    // applied to the colour
   bool wrap = true;
   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+  bool tabular = false;                // a figure of a table or a row: digits of equal width
 };
 QLabel *lookText(const QString &content, QWidget *parent, const TextLook &look = {});
 

@@ -1,10 +1,17 @@
 #include "widgets/trading/strategy_cell.h"
 
+#include "widgets/focus/focus_style.h"
 #include "widgets/trading/strategy_cell_style.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
 
+#include "utils/formatting/number_format.h"
+
+#include <QApplication>
 #include <QCheckBox>
+#include <QFontMetricsF>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -18,6 +25,48 @@ namespace tarvolo {
 namespace {
 
 int px(double v) { return int(std::lround(v)); }
+
+void paintStrategyPicture(QPainter &p, const QRectF &r, const QString &letters, const AppTheme &theme) {
+  const style::StrategyCell &st = style::kStrategyCell;
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(theme.scheme.primary.withAlpha(st.pictureFillAlpha).toQColor());
+  p.drawRoundedRect(r, r.width() * st.pictureRadiusFactor, r.width() * st.pictureRadiusFactor);
+  p.setFont(toQFont(theme.text(style::TextRole::bodyMedium).withSize(r.height() * st.pictureTextFactor).withWeight(style::weight::bold), theme));
+  p.setPen(theme.scheme.onPrimary.toQColor());
+  p.drawText(r, Qt::AlignCenter, letters);
+  p.restore();
+}
+
+// The card of a cell or row: `card` is the rectangle without the space below.
+void paintStrategyCard(QPainter &p, const QRectF &card, const AppTheme &theme, bool highlighted, bool hovered) {
+  const style::StrategyCell &st = style::kStrategyCell;
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setBrush((highlighted ? theme.scheme.primary.withAlpha(st.highlightAlpha) : theme.scheme.surface).toQColor());
+  p.setPen(QPen(theme.scheme.onPrimary.withAlpha(st.borderAlpha).toQColor(), 1));
+  p.drawRoundedRect(card, st.radius, st.radius);
+  if (hovered) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(theme.scheme.onPrimary.withAlpha(0.04).toQColor());
+    p.drawRoundedRect(card, st.radius, st.radius);
+  }
+  p.restore();
+}
+
+style::TextStyle strategyNameStyle(const AppTheme &theme, bool compact) {
+  const style::StrategyCell &st = style::kStrategyCell;
+  return theme.text(style::TextRole::bodyMedium).withSize(compact ? st.compactNameSize : st.nameSize).withWeight(st.nameWeight);
+}
+
+style::TextStyle strategyTradesStyle(const AppTheme &theme, bool compact) {
+  style::TextStyle ts = style::tabularFigures(theme.text(style::TextRole::bodyMedium));
+  if (compact) ts = ts.withColor(theme.scheme.onPrimary.withAlpha(style::kStrategyCell.compactCountAlpha));
+  return ts;
+}
+
+style::TextStyle strategyBiasStyle(const AppTheme &theme) { return theme.text(style::TextRole::bodySmall); }
 
 }  // namespace
 
@@ -33,16 +82,8 @@ StrategyPicture::StrategyPicture(QString letters, double size, QWidget *parent) 
 }
 
 void StrategyPicture::paintEvent(QPaintEvent *) {
-  const style::StrategyCell &st = style::kStrategyCell;
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const AppTheme &theme = themeOf(this);
-  p.setPen(Qt::NoPen);
-  p.setBrush(theme.scheme.primary.withAlpha(st.pictureFillAlpha).toQColor());
-  p.drawRoundedRect(QRectF(rect()), width() * st.pictureRadiusFactor, width() * st.pictureRadiusFactor);
-  p.setFont(toQFont(theme.text(style::TextRole::bodyMedium).withSize(height() * st.pictureTextFactor).withWeight(style::weight::bold), theme));
-  p.setPen(theme.scheme.onPrimary.toQColor());
-  p.drawText(rect(), Qt::AlignCenter, letters_);
+  paintStrategyPicture(p, QRectF(rect()), letters_, themeOf(this));
 }
 
 QString strategyBiasLabel(const Strategy &s) {
@@ -99,21 +140,18 @@ StrategyCell::StrategyCell(bool showCheckbox, bool isHighlighted, bool isSelecte
   name_ = new QLabel(strategy_ ? strategy_->displayName() : QString(), this);
   name_->setObjectName(QStringLiteral("strategy-cell-name"));
   name_->setWordWrap(true);
-  applyTextStyle(name_, theme.text(style::TextRole::bodyMedium).withSize(isCompact ? st.compactNameSize : st.nameSize).withWeight(st.nameWeight),
-                 theme);
+  applyTextStyle(name_, strategyNameStyle(theme, isCompact), theme);
   column->addWidget(name_);
   if (showTradesCount) {
-    trades_ = new QLabel(QStringLiteral("Trades: ") + QString::number(trades.size()), this);
+    trades_ = new QLabel(QStringLiteral("Trades: ") + formatCount(double(trades.size())), this);
     trades_->setObjectName(QStringLiteral("strategy-cell-trades"));
-    style::TextStyle ts = theme.text(style::TextRole::bodyMedium);
-    if (isCompact) ts = ts.withColor(theme.scheme.onPrimary.withAlpha(st.compactCountAlpha));
-    applyTextStyle(trades_, ts, theme);
+    applyTextStyle(trades_, strategyTradesStyle(theme, isCompact), theme);
     column->addWidget(trades_);
   }
   if (showBias && !isCompact && strategy_) {
     bias_ = new QLabel(strategyBiasLabel(*strategy_), this);
     bias_->setObjectName(QStringLiteral("strategy-cell-bias"));
-    applyTextStyle(bias_, theme.text(style::TextRole::bodySmall), theme);
+    applyTextStyle(bias_, strategyBiasStyle(theme), theme);
     column->addWidget(bias_);
   }
   for (QLabel *label : {name_, trades_, bias_})
@@ -158,19 +196,127 @@ void StrategyCell::leaveEvent(QEvent *event) {
 }
 
 void StrategyCell::paintEvent(QPaintEvent *) {
-  const style::StrategyCell &st = style::kStrategyCell;
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const AppTheme &theme = themeOf(this);
-  const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5 - st.spaceBelow);
-  p.setBrush((highlighted_ ? theme.scheme.primary.withAlpha(st.highlightAlpha) : theme.scheme.surface).toQColor());
-  p.setPen(QPen(theme.scheme.onPrimary.withAlpha(st.borderAlpha).toQColor(), 1));
-  p.drawRoundedRect(card, st.radius, st.radius);
-  if (hovered_) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(theme.scheme.onPrimary.withAlpha(0.04).toQColor());
-    p.drawRoundedRect(card, st.radius, st.radius);
+  const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5 - style::kStrategyCell.spaceBelow);
+  paintStrategyCard(p, card, themeOf(this), highlighted_, hovered_);
+}
+
+// --- the painted row ------------------------------------------------------------
+
+StrategyRowTexts strategyRowTexts(const StrategyRow &row, const StrategyRowLook &look) {
+  StrategyRowTexts t;
+  t.name = row.strategy ? row.strategy->displayName() : QString();
+  if (look.showTradesCount) t.trades = QStringLiteral("Trades: ") + formatCount(double(row.tradesCount));
+  if (look.showBias && !look.isCompact && row.strategy) t.bias = strategyBiasLabel(*row.strategy);
+  if (!look.isCompact && row.strategy) t.initials = strategyInitials(row.strategy->id);
+  return t;
+}
+
+// Where the parts of a row go, as the cell's layouts place them.
+struct StrategyRowPainter::Geometry {
+  QRectF card;      // without the space below
+  QRectF checkbox;  // empty without one
+  QRectF picture;   // empty for a compact row
+  QRectF name, trades, bias;
+  double height = 0;  // of the whole row, the space below included
+};
+
+StrategyRowPainter::StrategyRowPainter(const RecordListModel<StrategyRow> *model, StrategyRowLook look,
+                                       std::function<bool(const StrategyRow &)> isSelected)
+    : model_(model), look_(look), isSelected_(std::move(isSelected)) {}
+
+StrategyRowPainter::Geometry StrategyRowPainter::geometry(const StrategyRowTexts &texts, const QRectF &rect,
+                                                          const QWidget *context) const {
+  const style::StrategyCell &st = style::kStrategyCell;
+  const AppTheme &theme = themeOf(context);
+  const QStyle *qs = context ? context->style() : QApplication::style();
+  Geometry g;
+  const double pad = px(st.padding);
+  const double left = rect.left() + pad, top = rect.top() + pad;
+  double x = left;
+  QSizeF box;
+  if (look_.showCheckbox) {
+    box = QSizeF(qs->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, context), qs->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, context));
+    x += box.width();
   }
+  if (!look_.isCompact) x += px(st.gap);
+  else if (look_.showCheckbox) x += px(st.compactGap);
+  const double width = std::max(1.0, rect.right() - pad - x);
+  double y = top;
+  if (!texts.initials.isEmpty()) {
+    g.picture = QRectF(x, y, px(st.pictureSize), px(st.pictureSize));
+    y += g.picture.height() + px(st.pictureGap);
+  }
+  const auto place = [&](const QString &text, const style::TextStyle &ts) {
+    const QFontMetricsF fm(toQFont(ts, theme));
+    const double h = text.isEmpty() ? fm.height()
+                                    : fm.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap | Qt::AlignLeft, text).height();
+    const QRectF r(x, y, width, h);
+    y += h;
+    return r;
+  };
+  g.name = place(texts.name, strategyNameStyle(theme, look_.isCompact));
+  if (texts.trades) g.trades = place(*texts.trades, strategyTradesStyle(theme, look_.isCompact));
+  if (texts.bias) g.bias = place(*texts.bias, strategyBiasStyle(theme));
+  const double content = std::max(y - top, box.height());
+  if (look_.showCheckbox) g.checkbox = QRectF(QPointF(left, top + (content - box.height()) / 2), box);
+  g.height = std::ceil(content + 2 * pad + px(st.spaceBelow));
+  g.card = QRectF(rect.left(), rect.top(), rect.width(), g.height - px(st.spaceBelow)).adjusted(0.5, 0.5, -0.5, -0.5);
+  return g;
+}
+
+int StrategyRowPainter::rowHeight(const QModelIndex &index, int width) const {
+  const StrategyRow *row = model_->recordAt(index.row());
+  if (!row) return 0;
+  return int(geometry(strategyRowTexts(*row, look_), QRectF(0, 0, width, 0), nullptr).height);
+}
+
+void StrategyRowPainter::paintRow(QPainter &p, const RowPaint &row) const {
+  const StrategyRow *record = model_->recordAt(row.index.row());
+  if (!record) return;
+  const AppTheme &theme = themeOf(row.context);
+  const StrategyRowTexts texts = strategyRowTexts(*record, look_);
+  const Geometry g = geometry(texts, row.rect, row.context);
+  paintStrategyCard(p, g.card, theme, record->isHighlighted, row.hovered);
+  if (row.focused) {
+    // The row the keyboard is on (Up and Down move it, Return taps it, Space ticks it).
+    const style::FocusRing &ring = style::kFocusRing;
+    p.save();
+    p.setBrush(Qt::NoBrush);
+    QPen pen(resolveColor(ring.color, theme).toQColor());
+    pen.setWidthF(ring.width);
+    p.setPen(pen);
+    const double inset = ring.width / 2;
+    p.drawRoundedRect(g.card.adjusted(inset, inset, -inset, -inset), style::kStrategyCell.radius, style::kStrategyCell.radius);
+    p.restore();
+  }
+  if (look_.showCheckbox) {
+    QStyleOptionButton box;
+    box.rect = g.checkbox.toAlignedRect();
+    box.state = QStyle::State_Enabled | (isSelected_ && isSelected_(*record) ? QStyle::State_On : QStyle::State_Off);
+    if (row.hoveredArea == QLatin1String(kCheckboxArea)) box.state |= QStyle::State_MouseOver;
+    const QStyle *qs = row.context ? row.context->style() : QApplication::style();
+    qs->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &p, row.context);
+  }
+  if (!g.picture.isEmpty()) paintStrategyPicture(p, g.picture, texts.initials, theme);
+  const QColor fallback = row.context ? row.context->palette().color(QPalette::WindowText) : theme.scheme.onPrimary.toQColor();
+  const auto draw = [&](const QRectF &r, const QString &text, const style::TextStyle &ts) {
+    p.setFont(toQFont(ts, theme));
+    p.setPen(ts.color ? ts.color->toQColor() : fallback);
+    p.drawText(r, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+  };
+  draw(g.name, texts.name, strategyNameStyle(theme, look_.isCompact));
+  if (texts.trades) draw(g.trades, *texts.trades, strategyTradesStyle(theme, look_.isCompact));
+  if (texts.bias) draw(g.bias, *texts.bias, strategyBiasStyle(theme));
+}
+
+std::vector<HitArea> StrategyRowPainter::hitAreas(const QModelIndex &index, const QRectF &rect) const {
+  if (!look_.showCheckbox) return {};
+  const StrategyRow *row = model_->recordAt(index.row());
+  if (!row) return {};
+  // The checkbox takes a click a little around its box, as the widget's does.
+  const Geometry g = geometry(strategyRowTexts(*row, look_), rect, nullptr);
+  return {{QString::fromLatin1(kCheckboxArea), g.checkbox.adjusted(-6, -6, 6, 6)}};
 }
 
 }  // namespace tarvolo

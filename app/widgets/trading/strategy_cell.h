@@ -3,6 +3,8 @@
 #include "models/trade/trade_model.h"
 #include "state/safe_cubit.h"
 #include "strategies/strategy.h"
+#include "widgets/lists/record_list_model.h"
+#include "widgets/lists/record_list_view.h"
 
 #include <QList>
 #include <QWidget>
@@ -116,6 +118,55 @@ class StrategyCell : public QWidget {
   QLabel *name_ = nullptr;
   QLabel *trades_ = nullptr;
   QLabel *bias_ = nullptr;
+};
+
+// The strategy cell as a row of a painted strategies list: the same card,
+// picture, name, trades count, bias and checkbox, drawn by
+// StrategyRowPainter (nothing is built per strategy).
+struct StrategyRow {
+  StrategyCellStrategy strategy;
+  int tradesCount = 0;
+  bool isHighlighted = false;
+  bool operator==(const StrategyRow &) const = default;
+};
+
+// What every row of one list shows.
+struct StrategyRowLook {
+  bool showCheckbox = false;
+  bool showBias = false;
+  bool showTradesCount = false;
+  bool isCompact = false;
+};
+
+// The texts of a row: the display name, "Trades: N" when counted and the
+// bias label when shown (none for a compact row or a missing strategy), and
+// the picture's initials (empty for a compact row: it has no picture).
+struct StrategyRowTexts {
+  QString name;
+  std::optional<QString> trades;
+  std::optional<QString> bias;
+  QString initials;
+};
+StrategyRowTexts strategyRowTexts(const StrategyRow &row, const StrategyRowLook &look);
+
+class StrategyRowPainter : public RowPainter {
+ public:
+  // The hit area of the checkbox; a click elsewhere on the row is a tap.
+  static constexpr const char kCheckboxArea[] = "checkbox";
+
+  StrategyRowPainter(const RecordListModel<StrategyRow> *model, StrategyRowLook look,
+                     std::function<bool(const StrategyRow &)> isSelected);
+  int rowHeight(const QModelIndex &index, int width) const override;
+  void paintRow(QPainter &p, const RowPaint &row) const override;
+  std::vector<HitArea> hitAreas(const QModelIndex &index, const QRectF &rect) const override;
+
+ private:
+  struct Geometry;
+  Geometry geometry(const StrategyRowTexts &texts, const QRectF &rect, const QWidget *context) const;
+
+  const RecordListModel<StrategyRow> *model_;
+  StrategyRowLook look_;
+  std::function<bool(const StrategyRow &)> isSelected_;
 };
 
 }  // namespace tarvolo

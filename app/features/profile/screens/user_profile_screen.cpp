@@ -1,5 +1,6 @@
 #include "features/profile/screens/user_profile_screen.h"
 
+#include "utils/formatting/number_format.h"
 #include "navigation/navigation.h"
 #include "features/profile/profile_style.h"
 #include "widgets/loaders/loader_styles.h"
@@ -150,7 +151,10 @@ class ProfileAvatar : public NetworkImageView {
   std::function<void()> onTap_;
 };
 
-qint64 profileCount(const std::optional<qint64> &count) { return count.value_or(0); }
+// A count of the profile's header, "0" when absent, written as the backend counts it (no grouping).
+QString profileCountText(const std::optional<qint64> &count) {
+  return formatNumber(double(count.value_or(0)), {.grouping = false, .empty = QStringLiteral("0")});
+}
 
 // The round camera badge at the avatar's corner in edit mode.
 class ProfileCameraBadge : public QWidget {
@@ -496,9 +500,9 @@ void UserProfileView::renderHeader() {
   bio_->setVisible(!editMode && hasBio);
   bio_->setText(user.bio.value_or(QString()));
 
-  followersButton_->setText(QString::number(profileCount(user.followersCount)));
-  followingButton_->setText(QString::number(profileCount(user.followingCount)));
-  postsColumn_->setText(QString::number(profileCount(user.postsCount)));
+  followersButton_->setText(profileCountText(user.followersCount));
+  followingButton_->setText(profileCountText(user.followingCount));
+  postsColumn_->setText(profileCountText(user.postsCount));
   profileDim(stats_, errorMode);
   followersButton_->setEnabled(!errorMode);
   followingButton_->setEnabled(!errorMode);

@@ -1,5 +1,6 @@
 #include "features/settings/blocs/settings_cubit.h"
 
+#include "utils/formatting/number_format.h"
 #include "config/api_config.h"
 #include "app_services/user/my_user_cubit.h"
 #include "platform/platform_registry.h"
@@ -29,8 +30,8 @@ SettingsCubit::SettingsCubit(AuthService &auth, UserService &users, MyUserCubit 
 
 void SettingsCubit::fillCounts(const User &user) {
   for (SettingsMenuItem &item : items_) {
-    if (item.title == QString::fromUtf8(kCompanies)) item.value = QString::number(user.watchlist.size());
-    if (item.title == QString::fromUtf8(kStrategies)) item.value = QString::number(user.enabledStrategies().size());
+    if (item.title == QString::fromUtf8(kCompanies)) item.value = formatCount(double(user.watchlist.size()));
+    if (item.title == QString::fromUtf8(kStrategies)) item.value = formatCount(double(user.enabledStrategies().size()));
   }
 }
 

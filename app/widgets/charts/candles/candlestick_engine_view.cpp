@@ -153,7 +153,7 @@ double CandlestickEngineView::priceToY(double price) const {
 void CandlestickEngineView::paintStatic(QPainter &p) {
   const AppTheme &theme = themeOf(this);
   const style::ChartAxis &axis = style::kChartAxis;
-  const QFont font = charts::chartFont(theme.fontFamily, axis.labelSize);
+  const QFont font = charts::chartFigureFont(theme.fontFamily, axis.labelSize);
   p.setRenderHint(QPainter::Antialiasing, false);
 
   // Pane separators and the RSI band frame exist even without candles.

@@ -1,5 +1,7 @@
 #include "widgets/charts/core/axis_painter.h"
 
+#include "style/typography.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -11,6 +13,12 @@ QFont chartFont(const QString &family, double size, int weight) {
   QFont f(family);
   f.setPixelSize(std::max(1, int(std::lround(size))));
   f.setWeight(QFont::Weight(weight));
+  return f;
+}
+
+QFont chartFigureFont(const QString &family, double size, int weight) {
+  QFont f = chartFont(family, size, weight);
+  f.setFamilies({QString::fromUtf8(style::kTabularFontFamily.data(), qsizetype(style::kTabularFontFamily.size())), family});
   return f;
 }
 

@@ -36,5 +36,9 @@ void paintTickLabels(QPainter &p, const QRectF &plot, AxisSide side, const std::
 
 // A font of the chart kit: the theme's family at `size` logical pixels.
 QFont chartFont(const QString &family, double size, int weight = 400);
+// The same with the tabular-figures role (style/typography.h): the font of
+// every figure a chart writes (tick labels, value labels), so that the
+// digits of one column line up and a moving value does not jitter.
+QFont chartFigureFont(const QString &family, double size, int weight = 400);
 
 }  // namespace tarvolo::charts

@@ -105,7 +105,7 @@ QColor BarPlotWidget::categoryColor() const {
 void BarPlotWidget::layoutFor(QSize size) {
   const QString family = themeOf(this).fontFamily;
   const QFontMetricsF cfm(chartFont(family, config_.categoryLabelSize, config_.categoryLabelWeight));
-  const QFontMetricsF tfm(chartFont(family, config_.tickLabelSize, config_.tickLabelWeight));
+  const QFontMetricsF tfm(chartFigureFont(family, config_.tickLabelSize, config_.tickLabelWeight));
   double left = 0, bottom = 0;
   if (config_.transposed) {
     for (const QString &c : categories_) left = std::max(left, cfm.horizontalAdvance(c));
@@ -187,7 +187,7 @@ void BarPlotWidget::paintStatic(QPainter &p) {
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setRenderHint(QPainter::TextAntialiasing, true);
   const QFont catFont = chartFont(theme.fontFamily, config_.categoryLabelSize, config_.categoryLabelWeight);
-  const QFont tickFont = chartFont(theme.fontFamily, config_.tickLabelSize, config_.tickLabelWeight);
+  const QFont tickFont = chartFigureFont(theme.fontFamily, config_.tickLabelSize, config_.tickLabelWeight);
   const QColor catColor = categoryColor();
   const QColor tickColor = config_.tickLabelColor.isValid() ? config_.tickLabelColor : catColor;
 
@@ -253,7 +253,7 @@ void BarPlotWidget::paintStatic(QPainter &p) {
     else p.drawRect(r);
   }
   if (config_.valueLabels) {
-    const QFont vf = chartFont(theme.fontFamily, config_.valueLabelSize);
+    const QFont vf = chartFigureFont(theme.fontFamily, config_.valueLabelSize);
     const QFontMetricsF vfm(vf);
     p.setFont(vf);
     p.setPen(config_.valueLabelColor);

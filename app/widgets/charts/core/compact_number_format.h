@@ -3,7 +3,6 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 
 namespace tarvolo {
 
@@ -12,26 +11,18 @@ using NumberFormat = std::function<QString(double)>;
 
 // The compact decimal format, short form, of the locale en_US as the Unicode
 // CLDR data defines it: 950, 1.2K, 12K, 1.5M, 2.3B, 1T. Not-a-number, the
-// infinities and values beyond the shown range read "N/A" (the rule of
-// utils/formatting, whose formatCompactNumber writes the same text).
+// infinities and values beyond the shown range read "N/A". The charts' name
+// for utils/formatting's formatCompactNumber, which writes the text.
 class CompactNumberFormat {
  public:
-  CompactNumberFormat();
-  ~CompactNumberFormat();
-  CompactNumberFormat(const CompactNumberFormat &other);
-  CompactNumberFormat &operator=(const CompactNumberFormat &other);
-
+  CompactNumberFormat() {}  // user-provided: callers keep `const CompactNumberFormat format;`
   QString format(double value) const;
 
-  // The format as a NumberFormat value (shares this formatter).
+  // The format as a NumberFormat value.
   NumberFormat asFunction() const;
-
- private:
-  struct Impl;
-  std::shared_ptr<const Impl> impl_;
 };
 
-// One shared compact en_US formatter (created at first use).
+// The same as a plain function.
 QString formatCompact(double value);
 
 }  // namespace tarvolo

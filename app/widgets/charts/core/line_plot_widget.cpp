@@ -126,7 +126,7 @@ void LinePlotWidget::layoutFor(QSize size) {
     plot_ = area.adjusted(inset, inset, -inset, -inset);
     return;
   }
-  const QFont font = chartFont(themeOf(this).fontFamily, axis_.labelSize);
+  const QFont font = chartFigureFont(themeOf(this).fontFamily, axis_.labelSize);
   const QFontMetricsF fm(font);
   const double top = area.top() + st_.plotPadding.top;
   const double bottom = area.bottom() - (fm.height() + axis_.labelOffset + 2);
@@ -225,7 +225,7 @@ void LinePlotWidget::paintStatic(QPainter &p, QSize size) {
   p.setRenderHint(QPainter::TextAntialiasing, true);
 
   if (config_.axes) {
-    const QFont font = chartFont(theme.fontFamily, axis_.labelSize);
+    const QFont font = chartFigureFont(theme.fontFamily, axis_.labelSize);
     const ZoomedScale ys(yd0_, yd1_, y_, plot_.bottom(), plot_.top());
     std::vector<double> gridY;
     std::vector<AxisTick> yLabels;

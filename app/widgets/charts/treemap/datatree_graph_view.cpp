@@ -221,7 +221,7 @@ void DatatreeGraphView::paintTile(QPainter &p, const QRectF &r, const TreemapTil
       const SectorTileContent show = sectorTileContent(r.size());
       if (!show.name) return;
       const QFont nameFont = charts::chartFont(family, st_.sectorNameSize, QFont::Bold);
-      const QFont valueFont = charts::chartFont(family, st_.sectorValueSize);
+      const QFont valueFont = charts::chartFigureFont(family, st_.sectorValueSize);
       const QFont pillFont = charts::chartFont(family, st_.pillTextSize, QFont::Bold);
       const QRectF inner = r.adjusted(st_.sectorMargin, st_.sectorMargin, -st_.sectorMargin, -st_.sectorMargin);
       const QFontMetricsF nfm(nameFont), vfm(valueFont), pfm(pillFont);

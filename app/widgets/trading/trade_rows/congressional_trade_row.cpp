@@ -30,13 +30,14 @@ using namespace sections;
   QVBoxLayout *rightColumn = columnLayout(right, 2);
   rightColumn->addWidget(tradeBadge(congressionalBadge(trade_.transactionType), right), 0, Qt::AlignRight);
   rightColumn->addSpacing(2);
-  QLabel *amount = lookText(congressionalAmountText(trade_), right, {.size = 14, .weight = 500, .align = Qt::AlignRight});
+  QLabel *amount =
+      lookText(congressionalAmountText(trade_), right, {.size = 14, .weight = 500, .align = Qt::AlignRight, .tabular = true});
   amount->setObjectName(QStringLiteral("trade-row-amount"));
   rightColumn->addWidget(amount);
   rightColumn->addWidget(lookText(QStringLiteral("Trade: ") + tradeDateText(trade_.transactionDate), right,
-                              {.size = 12, .alpha = 0.6, .align = Qt::AlignRight}));
+                              {.size = 12, .alpha = 0.6, .align = Qt::AlignRight, .tabular = true}));
   rightColumn->addWidget(lookText(QStringLiteral("Disclosure: ") + tradeDateText(trade_.disclosureDate), right,
-                              {.size = 12, .alpha = 0.6, .align = Qt::AlignRight}));
+                              {.size = 12, .alpha = 0.6, .align = Qt::AlignRight, .tabular = true}));
   row->addWidget(right, 0);
 }
 

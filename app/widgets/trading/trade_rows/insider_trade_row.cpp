@@ -23,18 +23,18 @@ using namespace sections;
 
   QVBoxLayout *leftColumn = tradeNameColumn(this, row, trade_.insiderName, 2);
   if (trade_.insiderTitle) leftColumn->addWidget(lookText(*trade_.insiderTitle, leftColumn->parentWidget(), {.size = 12, .alpha = 0.6}));
-  leftColumn->addWidget(lookText(tradeDateText(trade_.reportedDate), leftColumn->parentWidget(), {.size = 12, .alpha = 0.6}));
+  leftColumn->addWidget(lookText(tradeDateText(trade_.reportedDate), leftColumn->parentWidget(), {.size = 12, .alpha = 0.6, .tabular = true}));
   leftColumn->addStretch();
 
   auto *right = new QWidget(this);
   QVBoxLayout *rightColumn = columnLayout(right, 4);
   rightColumn->addWidget(tradeBadge(insiderBadge(trade_.transactionCode), right), 0, Qt::AlignRight);
-  QLabel *shares = lookText(formatShares(trade_.shares), right, {.size = 12, .weight = 500, .align = Qt::AlignRight});
+  QLabel *shares = lookText(formatShares(trade_.shares), right, {.size = 12, .weight = 500, .align = Qt::AlignRight, .tabular = true});
   shares->setObjectName(QStringLiteral("trade-row-shares"));
   rightColumn->addWidget(shares);
   if (trade_.value) {
     QLabel *money = lookText(insiderMoneyText(*trade_.value, currency), right,
-                         {.size = 12, .weight = 600, .color = themeOf(this).scheme.primary, .align = Qt::AlignRight});
+                         {.size = 12, .weight = 600, .color = themeOf(this).scheme.primary, .align = Qt::AlignRight, .tabular = true});
     money->setObjectName(QStringLiteral("trade-row-value"));
     rightColumn->addWidget(money);
   }

@@ -15,6 +15,10 @@ QFont tradeFont(const AppTheme &theme, double size, int weight) {
   return toQFont(bodyTextStyle(theme).withSize(size).withWeight(weight), theme);
 }
 
+QFont tradeFigureFont(const AppTheme &theme, double size, int weight) {
+  return toQFont(bodyTextStyle(theme).withSize(size).withWeight(weight).withTabularFigures(), theme);
+}
+
 style::Argb tradeKindColor(const AppTheme &theme, TradeKind kind) {
   switch (kind) {
     case TradeKind::buy: return style::palette::kGain;

@@ -21,6 +21,8 @@ namespace activity {
 
 // The theme's body font at a size and weight.
 QFont tradeFont(const AppTheme &theme, double size, int weight = 400);
+// The same with tabular digits: the figures and dates of a row.
+QFont tradeFigureFont(const AppTheme &theme, double size, int weight = 400);
 // The colour of a trade kind: gain, loss, or the secondary text colour.
 style::Argb tradeKindColor(const AppTheme &theme, TradeKind kind);
 // The card: the surface colour at 50 % (75 % under the pointer), radius 12.

@@ -18,6 +18,7 @@ namespace {
 constexpr double kRowSide = 16, kRowAround = 6, kRowInset = 12;
 
 using activity::drawTradeLine;
+using activity::tradeFigureFont;
 using activity::tradeFont;
 
 double rowLine(const AppTheme &theme, double size, int weight = 400) { return QFontMetricsF(tradeFont(theme, size, weight)).height(); }
@@ -56,16 +57,16 @@ void InsiderTradeRowPainter::paintRow(QPainter &p, const RowPaint &row) const {
   y += drawTradeLine(p, QRectF(left.left(), y, left.width(), 0), trade->insiderName, tradeFont(theme, 14, 600), body);
   if (trade->insiderTitle)
     y += 2 + drawTradeLine(p, QRectF(left.left(), y + 2, left.width(), 0), *trade->insiderTitle, tradeFont(theme, 12), muted);
-  drawTradeLine(p, QRectF(left.left(), y + 2, left.width(), 0), tradeDateText(trade->reportedDate), tradeFont(theme, 12), muted);
+  drawTradeLine(p, QRectF(left.left(), y + 2, left.width(), 0), tradeDateText(trade->reportedDate), tradeFigureFont(theme, 12), muted);
 
   const TradeBadge badge = insiderBadge(trade->transactionCode);
   const QRectF b = tradeRowBadge(right, badge, theme);
   activity::paintTradeBadge(p, b, badge, theme);
   y = b.bottom() + 4;
-  y += drawTradeLine(p, QRectF(right.left(), y, right.width(), 0), formatShares(trade->shares), tradeFont(theme, 12, 500), body,
+  y += drawTradeLine(p, QRectF(right.left(), y, right.width(), 0), formatShares(trade->shares), tradeFigureFont(theme, 12, 500), body,
                      Qt::AlignRight);
   if (trade->value)
-    drawTradeLine(p, QRectF(right.left(), y, right.width(), 0), insiderMoneyText(*trade->value), tradeFont(theme, 12, 600),
+    drawTradeLine(p, QRectF(right.left(), y, right.width(), 0), insiderMoneyText(*trade->value), tradeFigureFont(theme, 12, 600),
                   theme.scheme.primary.toQColor(), Qt::AlignRight);
 }
 
@@ -85,13 +86,15 @@ void CongressionalTradeRowPainter::paintRow(QPainter &p, const RowPaint &row) co
   const QRectF inner = card.adjusted(kRowInset, kRowInset, -kRowInset, -kRowInset);
   const QColor body = bodyTextColor(theme).toQColor(), muted = mutedTextColor(theme, 0.6).toQColor();
 
-  // The right part is as wide as its widest text; the name takes the rest.
+  // The right part is as wide as its widest text, as in the row widget; the
+  // name takes the rest, at least 80 px.
   const QString amount = congressionalAmountText(*trade);
   const QString traded = QStringLiteral("Trade: ") + tradeDateText(trade->transactionDate);
   const QString disclosed = QStringLiteral("Disclosure: ") + tradeDateText(trade->disclosureDate);
-  const QFontMetricsF small(tradeFont(theme, 12)), medium(tradeFont(theme, 14, 500));
-  const double rightWidth = std::min(inner.width() / 2, std::max({medium.horizontalAdvance(amount), small.horizontalAdvance(traded),
-                                                                  small.horizontalAdvance(disclosed)}) + 2);
+  const QFontMetricsF small(tradeFigureFont(theme, 12)), medium(tradeFigureFont(theme, 14, 500));
+  const double rightWidth = std::max(0.0, std::min(inner.width() - 88, std::max({medium.horizontalAdvance(amount),
+                                                                                 small.horizontalAdvance(traded),
+                                                                                 small.horizontalAdvance(disclosed)}) + 2));
   const QRectF right(inner.right() - rightWidth, inner.top(), rightWidth, inner.height());
   const QRectF left(inner.left(), inner.top(), right.left() - 8 - inner.left(), inner.height());
 
@@ -103,9 +106,9 @@ void CongressionalTradeRowPainter::paintRow(QPainter &p, const RowPaint &row) co
   const QRectF b = tradeRowBadge(right, badge, theme);
   activity::paintTradeBadge(p, b, badge, theme);
   y = b.bottom() + 4;
-  y += drawTradeLine(p, QRectF(right.left(), y, right.width(), 0), amount, tradeFont(theme, 14, 500), body, Qt::AlignRight);
-  y += drawTradeLine(p, QRectF(right.left(), y, right.width(), 0), traded, tradeFont(theme, 12), muted, Qt::AlignRight);
-  drawTradeLine(p, QRectF(right.left(), y, right.width(), 0), disclosed, tradeFont(theme, 12), muted, Qt::AlignRight);
+  y += drawTradeLine(p, QRectF(right.left(), y, right.width(), 0), amount, tradeFigureFont(theme, 14, 500), body, Qt::AlignRight);
+  y += drawTradeLine(p, QRectF(right.left(), y, right.width(), 0), traded, tradeFigureFont(theme, 12), muted, Qt::AlignRight);
+  drawTradeLine(p, QRectF(right.left(), y, right.width(), 0), disclosed, tradeFigureFont(theme, 12), muted, Qt::AlignRight);
 }
 
 }  // namespace tarvolo

@@ -3,6 +3,7 @@
 #include "environment/environment.h"
 #include "widgets/trading/trades_list/blocs/trades_list_cubit.h"
 #include "widgets/trading/trades_list/trade_cell_texts.h"
+#include "style/typography.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
 #include "widgets/badges/bad_trade_tag.h"
@@ -28,6 +29,12 @@ constexpr FontAwesomeGlyph kCellChevron{FontAwesomeGlyph::Style::solid, 0xf054};
 
 QFont cellFont(const AppTheme &theme, double size, int weight) {
   return toQFont(theme.text(style::TextRole::bodyMedium).withSize(size).withWeight(weight), theme);
+}
+
+// The figures of a cell (premium, points, expiration) take tabular digits,
+// so that the rows' columns line up.
+QFont cellFigureFont(const AppTheme &theme, double size, int weight) {
+  return toQFont(style::tabularFigures(theme.text(style::TextRole::bodyMedium).withSize(size).withWeight(weight)), theme);
 }
 
 QColor textColor(const AppTheme &theme, double alpha = 1.0) { return theme.scheme.onPrimary.withAlpha(alpha).toQColor(); }
@@ -148,13 +155,13 @@ void TradeCellDelegate::paintMobile(QPainter &p, const QRectF &r, const Trade &t
   // Premium column above the points.
   const QColor side = (cell.isShort ? st_.credit : st_.debit).toQColor();
   const QRectF column(right - premiumWidth, r.top() + pad, premiumWidth, r.height() - 2 * pad);
-  const QFont premium = cellFont(theme, st_.premiumSize, style::weight::bold);
+  const QFont premium = cellFigureFont(theme, st_.premiumSize, style::weight::bold);
   const double ph = QFontMetricsF(premium).height();
   drawText(p, QRectF(column.left(), column.top(), column.width(), ph), cell.premium, premium, side, Qt::AlignRight | Qt::AlignVCenter);
   const QFont word = cellFont(theme, st_.premiumWordSize, st_.lightWeight);
   const double wh = QFontMetricsF(word).height();
   drawText(p, QRectF(column.left(), column.top() + ph, column.width(), wh), cell.premiumWord, word, side, Qt::AlignRight | Qt::AlignVCenter);
-  const QFont points = cellFont(theme, st_.pointsSize, 400);
+  const QFont points = cellFigureFont(theme, st_.pointsSize, 400);
   drawText(p, QRectF(column.left(), column.top() + ph + wh, column.width(), wh), cell.pointsValue, points, textColor(theme),
            Qt::AlignRight | Qt::AlignVCenter);
   drawText(p, QRectF(column.left(), column.top() + ph + 2 * wh, column.width(), wh), QStringLiteral("points"),
@@ -177,8 +184,8 @@ void TradeCellDelegate::paintRow(QPainter &p, const QRectF &r, const Trade &trad
     return c;
   };
   const QColor side = (cell.isShort ? st_.credit : st_.debit).toQColor();
-  drawText(p, column(st_.pointsWidth), cell.pointsValue, cellFont(theme, st_.pointsSize, 400), textColor(theme));
-  drawText(p, column(st_.premiumWidth), cell.premium, cellFont(theme, st_.smallColumnSize, style::weight::bold), side);
+  drawText(p, column(st_.pointsWidth), cell.pointsValue, cellFigureFont(theme, st_.pointsSize, 400), textColor(theme));
+  drawText(p, column(st_.premiumWidth), cell.premium, cellFigureFont(theme, st_.smallColumnSize, style::weight::bold), side);
   drawText(p, column(st_.strategyWidth), cell.strategyName, cellFont(theme, st_.smallColumnSize, st_.nameWeight), textColor(theme));
   drawText(p, column(st_.underlyingWidth), cell.underlying, cellFont(theme, st_.smallUnderlyingSize, st_.lightWeight), textColor(theme, 0.8));
   const QRectF strikes = column(st_.strikesWidth);
@@ -190,7 +197,7 @@ void TradeCellDelegate::paintRow(QPainter &p, const QRectF &r, const Trade &trad
   } else {
     drawText(p, strikes, QStringLiteral("No strikes"), cellFont(theme, 12, 400), textColor(theme));
   }
-  drawText(p, column(st_.expirationWidth), cell.expiration, cellFont(theme, st_.expirationSize, 400), textColor(theme));
+  drawText(p, column(st_.expirationWidth), cell.expiration, cellFigureFont(theme, st_.expirationSize, 400), textColor(theme));
   drawChevron(p, QRectF(r.right() - st_.chevronWidth, r.top(), st_.chevronWidth, r.height()), theme, 12);
 }
 
@@ -220,7 +227,7 @@ void TradeCellDelegate::paintCard(QPainter &p, const QRectF &r, const Trade &tra
            cellFont(theme, st_.underlyingSize, st_.lightWeight), textColor(theme, 0.8), Qt::AlignRight | Qt::AlignVCenter);
   const QRectF bottom(inner.left(), inner.top() + st_.cardPicture + 8, inner.width(), inner.bottom() - inner.top() - st_.cardPicture - 8);
   const double third = bottom.width() / 3;
-  const QFont points = cellFont(theme, st_.pointsSize, 400);
+  const QFont points = cellFigureFont(theme, st_.pointsSize, 400);
   const double lh = QFontMetricsF(points).height();
   drawText(p, QRectF(bottom.left(), bottom.center().y() - lh, third, lh), cell.pointsValue, points, textColor(theme));
   drawText(p, QRectF(bottom.left(), bottom.center().y(), third, lh), QStringLiteral("points"), cellFont(theme, st_.pointsSize, st_.lightWeight),
@@ -232,7 +239,7 @@ void TradeCellDelegate::paintCard(QPainter &p, const QRectF &r, const Trade &tra
     drawText(p, strikes, QStringLiteral("No strikes"), cellFont(theme, 12, 400), textColor(theme));
   }
   const QColor side = (cell.isShort ? st_.credit : st_.debit).toQColor();
-  const QFont premium = cellFont(theme, st_.premiumSize, style::weight::bold);
+  const QFont premium = cellFigureFont(theme, st_.premiumSize, style::weight::bold);
   const double ph = QFontMetricsF(premium).height();
   drawText(p, QRectF(bottom.right() - third, bottom.center().y() - ph, third, ph), cell.premium, premium, side, Qt::AlignRight | Qt::AlignVCenter);
   drawText(p, QRectF(bottom.right() - third, bottom.center().y(), third, lh), cell.premiumWord,

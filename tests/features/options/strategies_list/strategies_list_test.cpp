@@ -2,6 +2,7 @@
 #include "features/options/strategies_list/blocs/strategies_list_cubit.h"
 #include "features/options/strategies_list/screens/strategies_list_screen.h"
 #include "features/options/strategies_list/widgets/strategies_list_widget.h"
+#include "widgets/lists/record_list_view.h"
 #include "widgets/trading/strategy_cell.h"
 #include "support/options_fixtures.h"
 #include "services/trading/trading_service.h"
@@ -96,6 +97,83 @@ TEST(StrategiesListWidgetTest, ShowAllRowAndEmptyHeader) {
   config.strategies.clear();
   StrategiesListWidget none(config);
   EXPECT_TRUE(none.showsHeader());
+}
+
+// The painted rows of both kinds: their texts, the checkbox's hit area
+// ticking (by the mouse and by Space) without tapping, a click elsewhere
+// tapping, and the highlighted row of the results list.
+TEST(StrategiesListWidgetTest, PaintedRowsTickTapAndHighlight) {
+  struct Case {
+    const char *name;
+    StrategiesListWidget::Kind kind;
+    bool searchSettings;
+    bool compact;
+    std::optional<QString> trades;  // the SHORT_PUT row's count line
+    std::optional<QString> bias;
+    bool checkbox;
+  };
+  const Case cases[] = {
+      {"selectable, search settings", StrategiesListWidget::Kind::selectable, true, false, std::nullopt, QStringLiteral("N/A"), true},
+      {"selectable", StrategiesListWidget::Kind::selectable, false, false, QStringLiteral("Trades: 2"), std::nullopt, false},
+      {"results, compact", StrategiesListWidget::Kind::results, false, true, QStringLiteral("Trades: 2"), std::nullopt, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    QList<StrategyPtr> taps, toggles;
+    StrategiesListWidget::Config config;
+    config.kind = c.kind;
+    config.strategies = {strategy("SHORT_PUT"), strategy("LONG_CALL"), strategy("SHORT_CALL")};
+    config.trades = {screenTrade("a", "A", "SHORT_PUT"), screenTrade("b", "B", "SHORT_PUT")};
+    config.isSearchSettingsMode = c.searchSettings;
+    config.isCompact = c.compact;
+    config.selectedStrategy = c.kind == StrategiesListWidget::Kind::results ? strategy("LONG_CALL") : nullptr;
+    config.onStrategyTap = [&](const StrategyPtr &s) { taps << s; };
+    config.onSelectionChanged = [&](const StrategyPtr &s) { toggles << s; };
+    StrategiesListWidget list(config);
+    list.resize(420, 900);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    RecordListView *rows = list.rows();
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->model()->rowCount(), 3);
+    // Nothing is built per strategy: the rows are one view.
+    EXPECT_TRUE(list.findChildren<QCheckBox *>().isEmpty());
+    EXPECT_TRUE(list.findChildren<StrategyCell *>().isEmpty());
+
+    const int shortPut = list.rowOf(QStringLiteral("SHORT_PUT"));
+    ASSERT_EQ(shortPut, 0);  // the one with trades sorts first
+    const StrategyRowLook look{.showCheckbox = c.checkbox, .showBias = c.searchSettings,
+                               .showTradesCount = !c.searchSettings, .isCompact = c.compact};
+    const StrategyRowTexts texts = strategyRowTexts(*list.rowAt(shortPut), look);
+    EXPECT_EQ(texts.name, strategy("SHORT_PUT")->displayName());
+    EXPECT_EQ(texts.trades, c.trades);
+    EXPECT_EQ(texts.bias, c.bias);
+    EXPECT_EQ(texts.initials.isEmpty(), c.compact);  // a compact row has no picture
+    const int longCall = list.rowOf(QStringLiteral("LONG_CALL"));
+    EXPECT_EQ(list.rowAt(longCall)->isHighlighted, c.kind == StrategiesListWidget::Kind::results);
+
+    const QModelIndex index = rows->model()->index(shortPut, 0);
+    const QRect rect = rows->visualRect(index);
+    EXPECT_GT(rect.height(), c.compact ? 40 : 100);  // the picture's 100 and more for a full row
+    const auto areas = rows->rowDelegate()->painter().hitAreas(index, QRectF(rect));
+    ASSERT_EQ(areas.size(), c.checkbox ? 1u : 0u);
+    if (c.checkbox) {
+      QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, areas.front().rect.center().toPoint());
+      ASSERT_EQ(toggles.size(), 1);
+      EXPECT_EQ(toggles.front()->id, QStringLiteral("SHORT_PUT"));
+      EXPECT_TRUE(list.selectionManager()->isSelected(QStringLiteral("SHORT_PUT")));
+      rows->setCurrentIndex(index);
+      QTest::keyClick(rows, Qt::Key_Space);
+      EXPECT_EQ(toggles.size(), 2);
+      EXPECT_FALSE(list.selectionManager()->isSelected(QStringLiteral("SHORT_PUT")));
+      EXPECT_TRUE(taps.isEmpty());
+    }
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, QPoint(rect.right() - 20, rect.center().y()));
+    ASSERT_EQ(taps.size(), 1);
+    EXPECT_EQ(taps.front()->id, QStringLiteral("SHORT_PUT"));
+    // The list is as tall as its rows: the page around it scrolls.
+    EXPECT_EQ(rows->height(), rows->visualRect(rows->model()->index(2, 0)).bottom() + 1);
+  }
 }
 
 // A user service whose strategy saves the test controls.
@@ -211,12 +289,14 @@ TEST_F(StrategiesListCubitTest, ScreenModesOpenTheirRoutes) {
     StrategiesListScreenV2 screen(extra, nullptr, true);
     screen.resize(800, 800);
     ASSERT_TRUE(spinUntil([&] { return screen.list() != nullptr && loaded(*screen.cubit()).statsLoaded; }));
-    StrategyCell *shortPut = nullptr;
-    for (StrategyCell *cell : screen.list()->cells())
-      if (cell->strategy()->id == QStringLiteral("SHORT_PUT")) shortPut = cell;
-    ASSERT_NE(shortPut, nullptr);
-    EXPECT_EQ(shortPut->checkbox() != nullptr, c.flag && QByteArray(c.flag) == "isSearchSettingsMode");
-    shortPut->tap();
+    const int shortPut = screen.list()->rowOf(QStringLiteral("SHORT_PUT"));
+    ASSERT_GE(shortPut, 0);
+    RecordListView *rows = screen.list()->rows();
+    const QModelIndex index = rows->model()->index(shortPut, 0);
+    const bool hasCheckbox = !rows->rowDelegate()->painter().hitAreas(index, QRectF(rows->visualRect(index))).empty();
+    EXPECT_EQ(hasCheckbox, c.flag && QByteArray(c.flag) == "isSearchSettingsMode");
+    rows->setCurrentIndex(index);
+    QTest::keyClick(rows, Qt::Key_Return);
     ASSERT_EQ(nav.targets(QStringLiteral("push")), QStringList{c.route});
     if (!c.flag) {
       const QVariantMap sent = nav.calls.back().extra.toMap();

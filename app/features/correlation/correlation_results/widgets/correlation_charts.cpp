@@ -113,7 +113,7 @@ std::vector<PredictionRow> predictionRows(const QString &ticker, const ChartCand
     for (double m : moves) sum += m;
     const double mean = sum / double(moves.size());
     const QString label = QStringLiteral("Scenario: ") + formatFixed(mean, 2) + QStringLiteral("% (") +
-                          QString::number(moves.size()) + QStringLiteral(" cases)");
+                          formatCount(double(moves.size())) + QStringLiteral(" cases)");
     const PredictionType type = mean > 0 ? PredictionType::bullish : PredictionType::bearish;
     for (int j = 0; j <= kScenarioDays; ++j)
       rows.push_back({j, start * (1 + (double(j) / kScenarioDays) * (mean / 100)), type, label});
@@ -141,7 +141,7 @@ std::vector<MoveRow> futureMovesData(const QList<Correlation> &correlations, Mov
 }
 
 QString histogramBarLabel(const HistogramBin &bin) {
-  return bin.lbl + u'\n' + QString::number(bin.count) + (bin.count == 1 ? QStringLiteral(" move") : QStringLiteral(" moves"));
+  return bin.lbl + u'\n' + formatCount(double(bin.count)) + (bin.count == 1 ? QStringLiteral(" move") : QStringLiteral(" moves"));
 }
 
 QWidget *buildMovesDistributionChart(const QList<HistogramBin> &bins, QWidget *parent) {
@@ -205,7 +205,7 @@ QWidget *buildPredictionChart(const QString &ticker, const ChartCandles &candles
   config.niceValueRange = true;
   config.indexLabel = [](double x) {
     const int day = int(std::lround(x));
-    return day == 0 ? QStringLiteral("Today") : QString::number(day) + u'd';
+    return day == 0 ? QStringLiteral("Today") : formatNumber(double(day), {.grouping = false}) + u'd';
   };
   config.valueFormat = [](double v) { return formatNumber(v, {.decimals = 0}); };
   config.ruleX = 0;  // today

@@ -1,10 +1,12 @@
 #include "features/options/strategies_list/widgets/strategies_list_widget.h"
 
-#include "widgets/trading/strategy_cell.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
+#include "utils/formatting/number_format.h"
 #include "widgets/icons/font_awesome_icon.h"
+#include "widgets/lists/fitted_record_list_view.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -39,6 +41,8 @@ ShowAllButton::ShowAllButton(int tradesCount, bool isHighlighted, QWidget *paren
   setCursor(Qt::PointingHandCursor);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
+
+QString ShowAllButton::tradesText() const { return QStringLiteral("Trades: ") + formatCount(double(tradesCount_)); }
 
 QSize ShowAllButton::sizeHint() const { return {200, kShowAllHeight}; }
 
@@ -107,7 +111,15 @@ StrategiesListWidget::StrategiesListWidget(Config config, QWidget *parent) : QWi
   build();
 }
 
-QList<StrategyCell *> StrategiesListWidget::cells() const { return findChildren<StrategyCell *>(Qt::FindDirectChildrenOnly); }
+RecordListView *StrategiesListWidget::rows() const { return list_; }
+
+int StrategiesListWidget::rowOf(const QString &id) const {
+  for (int row = 0; row < model_.rowCount(); ++row) {
+    const StrategyRow *r = model_.recordAt(row);
+    if (r && r->strategy && r->strategy->id == id) return row;
+  }
+  return -1;
+}
 
 void StrategiesListWidget::build() {
   if (config_.strategies.isEmpty()) {
@@ -134,32 +146,71 @@ void StrategiesListWidget::build() {
     });
     column_->addWidget(showAll_);
   }
-  const auto tap = [this](const StrategyCellStrategy &s) {
-    if (config_.onStrategyTap) config_.onStrategyTap(s);
-  };
+  QList<StrategyRow> rows;
+  rows.reserve(shown_.size());
   for (const StrategyPtr &s : shown_) {
-    StrategyCell *cell = nullptr;
+    StrategyRow row;
+    row.strategy = s;
     if (selectable) {
-      QPointer<StrategySelectionManager> manager = manager_;
-      cell = new StrategyCell(config_.isSearchSettingsMode, false, manager_->isSelected(s->id),
-                              [manager, s](bool) {
-                                if (manager) manager->toggle(s);
-                              },
-                              tap, config_.isSearchSettingsMode, !config_.isSearchSettingsMode && !config_.isFilterOptions, s,
-                              StrategySelectionManager::tradesForStrategy(*s, config_.trades), false, this);
+      row.tradesCount = int(StrategySelectionManager::tradesForStrategy(*s, config_.trades).size());
     } else {
-      const auto *loaded = std::get_if<StrategiesListWidgetLoaded>(&cubit_->state());
-      const bool selected = loaded && s->id && loaded->selectedStrategyIds.contains(*s->id);
-      const bool highlighted = config_.selectedStrategy && config_.selectedStrategy->id == s->id;
-      QPointer<StrategiesListWidgetCubit> cubit = cubit_;
-      cell = new StrategyCell(false, highlighted, selected,
-                              [cubit, s](bool) {
-                                if (cubit) cubit->toggle(s);
-                              },
-                              tap, false, true, s, tradesOfStrategyType(config_.trades, s->id), config_.isCompact, this);
+      row.tradesCount = int(tradesOfStrategyType(config_.trades, s->id).size());
+      row.isHighlighted = config_.selectedStrategy && config_.selectedStrategy->id == s->id;
     }
-    column_->addWidget(cell);
+    rows.append(std::move(row));
   }
+  StrategyRowLook look;
+  if (selectable) {
+    look = {.showCheckbox = config_.isSearchSettingsMode, .showBias = config_.isSearchSettingsMode,
+            .showTradesCount = !config_.isSearchSettingsMode && !config_.isFilterOptions};
+  } else {
+    look = {.showTradesCount = true, .isCompact = config_.isCompact};
+  }
+  auto isSelected = [this](const StrategyRow &row) {
+    if (!row.strategy) return false;
+    if (manager_) return manager_->isSelected(row.strategy->id);
+    const auto *loaded = cubit_ ? std::get_if<StrategiesListWidgetLoaded>(&cubit_->state()) : nullptr;
+    return loaded && row.strategy->id && loaded->selectedStrategyIds.contains(*row.strategy->id);
+  };
+  model_.setRecords(std::move(rows));
+  list_ = new FittedRecordListView(std::make_unique<StrategyRowPainter>(&model_, look, isSelected), this);
+  list_->setObjectName(QStringLiteral("strategy-rows"));
+  list_->setSelectionMode(QAbstractItemView::NoSelection);
+  list_->setAttribute(Qt::WA_TranslucentBackground);
+  list_->setModel(&model_);
+  list_->installEventFilter(this);
+  connect(list_, &RecordListView::rowActivated, this, &StrategiesListWidget::tap);
+  connect(list_, &RecordListView::areaActivated, this, [this](int row, const QString &area) {
+    if (area == QLatin1String(StrategyRowPainter::kCheckboxArea)) toggle(row);
+  });
+  column_->addWidget(list_);
+}
+
+void StrategiesListWidget::tap(int row) {
+  const StrategyRow *r = model_.recordAt(row);
+  if (r && config_.onStrategyTap) config_.onStrategyTap(r->strategy);
+}
+
+void StrategiesListWidget::toggle(int row) {
+  const StrategyRow *r = model_.recordAt(row);
+  if (!r) return;
+  const StrategyPtr strategy = r->strategy;
+  // The holder may build this list again from the change: nothing of it is
+  // read after the toggle.
+  const QPointer<StrategiesListWidget> self = this;
+  if (manager_) manager_->toggle(strategy);
+  else if (cubit_) cubit_->toggle(strategy);
+  if (self && list_) list_->viewport()->update();
+}
+
+bool StrategiesListWidget::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == list_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
+    if (list_->currentIndex().isValid() && config_.kind == Kind::selectable && config_.isSearchSettingsMode) {
+      toggle(list_->currentIndex().row());
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace tarvolo

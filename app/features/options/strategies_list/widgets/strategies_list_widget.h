@@ -2,6 +2,8 @@
 
 #include "features/options/strategies_list/widgets/strategy_sorter.h"
 #include "state/safe_cubit.h"
+#include "widgets/lists/record_list_model.h"
+#include "widgets/trading/strategy_cell.h"
 
 #include <QAbstractButton>
 #include <QList>
@@ -15,7 +17,8 @@ class QVBoxLayout;
 
 namespace tarvolo {
 
-class StrategyCell;
+class FittedRecordListView;
+class RecordListView;
 
 // "No strategies found", centred with 15 above and below.
 class StrategyListHeader : public QWidget {
@@ -32,7 +35,7 @@ class ShowAllButton : public QAbstractButton {
   ShowAllButton(int tradesCount, bool isHighlighted, QWidget *parent = nullptr);
   int tradesCount() const { return tradesCount_; }
   bool isHighlighted() const { return highlighted_; }
-  QString tradesText() const { return QStringLiteral("Trades: ") + QString::number(tradesCount_); }
+  QString tradesText() const;
   QSize sizeHint() const override;
 
  protected:
@@ -68,11 +71,13 @@ class StrategiesListWidgetCubit : public SafeCubit<StrategiesListWidgetState> {
   std::function<void(const StrategyPtr &)> onSelectionChanged_;
 };
 
-// A list of strategies as strategy cells, sorted by StrategySorter. Two
+// A list of strategies as painted strategy rows (StrategyRowPainter), sorted
+// by StrategySorter, as tall as its rows (the page around it scrolls). Two
 // kinds: the selectable list of the strategies list screen (checkboxes in
-// selection mode, a selection manager keeps the ticks, every cell shows the
+// selection mode, a selection manager keeps the ticks, every row shows the
 // trades of its type or display name) and the results list beside the search
-// results (one highlighted strategy, cells show the trades of their type).
+// results (one highlighted strategy, rows show the trades of their type). A
+// click on a row or Enter taps it; a click on its checkbox or Space ticks it.
 class StrategiesListWidget : public QWidget {
   Q_OBJECT
  public:
@@ -95,7 +100,11 @@ class StrategiesListWidget : public QWidget {
   explicit StrategiesListWidget(Config config, QWidget *parent = nullptr);
 
   const Config &config() const { return config_; }
-  QList<StrategyCell *> cells() const;
+  // The painted rows (none while the header or nothing shows).
+  RecordListView *rows() const;
+  const StrategyRow *rowAt(int row) const { return model_.recordAt(row); }
+  // The row of the strategy with `id`; -1 when it is not shown.
+  int rowOf(const QString &id) const;
   ShowAllButton *showAllButton() const { return showAll_; }
   bool showsHeader() const { return header_ != nullptr; }
   // The strategies in the order shown.
@@ -104,6 +113,9 @@ class StrategiesListWidget : public QWidget {
 
  private:
   void build();
+  void tap(int row);
+  void toggle(int row);
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
   Config config_;
   StrategySelectionManager *manager_ = nullptr;
@@ -112,6 +124,8 @@ class StrategiesListWidget : public QWidget {
   ShowAllButton *showAll_ = nullptr;
   StrategyListHeader *header_ = nullptr;
   QList<StrategyPtr> shown_;
+  RecordListModel<StrategyRow> model_;
+  FittedRecordListView *list_ = nullptr;
 };
 
 }  // namespace tarvolo

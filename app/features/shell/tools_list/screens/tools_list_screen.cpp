@@ -1,5 +1,6 @@
 #include "features/shell/tools_list/screens/tools_list_screen.h"
 
+#include "utils/formatting/number_format.h"
 #include "navigation/navigation.h"
 #include "themes/apply_theme.h"
 #include "themes/tarvolo_style.h"
@@ -79,7 +80,7 @@ ToolCard::ToolCard(ToolItem tool, int usageCount, QWidget *parent)
   row->addLayout(texts, 1);
 
   if (usageCount_ > 0) {
-    usagePill_ = toolsLabel(QString::number(usageCount_),
+    usagePill_ = toolsLabel(formatCount(double(usageCount_)),
                             style::TextStyle{st_.usagePillTextSize, style::weight::medium}.withColor(
                                 theme.scheme.onPrimaryContainer),
                             theme, this);

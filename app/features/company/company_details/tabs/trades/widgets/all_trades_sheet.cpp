@@ -1,14 +1,13 @@
 #include "features/company/company_details/tabs/trades/widgets/all_trades_sheet.h"
 
-#include "utils/formatting/number_format.h"
+#include "widgets/lists/record_list_model.h"
+#include "widgets/lists/record_list_view.h"
 #include "widgets/sections/section_parts.h"
-#include "widgets/trading/trade_rows/congressional_trade_row.h"
-#include "widgets/trading/trade_rows/insider_trade_row.h"
+#include "widgets/trading/trade_rows/trade_row_painter.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -29,7 +28,7 @@ void sizeSheet(QDialog *sheet, QWidget *parent) {
 
 }  // namespace
 
-QWidget *AllTradesSheet::frame(const QString &title) {
+void AllTradesSheet::frame(const QString &title) {
   using namespace sections;
   setModal(true);
   setWindowTitle(title);
@@ -46,47 +45,54 @@ QWidget *AllTradesSheet::frame(const QString &title) {
   connect(close, &QToolButton::clicked, this, &QDialog::reject);
   row->addWidget(close);
   layout->addWidget(header);
-  auto *scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  auto *list = new QWidget(scroll);
-  list->setObjectName(QStringLiteral("all-trades-list"));
-  scroll->setWidget(list);
-  layout->addWidget(scroll, 1);
   sizeSheet(this, parentWidget());
-  return list;
 }
 
-AllTradesSheet::AllTradesSheet(std::vector<InsiderTrading> trades, std::function<void(const InsiderTrading &)> onTap,
+template <class T, class Painter>
+void AllTradesSheet::fill(const std::vector<T> &trades, std::function<void(const T &)> onTap) {
+  // The view is made before its model so that it goes first when the sheet closes.
+  auto *model = new RecordListModel<T>();
+  list_ = new RecordListView(std::make_unique<Painter>(model), this);
+  model->setParent(this);
+  model->setRecords(QList<T>(trades.begin(), trades.end()));
+  list_->setObjectName(QStringLiteral("all-trades-list"));
+  list_->setModel(model);
+  // Every row of a side has the same height: the view lays out 1,000 rows
+  // without asking each one.
+  list_->setUniformItemSizes(true);
+  list_->setFrameShape(QFrame::NoFrame);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  list_->viewport()->setAutoFillBackground(false);
+  list_->setAttribute(Qt::WA_TranslucentBackground);
+  list_->setSelectionMode(QAbstractItemView::NoSelection);
+  connect(list_, &RecordListView::rowActivated, this, [this, model, onTap = std::move(onTap)](int row) {
+    const T *trade = model->recordAt(row);
+    if (!trade) return;
+    const T chosen = *trade;  // the sheet and its model go once it is closed
+    accept();
+    if (onTap) onTap(chosen);
+  });
+  layout()->addWidget(list_);
+  static_cast<QVBoxLayout *>(layout())->setStretchFactor(list_, 1);
+}
+
+AllTradesSheet::AllTradesSheet(const std::vector<InsiderTrading> &trades, std::function<void(const InsiderTrading &)> onTap,
                                QWidget *parent)
     : QDialog(parent) {
   setObjectName(QStringLiteral("all-insider-trades-sheet"));
-  QWidget *list = frame(QStringLiteral("All Insider Trades"));
-  QVBoxLayout *rows = sections::columnLayout(list, 8);
-  for (const InsiderTrading &trade : trades) {
-    rows->addWidget(new InsiderTradeRow(trade, [this, onTap, trade] {
-      accept();
-      if (onTap) onTap(trade);
-    }, list));
-    ++rows_;
-  }
-  rows->addStretch();
+  frame(QStringLiteral("All Insider Trades"));
+  fill<InsiderTrading, InsiderTradeRowPainter>(trades, std::move(onTap));
 }
 
-AllTradesSheet::AllTradesSheet(std::vector<CongressionalTrading> trades, std::function<void(const CongressionalTrading &)> onTap,
-                               QWidget *parent)
+AllTradesSheet::AllTradesSheet(const std::vector<CongressionalTrading> &trades,
+                               std::function<void(const CongressionalTrading &)> onTap, QWidget *parent)
     : QDialog(parent) {
   setObjectName(QStringLiteral("all-congressional-trades-sheet"));
-  QWidget *list = frame(QStringLiteral("All Congressional Trades"));
-  QVBoxLayout *rows = sections::columnLayout(list, 8);
-  for (const CongressionalTrading &trade : trades) {
-    rows->addWidget(new CongressionalTradeRow(trade, [this, onTap, trade] {
-      accept();
-      if (onTap) onTap(trade);
-    }, list));
-    ++rows_;
-  }
-  rows->addStretch();
+  frame(QStringLiteral("All Congressional Trades"));
+  fill<CongressionalTrading, CongressionalTradeRowPainter>(trades, std::move(onTap));
 }
+
+int AllTradesSheet::rowCount() const { return list_ && list_->model() ? list_->model()->rowCount() : 0; }
 
 }  // namespace tarvolo

@@ -10,19 +10,28 @@
 
 namespace tarvolo {
 
+class RecordListView;
+
 // The modal sheet with all trades of one side, as they stood when it opened:
-// a title, a close cross and the trade rows in a scrolling list.
+// a title, a close cross and the trade rows in a painted list (one view for
+// any number of trades; only the rows on screen are painted). A click or
+// Enter on a row closes the sheet and opens that trade's actor.
 class AllTradesSheet : public QDialog {
   Q_OBJECT
  public:
-  AllTradesSheet(std::vector<InsiderTrading> trades, std::function<void(const InsiderTrading &)> onTap, QWidget *parent);
-  AllTradesSheet(std::vector<CongressionalTrading> trades, std::function<void(const CongressionalTrading &)> onTap,
+  AllTradesSheet(const std::vector<InsiderTrading> &trades, std::function<void(const InsiderTrading &)> onTap,
                  QWidget *parent);
-  int rowCount() const { return rows_; }
+  AllTradesSheet(const std::vector<CongressionalTrading> &trades, std::function<void(const CongressionalTrading &)> onTap,
+                 QWidget *parent);
+  int rowCount() const;
+  RecordListView *list() const { return list_; }
 
  private:
-  QWidget *frame(const QString &title);
-  int rows_ = 0;
+  void frame(const QString &title);
+  template <class T, class Painter>
+  void fill(const std::vector<T> &trades, std::function<void(const T &)> onTap);
+
+  RecordListView *list_ = nullptr;
 };
 
 }  // namespace tarvolo

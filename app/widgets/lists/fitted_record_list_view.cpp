@@ -1,4 +1,4 @@
-#include "features/portfolio/widgets/portfolio_fitted_list.h"
+#include "widgets/lists/fitted_record_list_view.h"
 
 #include <QResizeEvent>
 #include <QWheelEvent>
@@ -7,7 +7,7 @@ namespace tarvolo {
 
 // The rows' heights at one width, each measured once until the rows change
 // (the list's layout and its fitting ask for every row's height many times).
-class PortfolioFittedList::RowHeights : public RowPainter {
+class FittedRecordListView::RowHeights : public RowPainter {
  public:
   explicit RowHeights(std::unique_ptr<RowPainter> inner) : inner_(std::move(inner)) {}
   int rowHeight(const QModelIndex &index, int width) const override {
@@ -36,10 +36,10 @@ class PortfolioFittedList::RowHeights : public RowPainter {
   mutable int width_ = -1;
 };
 
-PortfolioFittedList::PortfolioFittedList(std::unique_ptr<RowPainter> painter, QWidget *parent)
-    : PortfolioFittedList(new RowHeights(std::move(painter)), parent) {}
+FittedRecordListView::FittedRecordListView(std::unique_ptr<RowPainter> painter, QWidget *parent)
+    : FittedRecordListView(new RowHeights(std::move(painter)), parent) {}
 
-PortfolioFittedList::PortfolioFittedList(RowHeights *heights, QWidget *parent)
+FittedRecordListView::FittedRecordListView(RowHeights *heights, QWidget *parent)
     : RecordListView(std::unique_ptr<RowPainter>(heights), parent), heights_(heights) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -49,7 +49,7 @@ PortfolioFittedList::PortfolioFittedList(RowHeights *heights, QWidget *parent)
   setAutoFillBackground(false);
 }
 
-void PortfolioFittedList::setModel(QAbstractItemModel *model) {
+void FittedRecordListView::setModel(QAbstractItemModel *model) {
   RecordListView::setModel(model);
   if (model) {
     connect(model, &QAbstractItemModel::modelReset, this, [this] { fit(); });
@@ -61,7 +61,7 @@ void PortfolioFittedList::setModel(QAbstractItemModel *model) {
   fit();
 }
 
-int PortfolioFittedList::contentHeight() const {
+int FittedRecordListView::contentHeight() const {
   const QAbstractItemModel *m = model();
   if (!m) return 0;
   const int width = viewport()->width() > 0 ? viewport()->width() : 600;
@@ -73,10 +73,10 @@ int PortfolioFittedList::contentHeight() const {
   return summedHeight_;
 }
 
-QSize PortfolioFittedList::sizeHint() const { return QSize(400, contentHeight()); }
-QSize PortfolioFittedList::minimumSizeHint() const { return QSize(0, contentHeight()); }
+QSize FittedRecordListView::sizeHint() const { return QSize(400, contentHeight()); }
+QSize FittedRecordListView::minimumSizeHint() const { return QSize(0, contentHeight()); }
 
-void PortfolioFittedList::fit() {
+void FittedRecordListView::fit() {
   summedWidth_ = -1;  // the rows or the width changed
   heights_->clear();
   fittedWidth_ = viewport()->width();
@@ -86,11 +86,11 @@ void PortfolioFittedList::fit() {
   doItemsLayout();
 }
 
-void PortfolioFittedList::resizeEvent(QResizeEvent *event) {
+void FittedRecordListView::resizeEvent(QResizeEvent *event) {
   RecordListView::resizeEvent(event);
   if (event->size().width() != event->oldSize().width() || viewport()->width() != fittedWidth_) fit();
 }
 
-void PortfolioFittedList::wheelEvent(QWheelEvent *event) { event->ignore(); }
+void FittedRecordListView::wheelEvent(QWheelEvent *event) { event->ignore(); }
 
 }  // namespace tarvolo
