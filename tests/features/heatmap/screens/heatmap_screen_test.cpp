@@ -214,7 +214,11 @@ TEST_F(HeatmapScreenTest, EquitiesShowTheComingSoonPlaceholderFromTheStatusFrame
   // No book is served for equities: nothing is drawn behind the card.
   testing::spinFor(std::chrono::milliseconds(1500));
   EXPECT_FALSE(screen->dataManager()->priceRange());
-  EXPECT_EQ(screen->equitySymbols(), (QStringList{QStringLiteral("AAPL"), QStringLiteral("MSFT")}));
+  // The backend's list of symbols comes with its own answer, which may come
+  // after the status frame.
+  const QStringList served{QStringLiteral("AAPL"), QStringLiteral("MSFT")};
+  EXPECT_TRUE(spinUntil([&] { return screen->equitySymbols() == served; }, 8000))
+      << screen->equitySymbols().join(QLatin1Char(',')).toStdString();
   EXPECT_EQ(screen->selectorSymbols(), screen->equitySymbols());
   EXPECT_TRUE(events.front().second.contains("venue"));
   EXPECT_FALSE(events.front().second.contains("market"));
