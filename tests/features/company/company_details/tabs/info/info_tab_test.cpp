@@ -45,7 +45,8 @@ TEST_F(InfoTabTest, EverySectionFillsFromTheDemoBackend) {
   EXPECT_FALSE(s.executives.empty());
   EXPECT_FALSE(s.qualityScores.empty());
   EXPECT_FALSE(s.shareMetrics.empty());
-  EXPECT_TRUE(s.shareholderReturns.contains("companyReturns"));
+  EXPECT_EQ(s.shareholderReturns.companyReturns.size(), 6u);
+  EXPECT_EQ(s.shareholderReturns.spyReturns.size(), 6u);
   for (std::size_t i = 1; i < s.executiveCompensation.size(); ++i)
     EXPECT_GE(s.executiveCompensation[i - 1].fiscalYear, s.executiveCompensation[i].fiscalYear);
   EXPECT_TRUE(errorLines.isEmpty()) << errorLines.join(QLatin1Char('\n')).toStdString();
