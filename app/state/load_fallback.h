@@ -17,7 +17,9 @@ namespace tarvolo {
 // as `logLine` followed by its details, once and without a crash report; the
 // caller reads the none as that part's empty form. A stop (the load was
 // superseded or its holder closed) is no failure: it goes on to the caller,
-// so the rest of the load stops too.
+// so the rest of the load stops too. Await such parts one after another: a
+// stop thrown out of one of several parts started together would leave its
+// siblings unawaited.
 //
 //   const auto fetch = [&] { return companies_.fetchCompany(ticker); };
 //   auto found = valueOrNone(startUnder(stop, fetch), QStringLiteral("Error fetching company %1: ").arg(ticker));
