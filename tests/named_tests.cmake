@@ -22,10 +22,17 @@ tarvolo_named_test(active_search features/options "ActiveSearchTest.*")
 
 # The company page opened, walked through every tab and closed, with loads
 # answered, failing or still held (`ctest -R company_page_lifecycle`). The
-# walks with hostile figures (five walks of every tab) are an entry of their
-# own: together they were the longest entry of both trees, by far.
-tarvolo_named_test(company_page_lifecycle_hostile features/company "CompanyPageLifecycle.HostileFigures*")
-tarvolo_named_test(company_page_lifecycle features/company "CompanyPageLifecycle.Unreadable*:CompanyPageLifecycle.Visiting*:CompanyPageLifecycle.Walking*:CompanyPageLifecycle.Closing*")
+# walks are four entries of about the same length: together they were the
+# longest entries of both trees, by far, and a cold run's tests ended with
+# them running alone.
+tarvolo_named_test(company_page_lifecycle_hostile features/company "CompanyPageLifecycle.HostileFiguresNoNumbers*")
+tarvolo_named_test(company_page_lifecycle_hostile_signs features/company "CompanyPageLifecycle.HostileFiguresNoSigns*")
+tarvolo_named_test(company_page_lifecycle features/company "CompanyPageLifecycle.Visiting*:CompanyPageLifecycle.Walking*")
+tarvolo_named_test(company_page_lifecycle_failing features/company "CompanyPageLifecycle.Unreadable*:CompanyPageLifecycle.Closing*")
+# The company page's holder, its newer-record walk and the companies list's
+# screen: half of the company feature's own entry, which was the longest entry
+# left once the walks were split.
+tarvolo_named_test(company_holder_and_screens features/company "CompanyDetailsCubitTest.*:CompanyDetailsViewTest.ANewer*:CompaniesListScreenTest.*")
 # The long groups of the sanitizer tree, each beside the rest of its program
 # (about a minute each there; the whole strategies program took 143 s alone).
 tarvolo_named_test(strategies_condor_search strategies "CondorSearch.*")

@@ -9,6 +9,7 @@
 #include "platform/platform_registry.h"
 #include "platform/url_opener.h"
 #include "utils/async/async.h"
+#include "utils/formatting/number_format.h"
 #include "widgets/feedback/snack_bar.h"
 #include "widgets/images/network_image.h"
 
@@ -49,7 +50,10 @@ style::Argb tradeStatusColor(TradeStatus status, const style::FeedPostCell &st) 
   return style::palette::kNeutral;
 }
 
-QString cellMoney(double value) { return QString::number(value, 'f', 2); }
+// The trade card's figures: fixed decimals without grouping, "-" for a value
+// that cannot be shown.
+QString cellFigure(double value, int decimals) { return formatFixed(value, decimals, {.empty = QString::fromLatin1(kDash)}); }
+QString cellMoney(double value) { return cellFigure(value, 2); }
 
 // A tappable tag: the status on its colour at 20 %.
 class TradeStatusBadge : public QLabel {
@@ -158,6 +162,8 @@ FeedCellUserSection::FeedCellUserSection(const style::FeedPostCell &st, std::opt
     menu_->setObjectName(QStringLiteral("feed-cell-menu"));
     menu_->setAutoRaise(true);
     menu_->setPopupMode(QToolButton::InstantPopup);
+    // The dots are the whole control: no menu arrow beside them.
+    menu_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     menu_->setToolTip(QStringLiteral("More"));
     menu_->setText(QString(QChar(char16_t(Glyph::ellipsisVertical))));
     menu_->setFont(glyphFont(st.iconSize));
@@ -372,11 +378,12 @@ FeedCellTradeSection::FeedCellTradeSection(const style::FeedPostCell &st, const 
   addStat(QStringLiteral("Entry"), QStringLiteral("$") + cellMoney(trade.entryPrice), std::nullopt);
   if (trade.exitPrice) addStat(QStringLiteral("Exit"), QStringLiteral("$") + cellMoney(*trade.exitPrice), std::nullopt);
   if (const std::optional<std::int64_t> dte = trade.daysToNearestExpiration()) {
-    addStat(QStringLiteral("DTE"), QString::number(*dte), *dte <= 5 ? std::optional<style::Argb>(st.soon) : std::nullopt);
+    addStat(QStringLiteral("DTE"), cellFigure(double(*dte), 0), *dte <= 5 ? std::optional<style::Argb>(st.soon) : std::nullopt);
   }
   // The record keeps the probability in per cent already (0 to 100).
   if (trade.probabilityOfProfit)
-    addStat(QStringLiteral("PoP"), QString::number(*trade.probabilityOfProfit, 'f', 0) + QStringLiteral("%"), std::nullopt);
+    addStat(QStringLiteral("PoP"), formatFixedUnit(*trade.probabilityOfProfit, 0, QStringLiteral("%"), {.empty = QString::fromLatin1(kDash)}),
+           std::nullopt);
   column->addLayout(statsRow);
 
   if (onTap_) {
@@ -412,7 +419,8 @@ void FeedCellTradeSection::mouseReleaseEvent(QMouseEvent *event) {
 FeedActionButton::FeedActionButton(const style::FeedPostCell &st, Glyph glyph, bool solid, qint64 count,
                                    std::optional<style::Argb> color, QWidget *parent)
     : QAbstractButton(parent), st_(st), glyph_(glyph), solid_(solid), count_(count), color_(color) {
-  setText(QString::number(count));
+  // A plain whole number ("1500"); a negative count from the backend reads 0.
+  setText(formatFixed(double(count), 0, {.range = Range::nonNegative, .empty = QStringLiteral("0")}));
 }
 
 QSize FeedActionButton::sizeHint() const {

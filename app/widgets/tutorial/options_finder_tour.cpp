@@ -100,8 +100,8 @@ void OptionsFinderTour::dispose() {
   disposed_ = true;
   QPointer<CoachMarkOverlay> open = coachMark_;
   coachMark_.clear();
-  if (open) open->finish();  // a tour cut short counts as finished
-  if (onShowNavbar_) onShowNavbar_();
+  if (open) open->finish();  // a tour cut short counts as finished (and shows the bar again)
+  if (onShowNavbar_ && !completed_) onShowNavbar_();
 }
 
 }  // namespace tarvolo

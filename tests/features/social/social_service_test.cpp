@@ -13,13 +13,23 @@ class SocialServiceTest : public BackendTest {
 };
 
 TEST_F(SocialServiceTest, UserPostsComeInPagesOfTwentyByOffset) {
-  server.on("GET", api("/social/users/u%2F1/posts"), CannedResponse::envelope(postPage(2)));
-  const QList<UserPost> posts = runTask(service.getUserPosts(QStringLiteral("u/1"), 40));
-  ASSERT_EQ(posts.size(), 2);
-  EXPECT_EQ(posts[1].id, QStringLiteral("p-1"));
-  const RecordedRequest request = server.requests().front();
-  EXPECT_EQ(request.encodedPath, api("/social/users/u%2F1/posts"));  // the id stays one path segment
-  EXPECT_EQ(request.query, QStringLiteral("limit=20&offset=40"));
+  // The id stays one path segment, also one that would climb out of it.
+  const struct {
+    const char *id;
+    const char *path;
+  } ids[] = {{"u/1", "/social/users/u%2F1/posts"}, {"a/../b", "/social/users/a%2F..%2Fb/posts"}};
+  for (const auto &c : ids) {
+    SCOPED_TRACE(c.id);
+    server.clearRequests();
+    server.on("GET", api(c.path), CannedResponse::envelope(postPage(2)));
+    const QList<UserPost> posts = runTask(service.getUserPosts(QString::fromLatin1(c.id), 40));
+    ASSERT_EQ(posts.size(), 2);
+    EXPECT_EQ(posts[1].id, QStringLiteral("p-1"));
+    ASSERT_EQ(server.requests().size(), 1);
+    const RecordedRequest request = server.requests().front();
+    EXPECT_EQ(request.encodedPath, api(c.path));
+    EXPECT_EQ(request.query, QStringLiteral("limit=20&offset=40"));
+  }
 }
 
 TEST_F(SocialServiceTest, AnswersOfTheWrongKindAndBadRecordsFail) {

@@ -139,5 +139,26 @@ TEST_F(TutorialWindowTest, OptionsFinderTourShowsBothRowsOnceOrWaitsForTheNextBu
   EXPECT_EQ(tour.coachMark(), nullptr);
 }
 
+// Leaving the options finder while its tour shows counts as having seen it.
+TEST_F(TutorialWindowTest, OptionsFinderTourClosedWhileShownIsCompletedAndTheBarComesBack) {
+  auto &keys = TutorialKeys::instance();
+  QStringList calls;
+  auto tour = std::make_unique<OptionsFinderTour>(window.get(), service(), [&] { calls << QStringLiteral("hide bar"); },
+                                                  [&] { calls << QStringLiteral("show bar"); });
+  block(&keys.optionsWatchlist, 50);
+  block(&keys.optionsPlaybook, 50);
+  tour->maybeShowTutorial();
+  CoachMarkOverlay *overlay = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (overlay = shownOverlay(*tour)) != nullptr; }, 3000));
+  const QPointer<CoachMarkOverlay> open(overlay);
+  tour->dispose();
+  tour.reset();
+  EXPECT_TRUE(completed("options_finder"));
+  EXPECT_EQ(calls, (QStringList{QStringLiteral("hide bar"), QStringLiteral("show bar")}));
+  EXPECT_TRUE(spinUntil([&] { return open.isNull(); })) << "the overlay goes with the screen";
+  ASSERT_TRUE(server.waitForRequests(1));
+  EXPECT_EQ(server.count("PUT", api(QStringLiteral("/users/me/tutorials/options_finder"))), 1);
+}
+
 }  // namespace
 }  // namespace tarvolo::testing

@@ -14,7 +14,7 @@
 
 namespace tarvolo {
 
-InsiderTradeRow::InsiderTradeRow(InsiderTrading trade, std::function<void()> onTap, QWidget *parent)
+InsiderTradeRow::InsiderTradeRow(InsiderTrading trade, std::function<void()> onTap, QWidget *parent, const QString &currency)
     : QWidget(parent), trade_(std::move(trade)), onTap_(std::move(onTap)) {
   using namespace activity;
 using namespace sections;
@@ -33,7 +33,7 @@ using namespace sections;
   shares->setObjectName(QStringLiteral("trade-row-shares"));
   rightColumn->addWidget(shares);
   if (trade_.value) {
-    QLabel *money = lookText(insiderMoneyText(*trade_.value), right,
+    QLabel *money = lookText(insiderMoneyText(*trade_.value, currency), right,
                          {.size = 12, .weight = 600, .color = themeOf(this).scheme.primary, .align = Qt::AlignRight});
     money->setObjectName(QStringLiteral("trade-row-value"));
     rightColumn->addWidget(money);

@@ -14,7 +14,9 @@ namespace tarvolo {
 class InsiderTradeRow : public QWidget {
   Q_OBJECT
  public:
-  InsiderTradeRow(InsiderTrading trade, std::function<void()> onTap = {}, QWidget *parent = nullptr);
+  // `currency`: the code of the company's currency, which the trade's value is in.
+  InsiderTradeRow(InsiderTrading trade, std::function<void()> onTap = {}, QWidget *parent = nullptr,
+                  const QString &currency = QStringLiteral("USD"));
   const InsiderTrading &trade() const { return trade_; }
   bool isTappable() const { return static_cast<bool>(onTap_); }
 

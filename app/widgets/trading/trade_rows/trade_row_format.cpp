@@ -75,11 +75,11 @@ QString formatShares(std::int64_t shares, ShareUnits units) {
   return QString::number(a / 1000, 'f', 1) + QStringLiteral("K ") + unit;
 }
 
-QString insiderMoneyText(double value) {
+QString insiderMoneyText(double value, const QString &currency) {
   if (value >= 1000) {
-    return formatCurrency(value, {.compact = true, .currencyCode = QStringLiteral("USD"), .decimalDigits = value >= 1000000 ? 2 : 0});
+    return formatCurrency(value, {.compact = true, .currencyCode = currency, .decimalDigits = value >= 1000000 ? 2 : 0});
   }
-  return formatCurrency(value, {.compact = false, .currencyCode = QStringLiteral("USD"), .decimalDigits = 0});
+  return formatCurrency(value, {.compact = false, .currencyCode = currency, .decimalDigits = 0});
 }
 
 QString tradeDateText(const DateTime &date, TradeDateForm form) {

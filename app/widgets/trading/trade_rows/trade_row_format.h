@@ -38,8 +38,9 @@ QString recentTradeAmountText(const CongressionalTrading &trade);
 // units read "2.00M sh", "12.5K sh", "999 sh".
 enum class ShareUnits { full, short_ };
 QString formatShares(std::int64_t shares, ShareUnits units = ShareUnits::full);
-// At least 1,000: compact dollars (2 decimals from a million); below: whole dollars.
-QString insiderMoneyText(double value);
+// At least 1,000: compact amount (2 decimals from a million); below: whole
+// units; in the company's currency ("$2.35M", "CHF 25K").
+QString insiderMoneyText(double value, const QString &currency = QStringLiteral("USD"));
 // "MMM dd, yyyy" of the default locale; the short form "MMM d".
 enum class TradeDateForm { full, short_ };
 QString tradeDateText(const DateTime &date, TradeDateForm form = TradeDateForm::full);

@@ -28,11 +28,14 @@
 #include <QSet>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <memory>
+#include <string_view>
 
 namespace tarvolo::testing {
 namespace {
@@ -99,6 +102,10 @@ class CompanyPageLifecycle : public CompanyDetailsTest {
     return texts;
   }
 
+  // Walks every tab with each of the named kinds of spoiled figures in turn
+  // (the kinds and what each spoils are in its table).
+  void walkWithSpoiledFigures(std::initializer_list<std::string_view> kindNames);
+
   // Opens AAPL's page and visits every tab, letting each load.
   std::unique_ptr<CompanyDetailsScreen> walkAllTabs() {
     auto screen = open();
@@ -119,7 +126,7 @@ class CompanyPageLifecycle : public CompanyDetailsTest {
 // any reason. No tab shows a raw figure ("nan", "inf", a run of 16 or more
 // digits, "-0" after a currency, a 1969 or 1970 date (an unreadable date
 // taken for time stamp zero), the year 1 or 9999), and none falls over.
-TEST_F(CompanyPageLifecycle, HostileFiguresNeverReadAsRawNumbers) {
+void CompanyPageLifecycle::walkWithSpoiledFigures(std::initializer_list<std::string_view> kindNames) {
   // The answers of one ordinary walk.
   std::vector<std::pair<QString, QString>> asked;  // path, query
   {
@@ -172,6 +179,7 @@ TEST_F(CompanyPageLifecycle, HostileFiguresNeverReadAsRawNumbers) {
       QStringLiteral("\\b(nan|inf|infinity)\\b|\\d{16,}|\\d{1,3}(,\\d{3}){5,}|[$€£¥]-0(\\.0+)?\\b|\\b19(69|70)\\b|\\b(0001|9999)\\b"),
       QRegularExpression::CaseInsensitiveOption);
   for (const Kind &kind : kinds) {
+    if (std::find(kindNames.begin(), kindNames.end(), std::string_view(kind.name)) == kindNames.end()) continue;
     SCOPED_TRACE(kind.name);
     int replaced = 0;
     for (const auto &[path, query] : asked) {
@@ -211,6 +219,18 @@ TEST_F(CompanyPageLifecycle, HostileFiguresNeverReadAsRawNumbers) {
     (*demo)->clearScripts();
     forgetTickerAnswers();
   }
+}
+
+
+// The kinds run in two walks of their own (each after an ordinary walk that
+// finds what the page asks for): one walk of every kind was the longest test
+// entry of both trees.
+TEST_F(CompanyPageLifecycle, HostileFiguresNoNumbersOrHugeOnesReadAsRaw) {
+  walkWithSpoiledFigures({"no numbers", "huge and max integers"});
+}
+
+TEST_F(CompanyPageLifecycle, HostileFiguresNoSignsOrDatesReadAsRaw) {
+  walkWithSpoiledFigures({"negative zero and negatives", "bad dates"});
 }
 
 // Every answer the tabs ask for unreadable (the page's own record and

@@ -229,6 +229,33 @@ TEST_F(TradeDetailsTest, DefaultShareSheetCopiesToTheClipboard) {
 // The figures the trade details screen shows.
 class ScreenFiguresTradeDetails : public TradeDetailsTest {};
 
+// The underlying's price line: the company's currency, and "N/A" (with no
+// currency sign before it) when neither the company nor the entry has one.
+TEST_F(ScreenFiguresTradeDetails, TheUnderlyingsPriceInItsCurrencyOrNotAvailable) {
+  Company swiss;
+  swiss.ticker = QStringLiteral("AHV");
+  swiss.currency = QStringLiteral("CHF");
+  swiss.currentPrice = 745.81;
+  Trade priced = trade;
+  priced.company = swiss;
+  Trade unpriced = trade;
+  unpriced.company.reset();
+  unpriced.underlyingPriceAtEntry.reset();
+  const struct {
+    const char *name;
+    Trade trade;
+    const char *price;
+  } cases[] = {{"Swiss company", priced, "price: CHF 745.81"}, {"no price", unpriced, "price: N/A"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    TradeDetailsScreen screen(std::nullopt, QVariant::fromValue(c.trade), makeCubit());
+    ASSERT_TRUE(spinUntil([&] { return screen.content() && screen.content()->findChild<QLabel *>(QStringLiteral("trade-details-price")); }));
+    const QString text = screen.content()->findChild<QLabel *>(QStringLiteral("trade-details-price"))->text();
+    EXPECT_TRUE(text.endsWith(QLatin1String(c.price))) << text.toStdString();
+  }
+}
+
+
 Trade creditPutSpread() {
   Trade t = tradeWithLegs(QStringLiteral("AAPL"), {{LegAction::SELL, "PUT", 177.5, 2.2}, {LegAction::BUY, "PUT", 172.5, 0.5024}});
   t.strategyType = QStringLiteral("CREDIT_PUT_SPREAD");
@@ -269,6 +296,42 @@ TEST_F(ScreenFiguresTradeDetails, CreditIsGreenDebitIsRed) {
     EXPECT_EQ(rows[0].tone, c.tone);
   }
   EXPECT_NE(style::kTradeTones.good, style::kTradeTones.bad);
+}
+
+// The company card's amounts are in the company's currency, the volume a
+// count of shares (never money).
+TEST(ScreenFiguresTradeDetailsCompany, AmountsInTheCompanysCurrencyAndVolumeAsShares) {
+  const struct {
+    const char *currency;
+    const char *price;
+    const char *cap;
+    const char *range;
+  } cases[] = {
+      {"USD", "$62.50", "$270.00B", "$57.90 - $73.40"},
+      {"CAD", "CA$62.50", "CA$270.00B", "CA$57.90 - CA$73.40"},
+      {"CHF", "CHF 62.50", "CHF 270.00B", "CHF 57.90 - CHF 73.40"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.currency);
+    Company company;
+    company.ticker = QStringLiteral("KO");
+    company.currency = QString::fromLatin1(c.currency);
+    company.currentPrice = 62.5;
+    company.marketCap = BigInt::fromDoubleTruncated(2.7e11);
+    company.volume = 44.37e6;
+    company.fiftyTwoWeekLow = 57.9;
+    company.fiftyTwoWeekHigh = 73.4;
+    const std::vector<DetailRow> rows = companyDetailRows(company);
+    const auto value = [&](const char *title) {
+      for (const DetailRow &r : rows)
+        if (r.title == QLatin1String(title)) return r.value;
+      return QStringLiteral("(none)");
+    };
+    EXPECT_EQ(value("Current Price"), QString::fromUtf8(c.price));
+    EXPECT_EQ(value("Market Cap"), QString::fromUtf8(c.cap));
+    EXPECT_EQ(value("Volume"), QStringLiteral("44.37M"));
+    EXPECT_EQ(value("52 Week Range"), QString::fromUtf8(c.range));
+  }
 }
 
 // The share text's Max Profit and Max Loss are the figures of the Trade Stats

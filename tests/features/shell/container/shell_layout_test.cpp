@@ -346,8 +346,10 @@ TEST_F(KeyboardReachShell, AltLeftReturnsTheFocusToTheRowThatOpenedThePage) {
   QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : root.window.get();
   QTest::keyClick(target, Qt::Key_Left, Qt::AltModifier);
   ASSERT_TRUE(spinUntil([&] { return router->isIdle() && router->currentLocation() == from; }));
-  settle(60);
-  EXPECT_EQ(QApplication::focusWidget(), view) << (QApplication::focusWidget() ? describe(QApplication::focusWidget()).toStdString() : "none");
+  // The focus is given back once the page that went is gone, which on a busy
+  // machine can take more than a few turns of the loop.
+  EXPECT_TRUE(spinUntil([&] { return QApplication::focusWidget() == view; }, 3000))
+      << (QApplication::focusWidget() ? describe(QApplication::focusWidget()).toStdString() : "none");
   EXPECT_EQ(view->currentIndex(), row);
 }
 

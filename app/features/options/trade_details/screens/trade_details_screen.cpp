@@ -17,6 +17,7 @@
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
 #include "utils/async/async.h"
+#include "utils/formatting/number_format.h"
 #include "widgets/feedback/snack_bar.h"
 #include "widgets/loaders/progress_spinner.h"
 #include "widgets/icons/glyph_icon.h"
@@ -268,8 +269,10 @@ void TradeDetailsScreen::buildContent() {
   } else {
     price = trade.underlyingPriceAtEntry;
   }
+  // In the company's currency; "N/A" without a price (no symbol before it).
+  const std::optional<QString> currency = trade.company ? trade.company->currency : std::nullopt;
   auto *priceLabel = new QLabel(QStringLiteral("Current $") + trade.ticker + QStringLiteral(" price: ") +
-                                    (price ? dollarText(*price, 2) : QStringLiteral("$N/A")),
+                                    formatMoney(price, {.currency = currency, .decimals = 2, .grouping = false}),
                                 content);
   priceLabel->setObjectName(QStringLiteral("trade-details-price"));
   priceLabel->setAlignment(Qt::AlignCenter);

@@ -71,8 +71,13 @@ QString formatLargeAmount(double amount) {
 
 std::vector<DetailRow> companyDetailRows(const Company &c) {
   std::vector<DetailRow> rows;
+  // Every amount of the company in its own currency; the volume is a count
+  // of shares, not money.
+  const auto money = [&c](double value, int decimals) {
+    return formatMoney(value, {.currency = c.currency, .decimals = decimals, .grouping = false});
+  };
   if (c.currentPrice) {
-    DetailRow row{QStringLiteral("Current Price"), dollarText(*c.currentPrice, 2), std::nullopt, std::nullopt};
+    DetailRow row{QStringLiteral("Current Price"), money(*c.currentPrice, 2), std::nullopt, std::nullopt};
     if (c.changePercent) {
       row.subtitle = signedFixed(*c.changePercent, 2) + QStringLiteral("% today");
       row.tone = *c.changePercent >= 0 ? DetailTone::good : DetailTone::bad;
@@ -80,8 +85,8 @@ std::vector<DetailRow> companyDetailRows(const Company &c) {
     rows.push_back(row);
   }
   if (c.beta) rows.push_back({QStringLiteral("Beta"), fixedText(*c.beta, 2), QStringLiteral("Market volatility correlation"), std::nullopt});
-  if (c.marketCap) rows.push_back({QStringLiteral("Market Cap"), formatLargeAmount(c.marketCap->toDouble()), std::nullopt, std::nullopt});
-  if (c.volume) rows.push_back({QStringLiteral("Volume"), formatLargeAmount(*c.volume), QStringLiteral("Daily trading volume"), std::nullopt});
+  if (c.marketCap) rows.push_back({QStringLiteral("Market Cap"), formatCompactMoneyIn(c.marketCap->toDouble(), c.currency, {.negative = CompactNegative::unscaled}), std::nullopt, std::nullopt});
+  if (c.volume) rows.push_back({QStringLiteral("Volume"), formatCompactCount(*c.volume), QStringLiteral("Daily trading volume"), std::nullopt});
   if (c.sector) rows.push_back({QStringLiteral("Sector"), *c.sector, c.industry, std::nullopt});
   if (c.fiftyTwoWeekLow && c.fiftyTwoWeekHigh) {
     const double price = c.currentPrice.value_or(0.0);
@@ -89,22 +94,22 @@ std::vector<DetailRow> companyDetailRows(const Company &c) {
     const double high = *c.fiftyTwoWeekHigh;
     const double fromHigh = ratioOrZero((price - high) * 100, high, price > 0 && high > 0);
     const double fromLow = ratioOrZero((price - low) * 100, low, price > 0 && low > 0);
-    rows.push_back({QStringLiteral("52 Week Range"), dollarText(low, 2) + QStringLiteral(" - ") + dollarText(high, 2),
+    rows.push_back({QStringLiteral("52 Week Range"), money(low, 2) + QStringLiteral(" - ") + money(high, 2),
                     QStringLiteral("Currently ") + signedFixed(fromHigh, 1) + QStringLiteral("% from high, ") +
                         signedFixed(fromLow, 1) + QStringLiteral("% from low"),
                     std::nullopt});
   }
   if (c.fiftyDayAverage && c.twoHundredDayAverage)
     rows.push_back({QStringLiteral("Moving Averages"),
-                    QStringLiteral("50D: ") + dollarText(*c.fiftyDayAverage, 2) + QStringLiteral(", 200D: ") +
-                        dollarText(*c.twoHundredDayAverage, 2),
+                    QStringLiteral("50D: ") + money(*c.fiftyDayAverage, 2) + QStringLiteral(", 200D: ") +
+                        money(*c.twoHundredDayAverage, 2),
                     std::nullopt, std::nullopt});
   if (c.currentBid && c.currentAsk) {
     const double spread = *c.currentAsk - *c.currentBid;
     const double mid = c.currentMid.value_or(0.0);
     const double percent = ratioOrZero(spread * 100, mid, mid > 0);
-    rows.push_back({QStringLiteral("Bid/Ask Spread"), dollarText(*c.currentBid, 2) + QStringLiteral(" / ") + dollarText(*c.currentAsk, 2),
-                    QStringLiteral("Spread: ") + dollarText(spread, 2) + QStringLiteral(" (") + fixedText(percent, 2) + QStringLiteral("%)"),
+    rows.push_back({QStringLiteral("Bid/Ask Spread"), money(*c.currentBid, 2) + QStringLiteral(" / ") + money(*c.currentAsk, 2),
+                    QStringLiteral("Spread: ") + money(spread, 2) + QStringLiteral(" (") + fixedText(percent, 2) + QStringLiteral("%)"),
                     std::nullopt});
   }
   if (c.exchange) rows.push_back({QStringLiteral("Exchange"), *c.exchange, c.country, std::nullopt});

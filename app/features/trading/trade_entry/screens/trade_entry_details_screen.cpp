@@ -184,8 +184,9 @@ void TradeEntryDetailsScreen::buildContent(const TradeEntryDetailsLoadedV2 &load
   headline->setObjectName(QStringLiteral("trade-entry-headline"));
   applyTextStyle(headline, theme.text(style::TextRole::titleSmall).withWeight(style::weight::bold), theme);
   titles->addWidget(headline);
-  const QString price = loaded.company.currentPrice ? formatFixed(*loaded.company.currentPrice, 2) : QStringLiteral("N/A");
-  auto *priceLine = sections::figure(QStringLiteral("Current $") + loaded.company.ticker + QStringLiteral(" price: $") + price,
+  // In the company's currency; "N/A" without a price (no symbol before it).
+  const QString price = formatMoney(loaded.company.currentPrice, {.currency = loaded.company.currency, .decimals = 2, .grouping = false});
+  auto *priceLine = sections::figure(QStringLiteral("Current $") + loaded.company.ticker + QStringLiteral(" price: ") + price,
                                      style::TextRole::bodyMedium, Tone::plain);
   priceLine->setObjectName(QStringLiteral("trade-entry-price"));
   titles->addWidget(priceLine);

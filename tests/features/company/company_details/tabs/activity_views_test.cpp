@@ -77,6 +77,9 @@ TEST(TradeRows, BadgesAmountsAndShares) {
   EXPECT_EQ(insiderMoneyText(950), QStringLiteral("$950"));
   EXPECT_EQ(insiderMoneyText(2345678), QStringLiteral("$2.35M"));
   EXPECT_EQ(insiderMoneyText(25000), QStringLiteral("$25K"));
+  // A Swiss company's insiders trade in francs, as its summary above says.
+  EXPECT_EQ(insiderMoneyText(25000, QStringLiteral("CHF")), QStringLiteral("CHF 25K"));
+  EXPECT_EQ(insiderMoneyText(27.44e6, QStringLiteral("CHF")), QStringLiteral("CHF 27.44M"));
 }
 
 TEST(TradeRows, TapOnlyWithACallback) {

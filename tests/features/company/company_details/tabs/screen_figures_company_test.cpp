@@ -5,9 +5,12 @@
 #include "features/company/company_details/tabs/earnings/blocs/company_earnings_state.h"
 #include "features/company/company_details/tabs/balance_sheet/widgets/balance_sheet_ratio_sections.h"
 #include "features/company/company_details/tabs/dividends/blocs/company_dividends_alternative_state.h"
+#include "features/company/company_details/tabs/dividends/widgets/dividends_sections.h"
 #include "features/company/company_details/tabs/growth/growth_rules.h"
+#include "features/company/company_details/tabs/growth/widgets/price_target_cell.h"
 #include "features/company/company_details/tabs/growth/widgets/price_target_chart.h"
 #include "features/company/company_details/tabs/info/company_info_rules.h"
+#include "features/company/company_details/tabs/risk_quality/risk_quality_rules.h"
 #include "features/company/company_details/tabs/trades/blocs/company_trades_state.h"
 #include "models/company/company_model.h"
 #include "utils/finance/currency_format.h"
@@ -18,11 +21,14 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
+#include <QStringList>
 #include <QWheelEvent>
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 
 namespace tarvolo::testing {
@@ -272,6 +278,66 @@ TEST(ScreenFiguresCompany, PriceTargetsAreDotsBesideThePriceLine) {
   QWheelEvent wheel(at, plot->mapToGlobal(at), {}, {0, 120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(plot, &wheel);
   EXPECT_FALSE(wheel.isAccepted());
+}
+
+}  // namespace
+}  // namespace tarvolo::testing
+
+namespace tarvolo::testing {
+namespace {
+
+// A company's per-share amounts (analyst targets, the price on their date)
+// and its statement amounts on the Risk & Quality tab read in the company's
+// own currency, the same compact short form for every listing; pence with
+// their letter after the figure.
+TEST(ScreenFiguresCompany, PriceTargetsAndRiskAmountsInTheCompanysCurrency) {
+  struct Case {
+    std::optional<const char *> currency;
+    double amount;
+    const char *target;  // the price-target line's figure
+    const char *risk;    // the same amount as a risk metric
+  };
+  const Case cases[] = {
+      {std::nullopt, 314, "$314", "$314"},
+      {"USD", -1.2e6, "$-1.2M", "$-1.2M"},
+      {"CHF", 314, "CHF 314", "CHF 314"},
+      {"EUR", 2.5e9, "€2.5B", "€2.5B"},
+      {"GBp", 878.41, "878.41p", "878.41p"},
+      {"CHF", kNaN, "N/A", "N/A"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.target);
+    const std::optional<QString> currency = c.currency ? std::optional(QString::fromLatin1(*c.currency)) : std::nullopt;
+    EXPECT_TRUE(PriceTargetCell::targetLine(c.amount, QStringLiteral("2026-01-05"), currency)
+                    .contains(QStringLiteral(">%1<").arg(QString::fromUtf8(c.target))))
+        << PriceTargetCell::targetLine(c.amount, QStringLiteral("2026-01-05"), currency).toStdString();
+    EXPECT_TRUE(PriceTargetCell::priceLine(c.amount, currency).contains(QStringLiteral(">%1<").arg(QString::fromUtf8(c.target))));
+    if (std::isfinite(c.amount)) {
+      EXPECT_EQ(risk_rules::metricValueText(c.amount, true, currency), QString::fromUtf8(c.risk));
+    }
+  }
+}
+
+// The next dividend's amount in the company's currency, as every other
+// figure of its page.
+TEST(ScreenFiguresCompany, TheNextDividendInTheCompanysCurrency) {
+  const struct {
+    std::optional<const char *> currency;
+    const char *text;
+  } cases[] = {{std::nullopt, "$3.89"}, {"CHF", "CHF 3.89"}, {"EUR", "€3.89"}, {"GBp", "3.89p"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    CompanyDividendsAlternativeState state;
+    DividendInsights insights;
+    insights.nextDividend = DividendNext{};
+    insights.nextDividend->amount = 3.89;
+    state.dividendInsights = insights;
+    const std::optional<QString> currency = c.currency ? std::optional(QString::fromLatin1(*c.currency)) : std::nullopt;
+    std::unique_ptr<QWidget> card(dividends_sections::calendar(state, currency, nullptr));
+    QStringList values;
+    for (const QLabel *label : card->findChildren<QLabel *>(QStringLiteral("dividend-value"))) values << label->text();
+    EXPECT_TRUE(values.contains(QString::fromUtf8(c.text))) << values.join(QLatin1Char('|')).toStdString();
+  }
 }
 
 }  // namespace

@@ -100,6 +100,21 @@ TEST_F(StatementTabsTest, BalanceSheetShowsSkeletonsWhileLoadingThenFiguresAndHa
   EXPECT_EVENTUALLY(events.size() == 2);
 }
 
+// Statements in any order: the donuts speak of the newest report, the date
+// the page's footer names, and the book value is in the company's currency.
+TEST_F(StatementTabsTest, BalanceSheetNamesTheNewestReportWhateverTheOrder) {
+  serveCompany(Json::array({balanceSheetRow(2022), balanceSheetRow(2024), balanceSheetRow(2023)}), Json::array());
+  Company swiss = acme;
+  swiss.currency = QStringLiteral("CHF");
+  CompanyDetailTabBalanceSheet tab(swiss, {});
+  tab.resize(1200, 900);
+  tab.show();
+  ASSERT_EVENTUALLY(!tab.cubit()->state().isProcessing);
+  EXPECT_TRUE(showsText(&tab, QStringLiteral("Balance Sheet Assets on 2024-09-30 (Last report date)")));
+  EXPECT_TRUE(showsText(&tab, QStringLiteral("Liabilities and Equity on 2024-09-30 (Last report date)")));
+  EXPECT_TRUE(showsText(&tab, QStringLiteral("CHF 25.50")));  // book value per share
+}
+
 TEST_F(StatementTabsTest, BalanceSheetExplanationsToggleAndFailedMetricsShowTextsNotSkeletons) {
   serveCompany(Json::array({balanceSheetRow(2024)}), Json::array());
   server.on("GET", api("/financial/ACME/key-metrics"), CannedResponse::failure(500, QStringLiteral("X"), QStringLiteral("down")));

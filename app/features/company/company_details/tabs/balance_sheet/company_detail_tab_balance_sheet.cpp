@@ -264,7 +264,7 @@ void CompanyDetailTabBalanceSheet::renderSections(const BsTabState &s) {
   });
   update(kBsBookValue, true, false, [&] {
     return sections::guarded(QStringLiteral("Could not load Book Value per Share: "),
-                                      [&] { return ratios::buildBookValueSection(*cubit_); });
+                                      [&] { return ratios::buildBookValueSection(*cubit_, company_); });
   });
 }
 

@@ -290,7 +290,7 @@ QWidget *CompanyDetailTabGrowth::priceTargetsSection(const CompanyGrowthState &s
       const AnalystCoverage &c = rows[std::size_t(i)];
       lv->addWidget(new PriceTargetCell(c.analystName, c.analystCompany, c.priceTarget.value_or(0.0),
                                         growth::priceAtDate(candles_, company_, c.date),
-                                        formatDate(c.date.toQDateTime(), DateStyle::iso)));
+                                        formatDate(c.date.toQDateTime(), DateStyle::iso), company_.currency));
     }
     std::vector<QWidget *> parts = {list};
     if (growth::showsPriceTargetToggle(int(rows.size()))) {

@@ -328,7 +328,7 @@ QWidget *CompanyDetailTabRiskQuality::buildRiskMetrics(const CompanyRiskQualityS
   list->setContentsMargins(0, 0, 0, 0);
   list->setSpacing(int(st.rowGap));
   const auto addRow = [&](const QString &label, std::optional<double> value, const QString &description, bool amount) {
-    list->addWidget(riskValueRow(label, risk_rules::metricValueText(value, amount), risk_rules::metricTone(label, value), description, rows));
+    list->addWidget(riskValueRow(label, risk_rules::metricValueText(value, amount, company_.currency), risk_rules::metricTone(label, value), description, rows));
   };
   if (!state.financialRatios.empty()) {
     const FinancialRatios &r = state.financialRatios.front();

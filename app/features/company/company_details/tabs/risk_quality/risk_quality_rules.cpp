@@ -1,8 +1,9 @@
 #include "features/company/company_details/tabs/risk_quality/risk_quality_rules.h"
 
+#include "features/company/company_details/widgets/company_amounts.h"
+
 #include "utils/formatting/number_format.h"
 
-#include "widgets/charts/core/compact_number_format.h"
 
 #include <cmath>
 
@@ -28,10 +29,10 @@ ValueTone metricTone(const QString &label, std::optional<double> value) {
   return ValueTone::blue;
 }
 
-QString metricValueText(std::optional<double> value, bool isAmount) {
+QString metricValueText(std::optional<double> value, bool isAmount, const std::optional<QString> &currency) {
   value = known(value);
   if (!value) return QStringLiteral("N/A");
-  if (isAmount) return QStringLiteral("$") + formatCompact(*value);
+  if (isAmount) return compactAmountIn(*value, currency);
   return formatFixed(*value, 2);
 }
 

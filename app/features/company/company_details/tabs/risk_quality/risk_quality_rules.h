@@ -17,8 +17,10 @@ namespace tarvolo::risk_rules {
 // above 1.5, else red; "Leverage" green below 2, orange below 3, else red;
 // "Operating" green below 60, orange below 90, else red; any other blue.
 ValueTone metricTone(const QString &label, std::optional<double> value);
-// "N/A"; with `isAmount` "$" and the compact short form; else two decimals.
-QString metricValueText(std::optional<double> value, bool isAmount = false);
+// "N/A"; with `isAmount` the compact short form in the company's currency
+// ("$-1.2M", "CHF 3.4B"); else two decimals.
+QString metricValueText(std::optional<double> value, bool isAmount = false,
+                        const std::optional<QString> &currency = std::nullopt);
 // An earnings-quality indicator's colour: grey when absent; "OCF" green
 // above 1, else orange; "Accrual" green below 0.05, else orange; any other blue.
 ValueTone indicatorTone(const QString &label, std::optional<double> value);

@@ -50,8 +50,21 @@ CompanyDetailTabBalanceSheetCubit::CompanyDetailTabBalanceSheetCubit(QObject *pa
   financialService_.keepAnswersFor(kTickerDataFreshness);
 }
 
+namespace {
+
+// "Latest" is the newest report: the donuts' date is then the one the page's
+// footer names, whatever order the statements came in.
+void newestFirst(std::vector<BalanceSheet> &statements) {
+  std::stable_sort(statements.begin(), statements.end(), [](const BalanceSheet &a, const BalanceSheet &b) {
+    return CompanyDetailTabBalanceSheetService::reportDate(b).isBefore(CompanyDetailTabBalanceSheetService::reportDate(a));
+  });
+}
+
+}  // namespace
+
 QCoro::Task<> CompanyDetailTabBalanceSheetCubit::loadBalanceSheetData(Company company,
                                                                      std::vector<BalanceSheet> statements) {
+  newestFirst(statements);
   // The whole load's claim: a newer load makes this one stop after its
   // current step.
   RequestTicket ticket = startRequest(kLoadLane);
@@ -67,6 +80,7 @@ QCoro::Task<> CompanyDetailTabBalanceSheetCubit::loadBalanceSheetData(Company co
     auto start = [financial, ticker = company.ticker] { return fetchAnnualBalanceSheets(financial, ticker); };
     auto apply = [this, &statements](std::vector<BalanceSheet> loaded) {
       statements = std::move(loaded);
+      newestFirst(statements);
       CompanyDetailTabBalanceSheetState next = state().copyWith();
       next.historicalBalanceSheet = statements;
       emit(std::move(next));

@@ -455,7 +455,7 @@ QWidget *buildCashVsDebtSection(const CompanyDetailTabBalanceSheetCubit &cubit) 
   return new CustomPieChartWidget(std::move(options));
 }
 
-QWidget *buildBookValueSection(const CompanyDetailTabBalanceSheetCubit &cubit) {
+QWidget *buildBookValueSection(const CompanyDetailTabBalanceSheetCubit &cubit, const Company &company) {
   const std::optional<FinancialMetrics> latest = ratioLatestMetrics(cubit);
   if (!latest) return sections::message(QStringLiteral("Book value data unavailable"));
   auto *table = new QWidget();
@@ -473,7 +473,8 @@ QWidget *buildBookValueSection(const CompanyDetailTabBalanceSheetCubit &cubit) {
   };
   const auto buildRow = [&](int row, const QString &label, std::optional<double> FinancialMetrics::*f) {
     grid->addWidget(statementText(label), row, 0);
-    grid->addWidget(statementText(formatCurrency(field(latest, f)), StatementText::bold), row, 1);
+    // The company's own figure in its currency; the peers' averages as the backend gives them.
+    grid->addWidget(statementText(formatCompactMoneyIn(field(latest, f), company.currency, {.largest = 1e9}), StatementText::bold), row, 1);
     grid->addWidget(statementText(formatCurrency(field(cubit.industryMetrics(), f))), row, 2);
     grid->addWidget(statementText(formatCurrency(field(cubit.sectorMetrics(), f))), row, 3);
     grid->addWidget(statementText(formatCurrency(field(cubit.marketMetrics(), f))), row, 4);

@@ -72,7 +72,7 @@ QWidget *buildLiquidityRatiosSection(const CompanyDetailTabBalanceSheetCubit &cu
 QWidget *buildLeverageSection(const CompanyDetailTabBalanceSheetCubit &cubit, const Company &company);
 QWidget *buildNetDebtTrendSection(const CompanyDetailTabBalanceSheetCubit &cubit);
 QWidget *buildCashVsDebtSection(const CompanyDetailTabBalanceSheetCubit &cubit);
-QWidget *buildBookValueSection(const CompanyDetailTabBalanceSheetCubit &cubit);
+QWidget *buildBookValueSection(const CompanyDetailTabBalanceSheetCubit &cubit, const Company &company);
 
 inline constexpr const char *kLiquidityUnavailable = "Liquidity ratios unavailable";
 inline constexpr const char *kLeverageUnavailable = "Leverage metrics unavailable";

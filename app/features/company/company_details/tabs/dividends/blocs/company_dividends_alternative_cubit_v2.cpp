@@ -56,6 +56,7 @@ CompanyDividendsAlternativeCubitV2::~CompanyDividendsAlternativeCubitV2() { clos
 
 QCoro::Task<> CompanyDividendsAlternativeCubitV2::loadData(QString ticker) {
   if (ticker.isEmpty()) co_return;
+  ticker_ = ticker;
   CompanyDividendsAlternativeState next = state();
   next.hasLoadedData = true;
   emit(std::move(next));
@@ -67,6 +68,16 @@ QCoro::Task<> CompanyDividendsAlternativeCubitV2::loadData(QString ticker) {
   co_await std::move(company);
   co_await std::move(averages);
   co_await std::move(insights);
+}
+
+QCoro::Task<> CompanyDividendsAlternativeCubitV2::retryFailed() {
+  if (isClosed() || ticker_.isEmpty()) co_return;
+  const CompanyDividendsAlternativeState s = state();
+  const QString ticker = ticker_;
+  std::vector<QCoro::Task<>> again;
+  if (s.error && !s.isLoadingStatements) again.push_back(loadFinancialStatements(ticker));
+  if (s.insightsError && !s.isLoadingInsights) again.push_back(loadDividendInsights(ticker));
+  for (QCoro::Task<> &load : again) co_await std::move(load);
 }
 
 void CompanyDividendsAlternativeCubitV2::toggleShowMore(const QString &key) {

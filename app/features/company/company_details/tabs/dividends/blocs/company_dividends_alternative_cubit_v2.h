@@ -24,6 +24,9 @@ class CompanyDividendsAlternativeCubitV2 : public SafeCubit<CompanyDividendsAlte
   ~CompanyDividendsAlternativeCubitV2() override;
 
   QCoro::Task<> loadData(QString ticker);
+  // Loads again what failed (statements, insights) for the ticker of
+  // loadData: a section's Retry.
+  QCoro::Task<> retryFailed();
   void toggleShowMore(const QString &key);
   void toggleDescriptionPayoutRatio();
   void toggleDescriptionDivPaidAndCapexCoverageRatio();
@@ -38,6 +41,7 @@ class CompanyDividendsAlternativeCubitV2 : public SafeCubit<CompanyDividendsAlte
 
   std::shared_ptr<FinancialService> financial_;
   CompanyService &companies_;
+  QString ticker_;
 };
 
 }  // namespace tarvolo

@@ -161,14 +161,14 @@ QWidget *history(const CompanyDividendsAlternativeState &s, CompanyDividendsAlte
   return box;
 }
 
-QWidget *calendar(const CompanyDividendsAlternativeState &s, QWidget *parent) {
+QWidget *calendar(const CompanyDividendsAlternativeState &s, const std::optional<QString> &currency, QWidget *parent) {
   if (s.isLoadingInsights) return new SkeletonTable(2, 2);
   if (!s.dividendInsights || !s.dividendInsights->nextDividend) return mutedMessage(QStringLiteral("No upcoming dividend data available"), parent);
   const DividendNext &next = *s.dividendInsights->nextDividend;
   std::vector<std::pair<QString, QString>> rows = {
       {QStringLiteral("Ex-Dividend"), dateOr(next.exDividendDate)},
       {QStringLiteral("Pay Date"), dateOr(next.paymentDate)},
-      {QStringLiteral("Dividend Amount"), formatMoney(next.amount, {.grouping = false})},
+      {QStringLiteral("Dividend Amount"), formatMoney(next.amount, {.currency = currency, .grouping = false})},
   };
   if (next.recordDate) rows.push_back({QStringLiteral("Record Date"), dateOr(next.recordDate)});
   if (next.declarationDate) rows.push_back({QStringLiteral("Declaration Date"), dateOr(next.declarationDate)});

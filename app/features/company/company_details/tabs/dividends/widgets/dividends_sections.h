@@ -3,6 +3,8 @@
 #include "features/company/company_details/tabs/dividends/blocs/company_dividends_alternative_state.h"
 
 #include <QString>
+
+#include <optional>
 #include <QWidget>
 
 namespace tarvolo {
@@ -15,7 +17,8 @@ namespace dividends_sections {
 
 QWidget *history(const CompanyDividendsAlternativeState &state, CompanyDividendsAlternativeCubitV2 *cubit, QWidget *parent);
 
-QWidget *calendar(const CompanyDividendsAlternativeState &state, QWidget *parent);
+// The next dividend; its amount in the company's currency (`currency`).
+QWidget *calendar(const CompanyDividendsAlternativeState &state, const std::optional<QString> &currency, QWidget *parent);
 QWidget *growthStreak(const CompanyDividendsAlternativeState &state, QWidget *parent);
 QWidget *safetyGauge(const CompanyDividendsAlternativeState &state, QWidget *parent);
 

@@ -49,6 +49,7 @@ CompanyEarningsCubitV2::~CompanyEarningsCubitV2() { closeNow(); }
 
 QCoro::Task<> CompanyEarningsCubitV2::loadData(QString ticker) {
   if (ticker.isEmpty()) co_return;
+  ticker_ = ticker;
   CompanyEarningsState next = state();
   next.hasLoadedData = true;
   emit(std::move(next));
@@ -60,6 +61,19 @@ QCoro::Task<> CompanyEarningsCubitV2::loadData(QString ticker) {
   co_await std::move(averages);
   co_await std::move(efficiency);
   co_await std::move(comprehensive);
+}
+
+QCoro::Task<> CompanyEarningsCubitV2::retryFailed() {
+  if (isClosed() || ticker_.isEmpty()) co_return;
+  // Only the loads that failed go again; a load still running is left to end.
+  const CompanyEarningsState s = state();
+  const QString ticker = ticker_;
+  std::vector<QCoro::Task<>> again;
+  if (s.metricsFailure() && !s.isLoadingMetrics) again.push_back(loadMetrics(ticker));
+  if (s.averagesError && !s.isLoadingAverages) again.push_back(loadAverages(ticker));
+  if (s.efficiencyError && !s.isLoadingEfficiency) again.push_back(loadEfficiencyMetrics(ticker));
+  if (s.comprehensiveError && !s.isLoadingComprehensive) again.push_back(loadComprehensiveMetrics(ticker));
+  for (QCoro::Task<> &load : again) co_await std::move(load);
 }
 
 void CompanyEarningsCubitV2::toggleShowMore(const QString &key) {
@@ -75,7 +89,7 @@ QCoro::Task<> CompanyEarningsCubitV2::loadMetrics(QString ticker) {
   auto start = [financial, ticker] { return financial->getMetricsAndRatios(ticker, 1); };
   auto apply = [](S &next, MetricsAndRatios loaded) {
     if (loaded.metrics.empty()) {
-      next.metricsError = QStringLiteral("No financial metrics available");
+      next.metricsError = QString::fromLatin1(kNoFinancialMetricsText);
     } else if (loaded.ratios.empty()) {
       next.companyMetrics = loaded.metrics.front();
     } else {

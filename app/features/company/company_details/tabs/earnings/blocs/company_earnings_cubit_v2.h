@@ -11,7 +11,8 @@
 namespace tarvolo {
 
 // The Earnings tab's holder: four independent loads for one ticker and the
-// expanded flags of the explanations. Loaded once; there is no refresh.
+// expanded flags of the explanations. Loaded once; a failed load goes again
+// on retryFailed.
 class CompanyEarningsCubitV2 : public SafeCubit<CompanyEarningsState> {
   Q_OBJECT
  public:
@@ -20,6 +21,8 @@ class CompanyEarningsCubitV2 : public SafeCubit<CompanyEarningsState> {
   ~CompanyEarningsCubitV2() override;
 
   QCoro::Task<> loadData(QString ticker);
+  // Loads again what failed for the ticker of loadData (a section's Retry).
+  QCoro::Task<> retryFailed();
   void toggleShowMore(const QString &key);
 
   QCoro::Task<> loadMetrics(QString ticker);
@@ -31,6 +34,7 @@ class CompanyEarningsCubitV2 : public SafeCubit<CompanyEarningsState> {
   enum Lane { kMetrics = 1, kAverages, kEfficiency, kComprehensive };
 
   std::shared_ptr<FinancialService> financial_;
+  QString ticker_;
 };
 
 }  // namespace tarvolo

@@ -10,6 +10,15 @@ bool CompanyEarningsState::isShown(const QString &key) const {
   return it != showMore.end() && it->second;
 }
 
+std::optional<QString> CompanyEarningsState::metricsFailure() const {
+  if (!metricsError || *metricsError == QLatin1String(kNoFinancialMetricsText)) return std::nullopt;
+  return metricsError;
+}
+
+bool CompanyEarningsState::hasFailure() const {
+  return metricsFailure() || averagesError || efficiencyError || comprehensiveError;
+}
+
 FinancialMetrics mergeReturnRatios(const FinancialMetrics &metrics, const FinancialRatios &ratios) {
   FinancialMetrics merged = metrics;
   if (ratios.returnOnEquity) merged.returnOnEquity = ratios.returnOnEquity;

@@ -11,6 +11,9 @@
 
 namespace tarvolo {
 
+// The metrics error of an empty key-metrics answer: no data, not a failure.
+inline constexpr char kNoFinancialMetricsText[] = "No financial metrics available";
+
 // What the Earnings tab loads: the company's latest metrics and its peers'
 // averages (return figures filled from the ratio records), the annual
 // metrics, the latest ratio record, a flag and an error per data set, and
@@ -34,6 +37,10 @@ struct CompanyEarningsState {
   std::map<QString, bool> showMore;  // "roe", "roa", "roc"
 
   bool isShown(const QString &key) const;
+  // The text of a failed company-metrics load (an empty answer is none).
+  std::optional<QString> metricsFailure() const;
+  // Whether any load ended in a failure (a retry has something to do).
+  bool hasFailure() const;
   bool operator==(const CompanyEarningsState &) const = default;
 };
 

@@ -283,8 +283,10 @@ QWidget *returnSection(const CompanyEarningsState &s, ReturnKind kind, CompanyEa
 }
 
 QWidget *profitMargins(const CompanyEarningsState &s, QWidget *parent) {
-  if (s.isLoadingMetrics || !s.companyMetrics) return new SkeletonBarGraph(4, 40);
-  if (s.comprehensiveMetrics.empty()) return mutedMessage(QStringLiteral("No profit margin data available"), parent);
+  if (s.isLoadingMetrics || s.isLoadingComprehensive) return new SkeletonBarGraph(4, 40);
+  // Without the company's metrics or a ratio record there is nothing to
+  // show: the empty text, not a placeholder that never ends.
+  if (!s.companyMetrics || s.comprehensiveMetrics.empty()) return mutedMessage(QStringLiteral("No profit margin data available"), parent);
   const FinancialRatios &r = s.comprehensiveMetrics.front();
   const auto margin = [](const char *label, std::optional<double> value, const char *description) {
     return MetricLine{label, marginText(value), description, marginColor(marginBand(marginPercent(value)))};
@@ -302,7 +304,8 @@ QWidget *profitMargins(const CompanyEarningsState &s, QWidget *parent) {
 }
 
 QWidget *operationalEfficiency(const CompanyEarningsState &s, QWidget *parent) {
-  if (s.isLoadingEfficiency || s.efficiencyMetrics.empty()) return new SkeletonBarGraph(4, 40);
+  if (s.isLoadingEfficiency) return new SkeletonBarGraph(4, 40);
+  if (s.efficiencyMetrics.empty()) return mutedMessage(QStringLiteral("No operational efficiency data available"), parent);
   const FinancialMetrics &m = s.efficiencyMetrics.front();
   const auto metric = [](const char *label, std::optional<double> value, const char *unit, const char *description) {
     return MetricLine{label, formatFixedUnit(value, 2, QString::fromLatin1(unit)), description, std::nullopt};

@@ -4,7 +4,7 @@
 #include "themes/text_styles.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
-#include "widgets/charts/core/compact_number_format.h"
+#include "features/company/company_details/widgets/company_amounts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,26 +26,24 @@ QLabel *priceTargetLine(const QString &html, QWidget *parent) {
 
 }  // namespace
 
-QString PriceTargetCell::compactDollars(double value) { return QStringLiteral("$") + formatCompact(value); }
-
 QString PriceTargetCell::analystLine(const QString &name, const QString &company) {
   QString html = QStringLiteral("<span style=\"font-weight:600\">") + name.toHtmlEscaped() + QStringLiteral("</span>");
   if (!company.isEmpty()) html += QStringLiteral(" from ") + company.toHtmlEscaped();
   return html;
 }
 
-QString PriceTargetCell::targetLine(double priceTarget, const QString &date) {
-  return QStringLiteral("Price target: <span style=\"font-weight:600\">") + compactDollars(priceTarget).toHtmlEscaped() +
+QString PriceTargetCell::targetLine(double priceTarget, const QString &date, const std::optional<QString> &currency) {
+  return QStringLiteral("Price target: <span style=\"font-weight:600\">") + compactAmountIn(priceTarget, currency).toHtmlEscaped() +
          QStringLiteral("</span> (Date: ") + date.toHtmlEscaped() + QStringLiteral(")");
 }
 
-QString PriceTargetCell::priceLine(double priceOnDate) {
-  return QStringLiteral("Price on Date: <span style=\"font-weight:600\">") + compactDollars(priceOnDate).toHtmlEscaped() +
+QString PriceTargetCell::priceLine(double priceOnDate, const std::optional<QString> &currency) {
+  return QStringLiteral("Price on Date: <span style=\"font-weight:600\">") + compactAmountIn(priceOnDate, currency).toHtmlEscaped() +
          QStringLiteral("</span>");
 }
 
 PriceTargetCell::PriceTargetCell(QString analystName, QString analystCompany, double priceTarget, double priceOnDate,
-                                 QString date, QWidget *parent)
+                                 QString date, std::optional<QString> currency, QWidget *parent)
     : QWidget(parent) {
   setObjectName(QStringLiteral("price-target-cell"));
   setMinimumHeight(80);
@@ -61,8 +59,8 @@ PriceTargetCell::PriceTargetCell(QString analystName, QString analystCompany, do
   auto *lines = new QVBoxLayout;
   lines->setSpacing(6);
   lines->addWidget(priceTargetLine(analystLine(analystName, analystCompany), this));
-  lines->addWidget(priceTargetLine(targetLine(priceTarget, date), this));
-  lines->addWidget(priceTargetLine(priceLine(priceOnDate), this));
+  lines->addWidget(priceTargetLine(targetLine(priceTarget, date, currency), this));
+  lines->addWidget(priceTargetLine(priceLine(priceOnDate, currency), this));
   h->addLayout(lines, 1);
 }
 

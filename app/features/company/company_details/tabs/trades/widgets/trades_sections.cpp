@@ -306,7 +306,7 @@ QWidget *insiderActivity(const CompanyTradesState &s, const Context &context, QW
   for (std::size_t i = 0; i < s.insiderTrading.size() && i < 5; ++i) {
     const InsiderTrading &trade = s.insiderTrading[i];
     auto open = context.openInsider;
-    layout->addWidget(new InsiderTradeRow(trade, [open, trade] { if (open) open(trade); }, box));
+    layout->addWidget(new InsiderTradeRow(trade, [open, trade] { if (open) open(trade); }, box, context.currency));
     layout->addSpacing(8);
   }
   if (s.insiderTrading.size() > 5) {
