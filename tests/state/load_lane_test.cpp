@@ -3,6 +3,7 @@
 #include "platform/package_info.h"
 #include "platform/platform_registry.h"
 #include "services/api/api_client.h"
+#include "state/load_fallback.h"
 #include "state/safe_cubit.h"
 #include "support/async_test.h"
 #include "environment/environment.h"
@@ -145,7 +146,24 @@ class ShowCubit : public SafeCubit<Shown> {
     co_return applied;
   }
 
+  // A load of two parts, either of which may fail alone ("-" in its place).
+  QCoro::Task<bool> pair(QString first, QString second) {
+    const auto start = [this, first, second](std::stop_token stop) { return fetchPair(first, second, stop); };
+    const auto apply = [](Shown &next, QString value) { next.value = std::move(value); };
+    const bool applied = co_await loadOn(0, start, &Shown::loading, &Shown::error, apply, failure);
+    co_return applied;
+  }
+
  private:
+  QCoro::Task<QString> fetchPair(QString first, QString second, std::stop_token stop) {
+    auto one = valueOrNone(fetch(first), QStringLiteral("Error loading part: "));
+    const std::optional<QString> a = co_await std::move(one);
+    const auto next = [&] { return fetch(second); };
+    auto two = valueOrNone(startUnder(stop, next), QStringLiteral("Error loading part: "));
+    const std::optional<QString> b = co_await std::move(two);
+    co_return a.value_or(QStringLiteral("-")) + QLatin1Char('|') + b.value_or(QStringLiteral("-"));
+  }
+
   QCoro::Task<QString> fetch(const QString &path) {
     ApiGetOptions options;
     options.baseUrl = base_;
@@ -273,6 +291,39 @@ TEST_F(LoadLaneTest, AFailureShowsTheUserTextAndIsToldOnce) {
     EXPECT_TRUE(errorLines[0].contains(QStringLiteral("GONE_AWAY")));
     ASSERT_EQ(crash->messages.size(), 1u);
   }
+}
+
+// A part of a load that fails alone is told once in the log (no crash
+// report) and leaves its place empty; the stop of the whole is no part's
+// failure: the later part's request is aborted too and nothing is told.
+TEST_F(LoadLaneTest, APartThatFailsAloneIsLoggedOnceAndTheStopOfTheWholeEndsEveryPart) {
+  ShowCubit cubit(server.baseUrl());
+  auto task = cubit.pair(QStringLiteral("/a1"), QStringLiteral("/b1"));
+  ASSERT_TRUE(server.waitFor(QStringLiteral("/a1")));
+  server.answer(QStringLiteral("/a1"), 404, R"({"success":false,"error":{"code":"BROKEN","message":"detail 42"}})");
+  ASSERT_TRUE(server.waitFor(QStringLiteral("/b1")));
+  server.answer(QStringLiteral("/b1"), 200, envelope("b"));
+  EXPECT_TRUE(runTask(std::move(task)));
+  EXPECT_EQ(cubit.state(), (Shown{false, QString(), QStringLiteral("-|b")}));
+  ASSERT_EQ(errorLines.size(), 1);
+  EXPECT_TRUE(errorLines[0].startsWith(QStringLiteral("Error loading part: "))) << errorLines[0].toStdString();
+  EXPECT_TRUE(errorLines[0].contains(QStringLiteral("BROKEN")));
+  EXPECT_TRUE(crash->messages.empty());
+
+  errorLines.clear();
+  auto stopped = cubit.pair(QStringLiteral("/a2"), QStringLiteral("/b2"));
+  ASSERT_TRUE(server.waitFor(QStringLiteral("/a2")));
+  server.answer(QStringLiteral("/a2"), 200, envelope("a"));
+  ASSERT_TRUE(server.waitFor(QStringLiteral("/b2")));
+  auto newer = cubit.show(QStringLiteral("/newer"));
+  ASSERT_TRUE(spinUntil([&] { return server.request(QStringLiteral("/b2"))->closedUnanswered; }));
+  EXPECT_FALSE(runTask(std::move(stopped)));
+  ASSERT_TRUE(server.waitFor(QStringLiteral("/newer")));
+  server.answer(QStringLiteral("/newer"), 200, envelope("newer"));
+  EXPECT_TRUE(runTask(std::move(newer)));
+  EXPECT_EQ(cubit.state().value, QStringLiteral("newer"));
+  EXPECT_TRUE(errorLines.isEmpty()) << errorLines.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(crash->messages.empty());
 }
 
 // A worker's task is handed the ticket's stop token and ends when a newer

@@ -5,6 +5,7 @@
 #include "services/api/api_client.h"
 #include "services/company/response_readers.h"
 #include "services/session/secure_storage_token_storage.h"
+#include "utils/async/settle.h"
 
 #include <QStringList>
 
@@ -162,20 +163,11 @@ QCoro::Task<MetricsAndRatios> FinancialService::getMetricsAndRatios(QString tick
   std::optional<int> count = limit;
   QCoro::Task<std::vector<FinancialMetrics>> metricsTask = getKeyMetrics(ticker, count, period);
   QCoro::Task<std::vector<FinancialRatios>> ratiosTask = getFinancialRatios(ticker, count, period);
-  MetricsAndRatios result;
-  std::exception_ptr first;
-  try {
-    result.metrics = co_await std::move(metricsTask);
-  } catch (...) {
-    first = std::current_exception();
-  }
-  try {
-    result.ratios = co_await std::move(ratiosTask);
-  } catch (...) {
-    if (!first) first = std::current_exception();
-  }
-  if (first) std::rethrow_exception(first);
-  co_return result;
+  std::exception_ptr failure;
+  std::optional<std::vector<FinancialMetrics>> metrics = co_await settle(std::move(metricsTask), failure);
+  std::optional<std::vector<FinancialRatios>> ratios = co_await settle(std::move(ratiosTask), failure);
+  if (failure) std::rethrow_exception(failure);
+  co_return MetricsAndRatios{std::move(*metrics), std::move(*ratios)};
 }
 
 QCoro::Task<std::vector<IncomeStatement>> FinancialService::getIncomeStatements(QString ticker, int limit,

@@ -10,7 +10,7 @@ namespace tarvolo {
 ShareholderReturnsService::ShareholderReturnsService() : ShareholderReturnsService(ApiClient::instance()) {}
 ShareholderReturnsService::ShareholderReturnsService(ApiClient &client) : client_(client) {}
 
-QCoro::Task<Json> ShareholderReturnsService::getShareholderReturns(QString ticker) {
+QCoro::Task<ShareholderReturns> ShareholderReturnsService::getShareholderReturns(QString ticker) {
   const QString tag = QStringLiteral("[ShareholderReturnsServiceV2] ");
   responses::log().debug(tag + QStringLiteral("Getting shareholder returns for ") + ticker);
   std::exception_ptr failure;
@@ -23,7 +23,7 @@ QCoro::Task<Json> ShareholderReturnsService::getShareholderReturns(QString ticke
     responses::log().debug(tag + QStringLiteral("Raw response: ") + QString::fromStdString(data.dump()));
     responses::log().debug(tag + QStringLiteral("Response type: ") + QString::fromLatin1(data.type_name()));
     responses::log().debug(tag + QStringLiteral("Response keys: [") + keys.join(QStringLiteral(", ")) + QLatin1Char(']'));
-    co_return data;
+    co_return ShareholderReturns::fromAnswer(data, ticker);
   } catch (...) {
     failure = std::current_exception();
   }

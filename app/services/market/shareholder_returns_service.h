@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/common/json.h"
+#include "models/company/shareholder_returns_model.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -9,14 +9,15 @@ namespace tarvolo {
 
 class ApiClient;
 
-// A company's shareholder returns, the backend's object unchanged; failures
-// are logged and reach the caller.
+// A company's shareholder returns, read from the backend's object (an object
+// of another shape reads as no returns); failures are logged and reach the
+// caller.
 class ShareholderReturnsService {
  public:
   ShareholderReturnsService();  // the shared client
   explicit ShareholderReturnsService(ApiClient &client);
 
-  QCoro::Task<Json> getShareholderReturns(QString ticker);
+  QCoro::Task<ShareholderReturns> getShareholderReturns(QString ticker);
 
  private:
   ApiClient &client_;

@@ -165,8 +165,11 @@ QCoro::Task<QStringList> UserService::updateStrategies(QStringList strategyIds) 
   throw translate(failure, "Could not update user strategies");
 }
 
-Json UserService::deviceBody(const std::optional<QString> &pushToken, const Json &deviceInfo,
-                             const QString &nativeAuthStatus, bool pushAllowed) {
+namespace {
+
+// The request body of updateDeviceInfo.
+Json deviceBody(const std::optional<QString> &pushToken, const Json &deviceInfo, const QString &nativeAuthStatus,
+                bool pushAllowed) {
   Json body = Json::object();
   body["pushAllowed"] = pushAllowed;
   if (pushToken) body["token"] = pushToken->toStdString();
@@ -178,6 +181,8 @@ Json UserService::deviceBody(const std::optional<QString> &pushToken, const Json
   body["nativeAuthStatus"] = nativeAuthStatus.toStdString();
   return body;
 }
+
+}  // namespace
 
 QCoro::Task<bool> UserService::updateDeviceInfo(std::optional<QString> pushToken, Json deviceInfo,
                                                 QString nativeAuthStatus, bool pushAllowed) {

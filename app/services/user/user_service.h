@@ -69,10 +69,6 @@ class UserService {
   QCoro::Task<bool> updateDeviceInfo(std::optional<QString> pushToken, Json deviceInfo, QString nativeAuthStatus,
                                      bool pushAllowed);
 
-  // The request body of updateDeviceInfo.
-  static Json deviceBody(const std::optional<QString> &pushToken, const Json &deviceInfo,
-                         const QString &nativeAuthStatus, bool pushAllowed);
-
  private:
   explicit UserService(ApiClient &client) : client_(client) {}
   ApiClient &client_;

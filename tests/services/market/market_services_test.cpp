@@ -168,10 +168,35 @@ TEST_F(MarketServicesTest, TheMarketDataServicePassesFailuresOnAndReadsBatches) 
   EXPECT_EQ(e.statusCode(), 429);
 }
 
-TEST_F(MarketServicesTest, ShareholderReturnsComeUnreadAndFailuresAreLoggedAndRaised) {
-  const Json answer = {{"returns", {{"dividendYield", 0.5}}}, {"buybacks", Json::array()}};
-  server.on("GET", api("/financial/AAPL/shareholder-returns"), CannedResponse::envelope(answer));
-  EXPECT_EQ(runTask(ShareholderReturnsService().getShareholderReturns(QStringLiteral("AAPL"))), answer);
+// The answer's lists become period -> total return maps; an answer of
+// another shape reads as no returns (not as a failure).
+TEST_F(MarketServicesTest, ShareholderReturnsAreReshapedAndFailuresAreLoggedAndRaised) {
+  const auto item = [](const char *period, Json total) { return Json{{"period", period}, {"totalReturn", std::move(total)}}; };
+  const QString aapl = QStringLiteral("AAPL");
+  struct Case {
+    const char *name;
+    Json answer;
+    ShareholderReturns expected;
+  };
+  const std::vector<Case> cases = {
+      {"a later period replaces an earlier, a missing total is skipped",
+       {{"returns", {item("1 Year", 12.5), item("1 Year", 14), Json{{"period", "3 Years"}}, item("5 Years", nullptr)}},
+        {"marketReturns", {item("1 Month", -2)}}},
+       {{{QStringLiteral("1 Year"), 14.0}}, {{QStringLiteral("1 Month"), -2.0}}, aapl}},
+      {"missing and null lists are none", {{"returns", nullptr}}, {{}, {}, aapl}},
+      {"an item without a period", {{"returns", {Json{{"totalReturn", 1}}}}}, {}},
+      {"a list that is no list", {{"returns", Json::array()}, {"marketReturns", "soon"}}, {}},
+      {"a total that is no number", {{"returns", {item("1 Year", "12")}}}, {}},
+      {"an item that is no object", {{"marketReturns", {1}}}, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    server.on("GET", api("/financial/AAPL/shareholder-returns"), CannedResponse::envelope(c.answer));
+    EXPECT_EQ(runTask(ShareholderReturnsService().getShareholderReturns(aapl)), c.expected);
+  }
+  server.on("GET", api("/financial/AAPL/shareholder-returns"),
+            CannedResponse::envelope(Json{{"returns", {{"dividendYield", 0.5}}}, {"buybacks", Json::array()}}));
+  EXPECT_TRUE(runTask(ShareholderReturnsService().getShareholderReturns(aapl)).isEmpty());
   EXPECT_TRUE(logsContain(QStringLiteral("[ShareholderReturnsServiceV2] Response keys: [returns, buybacks]")));
 
   server.on("GET", api("/financial/MSFT/shareholder-returns"), CannedResponse::envelope(Json::array()));

@@ -171,8 +171,8 @@ TEST_F(UserServiceTest, DeviceBodyStartsWithPushAllowedAndEndsWithStatus) {
   EXPECT_FALSE(logsContain(QStringLiteral("push-tok")));
 
   // Without a push token there is no "token" member.
-  Json bare = UserService::deviceBody(std::nullopt, Json::object(), QStringLiteral("prompt_declined"), false);
-  EXPECT_EQ(bare.dump(), R"({"pushAllowed":false,"nativeAuthStatus":"prompt_declined"})");
+  EXPECT_TRUE(runTask(service.updateDeviceInfo(std::nullopt, Json::object(), QStringLiteral("prompt_declined"), false)));
+  EXPECT_EQ(server.requests().last().json().dump(), R"({"pushAllowed":false,"nativeAuthStatus":"prompt_declined"})");
 }
 
 // --- current user ------------------------------------------------------------

@@ -380,7 +380,7 @@ TEST_F(DemoCompanyDataTest, EveryReadOfTheDataServicesAcceptsWhatTheBackendServe
   EXPECT_FALSE(runTask(data.getEarnings(t)).empty());
   EXPECT_TRUE(runTask(data.getEarningsSurpriseTrend(t)).has_value());
   EXPECT_TRUE(runTask(data.getRiskMetrics(t)).has_value());
-  EXPECT_TRUE(runTask(ShareholderReturnsService().getShareholderReturns(t)).contains("returns"));
+  EXPECT_FALSE(runTask(ShareholderReturnsService().getShareholderReturns(t)).companyReturns.empty());
 
   EXPECT_FALSE(runTask(market.getMarketCandles()).empty());
   EXPECT_FALSE(runTask(market.getTickerCandles(QStringLiteral("2y"), t)).empty());

@@ -6,6 +6,7 @@
 #include "services/api/api_client.h"
 #include "services/realtime/realtime_socket.h"
 #include "utils/async/async.h"
+#include "utils/async/stop_scope.h"
 #include "utils/diagnostics/stack_trace.h"
 #include "environment/environment.h"
 
@@ -119,6 +120,7 @@ QCoro::Task<ExchangeSymbolInfo> BackendHeatmapConnector::connectSequence(QString
     closeAndReport();
   }
   symbol_ = symbol.toUpper();
+  connectStop_ = currentStopToken();
   const std::uint64_t generation = ++connectGeneration_;
   updateState(ExchangeConnectionState::connecting);
   std::exception_ptr failure;
@@ -177,7 +179,8 @@ QCoro::Task<std::optional<Json>> BackendHeatmapConnector::fetchRealtime(QString 
   options.baseUrl = realtimeRestBase();
   options.queryParams = commonQuery();
   auto readData = [](const Json &d) { return d; };
-  Json data = co_await client_->get(path, readData, std::move(options));
+  const auto get = [&] { return client_->get(path, readData, std::move(options)); };
+  Json data = co_await startUnder(connectStop_, get);
   if (!self || generation != connectGeneration_) co_return std::nullopt;
   if (!data.is_object()) throw HeatmapParseError("type error: the " + path.toStdString() + " answer is not an object");
   co_return std::optional<Json>(std::move(data));

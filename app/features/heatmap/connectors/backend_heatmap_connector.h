@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 
 namespace simdjson::dom {
@@ -162,6 +163,10 @@ class BackendHeatmapConnector : public QObject {
   QString lastError_;
   std::uint64_t connectGeneration_ = 0;
   std::uint64_t ownerGeneration_ = 0;
+  // The stop of the caller of the latest connect (the screen's load lane): a
+  // newer attempt or the screen's end aborts the connect's requests and the
+  // snapshots asked after it.
+  std::stop_token connectStop_;
   RealtimeSocket *socket_;  // a child
   std::function<std::int64_t()> localClock_;
 

@@ -107,6 +107,41 @@ QString heatmapFailureText(const QString &what) {
   return text;
 }
 
+namespace {
+
+// The card's text for a failed connect: a backend call's failure reads as
+// its sentence, never as its type, code and status; an answer that cannot be
+// read reads as the general text; the connector's own failures as their text.
+QString connectFailureText(const std::exception_ptr &error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const ApiException &e) {
+    return describeApiException(e);
+  } catch (const JsonReadError &) {
+    return QString::fromUtf8(kSomethingWentWrongText);
+  } catch (const std::exception &e) {
+    return heatmapFailureText(QString::fromUtf8(e.what()));
+  } catch (...) {
+    return heatmapFailureText(QString());
+  }
+}
+
+// Only a backend call's failure and an unreadable answer go to the log; the
+// connector's own failures are the card's text alone.
+bool connectFailureUnlogged(const std::exception_ptr &error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const ApiException &) {
+    return false;
+  } catch (const JsonReadError &) {
+    return false;
+  } catch (...) {
+    return true;
+  }
+}
+
+}  // namespace
+
 QString heatmapStatusText(ExchangeConnectionState state) { return QString::fromUtf8(pillLook(state).text); }
 
 HeatmapScreen::HeatmapScreen(QString symbol, QString marketType, bool canGoBack, QWidget *parent, ApiClient *client)
@@ -193,22 +228,15 @@ QCoro::Task<> HeatmapScreen::connectNow() {
   manager->start();
   std::optional<QString> failure;
   const QString symbol = symbol_;
-  try {
-    (void)co_await connector->connect(symbol);
-  } catch (const ApiException &e) {
-    // A backend call's failure reads as its sentence, never as its type,
-    // code and status; an answer that cannot be read reads as the general
-    // text. Their details go to the log.
-    Environment::instance().logger().error(QStringLiteral("Heatmap connection failed: "), e.toString());
-    failure = describeApiException(e);
-  } catch (const JsonReadError &e) {
-    Environment::instance().logger().error(QStringLiteral("Heatmap connection failed: "), QString::fromUtf8(e.what()));
-    failure = QString::fromUtf8(kSomethingWentWrongText);
-  } catch (const std::exception &e) {
-    failure = heatmapFailureText(QString::fromUtf8(e.what()));
-  } catch (...) {
-    failure = heatmapFailureText(QString());
-  }
+  // On the load lane: a newer attempt stops this one's requests, the
+  // screen's end every one.
+  const auto start = [connector, symbol] { return connector->connect(symbol); };
+  const auto apply = [](ExchangeSymbolInfo) {};
+  const auto fail = [&failure](const LoadError &e) { failure = connectFailureText(e.error); };
+  LoadFailure how(QStringLiteral("Heatmap connection failed: "));
+  how.report = false;
+  how.expected = &connectFailureUnlogged;
+  (void)co_await loads_->load(kConnectLane, start, apply, fail, std::move(how));
   // Closed meanwhile: the screen's end disposed the connector. Superseded:
   // the newer attempt owns the screen's state.
   if (!self || attempt != self->attempt_) co_return;

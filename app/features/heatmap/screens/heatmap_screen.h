@@ -148,6 +148,7 @@ class HeatmapScreen : public QWidget {
   QPropertyAnimation *panelAnimation_ = nullptr;
   QTimer *controlsTimer_ = nullptr;
   static constexpr int kMetadataLane = 0;
+  static constexpr int kConnectLane = 1;
   // Below this width the open settings panel covers the chart.
   static constexpr int kNarrowWidth = 720;
   static constexpr int kTitleTextWidth = 560;   // narrower: the title keeps its icon only

@@ -1,6 +1,5 @@
 #include "features/seasonality/blocs/seasonality_cubit.h"
 
-#include "environment/environment.h"
 #include "services/analytics/ticker_interest_tracker.h"
 #include "utils/async/stop_scope.h"
 
@@ -83,45 +82,52 @@ QCoro::Task<QList<Company>> SeasonalityCubit::findPeers(QString ticker, Company 
   co_return candidates;
 }
 
+namespace {
+
+// What one load gathers: the peers, then the candles of the company and of
+// each peer, in that order.
+struct SeasonalityGathered {
+  QList<Company> peers;
+  QStringList tickers;
+  QMap<QString, SeasonalityCandles> candlesByTicker;
+};
+
+QCoro::Task<SeasonalityGathered> gatherSeasonality(std::shared_ptr<SeasonalityService> service, QString ticker,
+                                                   QCoro::Task<QList<Company>> peers, std::stop_token stop) {
+  SeasonalityGathered out;
+  out.peers = co_await std::move(peers);
+  out.tickers = QStringList{ticker};
+  for (const Company &p : out.peers) out.tickers.push_back(p.ticker);
+  for (const QString &t : out.tickers) {
+    throwIfStopped(stop);
+    const auto fetch = [&] { return service->getDailyCandles(t); };
+    out.candlesByTicker.insert(t, co_await startUnder(stop, fetch));
+  }
+  co_return out;
+}
+
+}  // namespace
+
 QCoro::Task<> SeasonalityCubit::load(QString ticker, Company company) {
-  RequestTicket ticket = startRequest(kLoadLane);
-  const std::shared_ptr<SeasonalityService> service = service_;
   emit(SeasonalityLoading{});
-  std::exception_ptr failure;
-  try {
-    const auto peersOf = [&] { return findPeers(ticker, company); };
-    const QList<Company> peers = co_await startUnder(ticket.stopToken(), peersOf);
-    if (!ticket.isCurrent()) co_return;
-    QStringList tickers{ticker};
-    for (const Company &p : peers) tickers.push_back(p.ticker);
-    QMap<QString, SeasonalityCandles> candlesByTicker;
-    for (const QString &t : tickers) {
-      const auto fetch = [&] { return service->getDailyCandles(t); };
-      candlesByTicker.insert(t, co_await startUnder(ticket.stopToken(), fetch));
-      if (!ticket.isCurrent()) co_return;
-    }
-    const QMap<QString, DailyCloses> closes = dailyClosesByTicker(candlesByTicker);
-    const QMap<QString, YearlyPaths> yearly = groupClosesByYear(closes);
-    if (candlesByTicker.isEmpty() || (candlesByTicker.contains(ticker) && candlesByTicker.value(ticker).isEmpty())) {
+  const std::shared_ptr<SeasonalityService> service = service_;
+  const auto start = [this, service, ticker, company](std::stop_token stop) {
+    return gatherSeasonality(service, ticker, findPeers(ticker, company), stop);
+  };
+  const auto apply = [this, ticker, company](SeasonalityGathered got) {
+    if (got.candlesByTicker.isEmpty() || (got.candlesByTicker.contains(ticker) && got.candlesByTicker.value(ticker).isEmpty())) {
       emit(SeasonalityError{QStringLiteral("No historical data available for ") + ticker +
                             QStringLiteral(". Please try another company.")});
-      co_return;
+      return;
     }
-    emit(SeasonalityLoaded{ticker, company, peers, candlesByTicker, yearly, QStringLiteral("3y"), tickers, closes});
+    const QMap<QString, DailyCloses> closes = dailyClosesByTicker(got.candlesByTicker);
+    const QMap<QString, YearlyPaths> yearly = groupClosesByYear(closes);
+    emit(SeasonalityLoaded{ticker, company, got.peers, got.candlesByTicker, yearly, QStringLiteral("3y"), got.tickers, closes});
     TickerInterestTracker().track(ticker, TickerInterestSource::seasonality, QStringLiteral("seasonality_screen"));
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (!failure || !ticket.isCurrent()) co_return;
-  try {
-    std::rethrow_exception(failure);
-  } catch (const OperationCancelled &) {
-    co_return;
-  } catch (...) {
-  }
-  Environment::instance().logger().error(QStringLiteral("Failed to load seasonality data"));
-  Environment::instance().captureException(failure);
-  emit(SeasonalityError{QStringLiteral("Failed to load seasonality data: ") + QString::fromUtf8(kSomethingWentWrongText)});
+  };
+  const auto fail = [this](const LoadError &e) { emit(SeasonalityError{QStringLiteral("Failed to load seasonality data: ") + e.userText}); };
+  LoadFailure how(QStringLiteral("Failed to load seasonality data: "));
+  (void)co_await loadOn(kLoadLane, start, apply, fail, std::move(how));
 }
 
 void SeasonalityCubit::changePeriod(const QString &period) {

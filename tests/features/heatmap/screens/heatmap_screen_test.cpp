@@ -204,6 +204,31 @@ TEST_F(HeatmapScreenTest, ASymbolPickedMidAttemptLeavesTheNewPipelineLive) {
   EXPECT_EQ(screen->connector()->symbol(), QStringLiteral("ETHUSDT"));
 }
 
+// The screen's end stops its connect: the symbol's info, held by the
+// backend, ends aborted by the client instead of answered into a screen
+// that is gone.
+TEST_F(HeatmapScreenTest, LeavingWhileConnectingAbortsTheConnectsRequest) {
+  signIn();
+  demo::ScriptedAnswer held;
+  held.path = QStringLiteral("/api/heatmap/info");
+  held.hold = true;
+  held.delayMs = 4000;
+  demo->script(held);
+  const auto info = [this] {
+    std::optional<demo::RecordedRequest> found;
+    for (const demo::RecordedRequest &r : demo->requests())
+      if (r.path == QLatin1String("/api/heatmap/info")) found = r;
+    return found;
+  };
+  open(QStringLiteral("BTCUSDT"), QStringLiteral("crypto"));
+  ASSERT_TRUE(spinUntil([&] { return info().has_value(); }, 5000));
+  ASSERT_TRUE(screen->isConnecting());
+  screen.reset();
+  EXPECT_TRUE(spinUntil([&] { return info()->ending == demo::AnswerEnding::aborted; }, 2000))
+      << info()->toJson()["ending"].get<std::string>();
+  demo->clearScripts();
+}
+
 TEST_F(HeatmapScreenTest, EquitiesShowTheComingSoonPlaceholderFromTheStatusFrame) {
   signIn();
   open(QStringLiteral("AAPL"), QStringLiteral("equity"));

@@ -55,6 +55,26 @@ CorrelationResultsCubit::CorrelationResultsCubit(std::shared_ptr<CorrelationResu
       service_(service ? std::move(service) : std::make_shared<CorrelationResultsService>()),
       sleeper_(sleeper ? std::move(sleeper) : Sleeper(&sleepOnTimer)) {}
 
+namespace {
+
+// What the start-up loads: the ticker's chart and its company.
+struct CorrelationStart {
+  ChartCandles candles;
+  Company company;
+};
+
+QCoro::Task<CorrelationStart> loadCorrelationStart(std::shared_ptr<CorrelationResultsService> service, QString ticker,
+                                                   std::stop_token stop) {
+  CorrelationStart out;
+  out.candles = co_await service->getMainGraphData(ticker);
+  throwIfStopped(stop);
+  const auto loadCompany = [&] { return service->getCompanyData(ticker); };
+  out.company = co_await startUnder(stop, loadCompany);
+  co_return out;
+}
+
+}  // namespace
+
 QCoro::Task<> CorrelationResultsCubit::init(QString ticker) {
   if (ticker.isEmpty()) {
     emit(CorrelationResultsErrorV2{QStringLiteral("Ticker cannot be empty"), QStringLiteral("EMPTY_TICKER"), nullptr});
@@ -62,42 +82,30 @@ QCoro::Task<> CorrelationResultsCubit::init(QString ticker) {
   }
   emit(CorrelationResultsLoadingV2{QStringLiteral("Loading data for ") + ticker + QStringLiteral("...")});
   // The start-up loads are one request of the run lane: a close stops them.
-  RequestTicket ticket = startRequest(kRunLane);
   const std::shared_ptr<CorrelationResultsService> service = service_;
-  std::exception_ptr failure;
-  try {
-    service->trackScreenOpen();
-    QStringList tickers = CorrelationResultsService::getDefaultTickers();
-    if (!tickers.contains(ticker)) tickers.insert(0, ticker);
-    const auto loadCandles = [&] { return service->getMainGraphData(ticker); };
-    const ChartCandles candles = co_await startUnder(ticket.stopToken(), loadCandles);
-    if (!ticket.isCurrent()) co_return;
-    const auto loadCompany = [&] { return service->getCompanyData(ticker); };
-    const Company company = co_await startUnder(ticket.stopToken(), loadCompany);
-    if (!ticket.isCurrent()) co_return;
+  service->trackScreenOpen();
+  QStringList tickers = CorrelationResultsService::getDefaultTickers();
+  if (!tickers.contains(ticker)) tickers.insert(0, ticker);
+  const auto start = [service, ticker](std::stop_token stop) { return loadCorrelationStart(service, ticker, stop); };
+  const auto apply = [this, ticker, tickers](CorrelationStart loadedStart) {
     CorrelationResultsLoadedV2 loaded;
     loaded.ticker = ticker;
-    loaded.company = company;
-    loaded.candles = candles;
+    loaded.company = loadedStart.company;
+    loaded.candles = std::move(loadedStart.candles);
     loaded.tickers = tickers;
     emit(loaded);
     Json properties = Json::object();
     properties["ticker"] = ticker.toStdString();
-    properties["companyName"] = company.name.toStdString();
+    properties["companyName"] = loadedStart.company.name.toStdString();
     Environment::instance().trackEvent(QStringLiteral("Correlation Analysis Initialized V2"), properties);
     TickerInterestTracker().track(ticker, TickerInterestSource::correlation, QStringLiteral("correlation_results"));
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (failure) {
-    if (correlation_failures::isStop(failure) || !ticket.isCurrent()) co_return;
-    Environment::instance().logger().error(QStringLiteral("Failed to initialize correlation analysis: ") + correlation_failures::text(failure));
-    Environment::instance().captureException(failure);
-    emit(CorrelationResultsErrorV2{QStringLiteral("Failed to initialize: ") + QString::fromUtf8(kSomethingWentWrongText),
-                                   std::nullopt, failure});
-    co_return;
-  }
-  ticket.finish();
+  };
+  const auto fail = [this](const LoadError &e) {
+    emit(CorrelationResultsErrorV2{QStringLiteral("Failed to initialize: ") + e.userText, std::nullopt, e.error});
+  };
+  LoadFailure how(QStringLiteral("Failed to initialize correlation analysis: "));
+  const bool started = co_await loadOn(kRunLane, start, apply, fail, std::move(how));
+  if (!started) co_return;
   co_await runSearch();
 }
 

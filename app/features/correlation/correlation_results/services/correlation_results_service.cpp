@@ -1,26 +1,22 @@
 #include "features/correlation/correlation_results/services/correlation_results_service.h"
 
 #include "environment/environment.h"
-#include "features/correlation/correlation_results/services/correlation_failures.h"
 #include "services/api/api_client.h"
 #include "services/company/analysis_service.h"
 #include "services/company/company_service.h"
 #include "services/market/market_data_service.h"
 #include "style/series_palette.h"
+#include "state/load_fallback.h"
 #include "utils/async/stop_scope.h"
 #include "utils/formatting/number_format.h"
 #include "utils/logging/logger.h"
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 
 namespace tarvolo {
 
 namespace {
-
-
-Logger &log() { return Environment::instance().logger(); }
 
 ChartCandles chartCandlesOf(const std::vector<Candle> &candles) {
   ChartCandles out;
@@ -67,34 +63,24 @@ void CorrelationResultsService::trackAnalysis(int correlationsFound, const QStri
 }
 
 QCoro::Task<ChartCandles> CorrelationResultsService::getMainGraphData(QString ticker) {
-  std::exception_ptr failure;
-  try {
-    const DateTime now = DateTime::now();
-    co_return chartCandlesOf(co_await market_->getCandles(ticker, now.addDays(-180), now));
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (correlation_failures::isStop(failure)) std::rethrow_exception(failure);
-  log().error(QStringLiteral("Failed to get main graph data: ") + correlation_failures::text(failure));
-  co_return ChartCandles{};
+  const DateTime now = DateTime::now();
+  auto fetch = valueOrNone(market_->getCandles(ticker, now.addDays(-180), now), QStringLiteral("Failed to get main graph data: "));
+  const std::optional<std::vector<Candle>> candles = co_await std::move(fetch);
+  co_return candles ? chartCandlesOf(*candles) : ChartCandles{};
 }
 
 QCoro::Task<Company> CorrelationResultsService::getCompanyData(QString ticker) {
   const std::stop_token stop = currentStopToken();
-  std::exception_ptr failure;
-  try {
-    const CompanyList found = co_await companies_.searchCompanies(ticker);
-    if (!found.isEmpty()) co_return found.front();
+  const QString failed = QStringLiteral("Failed to update company data: ");
+  auto search = valueOrNone(companies_.searchCompanies(ticker), failed);
+  const std::optional<CompanyList> found = co_await std::move(search);
+  if (found && !found->isEmpty()) co_return found->front();
+  if (found) {  // none found: the company itself
     throwIfStopped(stop);
     const auto fetch = [&] { return companies_.fetchCompany(ticker); };
-    const std::optional<Company> company = co_await startUnder(stop, fetch);
-    if (company) co_return *company;
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (failure) {
-    if (correlation_failures::isStop(failure)) std::rethrow_exception(failure);
-    log().error(QStringLiteral("Failed to update company data: ") + correlation_failures::text(failure));
+    auto one = valueOrNone(startUnder(stop, fetch), failed);
+    const std::optional<std::optional<Company>> company = co_await std::move(one);
+    if (company && *company) co_return **company;
   }
   const DateTime now = DateTime::now();
   co_return Company::create(ticker, ticker, ticker, now, now);
@@ -103,21 +89,14 @@ QCoro::Task<Company> CorrelationResultsService::getCompanyData(QString ticker) {
 QCoro::Task<QList<Correlation>> CorrelationResultsService::getCorrelationData(QString secondTicker, QString strategy,
                                                                               QString ticker) {
   debugConsole(QStringLiteral("Getting correlation data for %1 vs %2 with strategy %3").arg(ticker, secondTicker, strategy));
-  std::exception_ptr failure;
-  try {
-    const CorrelationAnswer answer = co_await analysis_->getCorrelations(secondTicker, strategy, ticker);
-    QList<Correlation> out;
-    if (answer.correlations) out = QList<Correlation>(answer.correlations->begin(), answer.correlations->end());
-    debugConsole(QStringLiteral("Received %1 correlations for %2 vs %3").arg(out.size()).arg(ticker, secondTicker));
-    if (!out.isEmpty())
-      debugConsole(QStringLiteral("First correlation: ") + QString::fromStdString(out.front().toJson().dump()));
-    co_return out;
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (correlation_failures::isStop(failure)) std::rethrow_exception(failure);
-  log().error(QStringLiteral("Failed to get correlation data: ") + correlation_failures::text(failure));
-  co_return QList<Correlation>{};
+  auto ask = valueOrNone(analysis_->getCorrelations(secondTicker, strategy, ticker), QStringLiteral("Failed to get correlation data: "));
+  const std::optional<CorrelationAnswer> answer = co_await std::move(ask);
+  QList<Correlation> out;
+  if (!answer) co_return out;
+  if (answer->correlations) out = QList<Correlation>(answer->correlations->begin(), answer->correlations->end());
+  debugConsole(QStringLiteral("Received %1 correlations for %2 vs %3").arg(out.size()).arg(ticker, secondTicker));
+  if (!out.isEmpty()) debugConsole(QStringLiteral("First correlation: ") + QString::fromStdString(out.front().toJson().dump()));
+  co_return out;
 }
 
 QString CorrelationResultsService::rangeKey(const QString &ticker, const DateTime &start, const DateTime &end) {
@@ -168,18 +147,12 @@ QCoro::Task<FutureData> CorrelationResultsService::buildFutureData(QList<Correla
     if (const std::optional<ChartCandles> *kept = cache->find(key)) {
       candles = *kept;
     } else {
-      std::exception_ptr failure;
-      try {
-        throwIfStopped(stop);
-        const auto fetch = [&] { return market_->getCandles(group.ticker, start, end); };
-        candles = chartCandlesOf(co_await startUnder(stop, fetch));
-      } catch (...) {
-        failure = std::current_exception();
-      }
-      if (failure) {
-        if (correlation_failures::isStop(failure)) std::rethrow_exception(failure);
-        log().error(QStringLiteral("Failed to get candles for %1: ").arg(group.ticker) + correlation_failures::text(failure));
-      } else {
+      throwIfStopped(stop);
+      const auto fetch = [&] { return market_->getCandles(group.ticker, start, end); };
+      auto got = valueOrNone(startUnder(stop, fetch), QStringLiteral("Failed to get candles for %1: ").arg(group.ticker));
+      const std::optional<std::vector<Candle>> fetched = co_await std::move(got);
+      if (fetched) {
+        candles = chartCandlesOf(*fetched);
         debugConsole(QStringLiteral("Got %1 candles for %2 from %3 to %4")
                          .arg(candles->size())
                          .arg(group.ticker, start.toIso8601String(), end.toIso8601String()));

@@ -75,7 +75,15 @@ QString infoRowsKey(const std::vector<LabelValueRow> &rows) {
   return parts.join(QChar(0x1f));
 }
 
-QString infoJsonKey(const Json &json) { return QString::fromStdString(json.dump()); }
+// What the returns table shows, as one text: the ticker and each period's figures.
+QString returnsKey(const ShareholderReturns &returns) {
+  QStringList parts{returns.companyTicker};
+  for (const auto *map : {&returns.companyReturns, &returns.spyReturns}) {
+    parts << QString::number(map->size());
+    for (const auto &[period, value] : *map) parts << period << QString::number(value, 'g', 17);
+  }
+  return parts.join(QChar(0x1f));
+}
 
 QWidget *infoSkeletonTable(int rows, int columns, QWidget *parent) { return new SkeletonTable(rows, columns, parent); }
 
@@ -472,19 +480,14 @@ void CompanyDetailTabInfo::renderHealthScores() {
 
 void CompanyDetailTabInfo::renderShareholderReturns() {
   const CompanyInfoState &s = cubit_->state();
-  const Json &returns = s.shareholderReturns;
-  const auto member = [&](const char *key) {
-    const auto it = returns.find(key);
-    return it != returns.end() && it->is_object() ? *it : Json::object();
-  };
-  const Json company = member("companyReturns");
-  const Json market = member("spyReturns");
-  const auto tickerIt = returns.find("companyTicker");
-  const QString ticker = tickerIt != returns.end() && tickerIt->is_string() ? QString::fromStdString(tickerIt->get<std::string>()) : company_.ticker;
+  const ShareholderReturns &returns = s.shareholderReturns;
+  const std::map<QString, double> &company = returns.companyReturns;
+  const std::map<QString, double> &market = returns.spyReturns;
+  const QString ticker = returns.companyTicker.isEmpty() ? company_.ticker : returns.companyTicker;
   const bool wide = wide_;
   const QString key = s.isLoadingShareholderReturns ? QStringLiteral("loading")
                       : s.shareholderReturnsError   ? QStringLiteral("error:") + *s.shareholderReturnsError
-                                                    : infoJsonKey(returns) + (wide ? QStringLiteral("/wide") : QStringLiteral("/narrow"));
+                                                    : returnsKey(returns) + (wide ? QStringLiteral("/wide") : QStringLiteral("/narrow"));
   showIn(slot(QStringLiteral("Shareholder Returns")), key, [&](QWidget *parent) -> QWidget * {
     if (s.isLoadingShareholderReturns) return infoSkeletonLine(parent);
     if (s.shareholderReturnsError) {
@@ -494,9 +497,9 @@ void CompanyDetailTabInfo::renderShareholderReturns() {
       return failureView(QStringLiteral("Error loading shareholder returns: ") + *s.shareholderReturnsError, retry, parent);
     }
     if (company.empty() && market.empty()) return infoMessageCard(QStringLiteral("No shareholder returns data available"), parent);
-    const auto cell = [](const Json &map, const QString &period) {
-      const auto it = map.find(period.toStdString());
-      const double v = it != map.end() && it->is_number() ? it->get<double>() : 0.0;
+    const auto cell = [](const std::map<QString, double> &map, const QString &period) {
+      const auto it = map.find(period);
+      const double v = it != map.end() ? it->second : 0.0;
       return TableCell{info_rules::returnText(v), info_rules::returnTone(v)};
     };
     std::vector<std::vector<TableCell>> rows;

@@ -209,29 +209,6 @@ QString returnText(double value) { return withUnit(value, 2, u'%'); }
 
 ValueTone returnTone(double value) { return value > 0 ? ValueTone::green : ValueTone::red; }
 
-Json formatShareholderReturns(const Json &raw, const QString &ticker) {
-  const auto reshape = [](const Json &raw, const char *key, Json &into) {
-    const auto it = raw.find(key);
-    if (it == raw.end() || it->is_null()) return true;
-    if (!it->is_array()) return false;
-    for (const Json &item : *it) {
-      if (!item.is_object()) return false;
-      const auto period = item.find("period");
-      if (period == item.end() || !period->is_string()) return false;
-      const auto total = item.find("totalReturn");
-      if (total == item.end() || total->is_null()) continue;
-      if (!total->is_number()) return false;
-      into[period->get<std::string>()] = total->get<double>();
-    }
-    return true;
-  };
-  if (!raw.is_object()) return Json::object();
-  Json company = Json::object();
-  Json market = Json::object();
-  if (!reshape(raw, "returns", company) || !reshape(raw, "marketReturns", market)) return Json::object();
-  return Json{{"companyReturns", company}, {"spyReturns", market}, {"companyTicker", ticker.toStdString()}};
-}
-
 int executiveRank(const QString &title) {
   const QString t = title.toLower();
   if (t.contains(QLatin1String("ceo")) || t.contains(QLatin1String("chief executive"))) return 0;

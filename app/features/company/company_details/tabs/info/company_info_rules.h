@@ -1,7 +1,6 @@
 #pragma once
 
 #include "models/common/big_int.h"
-#include "models/common/json.h"
 #include "models/company/company_model.h"
 #include "models/company/employee_count_model.h"
 #include "models/company/executive_compensation_model.h"
@@ -101,10 +100,6 @@ QString periodShortForm(const QString &period);
 // The value with two decimals and "%"; green above 0, red otherwise.
 QString returnText(double value);
 ValueTone returnTone(double value);
-// The answer's "returns" and "marketReturns" as "companyReturns" and
-// "spyReturns" (period to total return), with "companyTicker"; the empty
-// object when the answer has the wrong shape.
-Json formatShareholderReturns(const Json &raw, const QString &ticker);
 
 // Chief executives first, then chief financial officers, then other chiefs,
 // then everyone else (a stable order within a rank).

@@ -124,15 +124,7 @@ TEST(InfoRules, LeadershipShowsEachPersonsNewestPay) {
   for (const LeadershipRow &r : unpaid) EXPECT_FALSE(r.compensation.has_value());
 }
 
-TEST(InfoRules, ShareholderReturnsAreReshapedOrDropped) {
-  const Json raw = {{"returns", {{{"period", "1 Year"}, {"totalReturn", 12.5}}, {{"period", "1 Year"}, {"totalReturn", 14}},
-                                 {{"period", "3 Years"}}}}};
-  const Json shaped = formatShareholderReturns(raw, QStringLiteral("AAPL"));
-  EXPECT_EQ(shaped, (Json{{"companyReturns", {{"1 Year", 14.0}}}, {"spyReturns", Json::object()}, {"companyTicker", "AAPL"}}));
-  const Json noPeriod = {{"returns", {{{"totalReturn", 1}}}}};
-  EXPECT_EQ(formatShareholderReturns(noPeriod, QStringLiteral("AAPL")), Json::object());
-  const Json wrongKind = {{"marketReturns", "soon"}};
-  EXPECT_EQ(formatShareholderReturns(wrongKind, QStringLiteral("AAPL")), Json::object());
+TEST(InfoRules, ReturnsReadAsPercentWithTheirTone) {
   EXPECT_EQ(returnText(0), QStringLiteral("0.00%"));
   EXPECT_EQ(returnTone(0), ValueTone::red);
   EXPECT_EQ(returnText(12.5), QStringLiteral("12.50%"));

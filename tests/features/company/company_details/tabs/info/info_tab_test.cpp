@@ -2,6 +2,7 @@
 
 #include "features/company/company_details/tabs/info/blocs/company_info_cubit.h"
 #include "features/company/company_details/tabs/info/company_detail_tab_info.h"
+#include "features/company/company_details/tabs/info/company_info_rules.h"
 #include "support/async_test.h"
 
 #include "widgets/badges/pill_badge.h"
@@ -45,7 +46,14 @@ TEST_F(InfoTabTest, EverySectionFillsFromTheDemoBackend) {
   EXPECT_FALSE(s.executives.empty());
   EXPECT_FALSE(s.qualityScores.empty());
   EXPECT_FALSE(s.shareMetrics.empty());
-  EXPECT_TRUE(s.shareholderReturns.contains("companyReturns"));
+  EXPECT_EQ(s.shareholderReturns.companyReturns.size(), 6u);
+  EXPECT_EQ(s.shareholderReturns.spyReturns.size(), 6u);
+  // The returns table shows the year's figure of the company and of the market.
+  const QStringList returns = labelsUnder(tab.sectionContent(QStringLiteral("Shareholder Returns")));
+  for (const QString &expected : {QStringLiteral("1y"), QStringLiteral("Market"), QStringLiteral("AAPL"),
+                                  info_rules::returnText(s.shareholderReturns.companyReturns.at(QStringLiteral("1 Year"))),
+                                  info_rules::returnText(s.shareholderReturns.spyReturns.at(QStringLiteral("1 Year")))})
+    EXPECT_TRUE(returns.contains(expected)) << expected.toStdString() << " in " << returns.join(QLatin1Char('|')).toStdString();
   for (std::size_t i = 1; i < s.executiveCompensation.size(); ++i)
     EXPECT_GE(s.executiveCompensation[i - 1].fiscalYear, s.executiveCompensation[i].fiscalYear);
   EXPECT_TRUE(errorLines.isEmpty()) << errorLines.join(QLatin1Char('\n')).toStdString();

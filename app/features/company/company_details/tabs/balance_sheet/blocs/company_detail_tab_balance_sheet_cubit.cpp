@@ -4,6 +4,7 @@
 #include "environment/environment.h"
 #include "features/company/company_details/tabs/balance_sheet/services/company_detail_tab_balance_sheet_service.h"
 #include "services/company/competitor_selection_service.h"
+#include "utils/async/settle.h"
 
 #include <QStringList>
 
@@ -26,17 +27,6 @@ double bscMarketCapOf(const Company &company) { return company.marketCap ? compa
 bool bscHasBalanceSheetData(const BalanceSheet &s) {
   return s.totalCurrentAssets || s.totalCurrentLiabilities || s.totalNonCurrentAssets ||
          s.totalNonCurrentLiabilities || s.shortTermDebt || s.longTermDebt || s.totalEquity;
-}
-
-// Awaits a task that was started earlier, keeping its failure for later.
-template <class T>
-QCoro::Task<std::optional<T>> bscSettle(QCoro::Task<T> task, std::exception_ptr &failure) {
-  try {
-    co_return co_await std::move(task);
-  } catch (...) {
-    if (!failure) failure = std::current_exception();
-  }
-  co_return std::nullopt;
 }
 
 // The services live in the request's own frame while it runs.
@@ -172,10 +162,10 @@ QCoro::Task<BalanceSheetFigures> fetchBalanceSheetFigures(FinancialService servi
   auto ratiosTask = service.getFinancialRatios(ticker, 1);
   auto averageRatiosTask = service.getAverageRatios(ticker, QStringLiteral("annual"));
   auto averageMetricsTask = service.getAverageMetrics(ticker, QStringLiteral("annual"));
-  auto metrics = co_await bscSettle(std::move(metricsTask), failure);
-  auto ratios = co_await bscSettle(std::move(ratiosTask), failure);
-  auto averageRatios = co_await bscSettle(std::move(averageRatiosTask), failure);
-  auto averageMetrics = co_await bscSettle(std::move(averageMetricsTask), failure);
+  auto metrics = co_await settle(std::move(metricsTask), failure);
+  auto ratios = co_await settle(std::move(ratiosTask), failure);
+  auto averageRatios = co_await settle(std::move(averageRatiosTask), failure);
+  auto averageMetrics = co_await settle(std::move(averageMetricsTask), failure);
   if (failure) std::rethrow_exception(failure);
   co_return BalanceSheetFigures{std::move(*metrics), std::move(*ratios), std::move(*averageRatios), std::move(*averageMetrics)};
 }

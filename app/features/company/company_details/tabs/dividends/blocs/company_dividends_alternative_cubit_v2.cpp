@@ -2,6 +2,7 @@
 
 #include "services/company/ticker_request_cache.h"
 #include "services/company/company_service.h"
+#include "utils/async/settle.h"
 #include "utils/logging/logger.h"
 
 #include <exception>
@@ -25,25 +26,12 @@ QCoro::Task<DividendStatements> fetchStatements(std::shared_ptr<FinancialService
   auto income = financial->getIncomeStatements(ticker, 10);
   auto cashFlow = financial->getCashFlowStatements(ticker, 10);
   auto ratios = financial->getFinancialRatios(ticker, 10);
-  DividendStatements out;
-  std::exception_ptr first;
-  try {
-    out.income = co_await std::move(income);
-  } catch (...) {
-    first = std::current_exception();
-  }
-  try {
-    out.cashFlow = co_await std::move(cashFlow);
-  } catch (...) {
-    if (!first) first = std::current_exception();
-  }
-  try {
-    out.ratios = co_await std::move(ratios);
-  } catch (...) {
-    if (!first) first = std::current_exception();
-  }
-  if (first) std::rethrow_exception(first);
-  co_return out;
+  std::exception_ptr failure;
+  auto incomeRows = co_await settle(std::move(income), failure);
+  auto cashFlowRows = co_await settle(std::move(cashFlow), failure);
+  auto ratioRows = co_await settle(std::move(ratios), failure);
+  if (failure) std::rethrow_exception(failure);
+  co_return DividendStatements{std::move(*incomeRows), std::move(*cashFlowRows), std::move(*ratioRows)};
 }
 
 QString orNull(const std::optional<FinancialRatios> &ratios, std::optional<double> FinancialRatios::*field) {

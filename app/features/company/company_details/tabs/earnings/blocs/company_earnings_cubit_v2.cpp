@@ -1,6 +1,8 @@
 #include "features/company/company_details/tabs/earnings/blocs/company_earnings_cubit_v2.h"
 
 #include "services/company/ticker_request_cache.h"
+#include "utils/async/settle.h"
+
 #include <exception>
 #include <memory>
 #include <utility>
@@ -18,20 +20,11 @@ struct PeerMetrics {
 QCoro::Task<PeerMetrics> fetchAverages(std::shared_ptr<FinancialService> financial, QString ticker) {
   auto metrics = financial->getAverageMetrics(ticker);
   auto ratios = financial->getAverageRatios(ticker);
-  PeerMetrics out;
-  std::exception_ptr first;
-  try {
-    out.metrics = co_await std::move(metrics);
-  } catch (...) {
-    first = std::current_exception();
-  }
-  try {
-    out.ratios = co_await std::move(ratios);
-  } catch (...) {
-    if (!first) first = std::current_exception();
-  }
-  if (first) std::rethrow_exception(first);
-  co_return out;
+  std::exception_ptr failure;
+  auto metricRows = co_await settle(std::move(metrics), failure);
+  auto ratioRows = co_await settle(std::move(ratios), failure);
+  if (failure) std::rethrow_exception(failure);
+  co_return PeerMetrics{std::move(*metricRows), std::move(*ratioRows)};
 }
 
 // A peer's metrics with its ratios' returns; absent without metrics.

@@ -63,7 +63,7 @@ QCoro::Task<> CompanyInfoCubitV2::load(QString ticker) {
   auto returns = loadOn(
       kInfoReturns, [&] { return services->returns.getShareholderReturns(ticker); },
       &CompanyInfoState::isLoadingShareholderReturns, &CompanyInfoState::shareholderReturnsError,
-      [ticker](CompanyInfoState &s, Json raw) { s.shareholderReturns = info_rules::formatShareholderReturns(raw, ticker); },
+      [](CompanyInfoState &s, ShareholderReturns returns) { s.shareholderReturns = std::move(returns); },
       LoadFailure(QStringLiteral("Error loading shareholder returns: ")));
   auto quality = loadOn(
       kInfoQuality, [&] { return services->financial.getLatestKeyMetrics(ticker); }, &CompanyInfoState::isLoadingQualityScores,

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "models/common/json.h"
 #include "models/company/earnings_model.h"
 #include "models/company/employee_count_model.h"
 #include "models/company/executive_compensation_model.h"
 #include "models/company/executive_model.h"
 #include "models/company/financial_metrics_model.h"
 #include "models/company/share_metrics_model.h"
+#include "models/company/shareholder_returns_model.h"
 
 #include <QString>
 
@@ -23,7 +23,7 @@ struct CompanyInfoState {
   std::vector<EmployeeCount> employeeCount;  // newest period end first
   std::vector<Executive> executives;         // in executive order
   std::vector<ExecutiveCompensation> executiveCompensation;  // newest fiscal year first
-  Json shareholderReturns = Json::object();  // "companyReturns", "spyReturns", "companyTicker"
+  ShareholderReturns shareholderReturns;
   std::vector<FinancialMetrics> qualityScores;  // the latest key-metrics record
   std::vector<ShareMetrics> shareMetrics;       // newest first
   std::vector<Earnings> earnings;
