@@ -18,13 +18,14 @@
 #include "themes/font_loader.h"
 #include "utils/async/async.h"
 
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
 #include <QPointer>
 
 #include <QApplication>
 
 #include <QStackedLayout>
 
+#include <chrono>
 #include <type_traits>
 
 namespace tarvolo {
@@ -46,10 +47,20 @@ namespace {
 // view that is never shown still starts up).
 constexpr std::chrono::milliseconds kFirstFrameWait{300};
 
+// How often the wait looks at the splash.
+constexpr std::chrono::milliseconds kFirstFramePoll{5};
+
 // Waits for the splash's first frame, then loads the fonts it did not need.
 // The pointer is a parameter, so it lives in the coroutine's own frame.
+// QCoro's wait for a signal with a time-out resumes through a call queued on
+// the sender, which could still be delivered after this frame was destroyed
+// (the start-up holder closed while the splash painted): the sanitizer build
+// saw that call read the freed frame. The wait looks at the splash between
+// short sleeps instead, whose timers go with the frame.
 QCoro::Task<> afterFirstFrame(QPointer<SplashScreen> splash) {
-  if (splash && !splash->hasPaintedFirstFrame()) co_await qCoro(splash.data(), &SplashScreen::firstFramePainted, kFirstFrameWait);
+  const auto deadline = std::chrono::steady_clock::now() + kFirstFrameWait;
+  while (splash && !splash->hasPaintedFirstFrame() && std::chrono::steady_clock::now() < deadline)
+    co_await QCoro::sleepFor(kFirstFramePoll);
   loadBundledFonts();
 }
 
