@@ -1,4 +1,5 @@
 #include "market_generators.h"
+#include "etf_generators.h"
 #include "known_companies.h"
 #include "statement_details.h"
 
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <map>
+#include <mutex>
 
 namespace tarvolo::demo {
 
@@ -108,6 +111,30 @@ WalkShape indexShape(const IndexFund &f) {
   shape.yearLow = -1.1 * yearlySwing;
   shape.yearHigh = 0.8 * yearlySwing;
   return shape;
+}
+
+// The tickers of the ETF explorer's funds (the world fund included), per seed.
+bool isExplorerFund(const QString &ticker, std::uint32_t seed) {
+  static std::mutex lock;
+  static std::map<std::uint32_t, QSet<QString>> funds;
+  const std::lock_guard<std::mutex> hold(lock);
+  auto it = funds.find(seed);
+  if (it == funds.end()) {
+    QSet<QString> tickers{QString::fromLatin1(kEtfWorldFundTicker)};
+    for (const Json &fund : etfSearchUniverse(seed)) tickers.insert(QString::fromStdString(fund.value("ticker", std::string())));
+    it = funds.emplace(seed, std::move(tickers)).first;
+  }
+  return it->second.contains(ticker);
+}
+
+// How a fund's price moves: a listed index fund's own shape; a fund of the
+// explorer like a diversified fund, about 0.8 to 1.3 % a day and 4 to 11 %
+// a year (`rng` draws them), not like a single company; none for a company.
+std::optional<WalkShape> fundShape(const QString &ticker, std::uint32_t seed, std::mt19937 rng) {
+  if (const IndexFund *fund = indexFund(ticker)) return indexShape(*fund);
+  if (!isExplorerFund(ticker, seed)) return std::nullopt;
+  const IndexFund drawn{"", "", "", 0, 0, 0, between(rng, 0.008, 0.013), between(rng, 0.04, 0.11)};
+  return indexShape(drawn);
 }
 
 // A sector's seasonal bias of a day's move in month 1..12: one yearly wave
@@ -341,8 +368,9 @@ Company MarketGenerator::companyFor(const QString &ticker) const {
     c.industry = QStringLiteral("Asset Management");
   }
   // The same walk as the chart of the last year.
-  const std::vector<double> yearBias = seasonalBias(fund ? QString() : c.sector.value_or(QString()), tradingDays(kWalkYear, startOfToday()));
-  WalkShape yearShape = fund ? indexShape(*fund) : WalkShape{};
+  const std::optional<WalkShape> asFund = fundShape(ticker, seed_, rngFor(ticker, 23));
+  const std::vector<double> yearBias = seasonalBias(asFund ? QString() : c.sector.value_or(QString()), tradingDays(kWalkYear, startOfToday()));
+  WalkShape yearShape = asFund.value_or(WalkShape{});
   yearShape.bias = &yearBias;
   const std::vector<WalkStep> year = priceWalk(rngFor(ticker, 2), kWalkYear, price, yearShape);
   double low = price, high = price, sum50 = 0, sum200 = 0;
@@ -373,10 +401,10 @@ std::vector<Candle> MarketGenerator::dailyCandles(const QString &ticker, int cou
   const std::vector<DateTime> days = tradingDays(count, end);
   // An index fund follows the market's growth; a company its sector's
   // seasons, so each sector's months differ.
-  const IndexFund *fund = indexFund(ticker);
-  const std::vector<double> bias = seasonalBias(fund ? QString() : companyFor(ticker).sector.value_or(QString()), days);
+  const std::optional<WalkShape> asFund = fundShape(ticker, seed_, rngFor(ticker, 23));
+  const std::vector<double> bias = seasonalBias(asFund ? QString() : companyFor(ticker).sector.value_or(QString()), days);
   // The chart ends where the quote stands.
-  WalkShape shape = fund ? indexShape(*fund) : WalkShape{};
+  WalkShape shape = asFund.value_or(WalkShape{});
   shape.bias = &bias;
   const std::vector<WalkStep> steps = priceWalk(rngFor(ticker, 2), count, price, shape);
   std::vector<Candle> out;

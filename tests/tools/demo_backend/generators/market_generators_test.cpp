@@ -1,3 +1,4 @@
+#include "generators/etf_generators.h"
 #include "generators/market_generators.h"
 #include "models/company/dividend_insights_model.h"
 #include "models/company/earnings_surprise_trend_model.h"
@@ -138,10 +139,16 @@ TEST(MarketGenerators, IndexFundYearsAreBelievableAndChartsAgree) {
     double low, high;  // the change over one year
     int upYears;       // of ten, at least
   };
-  const Band bands[] = {{"SPY", -0.10, 0.30, 5}, {"QQQ", -0.12, 0.38, 5}, {"IWM", -0.25, 0.30, 0}, {"AGG", -0.07, 0.07, 0}};
   const DateTime end = DateTime::utc(2026, 12, 15);
   for (std::uint32_t seed : {1u, 7u, 42u, 2026u, 90210u}) {
     const MarketGenerator market(seed);
+    // A generated fund of the explorer moves like a diversified fund too.
+    const std::string explorerFund = demo::etfSearchUniverse(seed).back()["ticker"].get<std::string>();
+    const Band bands[] = {{"SPY", -0.10, 0.30, 5},
+                          {"QQQ", -0.12, 0.38, 5},
+                          {"IWM", -0.25, 0.30, 0},
+                          {"AGG", -0.07, 0.07, 0},
+                          {explorerFund.c_str(), -0.20, 0.35, 0}};
     for (const Band &b : bands) {
       SCOPED_TRACE(std::string(b.ticker) + " seed " + std::to_string(seed));
       const std::vector<Candle> decade = market.dailyCandles(b.ticker, 252 * 10, end, 100);

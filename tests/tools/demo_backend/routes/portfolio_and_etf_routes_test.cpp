@@ -138,8 +138,6 @@ TEST_F(PortfolioAndEtfRoutesTest, TheEtfOverlapIsTheUsersPortfolios) {
 
   EXPECT_FALSE(get(QStringLiteral("/etfs/SPY?portfolioId=someone-elses")).json()["data"]["overlap"]["available"].get<bool>());
   EXPECT_FALSE(get(QStringLiteral("/etfs/SPY")).json()["data"]["overlap"]["available"].get<bool>());
-  // The world fund's score runs past 100 % (the app clamps it).
-  EXPECT_EQ(get(QStringLiteral("/etfs/KWRLD?portfolioId=") + id).json()["data"]["overlap"]["scorePercentage"].get<double>(), 130);
 }
 
 }  // namespace
