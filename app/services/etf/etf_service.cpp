@@ -1,8 +1,14 @@
 #include "services/etf/etf_service.h"
 
-#include "services/api/api_client.h"
+#include "models/common/json_document.h"
 #include "models/common/json_errors.h"
+#include "services/api/api_client.h"
+#include "services/api/envelope_reader.h"
+#include "services/api/json_depth.h"
 #include "utils/async/cached_requests.h"
+
+#include <optional>
+#include <string_view>
 
 #include <utility>
 
@@ -27,12 +33,34 @@ const QString &etfFilterOptionsKey() {
 
 }  // namespace
 
-namespace etf_readers {
-EtfDetails details(const Json &data) {
-  if (!data.is_object()) throw JsonTypeError("data", "an object");
-  return EtfDetails::fromJson(data);
+EtfDetails EtfService::readDetailsAnswer(const QByteArray &body) {
+  const std::string_view text(body.constData(), static_cast<std::size_t>(body.size()));
+  const auto unreadable = [](const QString &message) {
+    return UnreadableAnswerException(QStringLiteral("PARSE_ERROR"), message, 200);
+  };
+  // Refused as every answer of the client is: reading it would recurse.
+  if (jsonNestsDeeperThan(text, ApiClient::kMaxJsonDepth)) throw unreadable(QStringLiteral("Response nested too deeply"));
+  std::optional<EtfDetails> details;
+  std::optional<ApiException> failure;
+  try {
+    withJsonDocument(text, [&](const JsonView &root) {
+      JsonView data;
+      try {
+        data = envelopeData(root, 200);
+      } catch (const ApiException &e) {
+        failure.emplace(e);
+        return;
+      }
+      if (!data.isObject()) throw JsonTypeError("data", "an object");
+      details.emplace(EtfDetails::fromJson(data));
+    });
+  } catch (const std::exception &) {
+    // A member of the wrong kind, or no JSON at all, as the client's readers say it.
+    throw unreadable(QStringLiteral("Failed to parse response"));
+  }
+  if (failure) throw *failure;
+  return std::move(*details);
 }
-}  // namespace etf_readers
 
 EtfService::EtfService(ApiClient &client) : client_(client) {}
 EtfService::EtfService() : EtfService(ApiClient::instance()) {}
@@ -59,8 +87,11 @@ QCoro::Task<EtfDetails> EtfService::getEtfDetails(QString ticker, std::optional<
   if (portfolioId && !portfolioId->trimmed().isEmpty()) {
     options.queryParams = Json{{"portfolioId", portfolioId->trimmed().toStdString()}};
   }
-  EtfDetails details = co_await client_.get(path, &etf_readers::details, std::move(options));
-  co_return details;
+  // The client's raw-body road (headers, retries, deadline, body limit); the
+  // answer is read by the fast parser: a world fund's answer of 10,000
+  // holdings is 1.7 MB.
+  const QByteArray body = co_await client_.getBody(path, std::move(options));
+  co_return readDetailsAnswer(body);
 }
 
 QCoro::Task<EtfFilterOptions> EtfService::getFilterOptions() {
