@@ -337,6 +337,33 @@ Json etfWorldFund() {
               {"screening", Json{{"ready", true}, {"portfolioOverlapPct", 18.5}, {"portfolioOverlapAvailable", true}}}};
 }
 
+Json etfExposureOfHoldings(const Json &holdings) {
+  std::map<std::string, double> sectors, countries, industries;
+  double total = 0;
+  for (const Json &h : holdings) {
+    const double weight = h.value("weightPercentage", 0.0);
+    total += weight;
+    for (auto [group, key] : {std::pair{&sectors, "sector"}, std::pair{&countries, "country"}, std::pair{&industries, "industry"}})
+      if (h.contains(key) && h[key].is_string()) (*group)[h[key].get<std::string>()] += weight;
+  }
+  const auto list = [total](const std::map<std::string, double> &group, bool country) {
+    std::vector<std::pair<std::string, double>> rows(group.begin(), group.end());
+    std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+    Json out = Json::array();
+    for (const auto &[label, weight] : rows) {
+      const double percentage = total > 0 ? std::round(weight / total * 10000) / 100 : 0;
+      Json item{{"key", label}, {"label", label}, {"value", percentage}, {"percentage", percentage}};
+      if (country) item["country"] = label;
+      out.push_back(std::move(item));
+    }
+    return out;
+  };
+  return Json{{"companies", Json::array()},
+              {"sectors", list(sectors, false)},
+              {"countries", list(countries, true)},
+              {"industries", list(industries, false)}};
+}
+
 Json etfPortfolioOverlap(const Json &holdings, const QString &ticker, const Json &portfolio) {
   const auto percentages = [](const Json &items, const char *key) {
     std::map<std::string, double> out;

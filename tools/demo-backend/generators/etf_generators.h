@@ -42,6 +42,11 @@ Json etfSearch(const std::vector<Json> &universe, const QList<QPair<QString, QSt
 inline constexpr const char *kEtfWorldFundTicker = "KWRLD";
 inline constexpr int kEtfWorldFundHoldings = 10000;
 Json etfWorldFund();
+// A fund's look-through exposure grouped from its holdings: per sector,
+// country and industry the share of the holdings' weight, largest first
+// ("companies" empty: the app takes them from the holdings).
+Json etfExposureOfHoldings(const Json &holdings);
+
 // The overlap of a fund with a portfolio whose dashboard is `portfolio`:
 // per company, sector, country and industry the fund's weight, the
 // portfolio's allocation and the smaller of the two (the part both hold);

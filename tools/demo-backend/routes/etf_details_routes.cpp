@@ -54,7 +54,7 @@ TARVOLO_DEMO_ROUTES(etf_details) {
     return DemoBackend::ok(Json{{"company", company.toJson()},
                                 {"profile", profile},
                                 {"holdings", holdings},
-                                {"exposure", market.etfExposure(ticker)},
+                                {"exposure", etfExposureOfHoldings(holdings)},
                                 {"overlap", overlap}});
   });
 }

@@ -115,6 +115,11 @@ TEST_F(PortfolioAndEtfRoutesTest, TheEtfOverlapIsTheUsersPortfolios) {
     if (!h["isEtf"].get<bool>()) held[h["ticker"].get<std::string>()] = h["allocationPct"].get<double>();
 
   const Json details = get(QStringLiteral("/etfs/SPY?portfolioId=") + id).json()["data"];
+  // Its exposure is that of its holdings: an S&P 500 fund is mostly American.
+  double countries = 0;
+  for (const Json &c : details["exposure"]["countries"]) countries += c["percentage"].get<double>();
+  EXPECT_NEAR(countries, 100, 0.1);
+  EXPECT_EQ(details["exposure"]["countries"][0]["key"], "US");
   const Json &overlap = details["overlap"];
   ASSERT_TRUE(overlap["available"].get<bool>());
   // The fund holds the large companies a user knows, some of which this user holds.
