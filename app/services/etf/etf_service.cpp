@@ -1,10 +1,8 @@
 #include "services/etf/etf_service.h"
 
-#include "models/common/json_document.h"
 #include "models/common/json_errors.h"
 #include "services/api/api_client.h"
 #include "services/api/envelope_reader.h"
-#include "services/api/json_depth.h"
 #include "utils/async/cached_requests.h"
 
 #include <optional>
@@ -35,30 +33,18 @@ const QString &etfFilterOptionsKey() {
 
 EtfDetails EtfService::readDetailsAnswer(const QByteArray &body) {
   const std::string_view text(body.constData(), static_cast<std::size_t>(body.size()));
-  const auto unreadable = [](const QString &message) {
-    return UnreadableAnswerException(QStringLiteral("PARSE_ERROR"), message, 200);
-  };
-  // Refused as every answer of the client is: reading it would recurse.
-  if (jsonNestsDeeperThan(text, ApiClient::kMaxJsonDepth)) throw unreadable(QStringLiteral("Response nested too deeply"));
   std::optional<EtfDetails> details;
-  std::optional<ApiException> failure;
   try {
-    withJsonDocument(text, [&](const JsonView &root) {
-      JsonView data;
-      try {
-        data = envelopeData(root, 200);
-      } catch (const ApiException &e) {
-        failure.emplace(e);
-        return;
-      }
+    withEnvelopeData(text, 200, [&](const JsonView &data) {
       if (!data.isObject()) throw JsonTypeError("data", "an object");
       details.emplace(EtfDetails::fromJson(data));
     });
+  } catch (const ApiException &) {
+    throw;  // the envelope's failure, or an answer nested too deeply
   } catch (const std::exception &) {
     // A member of the wrong kind, or no JSON at all, as the client's readers say it.
-    throw unreadable(QStringLiteral("Failed to parse response"));
+    throw UnreadableAnswerException(QStringLiteral("PARSE_ERROR"), QStringLiteral("Failed to parse response"), 200);
   }
-  if (failure) throw *failure;
   return std::move(*details);
 }
 
