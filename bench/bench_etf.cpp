@@ -9,6 +9,7 @@
 #include "features/etf/widgets/etf_result_grid.h"
 #include "models/etf/etf_details_model.h"
 #include "models/etf/etf_summary_model.h"
+#include "services/etf/etf_service.h"
 
 #include <QApplication>
 #include <QImage>
@@ -49,10 +50,12 @@ std::string worldFundText(int holdings) {
       .dump();
 }
 
+// The app's read of the answer: the fast parser over the whole body, the
+// envelope, the records.
 void BM_EtfDetailsRead10k(benchmark::State &state) {
-  const std::string text = worldFundText(10000);
+  const QByteArray body = QByteArray::fromStdString(R"({"success":true,"data":)" + worldFundText(10000) + "}");
   for (auto _ : state) {
-    const EtfDetails details = EtfDetails::fromJson(Json::parse(text));
+    const EtfDetails details = EtfService::readDetailsAnswer(body);
     const std::vector<EtfHolding> sorted = etf::sortedHoldingsByWeight(details.holdings);
     benchmark::DoNotOptimize(sorted.data());
     benchmark::DoNotOptimize(details.exposure.companies.data());

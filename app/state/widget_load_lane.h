@@ -28,6 +28,13 @@ class WidgetLoadLane : public SafeCubit<WidgetLoadLaneState> {
   QCoro::Task<bool> load(int lane, Start start, Apply apply, Fail fail, LoadFailure how = {}) {
     return loadOn(lane, std::move(start), std::move(apply), std::move(fail), std::move(how));
   }
+
+  // One load among many of the widget (a row's): no other load supersedes
+  // it; only closing the lane stops it and drops its answer.
+  template <class Start, class Apply, class Fail>
+  QCoro::Task<bool> loadDetached(Start start, Apply apply, Fail fail, LoadFailure how = {}) {
+    return callDetached(std::move(start), std::move(apply), std::move(fail), std::move(how));
+  }
 };
 
 }  // namespace tarvolo

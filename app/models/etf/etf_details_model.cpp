@@ -4,8 +4,8 @@
 
 namespace tarvolo {
 
-EtfProfile EtfProfile::fromJson(const Json &json) {
-  if (!json.is_object()) throw JsonTypeError("profile", "an object");
+EtfProfile EtfProfile::fromJson(const JsonView &json) {
+  if (!json.isObject()) throw JsonTypeError("profile", "an object");
   EtfProfile p;
   p.issuer = etfrules::text(json, "issuer");
   p.assetClass = etfrules::text(json, "assetClass");
@@ -23,8 +23,8 @@ EtfProfile EtfProfile::fromJson(const Json &json) {
   return p;
 }
 
-EtfPortfolioOverlapCoverage EtfPortfolioOverlapCoverage::fromJson(const Json &json) {
-  if (!json.is_object()) throw JsonTypeError("coverage", "an object");
+EtfPortfolioOverlapCoverage EtfPortfolioOverlapCoverage::fromJson(const JsonView &json) {
+  if (!json.isObject()) throw JsonTypeError("coverage", "an object");
   EtfPortfolioOverlapCoverage c;
   c.companies = etfrules::realOr(json, "companies");
   c.sectors = etfrules::realOr(json, "sectors");
@@ -33,7 +33,7 @@ EtfPortfolioOverlapCoverage EtfPortfolioOverlapCoverage::fromJson(const Json &js
   return c;
 }
 
-EtfPortfolioOverlapItem EtfPortfolioOverlapItem::fromJson(const Json &json) {
+EtfPortfolioOverlapItem EtfPortfolioOverlapItem::fromJson(const JsonView &json) {
   EtfPortfolioOverlapItem i;
   i.key = etfrules::text(json, "key");
   i.label = etfrules::textOr(json, "label");
@@ -47,8 +47,8 @@ EtfPortfolioOverlapItem EtfPortfolioOverlapItem::fromJson(const Json &json) {
   return i;
 }
 
-EtfPortfolioOverlap EtfPortfolioOverlap::fromJson(const Json &json) {
-  if (!json.is_object()) throw JsonTypeError("overlap", "an object");
+EtfPortfolioOverlap EtfPortfolioOverlap::fromJson(const JsonView &json) {
+  if (!json.isObject()) throw JsonTypeError("overlap", "an object");
   EtfPortfolioOverlap o;
   o.available = etfrules::flag(json, "available");
   o.portfolioId = etfrules::text(json, "portfolioId");
@@ -62,17 +62,23 @@ EtfPortfolioOverlap EtfPortfolioOverlap::fromJson(const Json &json) {
   return o;
 }
 
-EtfDetails EtfDetails::fromJson(const Json &json) {
-  if (!json.is_object()) throw JsonTypeError("EtfDetails", "an object");
-  const Json *company = etfrules::member(json, "company");
-  if (!company || !company->is_object()) throw JsonTypeError("company", "an object");
+EtfDetails EtfDetails::fromJson(const JsonView &json) {
+  if (!json.isObject()) throw JsonTypeError("EtfDetails", "an object");
+  const JsonView company = etfrules::member(json, "company");
+  if (!company.isObject()) throw JsonTypeError("company", "an object");
   EtfDetails d;
-  d.company = Company::fromJson(*company);
+  d.company = Company::fromJson(company);
   d.profile = EtfProfile::fromJson(etfrules::objectOrEmpty(json, "profile"));
   d.holdings = etfrules::objects<EtfHolding>(json, "holdings");
   d.exposure = EtfExposure::fromJson(etfrules::objectOrEmpty(json, "exposure"), d.holdings);
   d.overlap = EtfPortfolioOverlap::fromJson(etfrules::objectOrEmpty(json, "overlap"));
   return d;
 }
+
+EtfProfile EtfProfile::fromJson(const Json &json) { return fromJson(JsonView::of(json)); }
+EtfPortfolioOverlapCoverage EtfPortfolioOverlapCoverage::fromJson(const Json &json) { return fromJson(JsonView::of(json)); }
+EtfPortfolioOverlapItem EtfPortfolioOverlapItem::fromJson(const Json &json) { return fromJson(JsonView::of(json)); }
+EtfPortfolioOverlap EtfPortfolioOverlap::fromJson(const Json &json) { return fromJson(JsonView::of(json)); }
+EtfDetails EtfDetails::fromJson(const Json &json) { return fromJson(JsonView::of(json)); }
 
 }  // namespace tarvolo

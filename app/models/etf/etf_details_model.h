@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/common/base_model.h"
+#include "models/common/json_view.h"
 #include "models/company/company_model.h"
 #include "models/market/etf_exposure_model.h"
 #include "models/market/etf_holding_model.h"
@@ -27,6 +28,7 @@ struct EtfProfile {
   std::optional<DateTime> sourceUpdatedAt;
   std::optional<DateTime> lastSyncedAt;
   static EtfProfile fromJson(const Json &json);
+  static EtfProfile fromJson(const JsonView &json);
   bool operator==(const EtfProfile &) const = default;
 };
 
@@ -37,6 +39,7 @@ struct EtfPortfolioOverlapCoverage {
   double countries = 0;
   double industries = 0;
   static EtfPortfolioOverlapCoverage fromJson(const Json &json);
+  static EtfPortfolioOverlapCoverage fromJson(const JsonView &json);
   bool operator==(const EtfPortfolioOverlapCoverage &) const = default;
 };
 
@@ -51,6 +54,7 @@ struct EtfPortfolioOverlapItem {
   std::optional<QString> sector;
   std::optional<QString> industry;
   static EtfPortfolioOverlapItem fromJson(const Json &json);
+  static EtfPortfolioOverlapItem fromJson(const JsonView &json);
   bool operator==(const EtfPortfolioOverlapItem &) const = default;
 };
 
@@ -66,6 +70,7 @@ struct EtfPortfolioOverlap {
   std::vector<EtfPortfolioOverlapItem> countries;
   std::vector<EtfPortfolioOverlapItem> industries;
   static EtfPortfolioOverlap fromJson(const Json &json);
+  static EtfPortfolioOverlap fromJson(const JsonView &json);
   bool operator==(const EtfPortfolioOverlap &) const = default;
 };
 
@@ -79,6 +84,7 @@ struct EtfDetails {
   EtfExposure exposure;
   EtfPortfolioOverlap overlap;
   static EtfDetails fromJson(const Json &json);
+  static EtfDetails fromJson(const JsonView &json);
   bool operator==(const EtfDetails &) const = default;
 };
 

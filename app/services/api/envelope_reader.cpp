@@ -1,6 +1,10 @@
 #include "services/api/envelope_reader.h"
 
+#include "models/common/json_document.h"
 #include "services/api/api_exception.h"
+#include "services/api/json_depth.h"
+
+#include <exception>
 
 namespace tarvolo {
 
@@ -28,6 +32,24 @@ JsonView envelopeData(const JsonView &envelope, int status) {
   if (!error.isMissing() && !error.isObject()) throw unreadable(status);
   throw ApiException(textOr(error, "code", QStringLiteral("API_ERROR"), status),
                      textOr(error, "message", QStringLiteral("Request failed"), status), status);
+}
+
+void withEnvelopeData(std::string_view text, int status, const std::function<void(const JsonView &data)> &use) {
+  // Refused as every answer of the client is: reading it would recurse.
+  if (jsonNestsDeeperThan(text))
+    throw UnreadableAnswerException(QStringLiteral("PARSE_ERROR"), QStringLiteral("Response nested too deeply"), status);
+  std::exception_ptr failure;
+  withJsonDocument(text, [&](const JsonView &root) {
+    JsonView data;
+    try {
+      data = envelopeData(root, status);
+    } catch (const ApiException &) {
+      failure = std::current_exception();
+      return;
+    }
+    use(data);
+  });
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace tarvolo

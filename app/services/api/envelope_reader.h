@@ -2,6 +2,9 @@
 
 #include "models/common/json_view.h"
 
+#include <functional>
+#include <string_view>
+
 namespace tarvolo {
 
 // The one reader of the main backend's envelope {"success", "data", "error"}
@@ -15,5 +18,13 @@ namespace tarvolo {
 // or message that is no text throws UnreadableAnswerException ("PARSE_ERROR",
 // "Failed to parse response").
 JsonView envelopeData(const JsonView &envelope, int status);
+
+// The envelope's "data" of an answer's text with `status`, read by the fast
+// parser (`withJsonDocument`) and handed to `use` while the document lives.
+// The envelope's failure is thrown as envelopeData throws it, once the
+// document is gone; text nested deeper than the client reads throws
+// UnreadableAnswerException ("Response nested too deeply"), text that is no
+// JSON JsonReadError.
+void withEnvelopeData(std::string_view text, int status, const std::function<void(const JsonView &data)> &use);
 
 }  // namespace tarvolo

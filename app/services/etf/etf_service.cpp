@@ -1,8 +1,12 @@
 #include "services/etf/etf_service.h"
 
-#include "services/api/api_client.h"
 #include "models/common/json_errors.h"
+#include "services/api/api_client.h"
+#include "services/api/envelope_reader.h"
 #include "utils/async/cached_requests.h"
+
+#include <optional>
+#include <string_view>
 
 #include <utility>
 
@@ -27,12 +31,22 @@ const QString &etfFilterOptionsKey() {
 
 }  // namespace
 
-namespace etf_readers {
-EtfDetails details(const Json &data) {
-  if (!data.is_object()) throw JsonTypeError("data", "an object");
-  return EtfDetails::fromJson(data);
+EtfDetails EtfService::readDetailsAnswer(const QByteArray &body) {
+  const std::string_view text(body.constData(), static_cast<std::size_t>(body.size()));
+  std::optional<EtfDetails> details;
+  try {
+    withEnvelopeData(text, 200, [&](const JsonView &data) {
+      if (!data.isObject()) throw JsonTypeError("data", "an object");
+      details.emplace(EtfDetails::fromJson(data));
+    });
+  } catch (const ApiException &) {
+    throw;  // the envelope's failure, or an answer nested too deeply
+  } catch (const std::exception &) {
+    // A member of the wrong kind, or no JSON at all, as the client's readers say it.
+    throw UnreadableAnswerException(QStringLiteral("PARSE_ERROR"), QStringLiteral("Failed to parse response"), 200);
+  }
+  return std::move(*details);
 }
-}  // namespace etf_readers
 
 EtfService::EtfService(ApiClient &client) : client_(client) {}
 EtfService::EtfService() : EtfService(ApiClient::instance()) {}
@@ -59,8 +73,11 @@ QCoro::Task<EtfDetails> EtfService::getEtfDetails(QString ticker, std::optional<
   if (portfolioId && !portfolioId->trimmed().isEmpty()) {
     options.queryParams = Json{{"portfolioId", portfolioId->trimmed().toStdString()}};
   }
-  EtfDetails details = co_await client_.get(path, &etf_readers::details, std::move(options));
-  co_return details;
+  // The client's raw-body road (headers, retries, deadline, body limit); the
+  // answer is read by the fast parser: a world fund's answer of 10,000
+  // holdings is 1.7 MB.
+  const QByteArray body = co_await client_.getBody(path, std::move(options));
+  co_return readDetailsAnswer(body);
 }
 
 QCoro::Task<EtfFilterOptions> EtfService::getFilterOptions() {

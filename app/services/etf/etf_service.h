@@ -6,6 +6,7 @@
 #include "models/etf/etf_search_response_model.h"
 #include "models/etf/etf_summary_model.h"
 
+#include <QByteArray>
 #include <QCoro/QCoroTask>
 
 #include <QString>
@@ -35,6 +36,10 @@ class EtfService {
   // GET "/etfs/<ticker>" with the ticker trimmed and upper-cased as one path
   // segment, and "portfolioId" when a non-blank one is given. Not cached.
   QCoro::Task<EtfDetails> getEtfDetails(QString ticker, std::optional<QString> portfolioId = std::nullopt);
+  // The details out of a 2xx answer's body (the envelope with its "data"):
+  // the envelope's failure as ApiException, an answer that is no JSON, too
+  // deep or of the wrong shape as UnreadableAnswerException ("PARSE_ERROR").
+  static EtfDetails readDetailsAnswer(const QByteArray &body);
   // GET "/etfs/filters".
   QCoro::Task<EtfFilterOptions> getFilterOptions();
 

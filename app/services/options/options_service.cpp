@@ -1,10 +1,8 @@
 #include "services/options/options_service.h"
 
-#include "models/common/json_document.h"
 #include "models/common/json_errors.h"
 #include "services/api/api_client.h"
 #include "services/api/envelope_reader.h"
-#include "services/api/json_depth.h"
 #include "utils/async/one_shot_worker.h"
 
 #include <memory>
@@ -29,20 +27,9 @@ QCoro::Task<OptionChain> OptionsService::decodeChainAnswerInWorker(QByteArray bo
 
 OptionChain OptionsService::decodeChainAnswer(const QByteArray &body) {
   const std::string_view text(body.constData(), static_cast<std::size_t>(body.size()));
-  // Refused as every answer of the client is: reading it would recurse.
-  if (jsonNestsDeeperThan(text, ApiClient::kMaxJsonDepth))
-    throw UnreadableAnswerException(QStringLiteral("PARSE_ERROR"), QStringLiteral("Response nested too deeply"), 200);
   std::optional<OptionChain> chain;
-  std::optional<ApiException> failure;
   try {
-    withJsonDocument(std::string_view(body.constData(), static_cast<std::size_t>(body.size())), [&](const JsonView &root) {
-      JsonView data;
-      try {
-        data = envelopeData(root, 200);
-      } catch (const ApiException &e) {
-        failure.emplace(e);
-        return;
-      }
+    withEnvelopeData(text, 200, [&](const JsonView &data) {
       if (!data.isObject()) throw OptionChainShapeError("the option chain's data is not an object");
       chain.emplace(OptionChain::fromJson(data));
     });
@@ -56,7 +43,6 @@ OptionChain OptionsService::decodeChainAnswer(const QByteArray &body) {
     }
     throw;
   }
-  if (failure) throw *failure;
   return std::move(*chain);
 }
 

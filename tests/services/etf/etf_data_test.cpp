@@ -91,6 +91,49 @@ TEST(EtfRecordsTest, DetailsNeedTheCompanyAndDefaultTheRest) {
                JsonTypeError);
 }
 
+// The details answer is read by the fast parser: it gives the records the
+// ordered reader gives, the envelope's failure as the backend said it, and
+// anything unreadable as PARSE_ERROR.
+TEST(EtfRecordsTest, TheDetailsAnswerReadsAsTheRecordsDoAndRefusesWhatIsNotThem) {
+  const Json data{{"company", {{"id", "1"}, {"ticker", "VT"}, {"name", "World"}, {"price", 118.4},
+                               {"createdAt", "2024-01-02T00:00:00.000Z"}, {"updatedAt", "2024-01-02T00:00:00.000Z"}}},
+                  {"profile", {{"issuer", "Vanguard"}, {"expenseRatio", "0.07"}, {"holdingsCount", 9.7}}},
+                  {"holdings", Json::array({{{"ticker", "AAPL"}, {"name", "Apple"}, {"weightPercentage", 4.5}, {"sector", "Technology"},
+                                             {"valuation", {{"status", "UNDERVALUED"}, {"upsidePct", 12}}}},
+                                            {{"ticker", "MSFT"}, {"name", "Microsoft"}, {"weightPercentage", "3.25"}}})},
+                  {"exposure", {{"sectors", Json::array({{{"label", "Technology"}, {"percentage", 60}}})}}},
+                  {"overlap", {{"available", true}, {"scorePercentage", 12.5}, {"coverage", {{"companies", 12.5}}},
+                               {"companies", Json::array({{{"key", "AAPL"}, {"label", "Apple"}, {"sharedPercentage", 2}}})}}}};
+  const auto answer = [](const std::string &text) { return QByteArray::fromStdString(text); };
+  const EtfDetails read = EtfService::readDetailsAnswer(answer(Json{{"success", true}, {"data", data}}.dump()));
+  EXPECT_EQ(read, EtfDetails::fromJson(data));
+  ASSERT_EQ(read.holdings.size(), 2u);
+  EXPECT_EQ(read.holdings[1].weightPercentage, 3.25);
+  EXPECT_EQ(read.profile.holdingsCount, 9);
+  EXPECT_EQ(read.overlap.companies.at(0).sharedPercentage, 2);
+
+  struct Case {
+    std::string body;
+    const char *code;
+  };
+  const Case cases[] = {
+      {R"({"success":false,"error":{"code":"NOT_READY","message":"Syncing"}})", "NOT_READY"},
+      {"not json", "PARSE_ERROR"},
+      {R"({"success":true,"data":[1]})", "PARSE_ERROR"},
+      {R"({"success":true,"data":{"company":{"id":"1","ticker":"VT","name":"W"},"holdings":7}})", "PARSE_ERROR"},
+      {std::string(3000, '[') + std::string(3000, ']'), "PARSE_ERROR"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.body.substr(0, 60));
+    try {
+      EtfService::readDetailsAnswer(answer(c.body));
+      ADD_FAILURE() << "read";
+    } catch (const ApiException &e) {
+      EXPECT_EQ(e.code(), QLatin1String(c.code));
+    }
+  }
+}
+
 using Params = QList<QPair<QString, QString>>;
 
 TEST(EtfRecordsTest, FiltersToQueryParametersAndKey) {

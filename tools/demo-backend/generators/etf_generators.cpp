@@ -337,46 +337,109 @@ Json etfWorldFund() {
               {"screening", Json{{"ready", true}, {"portfolioOverlapPct", 18.5}, {"portfolioOverlapAvailable", true}}}};
 }
 
-Json etfPortfolioOverlap(const Json &holdings, const QString &ticker, const QString &portfolioId) {
-  Json companies = Json::array();
-  std::map<std::string, std::pair<double, double>> sectors, countries;
-  double shared = 0;
-  for (std::size_t i = 0; i < holdings.size() && i < 9; ++i) {
-    const Json &h = holdings[i];
-    const double etf = h.value("weightPercentage", 0.0);
-    const double portfolio = std::round(etf * 150) / 100;
-    const double both = std::min(etf, portfolio) / 2;
-    shared += both;
-    companies.push_back(Json{{"key", h.value("ticker", std::string())},
-                             {"label", h.value("name", std::string())},
-                             {"ticker", h["ticker"]},
-                             {"sector", h["sector"]},
-                             {"industry", h["industry"]},
-                             {"country", h["country"]},
-                             {"etfPercentage", etf},
-                             {"portfolioPercentage", portfolio},
-                             {"sharedPercentage", std::round(both * 100) / 100}});
-    if (h["sector"].is_string()) sectors[h["sector"].get<std::string>()].first += etf, sectors[h["sector"].get<std::string>()].second += both;
-    if (h["country"].is_string()) countries[h["country"].get<std::string>()].first += etf, countries[h["country"].get<std::string>()].second += both;
+Json etfExposureOfHoldings(const Json &holdings) {
+  std::map<std::string, double> sectors, countries, industries;
+  double total = 0;
+  for (const Json &h : holdings) {
+    const double weight = h.value("weightPercentage", 0.0);
+    total += weight;
+    for (auto [group, key] : {std::pair{&sectors, "sector"}, std::pair{&countries, "country"}, std::pair{&industries, "industry"}})
+      if (h.contains(key) && h[key].is_string()) (*group)[h[key].get<std::string>()] += weight;
   }
-  const auto grouped = [](const std::map<std::string, std::pair<double, double>> &groups) {
+  const auto list = [total](const std::map<std::string, double> &group, bool country) {
+    std::vector<std::pair<std::string, double>> rows(group.begin(), group.end());
+    std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
     Json out = Json::array();
-    for (const auto &[label, weights] : groups)
-      out.push_back(Json{{"key", label}, {"label", label}, {"etfPercentage", std::round(weights.first * 100) / 100},
-                         {"portfolioPercentage", std::round(weights.first * 120) / 100},
-                         {"sharedPercentage", std::round(weights.second * 100) / 100}});
+    for (const auto &[label, weight] : rows) {
+      const double percentage = total > 0 ? std::round(weight / total * 10000) / 100 : 0;
+      Json item{{"key", label}, {"label", label}, {"value", percentage}, {"percentage", percentage}};
+      if (country) item["country"] = label;
+      out.push_back(std::move(item));
+    }
     return out;
   };
-  const double score = ticker == QLatin1String(kEtfWorldFundTicker) ? 130.0 : std::round(shared * 100) / 100;
+  return Json{{"companies", Json::array()},
+              {"sectors", list(sectors, false)},
+              {"countries", list(countries, true)},
+              {"industries", list(industries, false)}};
+}
+
+Json etfPortfolioOverlap(const Json &holdings, const QString &ticker, const Json &portfolio) {
+  const auto percentages = [](const Json &items, const char *key) {
+    std::map<std::string, double> out;
+    if (items.is_array())
+      for (const Json &item : items)
+        if (item.contains(key) && item[key].is_string()) out[item[key].get<std::string>()] += item.value("percentage", 0.0);
+    return out;
+  };
+  const Json &exposure = portfolio.contains("exposure") ? portfolio["exposure"] : Json::object();
+  const Json none = Json::array();
+  const auto dimension = [&](const char *name) -> const Json & { return exposure.contains(name) ? exposure[name] : none; };
+  // The portfolio's direct positions by ticker; its look-through by group.
+  std::map<std::string, double> held;
+  if (portfolio.contains("holdings"))
+    for (const Json &h : portfolio["holdings"])
+      if (!h.value("isEtf", false)) held[h.value("ticker", std::string())] += h.value("allocationPct", 0.0);
+  const std::map<std::string, double> portfolioSectors = percentages(dimension("sectors"), "key");
+  const std::map<std::string, double> portfolioCountries = percentages(dimension("countries"), "key");
+  const std::map<std::string, double> portfolioIndustries = percentages(dimension("industries"), "key");
+
+  const auto cents = [](double v) { return std::round(v * 100) / 100; };
+  const auto item = [&](const std::string &key, const std::string &label, double etf, double mine) {
+    return Json{{"key", key}, {"label", label}, {"etfPercentage", cents(etf)}, {"portfolioPercentage", cents(mine)},
+                {"sharedPercentage", cents(std::min(etf, mine))}};
+  };
+  std::vector<Json> both, others;
+  std::map<std::string, double> sectors, countries, industries;
+  double score = 0;
+  for (const Json &h : holdings) {
+    const std::string t = h.value("ticker", std::string());
+    const double etf = h.value("weightPercentage", 0.0);
+    const auto mine = held.find(t);
+    const double portion = mine == held.end() ? 0 : mine->second;
+    score += std::min(etf, portion);
+    for (auto [group, key] : {std::pair{&sectors, "sector"}, std::pair{&countries, "country"}, std::pair{&industries, "industry"}})
+      if (h.contains(key) && h[key].is_string()) (*group)[h[key].get<std::string>()] += etf;
+    if (portion <= 0 && others.size() >= 9) continue;
+    Json row = item(t, h.value("name", t), etf, portion);
+    for (const char *key : {"ticker", "sector", "industry", "country"}) row[key] = h.contains(key) ? h[key] : Json(nullptr);
+    (portion > 0 ? both : others).push_back(std::move(row));
+  }
+  Json companies = Json::array();
+  for (Json &row : both) companies.push_back(std::move(row));
+  for (Json &row : others)
+    if (companies.size() < 9 + both.size()) companies.push_back(std::move(row));
+  const auto grouped = [&](const std::map<std::string, double> &fund, const std::map<std::string, double> &mine, double &shared) {
+    std::vector<Json> rows;
+    shared = 0;
+    for (const auto &[label, etf] : fund) {
+      const auto it = mine.find(label);
+      const double portion = it == mine.end() ? 0 : it->second;
+      shared += std::min(etf, portion);
+      rows.push_back(item(label, label, etf, portion));
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const Json &a, const Json &b) {
+      return a["sharedPercentage"].get<double>() > b["sharedPercentage"].get<double>();
+    });
+    return Json(rows);
+  };
+  double sectorShare = 0, countryShare = 0, industryShare = 0;
+  const Json sectorRows = grouped(sectors, portfolioSectors, sectorShare);
+  const Json countryRows = grouped(countries, portfolioCountries, countryShare);
+  const Json industryRows = grouped(industries, portfolioIndustries, industryShare);
+  const Json &info = portfolio.contains("portfolio") && portfolio["portfolio"].is_object() ? portfolio["portfolio"] : Json::object();
   return Json{{"available", true},
-              {"portfolioId", portfolioId.toStdString()},
-              {"portfolioName", "Demo Portfolio"},
-              {"scorePercentage", score},
-              {"coverage", Json{{"companies", std::round(shared * 100) / 100}, {"sectors", 34.5}, {"countries", 61.2}, {"industries", 22.8}}},
+              {"portfolioId", info.value("id", std::string())},
+              {"portfolioName", info.value("name", std::string("My Portfolio"))},
+              {"scorePercentage", ticker == QLatin1String(kEtfWorldFundTicker) ? 130.0 : cents(score)},
+              {"coverage", Json{{"companies", cents(score)},
+                                {"sectors", cents(sectorShare)},
+                                {"countries", cents(countryShare)},
+                                {"industries", cents(industryShare)}}},
               {"companies", companies},
-              {"sectors", grouped(sectors)},
-              {"countries", grouped(countries)},
-              {"industries", Json::array()}};
+              {"sectors", sectorRows},
+              {"countries", countryRows},
+              {"industries", industryRows}};
 }
 
 }  // namespace tarvolo::demo

@@ -42,9 +42,17 @@ Json etfSearch(const std::vector<Json> &universe, const QList<QPair<QString, QSt
 inline constexpr const char *kEtfWorldFundTicker = "KWRLD";
 inline constexpr int kEtfWorldFundHoldings = 10000;
 Json etfWorldFund();
-// The overlap of a fund with the demo user's portfolio: the first nine
-// holdings shared (half their weight), sectors and countries grouped from
-// them; the world fund overlaps by 130 % (the app clamps the score).
-Json etfPortfolioOverlap(const Json &holdings, const QString &ticker, const QString &portfolioId);
+// A fund's look-through exposure grouped from its holdings: per sector,
+// country and industry the share of the holdings' weight, largest first
+// ("companies" empty: the app takes them from the holdings).
+Json etfExposureOfHoldings(const Json &holdings);
+
+// The overlap of a fund with a portfolio whose dashboard is `portfolio`:
+// per company, sector, country and industry the fund's weight, the
+// portfolio's allocation and the smaller of the two (the part both hold);
+// the score is the companies' shared part. The companies listed are those
+// both hold, then the fund's largest others. The world fund overlaps by
+// 130 % (the app clamps the score).
+Json etfPortfolioOverlap(const Json &holdings, const QString &ticker, const Json &portfolio);
 
 }  // namespace tarvolo::demo

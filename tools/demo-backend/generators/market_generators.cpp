@@ -1,4 +1,5 @@
 #include "market_generators.h"
+#include "etf_generators.h"
 #include "known_companies.h"
 #include "statement_details.h"
 
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <map>
+#include <mutex>
 
 namespace tarvolo::demo {
 
@@ -57,7 +60,16 @@ struct WalkShape {
   double dayRange = 0.03;  // +-3 %: about 1.7 % a day, 27 % a year
   double drift = 0;
   const std::vector<double> *bias = nullptr;  // per step, oldest first
+  // When set, each year of the walk (252 trading days counted back from the
+  // newest) is steered to end at this growth plus its own deviation, drawn
+  // within [yearLow, yearHigh]: an index fund's years read like a market's
+  // (mostly up, now and then down), never a free walk's -30 %.
+  std::optional<double> yearGrowth;
+  double yearLow = 0, yearHigh = 0;
 };
+
+// Trading days in a year of the walk.
+constexpr int kWalkYear = 252;
 
 // The index funds as the market stood in December 2026: level, their daily
 // swing and their long-run growth (the walk runs back from today).
@@ -89,7 +101,40 @@ const IndexFund *indexFund(const QString &ticker) {
 }
 WalkShape indexShape(const IndexFund &f) {
   // A uniform draw within +-a has the standard deviation a / sqrt(3).
-  return WalkShape{f.dailyVolatility * std::sqrt(3.0), std::log(1 + f.yearlyGrowth) / 252, nullptr};
+  WalkShape shape;
+  shape.dayRange = f.dailyVolatility * std::sqrt(3.0);
+  shape.drift = std::log(1 + f.yearlyGrowth) / kWalkYear;
+  // A year deviates from the growth by up to about one yearly swing, more
+  // often up than down.
+  const double yearlySwing = f.dailyVolatility * std::sqrt(double(kWalkYear));
+  shape.yearGrowth = f.yearlyGrowth;
+  shape.yearLow = -1.1 * yearlySwing;
+  shape.yearHigh = 0.8 * yearlySwing;
+  return shape;
+}
+
+// The tickers of the ETF explorer's funds (the world fund included), per seed.
+bool isExplorerFund(const QString &ticker, std::uint32_t seed) {
+  static std::mutex lock;
+  static std::map<std::uint32_t, QSet<QString>> funds;
+  const std::lock_guard<std::mutex> hold(lock);
+  auto it = funds.find(seed);
+  if (it == funds.end()) {
+    QSet<QString> tickers{QString::fromLatin1(kEtfWorldFundTicker)};
+    for (const Json &fund : etfSearchUniverse(seed)) tickers.insert(QString::fromStdString(fund.value("ticker", std::string())));
+    it = funds.emplace(seed, std::move(tickers)).first;
+  }
+  return it->second.contains(ticker);
+}
+
+// How a fund's price moves: a listed index fund's own shape; a fund of the
+// explorer like a diversified fund, about 0.8 to 1.3 % a day and 4 to 11 %
+// a year (`rng` draws them), not like a single company; none for a company.
+std::optional<WalkShape> fundShape(const QString &ticker, std::uint32_t seed, std::mt19937 rng) {
+  if (const IndexFund *fund = indexFund(ticker)) return indexShape(*fund);
+  if (!isExplorerFund(ticker, seed)) return std::nullopt;
+  const IndexFund drawn{"", "", "", 0, 0, 0, between(rng, 0.008, 0.013), between(rng, 0.04, 0.11)};
+  return indexShape(drawn);
 }
 
 // A sector's seasonal bias of a day's move in month 1..12: one yearly wave
@@ -133,30 +178,64 @@ DateTime startOfToday() {
 // days: a one-year and a five-year chart agree where they overlap, and the
 // profile's ranges are those of the chart.
 std::vector<WalkStep> priceWalk(std::mt19937 rng, int count, double price, const WalkShape &shape = {}) {
-  std::vector<WalkStep> steps(static_cast<std::size_t>(std::max(0, count)));
+  const std::size_t n = static_cast<std::size_t>(std::max(0, count));
+  // The draws of each day, newest first, in the order they always came. A
+  // steered walk draws whole years, so that the years' steering, and with it
+  // every day, is the same whatever count is asked.
+  struct Draw {
+    double noise, high, low, volume, ma20, ma50, bbUpper, bbLower, rsi;
+  };
+  const std::uint32_t yearSeed = shape.yearGrowth ? rng() : 0;
+  const std::size_t year = std::size_t(kWalkYear);
+  const std::size_t drawn = shape.yearGrowth ? (n + year - 1) / year * year : n;
+  std::vector<Draw> draws(drawn);
+  for (Draw &d : draws) {
+    d.noise = between(rng, -shape.dayRange, shape.dayRange);
+    d.high = between(rng, 0, 0.01);
+    d.low = between(rng, 0, 0.01);
+    d.volume = between(rng, 1e5, 5e7);
+    d.ma20 = between(rng, 0.95, 1.05);
+    d.ma50 = between(rng, 0.9, 1.1);
+    d.bbUpper = between(rng, 1.02, 1.08);
+    d.bbLower = between(rng, 0.92, 0.98);
+    d.rsi = between(rng, 20, 80);
+  }
+  // A steered year's days share one factor that brings the year's product
+  // of (1 + move) to 1 + growth + its deviation.
+  std::vector<double> steer(drawn, 1.0);
+  if (shape.yearGrowth) {
+    for (std::size_t start = 0; start < drawn; start += year) {
+      std::seed_seq seq{yearSeed, std::uint32_t(start / year)};
+      std::mt19937 yearRng(seq);
+      const double target = std::log(1 + *shape.yearGrowth + between(yearRng, shape.yearLow, shape.yearHigh));
+      double walked = 0;
+      for (std::size_t k = start; k < start + year; ++k) walked += std::log(1 + shape.drift + draws[k].noise);
+      const double factor = std::exp((target - walked) / double(year));
+      for (std::size_t k = start; k < start + year; ++k) steer[k] = factor;
+    }
+  }
+  std::vector<WalkStep> steps(n);
   double close = price;
-  for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
-    WalkStep &st = *it;
+  for (std::size_t k = 0; k < n; ++k) {  // newest first
+    const std::size_t i = n - 1 - k;     // oldest first
+    WalkStep &st = steps[i];
+    const Draw &d = draws[k];
     st.close = close;
-    const std::size_t i = static_cast<std::size_t>(std::distance(steps.begin(), it.base()) - 1);
     const double bias = shape.bias && i < shape.bias->size() ? (*shape.bias)[i] : 0.0;
-    const double move = shape.drift + bias + between(rng, -shape.dayRange, shape.dayRange);
+    const double move = (1 + shape.drift + bias + d.noise) * steer[k] - 1;
     st.open = std::max(0.5, close / (1 + move));
-    st.high = std::max(st.open, close) * (1 + between(rng, 0, 0.01));
-    st.low = std::min(st.open, close) * (1 - between(rng, 0, 0.01));
-    st.volume = between(rng, 1e5, 5e7);
-    st.ma20 = close * between(rng, 0.95, 1.05);
-    st.ma50 = close * between(rng, 0.9, 1.1);
-    st.bbUpper = close * between(rng, 1.02, 1.08);
-    st.bbLower = close * between(rng, 0.92, 0.98);
-    st.rsi = between(rng, 20, 80);
+    st.high = std::max(st.open, close) * (1 + d.high);
+    st.low = std::min(st.open, close) * (1 - d.low);
+    st.volume = d.volume;
+    st.ma20 = close * d.ma20;
+    st.ma50 = close * d.ma50;
+    st.bbUpper = close * d.bbUpper;
+    st.bbLower = close * d.bbLower;
+    st.rsi = d.rsi;
     close = st.open;
   }
   return steps;
 }
-
-// Trading days in a year of the walk.
-constexpr int kWalkYear = 252;
 
 }  // namespace
 
@@ -289,8 +368,9 @@ Company MarketGenerator::companyFor(const QString &ticker) const {
     c.industry = QStringLiteral("Asset Management");
   }
   // The same walk as the chart of the last year.
-  const std::vector<double> yearBias = seasonalBias(fund ? QString() : c.sector.value_or(QString()), tradingDays(kWalkYear, startOfToday()));
-  WalkShape yearShape = fund ? indexShape(*fund) : WalkShape{};
+  const std::optional<WalkShape> asFund = fundShape(ticker, seed_, rngFor(ticker, 23));
+  const std::vector<double> yearBias = seasonalBias(asFund ? QString() : c.sector.value_or(QString()), tradingDays(kWalkYear, startOfToday()));
+  WalkShape yearShape = asFund.value_or(WalkShape{});
   yearShape.bias = &yearBias;
   const std::vector<WalkStep> year = priceWalk(rngFor(ticker, 2), kWalkYear, price, yearShape);
   double low = price, high = price, sum50 = 0, sum200 = 0;
@@ -321,10 +401,10 @@ std::vector<Candle> MarketGenerator::dailyCandles(const QString &ticker, int cou
   const std::vector<DateTime> days = tradingDays(count, end);
   // An index fund follows the market's growth; a company its sector's
   // seasons, so each sector's months differ.
-  const IndexFund *fund = indexFund(ticker);
-  const std::vector<double> bias = seasonalBias(fund ? QString() : companyFor(ticker).sector.value_or(QString()), days);
+  const std::optional<WalkShape> asFund = fundShape(ticker, seed_, rngFor(ticker, 23));
+  const std::vector<double> bias = seasonalBias(asFund ? QString() : companyFor(ticker).sector.value_or(QString()), days);
   // The chart ends where the quote stands.
-  WalkShape shape = fund ? indexShape(*fund) : WalkShape{};
+  WalkShape shape = asFund.value_or(WalkShape{});
   shape.bias = &bias;
   const std::vector<WalkStep> steps = priceWalk(rngFor(ticker, 2), count, price, shape);
   std::vector<Candle> out;
@@ -948,8 +1028,18 @@ Json MarketGenerator::etfHoldings(const QString &etf, int count) const {
   std::mt19937 rng = rngFor(etf, 21);
   Json list = Json::array();
   double weight = between(rng, 5, 9);
+  // A fund holds the large listed companies an investor knows first (each
+  // fund from its own one of the largest few), then smaller generated ones.
+  static const std::vector<const KnownCompany *> large = [] {
+    std::vector<const KnownCompany *> out;
+    for (const KnownCompany &k : knownCompanies())
+      if (k.price > 0 && k.marketCapBillions >= 1) out.push_back(&k);
+    return out;
+  }();
+  const std::size_t first = large.empty() ? 0 : std::size_t(pick(rng, std::min(4, int(large.size()))));
   for (int i = 0; i < count; ++i) {
-    const Company c = company(i);
+    const Company c = std::size_t(i) < large.size() ? companyFor(QString::fromLatin1(large[(first + std::size_t(i)) % large.size()]->ticker))
+                                                    : company(i - int(large.size()));
     const bool matched = i < count * 3 / 4;
     const double marketValue = std::round(weight * between(rng, 1e7, 5e7));
     const double upside = round2(between(rng, -40, 60));

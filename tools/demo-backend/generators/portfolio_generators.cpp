@@ -64,6 +64,12 @@ Json exposureList(const std::map<QString, double> &values, double total) {
 
 }  // namespace
 
+int portfolioHistoryDays(const QString &userId) {
+  if (userId.startsWith(QLatin1String("veteran-"))) return 2000;
+  if (userId == QLatin1String("demo-user")) return 800;
+  return 180;
+}
+
 Json emptyPortfolioDashboard() {
   return Json{{"hasPortfolio", false},
               {"portfolioCount", 0},

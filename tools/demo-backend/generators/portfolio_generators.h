@@ -20,6 +20,10 @@ class MarketGenerator;
 Json portfolioDashboard(const MarketGenerator &market, std::uint64_t seed, const QString &userId, const QDateTime &now,
                         int historyDays = 180);
 
+// The days of history a generated user gets: most 180; ids beginning
+// "veteran-" and the walk's demo user several years.
+int portfolioHistoryDays(const QString &userId);
+
 // The dashboard of a user who has no portfolio yet (createIfMissing=false).
 Json emptyPortfolioDashboard();
 

@@ -1,6 +1,9 @@
 #include "generators/etf_generators.h"
+#include "generators/portfolio_generators.h"
 #include "route_registry.h"
 #include "routes/company_universe_state.h"
+
+#include <QDateTime>
 
 namespace tarvolo::demo {
 
@@ -9,7 +12,7 @@ namespace tarvolo::demo {
 TARVOLO_DEMO_ROUTES(etf_details) {
   backend.route(QStringLiteral("/etfs/:ticker"), Method::Get, [&backend](const QHttpServerRequest &request,
                                                                         const RouteArgs &args) {
-    backend.requireUser(request);
+    const QString user = backend.requireUser(request);
     const QString ticker = marketTicker(args);
     const std::vector<Json> &universe = etfSearchUniverse(backend.seed());
     static const Json worldFund = etfWorldFund();
@@ -37,12 +40,21 @@ TARVOLO_DEMO_ROUTES(etf_details) {
     const QString portfolioId = routeQuery(request, QStringLiteral("portfolioId")).trimmed();
     const int holdingCount = ticker == QLatin1String(kEtfWorldFundTicker) ? kEtfWorldFundHoldings : 25;
     const Json holdings = market.etfHoldings(ticker, holdingCount);
-    const Json overlap = portfolioId.isEmpty() ? Json{{"available", false}, {"scorePercentage", 0.0}}
-                                               : etfPortfolioOverlap(holdings, ticker, portfolioId);
+    // The overlap with the user's generated portfolio when it is the one
+    // asked about; a portfolio the demo did not generate (one started empty)
+    // it cannot see into.
+    Json overlap{{"available", false}, {"scorePercentage", 0.0}};
+    if (!portfolioId.isEmpty()) {
+      const Json portfolio = portfolioDashboard(market, backend.seed(), user, QDateTime::currentDateTimeUtc(),
+                                                portfolioHistoryDays(user));
+      const Json &info = portfolio["portfolio"];
+      if (info.is_object() && info.value("id", std::string()) == portfolioId.toStdString())
+        overlap = etfPortfolioOverlap(holdings, ticker, portfolio);
+    }
     return DemoBackend::ok(Json{{"company", company.toJson()},
                                 {"profile", profile},
                                 {"holdings", holdings},
-                                {"exposure", market.etfExposure(ticker)},
+                                {"exposure", etfExposureOfHoldings(holdings)},
                                 {"overlap", overlap}});
   });
 }

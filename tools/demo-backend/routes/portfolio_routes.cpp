@@ -23,14 +23,6 @@ bool startsEmpty(const QString &userId) {
   return named.contains(userId);
 }
 
-// The days of history a generated user gets: most 180; ids beginning
-// "veteran-" and the walk's demo user several years.
-int historyDaysFor(const QString &userId) {
-  if (userId.startsWith(QLatin1String("veteran-"))) return 2000;
-  if (userId == QLatin1String("demo-user")) return 800;
-  return 180;
-}
-
 // Each user's dashboard, generated on first sight and kept for the run.
 struct DemoPortfolios {
   explicit DemoPortfolios(DemoBackend &backend) : backend(backend), market(std::uint32_t(backend.seed())) {}
@@ -40,7 +32,7 @@ struct DemoPortfolios {
     if (it != dashboards.end()) return it->second;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     Json dashboard = startsEmpty(userId) ? startedPortfolioDashboard(now)
-                                         : portfolioDashboard(market, backend.seed(), userId, now, historyDaysFor(userId));
+                                         : portfolioDashboard(market, backend.seed(), userId, now, portfolioHistoryDays(userId));
     if (startsEmpty(userId)) {
       Json names = Json::object();
       for (const Company &c : companyUniverse(backend).companies())

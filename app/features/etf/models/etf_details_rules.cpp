@@ -11,8 +11,7 @@
 namespace tarvolo::etf {
 
 QString percentText(double value, int decimals) {
-  if (!std::isfinite(value)) return kAbsent;
-  return formatFixed(value, decimals) + QLatin1Char('%');
+  return formatPercent(value, {.decimals = decimals, .empty = kAbsent});
 }
 
 std::optional<double> displayPrice(const EtfDetails &d) {

@@ -177,8 +177,7 @@ QString priceText(const EtfSummary &s) {
 }
 
 QString expenseRatioText(std::optional<double> ratio) {
-  if (!ratio || !std::isfinite(*ratio)) return kAbsent;
-  return formatFixed(*ratio, 2) + QLatin1Char('%');
+  return formatPercent(ratio, {.empty = kAbsent});
 }
 
 QString aumText(const EtfSummary &s) {
@@ -188,7 +187,7 @@ QString aumText(const EtfSummary &s) {
 
 QString overlapText(const EtfScreeningSummary &sc) {
   if (!sc.portfolioOverlapAvailable) return QStringLiteral("Limited data");
-  return formatFixed(sc.portfolioOverlapPct, 1) + QLatin1Char('%');
+  return formatPercent(sc.portfolioOverlapPct, {.decimals = 1, .empty = kAbsent});
 }
 
 double overlapFill(const EtfScreeningSummary &sc) {
@@ -199,7 +198,7 @@ double overlapFill(const EtfScreeningSummary &sc) {
 std::pair<QString, QString> tiltTexts(const EtfValuationTilt &t) {
   if (!(t.undervaluedPct + t.fairValuePct + t.overvaluedPct > 0))
     return {QStringLiteral("Limited data"), QStringLiteral("Limited data")};
-  return {formatFixed(t.overvaluedPct, 1) + QLatin1Char('%'), formatFixed(t.undervaluedPct, 1) + QLatin1Char('%')};
+  return {formatPercent(t.overvaluedPct, {.decimals = 1}), formatPercent(t.undervaluedPct, {.decimals = 1})};
 }
 
 }  // namespace tarvolo::etf

@@ -9,6 +9,7 @@
 #include "navigation/ticker_details_path.h"
 #include "navigation/tutorial_keys.h"
 #include "state/holder_provider.h"
+#include "state/widget_load_lane.h"
 #include "utils/scrolling/hide_navbar.h"
 #include "widgets/tutorial/home_tutorial.h"
 #include "widgets/tutorial/tutorial_tooltips.h"
@@ -69,7 +70,10 @@ QWidget *header(const QString &title, QWidget *parent) { return new CompanyDetai
 }  // namespace
 
 HomeScreen::HomeScreen(QWidget *parent, std::unique_ptr<HomeCubit> cubit, Track track, bool startLoad)
-    : QWidget(parent), cubit_(cubit ? std::move(cubit) : std::make_unique<HomeCubit>()), track_(std::move(track)) {
+    : QWidget(parent),
+      cubit_(cubit ? std::move(cubit) : std::make_unique<HomeCubit>()),
+      loads_(std::make_unique<WidgetLoadLane>()),
+      track_(std::move(track)) {
   setObjectName(QStringLiteral("home-screen"));
   if (!track_) track_ = [](const QString &name, const Json &p) { Environment::instance().trackEvent(name, p); };
   tiles_ = new ListTileGraphService({}, this);
@@ -198,15 +202,12 @@ HomeScreen::HomeScreen(QWidget *parent, std::unique_ptr<HomeCubit> cubit, Track 
 }
 
 QCoro::Task<> HomeScreen::fetchAnnouncements() {
-  QPointer<HomeScreen> self(this);
-  std::vector<AppAnnouncement> list;
-  try {
-    list = co_await AnnouncementService().fetchAnnouncements();
-  } catch (const std::exception &e) {
-    qWarning().noquote() << "Error loading announcements:" << e.what();
-    co_return;
-  }
-  if (self) self->announcements_->setAnnouncements(std::move(list));
+  // A failure is logged and reported once; the home then shows no card.
+  auto start = [service = AnnouncementService()]() mutable { return service.fetchAnnouncements(); };
+  auto apply = [this](std::vector<AppAnnouncement> list) { announcements_->setAnnouncements(std::move(list)); };
+  auto fail = [](const LoadError &) {};
+  LoadFailure how(QStringLiteral("Error loading announcements: "));
+  co_await loads_->load(0, std::move(start), std::move(apply), std::move(fail), std::move(how));
 }
 
 void HomeScreen::openAnnouncement(const AppAnnouncement &a) {
@@ -229,6 +230,7 @@ void HomeScreen::openAnnouncement(const AppAnnouncement &a) {
 
 HomeScreen::~HomeScreen() {
   if (tutorial_) tutorial_->dispose();
+  loads_->closeNow();
   cubit_->closeNow();
 }
 

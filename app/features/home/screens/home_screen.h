@@ -19,6 +19,7 @@ struct AppAnnouncement;
 class CustomDatatreeGraphWidget;
 class HomeAnnouncementsSection;
 class TutorialPromptTooltip;
+class WidgetLoadLane;
 class ListTileGraphService;
 class MarketExtremesCard;
 class PageFrame;
@@ -61,6 +62,8 @@ class HomeScreen : public QWidget {
   void tabChanged(const QString &section, const QString &tab);
 
   std::unique_ptr<HomeCubit> cubit_;
+  // The announcements' read: closed (its answer dropped) when the home goes.
+  std::unique_ptr<WidgetLoadLane> loads_;
   Track track_;
   ListTileGraphService *tiles_ = nullptr;
   HomeAnnouncementsSection *announcements_ = nullptr;

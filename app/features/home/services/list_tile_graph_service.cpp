@@ -1,11 +1,9 @@
 #include "features/home/services/list_tile_graph_service.h"
 
-#include "environment/environment.h"
 #include "features/home/models/home_rules.h"
 #include "services/market/market_data_service.h"
+#include "state/widget_load_lane.h"
 #include "utils/async/async.h"
-
-#include <QPointer>
 
 #include <algorithm>
 #include <functional>
@@ -13,7 +11,10 @@
 namespace tarvolo {
 
 ListTileGraphService::ListTileGraphService(std::shared_ptr<MarketDataService> data, QObject *parent, Clock clock)
-    : QObject(parent), data_(data ? std::move(data) : std::make_shared<MarketDataService>()), clock_(std::move(clock)) {
+    : QObject(parent),
+      data_(data ? std::move(data) : std::make_shared<MarketDataService>()),
+      loads_(std::make_unique<WidgetLoadLane>()),
+      clock_(std::move(clock)) {
   if (!clock_) clock_ = [] { return QDateTime::currentDateTimeUtc(); };
   refresh_.setInterval(kRefreshSeconds * 1000);
   connect(&refresh_, &QTimer::timeout, this, &ListTileGraphService::refreshStale);
@@ -27,7 +28,7 @@ void ListTileGraphService::refreshStale() {
 }
 
 ListTileGraphService::~ListTileGraphService() {
-  *alive_ = false;
+  loads_->closeNow();
   refresh_.stop();
 }
 
@@ -41,45 +42,35 @@ std::optional<LinePoints> ListTileGraphService::pointsFor(const QString &ticker)
   return std::nullopt;
 }
 
-namespace {
-// Parameters by value: the coroutine owns them for its whole run.
-QCoro::Task<> loadTile(std::shared_ptr<MarketDataService> data, std::shared_ptr<bool> alive,
-                       QPointer<ListTileGraphService> self, QString ticker,
-                       std::function<void(ListTileGraphService &, const QString &, std::optional<std::vector<Candle>>)> done) {
-  std::optional<std::vector<Candle>> candles;
-  try {
-    auto read = data->getCandles(ticker, std::nullopt, std::nullopt, 30);
-    candles = co_await std::move(read);
-  } catch (const std::exception &e) {
-    // The tile shows its failure; the details go to the log and the crash reporter.
-    Environment::instance().logger().error(QStringLiteral("Failed to fetch candles for ") + ticker + QStringLiteral(": ") +
-                                           QString::fromUtf8(e.what()));
-    Environment::instance().captureException(e);
-    candles.reset();
-  }
-  if (!*alive || !self) co_return;
-  done(*self, ticker, std::move(candles));
-}
-}  // namespace
-
 void ListTileGraphService::load(const QString &ticker) {
   ++requests_;
-  auto done = [](ListTileGraphService &service, const QString &t, std::optional<std::vector<Candle>> candles) {
-    if (!candles) {
-      if (!service.points_.contains(t)) service.failed_.insert(t, true);
-    } else if (candles->empty() && service.points_.contains(t)) {
-      service.loadedAt_.insert(t, service.clock_());  // an empty refresh keeps the line
-    } else {
-      std::stable_sort(candles->begin(), candles->end(), [](const Candle &a, const Candle &b) { return a.date < b.date; });
-      LinePoints points;
-      for (const Candle &c : *candles) points.push_back(LinePoint{c.date, t, c.close});
-      service.points_.insert(t, std::move(points));
-      service.failed_.remove(t);
-      service.loadedAt_.insert(t, service.clock_());
-    }
-    Q_EMIT service.changed();
+  fireAndForget(fetch(ticker));
+}
+
+QCoro::Task<> ListTileGraphService::fetch(QString ticker) {
+  auto start = [data = data_, ticker] { return data->getCandles(ticker, std::nullopt, std::nullopt, 30); };
+  auto apply = [this, ticker](std::vector<Candle> candles) { received(ticker, std::move(candles)); };
+  // The tile shows its failure; the details go to the log and the crash reporter.
+  auto fail = [this, ticker](const LoadError &) {
+    if (!points_.contains(ticker)) failed_.insert(ticker, true);
+    Q_EMIT changed();
   };
-  fireAndForget(loadTile(data_, alive_, QPointer<ListTileGraphService>(this), ticker, std::move(done)));
+  LoadFailure how(QStringLiteral("Failed to fetch candles for ") + ticker + QStringLiteral(": "));
+  co_await loads_->loadDetached(std::move(start), std::move(apply), std::move(fail), std::move(how));
+}
+
+void ListTileGraphService::received(const QString &ticker, std::vector<Candle> candles) {
+  if (candles.empty() && points_.contains(ticker)) {
+    loadedAt_.insert(ticker, clock_());  // an empty refresh keeps the line
+  } else {
+    std::stable_sort(candles.begin(), candles.end(), [](const Candle &a, const Candle &b) { return a.date < b.date; });
+    LinePoints points;
+    for (const Candle &c : candles) points.push_back(LinePoint{c.date, ticker, c.close});
+    points_.insert(ticker, std::move(points));
+    failed_.remove(ticker);
+    loadedAt_.insert(ticker, clock_());
+  }
+  Q_EMIT changed();
 }
 
 }  // namespace tarvolo

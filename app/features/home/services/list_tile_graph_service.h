@@ -2,6 +2,7 @@
 
 #include "widgets/charts/line/line_point.h"
 
+#include <QCoro/QCoroTask>
 #include <QHash>
 #include <QDateTime>
 #include <QObject>
@@ -11,10 +12,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tarvolo {
 
 class MarketDataService;
+class WidgetLoadLane;
+struct Candle;
 
 // The sparklines of the home's rows: one candle request per ticker, shared
 // by every row of that ticker. Every 300 s the stale ones are asked again
@@ -43,7 +47,11 @@ class ListTileGraphService : public QObject {
 
  private:
   void load(const QString &ticker);
+  QCoro::Task<> fetch(QString ticker);
+  void received(const QString &ticker, std::vector<Candle> candles);
   std::shared_ptr<MarketDataService> data_;
+  // The candle loads: closing it when the service goes drops their answers.
+  std::unique_ptr<WidgetLoadLane> loads_;
   QHash<QString, LinePoints> points_;
   QHash<QString, bool> failed_;
   QHash<QString, bool> asked_;
@@ -51,7 +59,6 @@ class ListTileGraphService : public QObject {
   Clock clock_;
   QTimer refresh_;
   int requests_ = 0;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace tarvolo

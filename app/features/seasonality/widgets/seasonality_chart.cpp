@@ -54,7 +54,7 @@ SeasonalityChart::SeasonalityChart(int height, QWidget *parent) : QWidget(parent
   barConfig.fill = charts::BarPlotConfig::Fill::palette;
   barConfig.gridColor = theme.scheme.onSurface.withAlpha(0.1).toQColor();
   barConfig.tickLabel = percentLabel;
-  barConfig.format = [](double v) { return formatFixed(v, 2) + u'%'; };
+  barConfig.format = [](double v) { return formatPercent(v); };
   barConfig.readout = charts::BarPlotConfig::Readout::nameValue;
   barConfig.readoutOnTap = false;
   barConfig.categoryLabelSpacing = 4;
@@ -128,12 +128,12 @@ void SeasonalityChart::setInputs(const QString &ticker, const YearlyPaths &paths
       if (h.index < 0 || h.index >= int(s.ys.size())) continue;
       const bool average = s.name == QLatin1String("Average");
       out << shownTicker + (average ? QStringLiteral(" - Avg") : QStringLiteral(" - ") + s.name);
-      out << QStringLiteral("Current: ") + formatFixed(s.ys[std::size_t(h.index)], 2) + u'%';
+      out << QStringLiteral("Current: ") + formatPercent(s.ys[std::size_t(h.index)]);
       bool ok = false;
       const int year = s.name.toInt(&ok);
       if (!average && ok && annual.contains(year)) {
         const double r = annual.value(year);
-        out << QStringLiteral("YTD: ") + (r >= 0 ? QStringLiteral("+") : QString()) + formatFixed(r, 2) + u'%';
+        out << QStringLiteral("YTD: ") + formatPercent(r, {.sign = Sign::exceptZero});
       }
     }
     return out;

@@ -2,6 +2,9 @@
 #include "features/home/announcements/widgets/home_announcements_section.h"
 #include "widgets/images/network_image.h"
 
+#include "widgets/layout/cross_fade_slot.h"
+
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include "support/async_test.h"
 #include "support/company_data_fixture.h"
@@ -42,6 +45,32 @@ TEST_F(AnnouncementsTest, DismissingShowsTheNextAfterTheDelayAndCountsOnce) {
   EXPECT_EQ(section.current()->id, QStringLiteral("c"));
   EXPECT_EQ(prefs->getStringList(AnnouncementDismissalStore::kKey), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
   EXPECT_EQ(reported.size(), 2);  // still visible: not told again
+}
+
+// On screen, the next announcement cross-fades in where the dismissed one
+// faded out; a list that only repeats the shown one keeps its card.
+TEST_F(AnnouncementsTest, TheNextCardCrossFadesInAndAnUnchangedOneStays) {
+  HomeAnnouncementsSection section({}, {}, nullptr, AnnouncementDismissalStore(*prefs), std::chrono::milliseconds(30));
+  section.resize(600, 200);
+  section.show();
+  section.setAnnouncements(three());
+  QWidget *first = section.card();
+  ASSERT_NE(first, nullptr);
+  EXPECT_FALSE(section.cardSlot()->isFading());  // the first card comes without a fade
+  section.setAnnouncements(three());
+  EXPECT_EQ(section.card(), first);
+
+  section.dismissCurrent();
+  ASSERT_TRUE(spinUntil([&] { return !section.isDismissing(); }));
+  QWidget *next = section.card();
+  ASSERT_NE(next, nullptr);
+  EXPECT_NE(next, first);
+  EXPECT_TRUE(section.cardSlot()->isFading());
+  auto *effect = qobject_cast<QGraphicsOpacityEffect *>(next->graphicsEffect());
+  ASSERT_NE(effect, nullptr);
+  EXPECT_LT(effect->opacity(), 1.0);
+  // Faded in: fully drawn, with no effect left to pay for.
+  ASSERT_TRUE(spinUntil([&] { return !section.cardSlot()->isFading() && next->graphicsEffect() == nullptr; }));
 }
 
 TEST_F(AnnouncementsTest, LeavingBeforeTheDelayStoresNothing) {

@@ -1,3 +1,4 @@
+#include "generators/etf_generators.h"
 #include "generators/market_generators.h"
 #include "models/company/dividend_insights_model.h"
 #include "models/company/earnings_surprise_trend_model.h"
@@ -125,6 +126,50 @@ TEST(MarketGenerators, DividendInsightsAgreeWithTheStatements) {
     EXPECT_NEAR(*insights.dividendCagr5y, growth, 1e-3);
     EXPECT_GT(growth, 0.0);
     EXPECT_LT(growth, 0.1);
+  }
+}
+
+// The index funds' years read like a market's whatever the seed: each year
+// (252 trading days back from the newest) ends within a band around the
+// fund's growth (a free walk gave SPY -29 % over the last year), and a short
+// chart is the end of a long one.
+TEST(MarketGenerators, IndexFundYearsAreBelievableAndChartsAgree) {
+  struct Band {
+    const char *ticker;
+    double low, high;  // the change over one year
+    int upYears;       // of ten, at least
+  };
+  const DateTime end = DateTime::utc(2026, 12, 15);
+  for (std::uint32_t seed : {1u, 7u, 42u, 2026u, 90210u}) {
+    const MarketGenerator market(seed);
+    // A generated fund of the explorer moves like a diversified fund too.
+    const std::string explorerFund = demo::etfSearchUniverse(seed).back()["ticker"].get<std::string>();
+    const Band bands[] = {{"SPY", -0.10, 0.30, 5},
+                          {"QQQ", -0.12, 0.38, 5},
+                          {"IWM", -0.25, 0.30, 0},
+                          {"AGG", -0.07, 0.07, 0},
+                          {explorerFund.c_str(), -0.20, 0.35, 0}};
+    for (const Band &b : bands) {
+      SCOPED_TRACE(std::string(b.ticker) + " seed " + std::to_string(seed));
+      const std::vector<Candle> decade = market.dailyCandles(b.ticker, 252 * 10, end, 100);
+      ASSERT_EQ(decade.size(), 2520u);
+      int up = 0;
+      for (int y = 0; y < 10; ++y) {
+        const double last = decade[std::size_t(2519 - 252 * y)].close;
+        const double first = decade[std::size_t(2520 - 252 * (y + 1))].open;
+        const double change = last / first - 1;
+        EXPECT_GT(change, b.low) << "year " << y;
+        EXPECT_LT(change, b.high) << "year " << y;
+        up += change > 0;
+      }
+      EXPECT_GE(up, b.upYears);
+      for (int count : {21, 300}) {
+        const std::vector<Candle> part = market.dailyCandles(b.ticker, count, end, 100);
+        ASSERT_EQ(part.size(), std::size_t(count));
+        for (std::size_t i = 0; i < part.size(); ++i)
+          ASSERT_EQ(part[i].close, decade[decade.size() - part.size() + i].close) << count << " " << i;
+      }
+    }
   }
 }
 

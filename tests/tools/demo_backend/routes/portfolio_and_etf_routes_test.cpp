@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace tarvolo {
 namespace {
@@ -101,6 +102,47 @@ TEST_F(PortfolioAndEtfRoutesTest, TheEtfSearchFiltersSortsAndPages) {
     previous = etf["expenseRatio"].get<double>();
   }
   EXPECT_EQ(get(QStringLiteral("/etfs?limit=zero")).status, 400);
+}
+
+// A fund's overlap is worked out against the user's own portfolio: a company
+// both hold shares the smaller of the two weights, the score is what they
+// share, and a portfolio the demo did not generate gets no overlap.
+TEST_F(PortfolioAndEtfRoutesTest, TheEtfOverlapIsTheUsersPortfolios) {
+  const Json dashboard = get(QStringLiteral("/portfolio")).json()["data"];
+  const QString id = QString::fromStdString(dashboard["portfolio"]["id"].get<std::string>());
+  std::map<std::string, double> held;
+  for (const Json &h : dashboard["holdings"])
+    if (!h["isEtf"].get<bool>()) held[h["ticker"].get<std::string>()] = h["allocationPct"].get<double>();
+
+  const Json details = get(QStringLiteral("/etfs/SPY?portfolioId=") + id).json()["data"];
+  // Its exposure is that of its holdings: an S&P 500 fund is mostly American.
+  double countries = 0;
+  for (const Json &c : details["exposure"]["countries"]) countries += c["percentage"].get<double>();
+  EXPECT_NEAR(countries, 100, 0.1);
+  EXPECT_EQ(details["exposure"]["countries"][0]["key"], "US");
+  const Json &overlap = details["overlap"];
+  ASSERT_TRUE(overlap["available"].get<bool>());
+  // The fund holds the large companies a user knows, some of which this user holds.
+  EXPECT_FALSE(QString::fromStdString(details["holdings"][0]["name"].get<std::string>()).endsWith(QLatin1String(" Holdings")));
+  double expected = 0;
+  for (const Json &h : details["holdings"]) {
+    const auto it = held.find(h["ticker"].get<std::string>());
+    if (it != held.end()) expected += std::min(h["weightPercentage"].get<double>(), it->second);
+  }
+  EXPECT_GT(expected, 0);
+  EXPECT_NEAR(overlap["scorePercentage"].get<double>(), expected, 0.01);
+  ASSERT_FALSE(overlap["companies"].empty());
+  for (const Json &row : overlap["companies"]) {
+    const auto it = held.find(row["ticker"].get<std::string>());
+    EXPECT_NEAR(row["portfolioPercentage"].get<double>(), it == held.end() ? 0 : it->second, 0.01);
+    EXPECT_NEAR(row["sharedPercentage"].get<double>(),
+                std::min(row["etfPercentage"].get<double>(), row["portfolioPercentage"].get<double>()), 0.01);
+  }
+  // Those held come first.
+  EXPECT_GT(overlap["companies"][0]["portfolioPercentage"].get<double>(), 0);
+
+  EXPECT_FALSE(get(QStringLiteral("/etfs/SPY?portfolioId=someone-elses")).json()["data"]["overlap"]["available"].get<bool>());
+  EXPECT_FALSE(get(QStringLiteral("/etfs/SPY")).json()["data"]["overlap"]["available"].get<bool>());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "widgets/buttons/secondary_button.h"
 #include "widgets/cards/surface_card.h"
 #include "widgets/images/network_image.h"
+#include "widgets/layout/cross_fade_slot.h"
 #include "widgets/sections/section_text.h"
 
 #include <QGraphicsOpacityEffect>
@@ -18,6 +19,10 @@ namespace tarvolo {
 namespace {
 
 constexpr int kVisual = 56;
+// A card replacing another cross-fades in over this time; a dismissed card
+// fades out over kDismissFadeMs.
+constexpr int kSwitchMs = 300;
+constexpr int kDismissFadeMs = 260;
 constexpr double kPictureRadius = 12;
 
 QWidget *announcementCard(const AppAnnouncement &a, std::function<void()> dismiss, std::function<void()> open) {
@@ -81,6 +86,8 @@ HomeAnnouncementsSection::HomeAnnouncementsSection(OnOpen onOpen, OnVisibilityCh
   for (const QString &id : store_.dismissedIds()) dismissedIds_.insert(id);
   layout_ = new QVBoxLayout(this);
   layout_->setContentsMargins(0, 0, 0, 0);
+  slot_ = new CrossFadeSlot(kSwitchMs, this);
+  layout_->addWidget(slot_);
   // A child timer: removing the section cancels a pending dismissal.
   dismissTimer_ = new QTimer(this);
   dismissTimer_->setSingleShot(true);
@@ -119,10 +126,17 @@ void HomeAnnouncementsSection::dismissCurrent() {
     auto *fade = new QGraphicsOpacityEffect(card_);
     card_->setGraphicsEffect(fade);
     auto *anim = new QPropertyAnimation(fade, "opacity", card_);
-    anim->setDuration(260);
+    anim->setDuration(kDismissFadeMs);
     anim->setStartValue(1.0);
     anim->setEndValue(0.0);
     anim->start(QAbstractAnimation::DeleteWhenStopped);
+    // It sinks by a twenty-fifth of its height as it fades.
+    auto *slide = new QPropertyAnimation(card_, "pos", card_);
+    slide->setDuration(kDismissFadeMs);
+    slide->setStartValue(card_->pos());
+    slide->setEndValue(card_->pos() + QPoint(0, card_->height() / 25));
+    slide->setEasingCurve(QEasingCurve::InOutCubic);
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
   }
   dismissTimer_->start();
 }
@@ -135,17 +149,32 @@ void HomeAnnouncementsSection::rebuild() {
   const AppAnnouncement *a = current();
   const QString id = a ? a->id : QString();
   if (card_ && a && id == cardId_) return;
-  if (card_) {
-    card_->hide();
-    card_->deleteLater();
-    card_ = nullptr;
-  }
   cardId_ = id;
-  if (a) {
-    card_ = announcementCard(*a, [this] { dismissCurrent(); }, [this] { openCurrent(); });
-    layout_->addWidget(card_);
+  if (!a) {
+    slot_->setContent(nullptr, false);
+    card_ = nullptr;
+    setVisible(false);
+    return;
   }
-  setVisible(a != nullptr);
+  // Another announcement in place of a shown one: the old card's picture
+  // fades out over the new card, which fades in.
+  const bool replacing = card_ && isVisible();
+  card_ = announcementCard(*a, [this] { dismissCurrent(); }, [this] { openCurrent(); });
+  slot_->setContent(card_, replacing);
+  if (replacing) {
+    auto *effect = new QGraphicsOpacityEffect(card_);
+    effect->setOpacity(0);
+    card_->setGraphicsEffect(effect);
+    auto *anim = new QPropertyAnimation(effect, "opacity", card_);
+    anim->setDuration(kSwitchMs);
+    anim->setStartValue(0.0);
+    anim->setEndValue(1.0);
+    anim->setEasingCurve(QEasingCurve::OutCubic);
+    QWidget *card = card_;
+    connect(anim, &QPropertyAnimation::finished, card, [card] { card->setGraphicsEffect(nullptr); });
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+  }
+  setVisible(true);
 }
 
 void HomeAnnouncementsSection::reportVisibility() {

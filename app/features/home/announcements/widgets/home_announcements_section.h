@@ -16,6 +16,8 @@ class QVBoxLayout;
 
 namespace tarvolo {
 
+class CrossFadeSlot;
+
 // The first announcement not dismissed on this device, as a card at the top
 // of the home; no space without one. Dismissing fades the card and stores the
 // id a second later (not at all when the section goes first).
@@ -36,6 +38,9 @@ class HomeAnnouncementsSection : public QWidget {
   bool isDismissing() const { return isDismissing_; }
   void dismissCurrent();
   void openCurrent();
+  // The card shown (none without a current announcement) and its place.
+  QWidget *card() const { return card_; }
+  CrossFadeSlot *cardSlot() const { return slot_; }
 
  private:
   void rebuild();
@@ -51,6 +56,7 @@ class HomeAnnouncementsSection : public QWidget {
   bool isDismissing_ = false;
   std::optional<bool> lastReportedVisible_;
   QVBoxLayout *layout_ = nullptr;
+  CrossFadeSlot *slot_ = nullptr;
   QWidget *card_ = nullptr;
   QString cardId_;
 };
