@@ -28,6 +28,13 @@ class WidgetLoadLane : public SafeCubit<WidgetLoadLaneState> {
   QCoro::Task<bool> load(int lane, Start start, Apply apply, Fail fail, LoadFailure how = {}) {
     return loadOn(lane, std::move(start), std::move(apply), std::move(fail), std::move(how));
   }
+
+  // A request that no other one supersedes (a delete the user confirmed):
+  // only closing the lane drops its answer.
+  template <class Start, class Apply, class Fail>
+  QCoro::Task<bool> call(Start start, Apply apply, Fail fail, LoadFailure how = {}) {
+    return callDetached(std::move(start), std::move(apply), std::move(fail), std::move(how));
+  }
 };
 
 }  // namespace tarvolo

@@ -1,7 +1,9 @@
 #include "features/portfolio/widgets/portfolio_csv_import_dialog.h"
 
 #include "features/portfolio/models/portfolio_transaction_draft.h"
+#include "services/api/api_error_text.h"
 #include "services/portfolio/portfolio_service.h"
+#include "state/widget_load_lane.h"
 #include "style/portfolio_style.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
@@ -97,7 +99,8 @@ QString PortfolioCsvImportPreview::summaryText() const { return summary_->text()
 PortfolioCsvImportDialogView::PortfolioCsvImportDialogView(PortfolioAdaptiveModal *modal,
                                                            std::shared_ptr<PortfolioService> service,
                                                            std::shared_ptr<PortfolioCsvPickerService> picker)
-    : QWidget(modal ? modal->card() : nullptr), modal_(modal), service_(std::move(service)), picker_(std::move(picker)) {
+    : QWidget(modal ? modal->card() : nullptr), modal_(modal), service_(std::move(service)), picker_(std::move(picker)),
+      loads_(std::make_unique<WidgetLoadLane>()) {
   setObjectName(QStringLiteral("portfolio-csv-import-dialog"));
   if (!service_) service_ = std::make_shared<PortfolioService>();
   if (!picker_) picker_ = std::make_shared<PortfolioCsvPickerService>();
@@ -175,7 +178,7 @@ PortfolioCsvImportDialogView::PortfolioCsvImportDialogView(PortfolioAdaptiveModa
   render();
 }
 
-PortfolioCsvImportDialogView::~PortfolioCsvImportDialogView() = default;
+PortfolioCsvImportDialogView::~PortfolioCsvImportDialogView() { loads_->closeNow(); }
 
 void PortfolioCsvImportDialogView::render() {
   const bool blank = csv_->toPlainText().trimmed().isEmpty();
@@ -245,20 +248,28 @@ QCoro::Task<> PortfolioCsvImportDialogView::runBusy(Action action) {
   std::shared_ptr<PortfolioService> service = service_;
   std::shared_ptr<PortfolioCsvPickerService> picker = picker_;
   const QString sent = csv_->toPlainText();
-  std::exception_ptr failure;
+  std::optional<QString> failure;
   std::optional<PortfolioCsvImportResult> answer;
   std::optional<PortfolioCsvSelection> selection;
-  try {
-    if (action == Action::preview) answer = co_await service->previewCsvImport(sent);
-    else if (action == Action::import) answer = co_await service->importCsv(sent);
-    else selection = co_await picker->pickCsv();
-  } catch (...) {
-    failure = std::current_exception();
+  auto fail = [&failure](const LoadError &e) { failure = portfolioErrorText(e.error); };
+  LoadFailure how(QStringLiteral("Portfolio CSV request failed: "));
+  how.expected = isNoAnswer;
+  how.report = false;
+  if (action == Action::pick) {
+    auto start = [picker] { return picker->pickCsv(); };
+    auto apply = [&selection](std::optional<PortfolioCsvSelection> picked) { selection = std::move(picked); };
+    (void)co_await loads_->call(std::move(start), std::move(apply), std::move(fail), std::move(how));
+  } else {
+    // A real import goes to its end once sent, also when the dialog goes.
+    const bool dryRun = action == Action::preview;
+    auto start = runsToTheEnd([service, sent, dryRun] { return dryRun ? service->previewCsvImport(sent) : service->importCsv(sent); });
+    auto apply = [&answer](PortfolioCsvImportResult result) { answer = std::move(result); };
+    (void)co_await loads_->call(std::move(start), std::move(apply), std::move(fail), std::move(how));
   }
   if (!self) co_return;
   busy_ = false;
   if (failure) {
-    errorMessage_ = portfolioErrorText(failure);
+    errorMessage_ = *failure;
     render();
     co_return;
   }

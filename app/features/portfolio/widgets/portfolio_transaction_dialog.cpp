@@ -1,6 +1,8 @@
 #include "features/portfolio/widgets/portfolio_transaction_dialog.h"
 
+#include "services/api/api_error_text.h"
 #include "services/company/ticker_search_service.h"
+#include "state/widget_load_lane.h"
 #include "style/portfolio_style.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
@@ -248,7 +250,8 @@ PortfolioTransactionDialogView::PortfolioTransactionDialogView(PortfolioAdaptive
       modal_(modal),
       onSubmit_(std::move(onSubmit)),
       options_(std::move(options)),
-      search_(search ? std::move(search) : std::make_shared<TickerSearchService>()) {
+      search_(search ? std::move(search) : std::make_shared<TickerSearchService>()),
+      loads_(std::make_unique<WidgetLoadLane>()) {
   setObjectName(QStringLiteral("portfolio-transaction-dialog"));
   const bool compact = modal && modal->presentation() == PortfolioAdaptiveModalPresentation::fullScreen;
   side_ = options_.initialSide;
@@ -362,11 +365,11 @@ PortfolioTransactionDialogView::PortfolioTransactionDialogView(PortfolioAdaptive
   render();
 }
 
-PortfolioTransactionDialogView::~PortfolioTransactionDialogView() = default;
+PortfolioTransactionDialogView::~PortfolioTransactionDialogView() { loads_->closeNow(); }
 
 void PortfolioTransactionDialogView::render() {
   const QDate day = executedAt_.toLocal().toQDateTime().date();
-  date_->setText(isShowableDate(day) ? day.toString(QStringLiteral("MM/dd/yyyy")) : QStringLiteral("--"));
+  date_->setText(formatDate(day, DateStyle::numeric, QStringLiteral("--")));
   submit_->setBusy(submitting_);
   submit_->setEnabled(!submitting_);
   cancel_->setEnabled(!submitting_);
@@ -420,13 +423,16 @@ QCoro::Task<> PortfolioTransactionDialogView::runSubmit() {
                                   .fees = fees,
                                   .notes = notes_->toPlainText(),
                                   .executedAt = executedAt_};
-  std::exception_ptr failure;
-  try {
-    PortfolioTransactionSubmit submitAction = onSubmit_;
-    co_await submitAction(std::move(draft));
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  // The caller's write runs to its end (the modal refuses to close meanwhile).
+  PortfolioTransactionSubmit submitAction = onSubmit_;
+  auto start = runsToTheEnd([submitAction, draft = std::move(draft)] { return submitAction(draft); });
+  auto apply = [] {};
+  std::optional<QString> failure;
+  auto fail = [&failure](const LoadError &e) { failure = portfolioErrorText(e.error); };
+  LoadFailure how(QStringLiteral("Portfolio transaction not saved: "));
+  how.expected = isNoAnswer;
+  how.report = false;
+  (void)co_await loads_->call(std::move(start), std::move(apply), std::move(fail), std::move(how));
   if (!self) co_return;
   submitting_ = false;
   render();
@@ -434,7 +440,7 @@ QCoro::Task<> PortfolioTransactionDialogView::runSubmit() {
     if (modal_) modal_->accept();
     co_return;
   }
-  message(portfolioErrorText(failure));
+  message(*failure);
 }
 
 void PortfolioTransactionDialogView::setExecutionDay(QDate day) {
