@@ -163,7 +163,7 @@ PortfolioTransactionFormFields::PortfolioTransactionFormFields(Fields fields, QW
   grid_->setVerticalSpacing(gap);
   side_ = fields_.sideSwitch;
   side_->setParent(this);
-  ticker_ = block(QStringLiteral("Ticker"), fields_.tickerField);
+  ticker_ = block(QStringLiteral("Ticker"), fields_.tickerField, fields_.tickerCaption);
   units_ = block(QStringLiteral("Units"), fields_.units);
   auto *note = new QWidget(this);
   {
@@ -268,9 +268,15 @@ PortfolioTransactionDialogView::PortfolioTransactionDialogView(PortfolioAdaptive
   sideSwitch_->setSide(side_);
   connect(sideSwitch_, &PortfolioSideSwitch::sideChanged, this, [this](const QString &side) { side_ = side; });
   ticker_ = new TickerAutocompleteField(*search_, selected_,
-                                        [this](const std::optional<TickerSearchOption> &option) { selected_ = option; },
+                                        [this](const std::optional<TickerSearchOption> &option) {
+                                          selected_ = option;
+                                          showTickerCaption();
+                                        },
                                         normalizeTicker(initialTicker));
   ticker_->lineEdit()->setPlaceholderText(QStringLiteral("e.g. VT"));
+  caption_ = portfolioFormLabel(QString(), this,
+                                style::kPortfolioBody.withSize(12).withColor(themeOf(modal).scheme.onSurface.withAlpha(0.58)));
+  caption_->setObjectName(QStringLiteral("portfolio-transaction-ticker-caption"));
   units_ = new PortfolioNumberField(6);
   units_->setObjectName(QStringLiteral("portfolio-transaction-units"));
   units_->setPlaceholderText(QStringLiteral("0.00"));
@@ -297,6 +303,7 @@ PortfolioTransactionDialogView::PortfolioTransactionDialogView(PortfolioAdaptive
   form_ = new PortfolioTransactionFormFields({.isCompact = compact,
                                               .sideSwitch = sideSwitch_,
                                               .tickerField = ticker_,
+                                              .tickerCaption = caption_,
                                               .units = units_,
                                               .pricePerUnit = price_,
                                               .fees = fees_,
@@ -367,9 +374,17 @@ PortfolioTransactionDialogView::PortfolioTransactionDialogView(PortfolioAdaptive
 
 PortfolioTransactionDialogView::~PortfolioTransactionDialogView() { loads_->closeNow(); }
 
+void PortfolioTransactionDialogView::showTickerCaption() {
+  if (!caption_) return;
+  const QString name = selected_ ? selected_->name.trimmed() : QString();
+  caption_->setText(name);
+  caption_->setVisible(!name.isEmpty());
+}
+
 void PortfolioTransactionDialogView::render() {
   const QDate day = executedAt_.toLocal().toQDateTime().date();
   date_->setText(formatDate(day, DateStyle::numeric, QStringLiteral("--")));
+  showTickerCaption();
   submit_->setBusy(submitting_);
   submit_->setEnabled(!submitting_);
   cancel_->setEnabled(!submitting_);

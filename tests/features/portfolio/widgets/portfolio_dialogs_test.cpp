@@ -150,6 +150,29 @@ TEST_F(PortfolioDialogsTest, AnUnknownTickerAndAFailedSearchSayDifferentThings) 
   }
 }
 
+// The security the box stands for is named under it: none for a prefilled
+// ticker (no name known), the search's name once a typed ticker resolved.
+TEST_F(PortfolioDialogsTest, AResolvedTickerIsNamedUnderTheBox) {
+  serveSearch(Json::array(), Json::array({Json{{"ticker", "VT"}, {"name", " Total World "}}}));
+  PortfolioTransactionDialogView *prefilled =
+      openTransaction({.initialTicker = QStringLiteral("SPY")}, [](PortfolioTransactionDraft) -> QCoro::Task<> { co_return; });
+  EXPECT_FALSE(prefilled->tickerCaption()->isVisibleTo(prefilled));
+  modal->reject();
+  ASSERT_EVENTUALLY(!modal);
+  PortfolioTransactionDialogView *view = openTransaction({}, [](PortfolioTransactionDraft) -> QCoro::Task<> {
+    throw ApiException(QStringLiteral("API_ERROR"), QStringLiteral("Refused"), 400);
+    co_return;
+  });
+  view->tickerField()->lineEdit()->setText(QStringLiteral("vt"));
+  view->unitsField()->setText(QStringLiteral("1"));
+  view->priceField()->setText(QStringLiteral("100"));
+  view->submit();
+  EXPECT_EVENTUALLY(message(modal) == QLatin1String("Refused"));
+  EXPECT_EQ(view->tickerCaption()->text(), QStringLiteral("Total World"));
+  EXPECT_TRUE(view->tickerCaption()->isVisibleTo(view));
+  modal->reject();
+}
+
 TEST_F(PortfolioDialogsTest, ASubmitFailureStaysOpenAndNothingClosesWhileItRuns) {
   bool fail = true;
   int calls = 0;
