@@ -163,7 +163,7 @@ PortfolioTransactionFormFields::PortfolioTransactionFormFields(Fields fields, QW
   grid_->setVerticalSpacing(gap);
   side_ = fields_.sideSwitch;
   side_->setParent(this);
-  ticker_ = block(QStringLiteral("Ticker"), fields_.tickerField, fields_.tickerCaption);
+  ticker_ = block(QStringLiteral("Ticker"), fields_.tickerField);
   units_ = block(QStringLiteral("Units"), fields_.units);
   auto *note = new QWidget(this);
   {
@@ -268,15 +268,9 @@ PortfolioTransactionDialogView::PortfolioTransactionDialogView(PortfolioAdaptive
   sideSwitch_->setSide(side_);
   connect(sideSwitch_, &PortfolioSideSwitch::sideChanged, this, [this](const QString &side) { side_ = side; });
   ticker_ = new TickerAutocompleteField(*search_, selected_,
-                                        [this](const std::optional<TickerSearchOption> &option) {
-                                          selected_ = option;
-                                          showTickerCaption();
-                                        },
+                                        [this](const std::optional<TickerSearchOption> &option) { selected_ = option; },
                                         normalizeTicker(initialTicker));
   ticker_->lineEdit()->setPlaceholderText(QStringLiteral("e.g. VT"));
-  caption_ = portfolioFormLabel(QString(), this,
-                                style::kPortfolioBody.withSize(12).withColor(themeOf(modal).scheme.onSurface.withAlpha(0.58)));
-  caption_->setObjectName(QStringLiteral("portfolio-transaction-ticker-caption"));
   units_ = new PortfolioNumberField(6);
   units_->setObjectName(QStringLiteral("portfolio-transaction-units"));
   units_->setPlaceholderText(QStringLiteral("0.00"));
@@ -303,7 +297,6 @@ PortfolioTransactionDialogView::PortfolioTransactionDialogView(PortfolioAdaptive
   form_ = new PortfolioTransactionFormFields({.isCompact = compact,
                                               .sideSwitch = sideSwitch_,
                                               .tickerField = ticker_,
-                                              .tickerCaption = caption_,
                                               .units = units_,
                                               .pricePerUnit = price_,
                                               .fees = fees_,
@@ -374,17 +367,9 @@ PortfolioTransactionDialogView::PortfolioTransactionDialogView(PortfolioAdaptive
 
 PortfolioTransactionDialogView::~PortfolioTransactionDialogView() { loads_->closeNow(); }
 
-void PortfolioTransactionDialogView::showTickerCaption() {
-  if (!caption_) return;
-  const QString name = selected_ ? selected_->name.trimmed() : QString();
-  caption_->setText(name);
-  caption_->setVisible(!name.isEmpty());
-}
-
 void PortfolioTransactionDialogView::render() {
   const QDate day = executedAt_.toLocal().toQDateTime().date();
   date_->setText(formatDate(day, DateStyle::numeric, QStringLiteral("--")));
-  showTickerCaption();
   submit_->setBusy(submitting_);
   submit_->setEnabled(!submitting_);
   cancel_->setEnabled(!submitting_);
@@ -423,6 +408,7 @@ QCoro::Task<> PortfolioTransactionDialogView::runSubmit() {
     if (resolution.option) {
       selected_ = resolution.option;
       option = resolution.option;
+      ticker_->setInitialSelection(resolution.option);  // the box names what it stands for
     } else {
       message(QString::fromLatin1(resolution.searchFailed ? kSearchFailed : kUnknownTicker));
       co_return;

@@ -72,7 +72,6 @@ class PortfolioTransactionFormFields : public QWidget {
     bool isCompact = false;
     PortfolioSideSwitch *sideSwitch = nullptr;
     QWidget *tickerField = nullptr;
-    QLabel *tickerCaption = nullptr;  // the chosen security's name, under the ticker box
     QLineEdit *units = nullptr;
     QLineEdit *pricePerUnit = nullptr;
     QLineEdit *fees = nullptr;
@@ -147,7 +146,6 @@ class PortfolioTransactionDialogView : public QWidget {
   QString side() const { return side_; }
 
   TickerAutocompleteField *tickerField() const { return ticker_; }
-  QLabel *tickerCaption() const { return caption_; }
   PortfolioSideSwitch *sideSwitch() const { return sideSwitch_; }
   QLineEdit *unitsField() const { return units_; }
   QLineEdit *priceField() const { return price_; }
@@ -170,7 +168,6 @@ class PortfolioTransactionDialogView : public QWidget {
  private:
   QCoro::Task<> runSubmit();
   void render();
-  void showTickerCaption();
   void message(const QString &text);
 
   QPointer<PortfolioAdaptiveModal> modal_;
@@ -185,7 +182,6 @@ class PortfolioTransactionDialogView : public QWidget {
   bool submitting_ = false;
   bool resolving_ = false;
   TickerAutocompleteField *ticker_ = nullptr;
-  QLabel *caption_ = nullptr;
   PortfolioSideSwitch *sideSwitch_ = nullptr;
   QLineEdit *units_ = nullptr;
   QLineEdit *price_ = nullptr;

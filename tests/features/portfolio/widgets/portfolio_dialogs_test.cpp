@@ -156,7 +156,11 @@ TEST_F(PortfolioDialogsTest, AResolvedTickerIsNamedUnderTheBox) {
   serveSearch(Json::array(), Json::array({Json{{"ticker", "VT"}, {"name", " Total World "}}}));
   PortfolioTransactionDialogView *prefilled =
       openTransaction({.initialTicker = QStringLiteral("SPY")}, [](PortfolioTransactionDraft) -> QCoro::Task<> { co_return; });
-  EXPECT_FALSE(prefilled->tickerCaption()->isVisibleTo(prefilled));
+  const auto nameUnderTheBox = [](PortfolioTransactionDialogView *v) {
+    return v->tickerField()->findChild<QLabel *>(QStringLiteral("ticker-autocomplete-selection-name"));
+  };
+  ASSERT_NE(nameUnderTheBox(prefilled), nullptr);
+  EXPECT_FALSE(nameUnderTheBox(prefilled)->isVisibleTo(prefilled));
   modal->reject();
   ASSERT_EVENTUALLY(!modal);
   PortfolioTransactionDialogView *view = openTransaction({}, [](PortfolioTransactionDraft) -> QCoro::Task<> {
@@ -168,8 +172,8 @@ TEST_F(PortfolioDialogsTest, AResolvedTickerIsNamedUnderTheBox) {
   view->priceField()->setText(QStringLiteral("100"));
   view->submit();
   EXPECT_EVENTUALLY(message(modal) == QLatin1String("Refused"));
-  EXPECT_EQ(view->tickerCaption()->text(), QStringLiteral("Total World"));
-  EXPECT_TRUE(view->tickerCaption()->isVisibleTo(view));
+  EXPECT_EQ(nameUnderTheBox(view)->text(), QStringLiteral("Total World"));
+  EXPECT_TRUE(nameUnderTheBox(view)->isVisibleTo(view));
   modal->reject();
 }
 
