@@ -15,13 +15,17 @@
 #include "widgets/inputs/styled_inputs.h"
 #include "widgets/layout/flow_layout.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tarvolo {
 
@@ -33,6 +37,66 @@ QLabel *csvLabel(const QString &text, QWidget *parent, const style::TextStyle &s
   applyTextStyle(label, st, themeOf(parent));
   return label;
 }
+
+// The dialog's three buttons: one row at the right end while they fit, else
+// "Cancel" and "Preview" in equal halves and "Import Rows" on the full width
+// below (a narrow window never clips a button).
+class PortfolioCsvActions : public QWidget {
+ public:
+  static constexpr int kGap = 12;
+  PortfolioCsvActions(QWidget *cancel, QWidget *preview, QWidget *import)
+      : cancel_(cancel), preview_(preview), import_(import) {
+    grid_ = new QGridLayout(this);
+    grid_->setContentsMargins(0, 0, 0, 0);
+    grid_->setSpacing(kGap);
+    for (QWidget *w : {cancel, preview, import}) w->setParent(this);
+    place(false);
+  }
+  bool isStacked() const { return stacked_; }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override {
+    const int row = std::max({cancel_->sizeHint().height(), preview_->sizeHint().height(), import_->sizeHint().height()});
+    return fits(width) ? row : row * 2 + kGap;
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent *event) override {
+    place(!fits(event->size().width()));
+    QWidget::resizeEvent(event);
+  }
+
+ private:
+  bool fits(int width) const {
+    return cancel_->sizeHint().width() + preview_->sizeHint().width() + import_->sizeHint().width() + 2 * kGap <= width;
+  }
+  void place(bool stacked) {
+    if (placed_ && stacked == stacked_) return;
+    placed_ = true;
+    stacked_ = stacked;
+    for (QWidget *w : {cancel_, preview_, import_}) grid_->removeWidget(w);
+    for (int c = 0; c < 4; ++c) grid_->setColumnStretch(c, 0);
+    if (stacked) {
+      grid_->addWidget(cancel_, 0, 0);
+      grid_->addWidget(preview_, 0, 1);
+      grid_->addWidget(import_, 1, 0, 1, 2);
+      grid_->setColumnStretch(0, 1);
+      grid_->setColumnStretch(1, 1);
+    } else {
+      grid_->setColumnStretch(0, 1);  // the buttons at the right end
+      grid_->addWidget(cancel_, 0, 1);
+      grid_->addWidget(preview_, 0, 2);
+      grid_->addWidget(import_, 0, 3);
+    }
+    updateGeometry();
+  }
+
+  QWidget *cancel_;
+  QWidget *preview_;
+  QWidget *import_;
+  QGridLayout *grid_ = nullptr;
+  bool stacked_ = false;
+  bool placed_ = false;
+};
 
 }  // namespace
 
@@ -140,20 +204,14 @@ PortfolioCsvImportDialogView::PortfolioCsvImportDialogView(PortfolioAdaptiveModa
   column->addWidget(slot);
   column->addStretch(1);
 
-  auto *actions = new QWidget;
-  auto *row = new QHBoxLayout(actions);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(12);
-  row->addStretch(1);
-  cancel_ = new PortfolioButton(style::kPortfolioSecondaryButton, QStringLiteral("Cancel"), actions);
+  cancel_ = new PortfolioButton(style::kPortfolioSecondaryButton, QStringLiteral("Cancel"));
   cancel_->setObjectName(QStringLiteral("portfolio-csv-cancel"));
-  preview_ = new PortfolioButton(style::kPortfolioSecondaryButton, QStringLiteral("Preview"), actions);
+  preview_ = new PortfolioButton(style::kPortfolioSecondaryButton, QStringLiteral("Preview"));
   preview_->setObjectName(QStringLiteral("portfolio-csv-preview-button"));
-  import_ = new PortfolioButton(style::kPortfolioPrimaryButton, QStringLiteral("Import Rows"), actions);
+  import_ = new PortfolioButton(style::kPortfolioPrimaryButton, QStringLiteral("Import Rows"));
   import_->setObjectName(QStringLiteral("portfolio-csv-import-button"));
-  row->addWidget(cancel_);
-  row->addWidget(preview_);
-  row->addWidget(import_);
+  auto *actions = new PortfolioCsvActions(cancel_, preview_, import_);
+  actions->setObjectName(QStringLiteral("portfolio-csv-actions"));
 
   auto *scaffold = new PortfolioAdaptiveModalScaffold({.title = QStringLiteral("Import Portfolio CSV"),
                                                        .body = body,

@@ -17,6 +17,7 @@
 
 #include <QCoro/QCoroTimer>
 #include <QLabel>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
@@ -379,6 +380,24 @@ TEST_F(PortfolioCsvDialogTest, ANothingImportedAnswerStaysOpenWithItsRowsAFullOn
   ASSERT_TRUE(result);
   EXPECT_EQ(result->importedRows, 5);
   EXPECT_EQ(server.count("POST", api("/portfolio/import/csv")), 4);  // one request per tap
+}
+
+// A narrow window (400 wide) stacks the buttons: none is cut off.
+TEST_F(PortfolioCsvDialogTest, TheButtonsStackWhenTheyDoNotFitInARow) {
+  PortfolioCsvImportDialogView *view = openCsv();
+  auto *actions = view->findChild<QWidget *>(QStringLiteral("portfolio-csv-actions"));
+  ASSERT_NE(actions, nullptr);
+  for (const int width : {800, 300}) {
+    SCOPED_TRACE(width);
+    actions->resize(width, actions->heightForWidth(width));
+    actions->layout()->activate();
+    const QRect import = view->importButton()->geometry();
+    const QRect preview = view->previewButton()->geometry();
+    EXPECT_GE(import.left(), 0);
+    EXPECT_LE(import.right(), width - 1);
+    EXPECT_EQ(import.top() > preview.bottom(), width == 300);  // below the other two only when narrow
+  }
+  modal->reject();
 }
 
 TEST_F(PortfolioCsvDialogTest, AFailedRequestShowsItsTextAndAPickedFileFillsTheBox) {
