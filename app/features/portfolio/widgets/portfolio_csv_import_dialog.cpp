@@ -54,10 +54,7 @@ class PortfolioCsvActions : public QWidget {
   }
   bool isStacked() const { return stacked_; }
   bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int width) const override {
-    const int row = std::max({cancel_->sizeHint().height(), preview_->sizeHint().height(), import_->sizeHint().height()});
-    return fits(width) ? row : row * 2 + kGap;
-  }
+  int heightForWidth(int width) const override { return fits(width) ? rowHeight() : rowHeight() * 2 + kGap; }
 
  protected:
   void resizeEvent(QResizeEvent *event) override {
@@ -66,6 +63,9 @@ class PortfolioCsvActions : public QWidget {
   }
 
  private:
+  int rowHeight() const {
+    return std::max({cancel_->sizeHint().height(), preview_->sizeHint().height(), import_->sizeHint().height()});
+  }
   bool fits(int width) const {
     return cancel_->sizeHint().width() + preview_->sizeHint().width() + import_->sizeHint().width() + 2 * kGap <= width;
   }
@@ -87,6 +87,8 @@ class PortfolioCsvActions : public QWidget {
       grid_->addWidget(preview_, 0, 2);
       grid_->addWidget(import_, 0, 3);
     }
+    // The frame's column may not squeeze the buttons: the body scrolls instead.
+    setMinimumHeight(stacked ? rowHeight() * 2 + kGap : rowHeight());
     updateGeometry();
   }
 

@@ -387,6 +387,15 @@ TEST_F(PortfolioCsvDialogTest, TheButtonsStackWhenTheyDoNotFitInARow) {
   PortfolioCsvImportDialogView *view = openCsv();
   auto *actions = view->findChild<QWidget *>(QStringLiteral("portfolio-csv-actions"));
   ASSERT_NE(actions, nullptr);
+  // In a window of 400 by 700 the buttons show inside the card.
+  page->resize(400, 700);
+  ASSERT_EVENTUALLY(view->importButton()->isVisible() && view->importButton()->width() > 0);
+  spinFor(std::chrono::milliseconds(50));  // the layout settles
+  const QRect card = modal->card()->rect();
+  for (QWidget *button : {static_cast<QWidget *>(view->importButton()), static_cast<QWidget *>(view->previewButton())}) {
+    const QRect at(button->mapTo(modal->card(), QPoint(0, 0)), button->size());
+    EXPECT_TRUE(card.contains(at)) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height() << " in " << card.width() << "x" << card.height();
+  }
   for (const int width : {800, 300}) {
     SCOPED_TRACE(width);
     actions->resize(width, actions->heightForWidth(width));
