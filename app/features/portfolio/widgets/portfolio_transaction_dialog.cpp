@@ -26,6 +26,8 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include <initializer_list>
+
 #include <cmath>
 
 namespace tarvolo {
@@ -361,6 +363,14 @@ PortfolioTransactionDialogView::PortfolioTransactionDialogView(PortfolioAdaptive
     QPointer<PortfolioTransactionDialogView> self(this);
     modal_->setCanClose([self] { return !self || !self->submitting_; });
     modal_->setDefaultButton(submit_);
+  }
+  // The form's text is white and its hints white at alpha 0.44, over the
+  // dialog's picture (the app's inputs elsewhere keep the theme's colours).
+  for (QWidget *input : std::initializer_list<QWidget *>{ticker_->lineEdit(), units_, price_, fees_, date_, notes_}) {
+    QPalette pal = input->palette();
+    pal.setColor(QPalette::Text, style::palette::kWhite.toQColor());
+    pal.setColor(QPalette::PlaceholderText, style::palette::kWhite.withAlpha(0.44).toQColor());
+    input->setPalette(pal);
   }
   render();
 }
