@@ -214,8 +214,8 @@ void PortfolioTransactionFormFields::place(bool twoColumns) {
   for (QWidget *w : {side_, ticker_, units_, price_, fees_, date_, notes_}) grid_->removeWidget(w);
   if (twoColumns) {
     grid_->addWidget(side_, 0, 0, 1, 2);
-    grid_->addWidget(ticker_, 1, 0);
-    grid_->addWidget(units_, 1, 1);
+    grid_->addWidget(ticker_, 1, 0, Qt::AlignTop);  // the ticker's name below it makes its cell the taller
+    grid_->addWidget(units_, 1, 1, Qt::AlignTop);
     grid_->addWidget(price_, 2, 0, Qt::AlignTop);
     grid_->addWidget(fees_, 2, 1, Qt::AlignTop);
     grid_->addWidget(date_, 3, 0);
