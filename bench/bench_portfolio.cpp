@@ -61,8 +61,8 @@ void BM_BuildPerformanceSeries(benchmark::State &state) {
 }
 BENCHMARK(BM_BuildPerformanceSeries)->Unit(benchmark::kMillisecond);
 
-void BM_PerformanceChartPaint(benchmark::State &state) {
-  charts::LinePlotWidget chart(charts::LinePlotConfig{});
+// The chart of the four series (2,500 points each), ready to paint.
+void fillPerformanceChart(charts::LinePlotWidget &chart) {
   std::vector<charts::LinePlotSeries> all;
   const std::vector<PortfolioDatedPoint> points = performancePoints(2500);
   for (int s = 0; s < 4; ++s) {
@@ -76,16 +76,38 @@ void BM_PerformanceChartPaint(benchmark::State &state) {
   }
   chart.setSeries(all);
   chart.resize(kSize);
+}
+
+void paintChartOnce(charts::LinePlotWidget &chart, QImage &image) {
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  chart.paintChart(p, kSize);
+  p.end();
+  benchmark::DoNotOptimize(image.constBits());
+}
+
+void BM_PerformanceChartPaint(benchmark::State &state) {
+  charts::LinePlotWidget chart(charts::LinePlotConfig{});
+  fillPerformanceChart(chart);
   QImage image(kSize, QImage::Format_ARGB32_Premultiplied);
-  for (auto _ : state) {
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    chart.paintChart(p, kSize);
-    p.end();
-    benchmark::DoNotOptimize(image.constBits());
-  }
+  for (auto _ : state) paintChartOnce(chart, image);
 }
 BENCHMARK(BM_PerformanceChartPaint)->Unit(benchmark::kMillisecond);
+
+// The goal of 16 ms: one replay and one paint of the chart together.
+void BM_ReplayAndChartPaint(benchmark::State &state) {
+  const std::vector<PortfolioDatedPoint> points = performancePoints(2500);
+  const std::vector<Candle> candles = dailyCandles(8000);
+  charts::LinePlotWidget chart(charts::LinePlotConfig{});
+  fillPerformanceChart(chart);
+  QImage image(kSize, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    std::vector<PortfolioSeriesPoint> series = buildPerformanceSeries(points, candles);
+    benchmark::DoNotOptimize(series.data());
+    paintChartOnce(chart, image);
+  }
+}
+BENCHMARK(BM_ReplayAndChartPaint)->Unit(benchmark::kMillisecond);
 
 std::string dashboardText(int transactions) {
   Json txs = Json::array();

@@ -29,8 +29,9 @@ class WidgetLoadLane : public SafeCubit<WidgetLoadLaneState> {
     return loadOn(lane, std::move(start), std::move(apply), std::move(fail), std::move(how));
   }
 
-  // One load among many of the widget (a row's): no other load supersedes
-  // it; only closing the lane stops it and drops its answer.
+  // One load among many of the widget (a row's), or a request that no other
+  // one supersedes (a delete the user confirmed): only closing the lane stops
+  // it and drops its answer.
   template <class Start, class Apply, class Fail>
   QCoro::Task<bool> loadDetached(Start start, Apply apply, Fail fail, LoadFailure how = {}) {
     return callDetached(std::move(start), std::move(apply), std::move(fail), std::move(how));

@@ -13,6 +13,8 @@ QString pattern(DateStyle style) {
     case DateStyle::mediumPadded: return QStringLiteral("MMM dd, yyyy");
     case DateStyle::iso: return QStringLiteral("yyyy-MM-dd");
     case DateStyle::monthYear: return QStringLiteral("MMM yyyy");
+    case DateStyle::monthShortYear: return QStringLiteral("MMM yy");
+    case DateStyle::numeric: return QStringLiteral("MM/dd/yyyy");
     case DateStyle::monthDay: return QStringLiteral("MMM d");
     case DateStyle::time: return QStringLiteral("HH:mm");
     case DateStyle::dateTime: return QStringLiteral("MMM d, yyyy HH:mm");

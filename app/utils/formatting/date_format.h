@@ -25,6 +25,8 @@ enum class DateStyle {
   mediumPadded,  // "Dec 05, 1980"
   iso,           // "1980-12-05"
   monthYear,     // "Dec 1980"
+  monthShortYear,  // "Dec 80" (a chart's date axis)
+  numeric,       // "12/05/1980" (a form's date box)
   monthDay,      // "Dec 5"
   time,          // "14:05"
   dateTime,      // "Dec 5, 1980 14:05"

@@ -202,6 +202,13 @@ void TickerAutocompleteField::build(const QString &initialText) {
   cardColumn->addWidget(scroll);
   dropColumn->addWidget(card);
   column->addWidget(dropDown_);
+  // A press in the list keeps the focus in the box: the list's scroll area
+  // takes none, and the list hands any to the box. Otherwise the press gave
+  // the focus to the scroll area (or a scrolling form around the field), the
+  // box lost it, the list closed under the pointer and the release picked
+  // nothing.
+  scroll->setFocusPolicy(Qt::NoFocus);
+  dropDown_->setFocusProxy(input_);
 
   debounce_ = new QTimer(this);
   debounce_->setSingleShot(true);

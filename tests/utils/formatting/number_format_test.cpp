@@ -129,6 +129,8 @@ TEST(DateFormat, StylesAndUnreadableDates) {
       {formatDate(day, DateStyle::iso), "1980-12-05"},
       {formatDate(day, DateStyle::monthYear), "Dec 1980"},
       {formatDate(day, DateStyle::monthDay), "Dec 5"},
+      {formatDate(day, DateStyle::monthShortYear), "Dec 80"},
+      {formatDate(day, DateStyle::numeric), "12/05/1980"},
       {formatDate(QDateTime(day, QTime(14, 5)), DateStyle::dateTime), "Dec 5, 1980 14:05"},
       {formatDateRange(QDate(2024, 1, 2), QDate(2024, 3, 5)), "Jan 2, 2024 - Mar 5, 2024"},
       // Unreadable dates.

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -141,7 +143,42 @@ TEST_F(TickerAutocompleteTest, AFieldStartedPickedDoesNotSearch) {
   EXPECT_TRUE(picks.empty());
 }
 
+// A click on a suggestion picks it also inside a scrolling form (the
+// portfolio dialog's): the press must not move the focus to the scroll area,
+// which would close the list under the pointer before the release.
+TEST_F(TickerAutocompleteTest, AMouseClickOnASuggestionInsideAScrollingFormPicksIt) {
+  QScrollArea form;
+  form.setWidgetResizable(true);
+  auto *field = new TickerAutocompleteField(
+      gate.search(true), std::nullopt, [this](const std::optional<TickerSearchOption> &o) { picks.push_back(o); }, QString());
+  form.setWidget(field);
+  form.resize(400, 400);
+  form.show();
+  QApplication::setActiveWindow(&form);
+  field->lineEdit()->setFocus();
+  ASSERT_TRUE(spinUntil([&] { return field->lineEdit()->hasFocus(); }));
+  gate.answers[QStringLiteral("AA")] = {TickerSearchOption(QStringLiteral("AAPL"), QStringLiteral("STOCK"), QStringLiteral("Apple"))};
+  QTest::keyClicks(field->lineEdit(), QStringLiteral("aa"));
+  QWidget *tile = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (tile = named(*field, QStringLiteral("ticker-autocomplete-option-AAPL"))) && tile->isVisible(); }));
+  // Press and release as a hand does: through the window (events from the
+  // system move the focus, synthetic ones to a widget do not), with the
+  // event loop turning between.
+  const QPoint at = tile->mapTo(&form, tile->rect().center());
+  QPointer<QWidget> pressed(tile);
+  QTest::mousePress(form.windowHandle(), Qt::LeftButton, {}, at);
+  spinFor(std::chrono::milliseconds(60));
+  ASSERT_TRUE(pressed);
+  EXPECT_TRUE(field->lineEdit()->hasFocus());
+  QTest::mouseRelease(form.windowHandle(), Qt::LeftButton, {}, at);
+  ASSERT_TRUE(spinUntil([&] { return !picks.empty(); }, 1000));
+  ASSERT_TRUE(picks.back());
+  EXPECT_EQ(picks.back()->symbol, QStringLiteral("AAPL"));
+  EXPECT_EQ(field->text(), QStringLiteral("AAPL"));
+}
+
 }  // namespace
 }  // namespace tarvolo::testing
+
 
 #include "ticker_autocomplete_field_test.moc"

@@ -114,17 +114,22 @@ void recompute(Json &dashboard, const QDateTime &now, double investedChange) {
                                {"unrealizedGainLossPct", gen::cents(cost > 0 ? (total - cost) / cost * 100 : 0)},
                                {"holdingsCount", holdings.size()}};
   // The history: today's point follows the change; an empty history starts
-  // at the earliest transaction.
+  // at the earliest transaction, and one that a back-dated transaction (an
+  // imported export) precedes is drawn again from it.
   Json &performance = dashboard["performance"];
   if (!performance.is_object()) performance = Json::object();
   Json &points = performance["points"];
   if (!points.is_array()) points = Json::array();
+  QDateTime first = now;
+  for (const Json &t : dashboard["transactions"]) {
+    const QDateTime at = ledgerDate(t["executedAt"]);
+    if (at.isValid() && at < first) first = at;
+  }
+  if (!points.empty()) {
+    const QDateTime drawnFrom = ledgerDate(points.front()["date"]);
+    if (drawnFrom.isValid() && first.daysTo(drawnFrom) >= 1) points = Json::array();
+  }
   if (points.empty()) {
-    QDateTime first = now;
-    for (const Json &t : dashboard["transactions"]) {
-      const QDateTime at = ledgerDate(t["executedAt"]);
-      if (at.isValid() && at < first) first = at;
-    }
     const int days = std::clamp(int(first.daysTo(now)), 1, 3650);
     for (int d = days; d >= 0; --d) {
       const QDateTime date = now.addDays(-d);

@@ -12,6 +12,7 @@
 #include "services/api/api_exception.h"
 #include "services/market/market_service.h"
 #include "services/portfolio/portfolio_service.h"
+#include "state/widget_load_lane.h"
 #include "style/portfolio_style.h"
 #include "utils/async/async.h"
 #include "widgets/dialogs/confirm_dialog.h"
@@ -40,6 +41,7 @@ PortfolioScreen::PortfolioScreen(bool canGoBack, QWidget *parent, Services servi
   if (!services_.portfolio) services_.portfolio = std::make_shared<PortfolioService>();
   if (!services_.market) services_.market = std::make_shared<MarketService>();
   if (!services_.csvPicker) services_.csvPicker = std::make_shared<PortfolioCsvPickerService>();
+  loads_ = std::make_unique<WidgetLoadLane>();
   frame_ = new PageFrame(this, {.scrollName = QStringLiteral("portfolio-scroll"), .bar = PageFrame::Bar::scrolling});
   frame_->setAppBar(QStringLiteral("Portfolio"), {}, canGoBack_);
   auto *holder = new QWidget(frame_->columnWidget());
@@ -58,11 +60,11 @@ PortfolioScreen::PortfolioScreen(bool canGoBack, QWidget *parent, Services servi
   } else {
     phase_ = Phase::waiting;
     frame_->showLoading();
-    fireAndForget(load(++generation_));
+    fireAndForget(load());
   }
 }
 
-PortfolioScreen::~PortfolioScreen() = default;
+PortfolioScreen::~PortfolioScreen() { loads_->closeNow(); }
 
 QString PortfolioScreen::loadErrorMessage(const std::exception_ptr &error) {
   if (!error) return QStringLiteral("Failed to load portfolio");
@@ -84,28 +86,38 @@ void PortfolioScreen::reload() {
   PortfolioService::clearDashboardCache();
   phase_ = Phase::waiting;
   frame_->showLoading();
-  fireAndForget(load(++generation_));
+  fireAndForget(load());
 }
 
-QCoro::Task<> PortfolioScreen::load(quint64 generation) {
-  QPointer<PortfolioScreen> self(this);
+namespace {
+constexpr int kDashboardLane = 0;
+
+// A load or delete that got no answer (offline, timed out) is the user's
+// network, not a fault of ours: the screen says so and nothing is logged.
+LoadFailure portfolioFailure(const char *line) {
+  LoadFailure how{QString::fromLatin1(line)};
+  how.expected = isNoAnswer;
+  return how;
+}
+}  // namespace
+
+QCoro::Task<> PortfolioScreen::load() {
   std::shared_ptr<PortfolioService> service = services_.portfolio;
-  std::exception_ptr failure;
-  std::optional<PortfolioDashboard> dashboard;
-  try {
-    dashboard = co_await service->getDashboard(true);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (!self || generation != generation_) co_return;  // gone, or a newer reload took over
-  if (failure) {
+  // On the dashboard's lane: a newer reload supersedes this load (its answer
+  // is dropped) and closing the screen stops it.
+  auto start = [service] { return service->getDashboard(true); };
+  auto apply = [this](PortfolioDashboard dashboard) {
+    showDashboard(dashboard);
+    trackTabViews();
+  };
+  auto fail = [this](const LoadError &e) {
     phase_ = Phase::failed;
-    failureText_ = loadErrorMessage(failure);
+    failureText_ = loadErrorMessage(e.error);
+    QPointer<PortfolioScreen> self(this);
     frame_->showFailure(failureText_, [self] { if (self) self->reload(); });
-    co_return;
-  }
-  showDashboard(*dashboard);
-  trackTabViews();
+  };
+  (void)co_await loads_->load(kDashboardLane, std::move(start), std::move(apply), std::move(fail),
+                              portfolioFailure("Failed to load portfolio: "));
 }
 
 void PortfolioScreen::showDashboard(const PortfolioDashboard &dashboard) {
@@ -270,19 +282,17 @@ QCoro::Task<> PortfolioScreen::runDelete(PortfolioTransactionItem item) {
   const bool yes = co_await showConfirmDialog(this, std::move(question));
   if (!yes || !self) co_return;
   std::shared_ptr<PortfolioService> service = services_.portfolio;
-  std::exception_ptr failure;
-  try {
-    co_await service->deleteTransaction(item.id);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (!self) co_return;
-  if (failure) {
-    message(portfolioErrorText(failure), true);
-    co_return;
-  }
-  message(QStringLiteral("Transaction deleted."));
-  reload();
+  const QString id = item.id;
+  // A confirmed delete goes to its end even when the screen closes; only a
+  // shown screen says how it went and reloads.
+  auto start = runsToTheEnd([service, id] { return service->deleteTransaction(id); });
+  auto apply = [this] {
+    message(QStringLiteral("Transaction deleted."));
+    reload();
+  };
+  auto fail = [this](const LoadError &e) { message(portfolioErrorText(e.error), true); };
+  (void)co_await loads_->loadDetached(std::move(start), std::move(apply), std::move(fail),
+                              portfolioFailure("Failed to delete a portfolio transaction: "));
 }
 
 void PortfolioScreen::importCsv() {

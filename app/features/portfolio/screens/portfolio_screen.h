@@ -19,6 +19,7 @@ class MarketService;
 class PageFrame;
 class PortfolioCsvPickerService;
 class PortfolioService;
+class WidgetLoadLane;
 
 struct PortfolioTransactionDraft;
 
@@ -65,7 +66,7 @@ class PortfolioScreen : public QWidget {
   static QString deleteQuestion(const PortfolioTransactionItem &item);
 
  private:
-  QCoro::Task<> load(quint64 generation);
+  QCoro::Task<> load();
   QCoro::Task<> runDelete(PortfolioTransactionItem item);
   void showDashboard(const PortfolioDashboard &dashboard);
   void buildTab();
@@ -86,7 +87,9 @@ class PortfolioScreen : public QWidget {
   QString failureText_;
   PortfolioTab tab_ = PortfolioTab::overview;
   PortfolioExposureDimension dimension_ = PortfolioExposureDimension::companies;
-  quint64 generation_ = 0;
+  // The dashboard's lane (a reload supersedes the load before it) and the
+  // deletes'; closed with the screen, so nothing answers into a gone one.
+  std::unique_ptr<WidgetLoadLane> loads_;
 };
 
 }  // namespace tarvolo

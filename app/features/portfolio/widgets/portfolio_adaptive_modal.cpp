@@ -3,11 +3,13 @@
 #include "style/portfolio_style.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
+#include "widgets/backgrounds/screen_background.h"
 
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -23,7 +25,9 @@ constexpr int kPortfolioModalTopMargin = 24;
 constexpr int kPortfolioModalGap = 24;
 constexpr double kPortfolioModalRadius = 28;
 
-// The frame of the dialog: the surface at alpha 0.96, a thin border, radius 28.
+// The frame of the dialog, radius 28 with a thin border: the surface at
+// alpha 0.96, and on it the screen's background picture under a black layer
+// at alpha 0.08, so the screen behind never shows through the form.
 class PortfolioModalCard : public QWidget {
  public:
   PortfolioModalCard() : QWidget(nullptr) {}
@@ -33,10 +37,19 @@ class PortfolioModalCard : public QWidget {
     const AppTheme &theme = themeOf(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, true);
+    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(frame, kPortfolioModalRadius, kPortfolioModalRadius);
     const double alpha = theme.isDark() ? 0.96 : 0.92;
+    p.fillPath(shape, theme.scheme.surface.withAlpha(alpha).toQColor());
+    p.save();
+    p.setClipPath(shape);
+    ScreenBackground::paint(p, QRectF(rect()), this);
+    p.fillRect(rect(), style::palette::kBlack.withAlpha(0.08).toQColor());
+    p.restore();
     p.setPen(QPen(portfolioBorderColor(this, 0.08).toQColor(), 1));
-    p.setBrush(theme.scheme.surface.withAlpha(alpha).toQColor());
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kPortfolioModalRadius, kPortfolioModalRadius);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(shape);
   }
 };
 

@@ -1,7 +1,9 @@
 #include "features/portfolio/widgets/portfolio_csv_import_dialog.h"
 
 #include "features/portfolio/models/portfolio_transaction_draft.h"
+#include "services/api/api_error_text.h"
 #include "services/portfolio/portfolio_service.h"
+#include "state/widget_load_lane.h"
 #include "style/portfolio_style.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
@@ -13,13 +15,17 @@
 #include "widgets/inputs/styled_inputs.h"
 #include "widgets/layout/flow_layout.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tarvolo {
 
@@ -31,6 +37,68 @@ QLabel *csvLabel(const QString &text, QWidget *parent, const style::TextStyle &s
   applyTextStyle(label, st, themeOf(parent));
   return label;
 }
+
+// The dialog's three buttons: one row at the right end while they fit, else
+// "Cancel" and "Preview" in equal halves and "Import Rows" on the full width
+// below (a narrow window never clips a button).
+class PortfolioCsvActions : public QWidget {
+ public:
+  static constexpr int kGap = 12;
+  PortfolioCsvActions(QWidget *cancel, QWidget *preview, QWidget *import)
+      : cancel_(cancel), preview_(preview), import_(import) {
+    grid_ = new QGridLayout(this);
+    grid_->setContentsMargins(0, 0, 0, 0);
+    grid_->setSpacing(kGap);
+    for (QWidget *w : {cancel, preview, import}) w->setParent(this);
+    place(false);
+  }
+  bool isStacked() const { return stacked_; }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override { return fits(width) ? rowHeight() : rowHeight() * 2 + kGap; }
+
+ protected:
+  void resizeEvent(QResizeEvent *event) override {
+    place(!fits(event->size().width()));
+    QWidget::resizeEvent(event);
+  }
+
+ private:
+  int rowHeight() const {
+    return std::max({cancel_->sizeHint().height(), preview_->sizeHint().height(), import_->sizeHint().height()});
+  }
+  bool fits(int width) const {
+    return cancel_->sizeHint().width() + preview_->sizeHint().width() + import_->sizeHint().width() + 2 * kGap <= width;
+  }
+  void place(bool stacked) {
+    if (placed_ && stacked == stacked_) return;
+    placed_ = true;
+    stacked_ = stacked;
+    for (QWidget *w : {cancel_, preview_, import_}) grid_->removeWidget(w);
+    for (int c = 0; c < 4; ++c) grid_->setColumnStretch(c, 0);
+    if (stacked) {
+      grid_->addWidget(cancel_, 0, 0);
+      grid_->addWidget(preview_, 0, 1);
+      grid_->addWidget(import_, 1, 0, 1, 2);
+      grid_->setColumnStretch(0, 1);
+      grid_->setColumnStretch(1, 1);
+    } else {
+      grid_->setColumnStretch(0, 1);  // the buttons at the right end
+      grid_->addWidget(cancel_, 0, 1);
+      grid_->addWidget(preview_, 0, 2);
+      grid_->addWidget(import_, 0, 3);
+    }
+    // The frame's column may not squeeze the buttons: the body scrolls instead.
+    setMinimumHeight(stacked ? rowHeight() * 2 + kGap : rowHeight());
+    updateGeometry();
+  }
+
+  QWidget *cancel_;
+  QWidget *preview_;
+  QWidget *import_;
+  QGridLayout *grid_ = nullptr;
+  bool stacked_ = false;
+  bool placed_ = false;
+};
 
 }  // namespace
 
@@ -97,7 +165,8 @@ QString PortfolioCsvImportPreview::summaryText() const { return summary_->text()
 PortfolioCsvImportDialogView::PortfolioCsvImportDialogView(PortfolioAdaptiveModal *modal,
                                                            std::shared_ptr<PortfolioService> service,
                                                            std::shared_ptr<PortfolioCsvPickerService> picker)
-    : QWidget(modal ? modal->card() : nullptr), modal_(modal), service_(std::move(service)), picker_(std::move(picker)) {
+    : QWidget(modal ? modal->card() : nullptr), modal_(modal), service_(std::move(service)), picker_(std::move(picker)),
+      loads_(std::make_unique<WidgetLoadLane>()) {
   setObjectName(QStringLiteral("portfolio-csv-import-dialog"));
   if (!service_) service_ = std::make_shared<PortfolioService>();
   if (!picker_) picker_ = std::make_shared<PortfolioCsvPickerService>();
@@ -137,20 +206,14 @@ PortfolioCsvImportDialogView::PortfolioCsvImportDialogView(PortfolioAdaptiveModa
   column->addWidget(slot);
   column->addStretch(1);
 
-  auto *actions = new QWidget;
-  auto *row = new QHBoxLayout(actions);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(12);
-  row->addStretch(1);
-  cancel_ = new PortfolioButton(style::kPortfolioSecondaryButton, QStringLiteral("Cancel"), actions);
+  cancel_ = new PortfolioButton(style::kPortfolioSecondaryButton, QStringLiteral("Cancel"));
   cancel_->setObjectName(QStringLiteral("portfolio-csv-cancel"));
-  preview_ = new PortfolioButton(style::kPortfolioSecondaryButton, QStringLiteral("Preview"), actions);
+  preview_ = new PortfolioButton(style::kPortfolioSecondaryButton, QStringLiteral("Preview"));
   preview_->setObjectName(QStringLiteral("portfolio-csv-preview-button"));
-  import_ = new PortfolioButton(style::kPortfolioPrimaryButton, QStringLiteral("Import Rows"), actions);
+  import_ = new PortfolioButton(style::kPortfolioPrimaryButton, QStringLiteral("Import Rows"));
   import_->setObjectName(QStringLiteral("portfolio-csv-import-button"));
-  row->addWidget(cancel_);
-  row->addWidget(preview_);
-  row->addWidget(import_);
+  auto *actions = new PortfolioCsvActions(cancel_, preview_, import_);
+  actions->setObjectName(QStringLiteral("portfolio-csv-actions"));
 
   auto *scaffold = new PortfolioAdaptiveModalScaffold({.title = QStringLiteral("Import Portfolio CSV"),
                                                        .body = body,
@@ -175,7 +238,7 @@ PortfolioCsvImportDialogView::PortfolioCsvImportDialogView(PortfolioAdaptiveModa
   render();
 }
 
-PortfolioCsvImportDialogView::~PortfolioCsvImportDialogView() = default;
+PortfolioCsvImportDialogView::~PortfolioCsvImportDialogView() { loads_->closeNow(); }
 
 void PortfolioCsvImportDialogView::render() {
   const bool blank = csv_->toPlainText().trimmed().isEmpty();
@@ -245,20 +308,28 @@ QCoro::Task<> PortfolioCsvImportDialogView::runBusy(Action action) {
   std::shared_ptr<PortfolioService> service = service_;
   std::shared_ptr<PortfolioCsvPickerService> picker = picker_;
   const QString sent = csv_->toPlainText();
-  std::exception_ptr failure;
+  std::optional<QString> failure;
   std::optional<PortfolioCsvImportResult> answer;
   std::optional<PortfolioCsvSelection> selection;
-  try {
-    if (action == Action::preview) answer = co_await service->previewCsvImport(sent);
-    else if (action == Action::import) answer = co_await service->importCsv(sent);
-    else selection = co_await picker->pickCsv();
-  } catch (...) {
-    failure = std::current_exception();
+  auto fail = [&failure](const LoadError &e) { failure = portfolioErrorText(e.error); };
+  LoadFailure how(QStringLiteral("Portfolio CSV request failed: "));
+  how.expected = isNoAnswer;
+  how.report = false;
+  if (action == Action::pick) {
+    auto start = [picker] { return picker->pickCsv(); };
+    auto apply = [&selection](std::optional<PortfolioCsvSelection> picked) { selection = std::move(picked); };
+    (void)co_await loads_->loadDetached(std::move(start), std::move(apply), std::move(fail), std::move(how));
+  } else {
+    // A real import goes to its end once sent, also when the dialog goes.
+    const bool dryRun = action == Action::preview;
+    auto start = runsToTheEnd([service, sent, dryRun] { return dryRun ? service->previewCsvImport(sent) : service->importCsv(sent); });
+    auto apply = [&answer](PortfolioCsvImportResult result) { answer = std::move(result); };
+    (void)co_await loads_->loadDetached(std::move(start), std::move(apply), std::move(fail), std::move(how));
   }
   if (!self) co_return;
   busy_ = false;
   if (failure) {
-    errorMessage_ = portfolioErrorText(failure);
+    errorMessage_ = *failure;
     render();
     co_return;
   }

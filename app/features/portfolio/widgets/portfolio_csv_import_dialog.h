@@ -20,6 +20,7 @@ namespace tarvolo {
 
 class PortfolioButton;
 class PortfolioService;
+class WidgetLoadLane;
 
 // One entry of the preview: "Line 3: Invalid row" for a rejected row, else
 // "Line 2: SPY BUY 2 at 500.00" (units with formatPortfolioUnits, the price
@@ -80,6 +81,8 @@ class PortfolioCsvImportDialogView : public QWidget {
   QPointer<PortfolioAdaptiveModal> modal_;
   std::shared_ptr<PortfolioService> service_;
   std::shared_ptr<PortfolioCsvPickerService> picker_;
+  // The requests' lane, closed with the view: a gone dialog takes no answer.
+  std::unique_ptr<WidgetLoadLane> loads_;
   std::optional<PortfolioCsvImportResult> result_;
   std::optional<QString> previewedText_;
   std::optional<QString> errorMessage_;

@@ -5,11 +5,13 @@
 #include "features/portfolio/widgets/portfolio_metric_card.h"
 #include "features/portfolio/widgets/portfolio_transaction_row.h"
 #include "services/market/market_service.h"
+#include "state/widget_load_lane.h"
 #include "style/portfolio_style.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
 #include "utils/async/async.h"
 #include "utils/finance/currency_format.h"
+#include "utils/formatting/date_format.h"
 #include "utils/formatting/number_format.h"
 #include "utils/formatting/portfolio_format.h"
 #include "widgets/badges/portfolio_badges.h"
@@ -184,9 +186,10 @@ PortfolioSummaryCard::PortfolioSummaryCard(const PortfolioDashboard &d, std::fun
                    style::kHeroFigure.withSize(34).withColor(style::palette::kWhite), QStringLiteral("portfolio-summary-total"));
   total_->setWordWrap(false);
   figureRow->addWidget(total_);
-  const QString pct = (gainUp ? QStringLiteral("+") : QString()) +
-                      formatNumber(overview.unrealizedGainLossPct, {.decimals = 2, .grouping = false, .empty = QStringLiteral("--")}) +
-                      QLatin1Char('%');
+  // The sign follows the gain: "+" before a rise, a fall's own "-".
+  const QString shownPct = formatPercent(overview.unrealizedGainLossPct, {.decimals = 2, .empty = QStringLiteral("--")});
+  const bool plus = gainUp && shownPct != QLatin1String("--") && !shownPct.startsWith(QLatin1Char('-'));
+  const QString pct = (plus ? QStringLiteral("+") : QString()) + shownPct;
   auto *change = tabText(QString(), figures, style::kPortfolioLabel.withSize(16).withColor(gain), QStringLiteral("portfolio-summary-change"));
   change->setTextFormat(Qt::RichText);
   change->setText(QStringLiteral("<span style=\"font-family:'Font Awesome 6 Free'; font-weight:900\">%1</span> %2")
@@ -258,7 +261,7 @@ void PortfolioSummaryCard::resizeEvent(QResizeEvent *event) {
 
 PortfolioPerformanceSection::PortfolioPerformanceSection(const PortfolioDashboard &dashboard, std::shared_ptr<MarketService> market,
                                                          QWidget *parent)
-    : QWidget(parent), dashboard_(dashboard), market_(std::move(market)) {
+    : QWidget(parent), dashboard_(dashboard), market_(std::move(market)), loads_(std::make_unique<WidgetLoadLane>()) {
   setObjectName(QStringLiteral("portfolio-performance"));
   sorted_ = sortedPerformancePoints(dashboard_.performance.points);
   auto *column = new QVBoxLayout(this);
@@ -323,28 +326,40 @@ void PortfolioPerformanceSection::loadBenchmarks() {
     loaded_ = true;
     return;
   }
-  QPointer<PortfolioPerformanceSection> self(this);
+  fireAndForget(fetchBenchmarks());
+}
+
+QCoro::Task<> PortfolioPerformanceSection::fetchBenchmarks() {
   std::shared_ptr<MarketService> market = market_;
   const std::vector<PortfolioDatedPoint> points = sorted_;
-  fireAndForget([self, market, points]() -> QCoro::Task<> {
+  // Both benchmarks at once; candles that do not load are empty lines.
+  auto start = [market, points]() -> QCoro::Task<PortfolioBenchmarkData> {
+    const QString period = benchmarkCandlePeriod(points);
+    QCoro::Task<std::vector<Candle>> spyTask = market->getMarketCandles(QStringLiteral("SPY"), period);
+    QCoro::Task<std::vector<Candle>> vtTask = market->getMarketCandles(QStringLiteral("VT"), period);
+    std::vector<Candle> spy = co_await std::move(spyTask);
+    std::vector<Candle> vt = co_await std::move(vtTask);
     PortfolioBenchmarkData data;
-    try {
-      const QString period = benchmarkCandlePeriod(points);
-      QCoro::Task<std::vector<Candle>> spyTask = market->getMarketCandles(QStringLiteral("SPY"), period);
-      QCoro::Task<std::vector<Candle>> vtTask = market->getMarketCandles(QStringLiteral("VT"), period);
-      std::vector<Candle> spy = co_await std::move(spyTask);
-      std::vector<Candle> vt = co_await std::move(vtTask);
-      data.spy = buildPerformanceSeries(points, std::move(spy));
-      data.vt = buildPerformanceSeries(points, std::move(vt));
-    } catch (...) {
-      data = PortfolioBenchmarkData{};
-    }
-    if (!self) co_return;
-    self->benchmarks_ = std::move(data);
-    self->loaded_ = true;
-    self->render();
-  });
+    data.spy = buildPerformanceSeries(points, std::move(spy));
+    data.vt = buildPerformanceSeries(points, std::move(vt));
+    co_return data;
+  };
+  auto apply = [this](PortfolioBenchmarkData data) {
+    benchmarks_ = std::move(data);
+    loaded_ = true;
+    render();
+  };
+  auto fail = [this](const LoadError &) {
+    benchmarks_ = PortfolioBenchmarkData{};
+    loaded_ = true;
+    render();
+  };
+  LoadFailure how(QStringLiteral("Portfolio benchmarks failed: "));
+  how.report = false;
+  (void)co_await loads_->load(0, std::move(start), std::move(apply), std::move(fail), std::move(how));
 }
+
+PortfolioPerformanceSection::~PortfolioPerformanceSection() { loads_->closeNow(); }
 
 void PortfolioPerformanceSection::render() {
   if (!chips_) return;
@@ -394,7 +409,7 @@ void PortfolioPerformanceSection::render() {
   options.hideArea = true;
   options.height = 220;
   options.dateLabelFormatter = [](const DateTime &d) -> std::optional<QString> {
-    return d.toLocal().toQDateTime().toString(QStringLiteral("MMM yy"));
+    return formatDate(d.toLocal().toQDateTime(), DateStyle::monthShortYear);
   };
   if (chart_) {
     chart_->hide();

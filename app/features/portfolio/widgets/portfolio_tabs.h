@@ -3,6 +3,7 @@
 #include "features/portfolio/models/portfolio_performance.h"
 #include "models/portfolio/portfolio_dashboard_model.h"
 
+#include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -20,6 +21,7 @@ class CustomLineGraphWidget;
 class MarketService;
 class PortfolioHoldingList;
 class PortfolioTransactionList;
+class WidgetLoadLane;
 
 // The label of an exposure item in the chart: a company's ticker (else key)
 // uncut; otherwise the label cut to 8 characters (companies, sectors) or 10
@@ -68,6 +70,7 @@ class PortfolioPerformanceSection : public QWidget {
   Q_OBJECT
  public:
   PortfolioPerformanceSection(const PortfolioDashboard &dashboard, std::shared_ptr<MarketService> market, QWidget *parent = nullptr);
+  ~PortfolioPerformanceSection() override;
   const QSet<QString> &hiddenSeries() const { return hidden_; }
   QStringList seriesNames() const;
   void toggle(const QString &name);
@@ -76,6 +79,7 @@ class PortfolioPerformanceSection : public QWidget {
 
  private:
   void loadBenchmarks();
+  QCoro::Task<> fetchBenchmarks();
   void render();
 
   PortfolioDashboard dashboard_;
@@ -89,6 +93,9 @@ class PortfolioPerformanceSection : public QWidget {
   QLabel *note_ = nullptr;
   QVBoxLayout *chartSlot_ = nullptr;
   CustomLineGraphWidget *chart_ = nullptr;
+  // The candles' lane: closed with the section, so a reload's new section
+  // stops the old one's requests.
+  std::unique_ptr<WidgetLoadLane> loads_;
 };
 
 // Overview: performance and allocation (side by side from 920), the 5

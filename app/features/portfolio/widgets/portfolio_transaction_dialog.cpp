@@ -1,6 +1,8 @@
 #include "features/portfolio/widgets/portfolio_transaction_dialog.h"
 
+#include "services/api/api_error_text.h"
 #include "services/company/ticker_search_service.h"
+#include "state/widget_load_lane.h"
 #include "style/portfolio_style.h"
 #include "themes/theme_context.h"
 #include "themes/theme_painter.h"
@@ -23,6 +25,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+
+#include <initializer_list>
 
 #include <cmath>
 
@@ -210,8 +214,8 @@ void PortfolioTransactionFormFields::place(bool twoColumns) {
   for (QWidget *w : {side_, ticker_, units_, price_, fees_, date_, notes_}) grid_->removeWidget(w);
   if (twoColumns) {
     grid_->addWidget(side_, 0, 0, 1, 2);
-    grid_->addWidget(ticker_, 1, 0);
-    grid_->addWidget(units_, 1, 1);
+    grid_->addWidget(ticker_, 1, 0, Qt::AlignTop);  // the ticker's name below it makes its cell the taller
+    grid_->addWidget(units_, 1, 1, Qt::AlignTop);
     grid_->addWidget(price_, 2, 0, Qt::AlignTop);
     grid_->addWidget(fees_, 2, 1, Qt::AlignTop);
     grid_->addWidget(date_, 3, 0);
@@ -248,7 +252,8 @@ PortfolioTransactionDialogView::PortfolioTransactionDialogView(PortfolioAdaptive
       modal_(modal),
       onSubmit_(std::move(onSubmit)),
       options_(std::move(options)),
-      search_(search ? std::move(search) : std::make_shared<TickerSearchService>()) {
+      search_(search ? std::move(search) : std::make_shared<TickerSearchService>()),
+      loads_(std::make_unique<WidgetLoadLane>()) {
   setObjectName(QStringLiteral("portfolio-transaction-dialog"));
   const bool compact = modal && modal->presentation() == PortfolioAdaptiveModalPresentation::fullScreen;
   side_ = options_.initialSide;
@@ -359,14 +364,22 @@ PortfolioTransactionDialogView::PortfolioTransactionDialogView(PortfolioAdaptive
     modal_->setCanClose([self] { return !self || !self->submitting_; });
     modal_->setDefaultButton(submit_);
   }
+  // The form's text is white and its hints white at alpha 0.44, over the
+  // dialog's picture (the app's inputs elsewhere keep the theme's colours).
+  for (QWidget *input : std::initializer_list<QWidget *>{ticker_->lineEdit(), units_, price_, fees_, date_, notes_}) {
+    QPalette pal = input->palette();
+    pal.setColor(QPalette::Text, style::palette::kWhite.toQColor());
+    pal.setColor(QPalette::PlaceholderText, style::palette::kWhite.withAlpha(0.44).toQColor());
+    input->setPalette(pal);
+  }
   render();
 }
 
-PortfolioTransactionDialogView::~PortfolioTransactionDialogView() = default;
+PortfolioTransactionDialogView::~PortfolioTransactionDialogView() { loads_->closeNow(); }
 
 void PortfolioTransactionDialogView::render() {
   const QDate day = executedAt_.toLocal().toQDateTime().date();
-  date_->setText(isShowableDate(day) ? day.toString(QStringLiteral("MM/dd/yyyy")) : QStringLiteral("--"));
+  date_->setText(formatDate(day, DateStyle::numeric, QStringLiteral("--")));
   submit_->setBusy(submitting_);
   submit_->setEnabled(!submitting_);
   cancel_->setEnabled(!submitting_);
@@ -405,6 +418,7 @@ QCoro::Task<> PortfolioTransactionDialogView::runSubmit() {
     if (resolution.option) {
       selected_ = resolution.option;
       option = resolution.option;
+      ticker_->setInitialSelection(resolution.option);  // the box names what it stands for
     } else {
       message(QString::fromLatin1(resolution.searchFailed ? kSearchFailed : kUnknownTicker));
       co_return;
@@ -420,13 +434,16 @@ QCoro::Task<> PortfolioTransactionDialogView::runSubmit() {
                                   .fees = fees,
                                   .notes = notes_->toPlainText(),
                                   .executedAt = executedAt_};
-  std::exception_ptr failure;
-  try {
-    PortfolioTransactionSubmit submitAction = onSubmit_;
-    co_await submitAction(std::move(draft));
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  // The caller's write runs to its end (the modal refuses to close meanwhile).
+  PortfolioTransactionSubmit submitAction = onSubmit_;
+  auto start = runsToTheEnd([submitAction, draft = std::move(draft)] { return submitAction(draft); });
+  auto apply = [] {};
+  std::optional<QString> failure;
+  auto fail = [&failure](const LoadError &e) { failure = portfolioErrorText(e.error); };
+  LoadFailure how(QStringLiteral("Portfolio transaction not saved: "));
+  how.expected = isNoAnswer;
+  how.report = false;
+  (void)co_await loads_->loadDetached(std::move(start), std::move(apply), std::move(fail), std::move(how));
   if (!self) co_return;
   submitting_ = false;
   render();
@@ -434,7 +451,7 @@ QCoro::Task<> PortfolioTransactionDialogView::runSubmit() {
     if (modal_) modal_->accept();
     co_return;
   }
-  message(portfolioErrorText(failure));
+  message(*failure);
 }
 
 void PortfolioTransactionDialogView::setExecutionDay(QDate day) {

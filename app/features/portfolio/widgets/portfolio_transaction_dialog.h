@@ -23,6 +23,7 @@ namespace tarvolo {
 class PortfolioButton;
 class TickerAutocompleteField;
 class TickerSearchService;
+class WidgetLoadLane;
 
 // A numeric box of the transaction form: after every edit only the longest
 // leading part of the text of the form digits, one point, `decimals` digits
@@ -173,6 +174,8 @@ class PortfolioTransactionDialogView : public QWidget {
   PortfolioTransactionSubmit onSubmit_;
   PortfolioTransactionDialogOptions options_;
   std::shared_ptr<TickerSearchService> search_;
+  // The submit's lane, closed with the view: a gone dialog takes no answer.
+  std::unique_ptr<WidgetLoadLane> loads_;
   std::optional<TickerSearchOption> selected_;
   QString side_;
   DateTime executedAt_;

@@ -1,11 +1,16 @@
 #include "support/backend_fixture.h"
 
 #include "features/portfolio/screens/portfolio_screen.h"
+#include "features/portfolio/widgets/portfolio_csv_import_dialog.h"
 #include "features/portfolio/widgets/portfolio_tabs.h"
+#include "features/portfolio/widgets/portfolio_transaction_dialog.h"
+#include "services/etf/etf_service.h"
+#include "widgets/inputs/ticker_autocomplete_field.h"
 #include "services/market/market_service.h"
 #include "services/portfolio/portfolio_service.h"
 #include "support/async_test.h"
 #include "style/portfolio_palette.h"
+#include "widgets/buttons/portfolio_button.h"
 #include "widgets/buttons/toggle_chip.h"
 #include "widgets/charts/line/custom_line_graph_widget.h"
 #include "widgets/feedback/snack_bar.h"
@@ -14,6 +19,10 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -171,6 +180,113 @@ TEST_F(PortfolioScreenTest, ADeleteAsksFirstAndAFailureSaysWhy) {
   confirm()->accept();
   EXPECT_EVENTUALLY(SnackBar::current(s->window()) && SnackBar::current(s->window())->message() == QLatin1String("Please check your internet connection"));
   EXPECT_EQ(server.count("DELETE", api("/portfolio/transactions/*")), 1);
+}
+
+// A reload supersedes the load before it: the older request is stopped and
+// neither its answer nor its failure reaches the screen.
+TEST_F(PortfolioScreenTest, AReloadSupersedesTheLoadBeforeIt) {
+  ApiClient::instance().setAttemptTimeout(std::chrono::milliseconds(150));
+  server.onSequence("GET", api("/portfolio"), {CannedResponse::stalled(), CannedResponse::envelope(screenDashboard(true))});
+  PortfolioScreen *s = open();
+  ASSERT_TRUE(server.waitForRequests(1));
+  s->reload();
+  ASSERT_EVENTUALLY(s->phase() == PortfolioScreen::Phase::loaded);
+  spinFor(std::chrono::milliseconds(400));  // past the first request's deadline
+  EXPECT_EQ(s->phase(), PortfolioScreen::Phase::loaded);
+  EXPECT_TRUE(s->failureText().isEmpty());
+  EXPECT_NE(s->findChild<PortfolioSummaryCard *>(), nullptr);
+}
+
+// Record, edit, delete and import: each success says so and loads the
+// dashboard again; an import dialog left with nothing imported reloads nothing.
+TEST_F(PortfolioScreenTest, EachChangeSaysSoAndReloads) {
+  EtfService::clearSearchCache();
+  server.on("GET", api("/portfolio"), CannedResponse::envelope(screenDashboard(true)));
+  server.on("GET", api("/companies/search"), CannedResponse::envelope(Json::array()));
+  server.on("GET", api("/etfs"),
+            CannedResponse::json(200, Json{{"success", true}, {"data", Json::array({Json{{"ticker", "SPY"}, {"name", "S&P 500"}}})}}));
+  server.on("POST", api("/portfolio/transactions"), CannedResponse::envelope(Json{{"id", "t2"}}));
+  server.on("PUT", api("/portfolio/transactions/*"), CannedResponse::envelope(Json::object()));
+  server.on("DELETE", api("/portfolio/transactions/*"), CannedResponse::json(200, Json{{"success", true}}));
+  server.onSequence("POST", api("/portfolio/import/csv"),
+                    {CannedResponse::envelope(Json{{"acceptedRows", 5}, {"rows", Json::array()}}),
+                     CannedResponse::envelope(Json{{"acceptedRows", 5}, {"importedRows", 5}, {"rows", Json::array()}}),
+                     CannedResponse::envelope(Json{{"acceptedRows", 1}, {"rows", Json::array()}}),
+                     CannedResponse::envelope(Json{{"acceptedRows", 1}, {"rejectedRows", 1}, {"importedRows", 0}, {"rows", Json::array()}})});
+  PortfolioScreen *s = open();
+  ASSERT_EVENTUALLY(s->phase() == PortfolioScreen::Phase::loaded);
+  const auto shown = [&] {
+    SnackBar *bar = SnackBar::current(s->window());
+    return bar ? bar->message() : QString();
+  };
+  const auto loads = [&] { return server.count("GET", api("/portfolio")); };
+  const auto transactionDialog = [&] {
+    PortfolioTransactionDialogView *open = nullptr;
+    for (auto *view : s->window()->findChildren<PortfolioTransactionDialogView *>())
+      if (view->isVisible()) open = view;
+    return open;
+  };
+  const auto named = [&](const char *event) {
+    return std::any_of(events.begin(), events.end(), [&](const auto &e) { return e.first == QLatin1String(event); });
+  };
+
+  s->recordActivity();
+  ASSERT_EVENTUALLY(transactionDialog() != nullptr);
+  PortfolioTransactionDialogView *record = transactionDialog();
+  record->tickerField()->lineEdit()->setText(QStringLiteral("spy"));
+  record->unitsField()->setText(QStringLiteral("2"));
+  record->priceField()->setText(QStringLiteral("500"));
+  record->submit();
+  EXPECT_EVENTUALLY(shown() == QLatin1String("Portfolio updated.") && loads() == 2 && s->phase() == PortfolioScreen::Phase::loaded);
+  EXPECT_TRUE(named("Portfolio Activity Recorded"));
+  const Json created = Json::parse(server.requestsTo("POST", api("/portfolio/transactions")).first().body.toStdString());
+  EXPECT_EQ(created["ticker"], "SPY");
+  EXPECT_EQ(created["assetType"], "ETF");
+
+  const PortfolioTransactionItem item = s->dashboard()->transactions.front();
+  ASSERT_EVENTUALLY(transactionDialog() == nullptr);
+  s->editTransaction(item);
+  ASSERT_EVENTUALLY(transactionDialog() != nullptr);
+  transactionDialog()->unitsField()->setText(QStringLiteral("3"));
+  transactionDialog()->submit();
+  EXPECT_EVENTUALLY(shown() == QLatin1String("Transaction updated.") && loads() == 3);
+  const RecordedRequest put = server.requestsTo("PUT", api("/portfolio/transactions/*")).first();
+  EXPECT_EQ(put.encodedPath, api(QStringLiteral("/portfolio/transactions/t1")));
+  EXPECT_EQ(put.json()["units"], 3.0);
+  EXPECT_TRUE(put.json()["fees"].is_null());
+
+  s->deleteTransaction(item);
+  QDialog *confirm = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (confirm = s->window()->findChild<QDialog *>(QStringLiteral("portfolio-delete-confirm"))) && confirm->isVisible(); }));
+  confirm->accept();
+  EXPECT_EVENTUALLY(shown() == QLatin1String("Transaction deleted.") && loads() == 4);
+
+  const auto csvDialog = [&] { return s->window()->findChild<PortfolioCsvImportDialogView *>(); };
+  s->importCsv();
+  ASSERT_EVENTUALLY(csvDialog() != nullptr);
+  PortfolioCsvImportDialogView *csv = csvDialog();
+  csv->csvBox()->setPlainText(QStringLiteral("SPY,BUY,2,500,2024-01-01"));
+  csv->previewImport();
+  ASSERT_EVENTUALLY(!csv->isBusy() && csv->importButton()->isEnabled());
+  csv->confirmImport();
+  EXPECT_EVENTUALLY(shown() == QLatin1String("Imported 5 portfolio rows.") && loads() == 5);
+  EXPECT_TRUE(named("Portfolio CSV Imported"));
+
+  ASSERT_EVENTUALLY(csvDialog() == nullptr);
+  s->importCsv();
+  ASSERT_EVENTUALLY(csvDialog() != nullptr);
+  csv = csvDialog();
+  csv->csvBox()->setPlainText(QStringLiteral("SPY,BUY,2,500,2024-01-01"));
+  csv->previewImport();
+  ASSERT_EVENTUALLY(!csv->isBusy() && csv->importButton()->isEnabled());
+  csv->confirmImport();
+  ASSERT_EVENTUALLY(!csv->isBusy() && csv->errorLabel()->isVisibleTo(csv));
+  QWidget *modal = csv;
+  while (modal && !qobject_cast<PortfolioAdaptiveModal *>(modal)) modal = modal->parentWidget();
+  ASSERT_NE(modal, nullptr);
+  qobject_cast<PortfolioAdaptiveModal *>(modal)->reject();  // "Cancel"
+  spinFor(std::chrono::milliseconds(50));
+  EXPECT_EQ(loads(), 5);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include <QCoro/QCoroTimer>
 #include <QLabel>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
@@ -148,6 +149,33 @@ TEST_F(PortfolioDialogsTest, AnUnknownTickerAndAFailedSearchSayDifferentThings) 
     modal->reject();
     EXPECT_EVENTUALLY(!modal);
   }
+}
+
+// The security the box stands for is named under it: none for a prefilled
+// ticker (no name known), the search's name once a typed ticker resolved.
+TEST_F(PortfolioDialogsTest, AResolvedTickerIsNamedUnderTheBox) {
+  serveSearch(Json::array(), Json::array({Json{{"ticker", "VT"}, {"name", " Total World "}}}));
+  PortfolioTransactionDialogView *prefilled =
+      openTransaction({.initialTicker = QStringLiteral("SPY")}, [](PortfolioTransactionDraft) -> QCoro::Task<> { co_return; });
+  const auto nameUnderTheBox = [](PortfolioTransactionDialogView *v) {
+    return v->tickerField()->findChild<QLabel *>(QStringLiteral("ticker-autocomplete-selection-name"));
+  };
+  ASSERT_NE(nameUnderTheBox(prefilled), nullptr);
+  EXPECT_FALSE(nameUnderTheBox(prefilled)->isVisibleTo(prefilled));
+  modal->reject();
+  ASSERT_EVENTUALLY(!modal);
+  PortfolioTransactionDialogView *view = openTransaction({}, [](PortfolioTransactionDraft) -> QCoro::Task<> {
+    throw ApiException(QStringLiteral("API_ERROR"), QStringLiteral("Refused"), 400);
+    co_return;
+  });
+  view->tickerField()->lineEdit()->setText(QStringLiteral("vt"));
+  view->unitsField()->setText(QStringLiteral("1"));
+  view->priceField()->setText(QStringLiteral("100"));
+  view->submit();
+  EXPECT_EVENTUALLY(message(modal) == QLatin1String("Refused"));
+  EXPECT_EQ(nameUnderTheBox(view)->text(), QStringLiteral("Total World"));
+  EXPECT_TRUE(nameUnderTheBox(view)->isVisibleTo(view));
+  modal->reject();
 }
 
 TEST_F(PortfolioDialogsTest, ASubmitFailureStaysOpenAndNothingClosesWhileItRuns) {
@@ -352,6 +380,33 @@ TEST_F(PortfolioCsvDialogTest, ANothingImportedAnswerStaysOpenWithItsRowsAFullOn
   ASSERT_TRUE(result);
   EXPECT_EQ(result->importedRows, 5);
   EXPECT_EQ(server.count("POST", api("/portfolio/import/csv")), 4);  // one request per tap
+}
+
+// A narrow window (400 wide) stacks the buttons: none is cut off.
+TEST_F(PortfolioCsvDialogTest, TheButtonsStackWhenTheyDoNotFitInARow) {
+  PortfolioCsvImportDialogView *view = openCsv();
+  auto *actions = view->findChild<QWidget *>(QStringLiteral("portfolio-csv-actions"));
+  ASSERT_NE(actions, nullptr);
+  // In a window of 400 by 700 the buttons show inside the card.
+  page->resize(400, 700);
+  ASSERT_EVENTUALLY(view->importButton()->isVisible() && view->importButton()->width() > 0);
+  spinFor(std::chrono::milliseconds(50));  // the layout settles
+  const QRect card = modal->card()->rect();
+  for (QWidget *button : {static_cast<QWidget *>(view->importButton()), static_cast<QWidget *>(view->previewButton())}) {
+    const QRect at(button->mapTo(modal->card(), QPoint(0, 0)), button->size());
+    EXPECT_TRUE(card.contains(at)) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height() << " in " << card.width() << "x" << card.height();
+  }
+  for (const int width : {800, 300}) {
+    SCOPED_TRACE(width);
+    actions->resize(width, actions->heightForWidth(width));
+    actions->layout()->activate();
+    const QRect import = view->importButton()->geometry();
+    const QRect preview = view->previewButton()->geometry();
+    EXPECT_GE(import.left(), 0);
+    EXPECT_LE(import.right(), width - 1);
+    EXPECT_EQ(import.top() > preview.bottom(), width == 300);  // below the other two only when narrow
+  }
+  modal->reject();
 }
 
 TEST_F(PortfolioCsvDialogTest, AFailedRequestShowsItsTextAndAPickedFileFillsTheBox) {

@@ -101,5 +101,27 @@ TEST_F(PortfolioLedgerRoutesTest, TheCsvImportIsAllOrNothingWithAMessagePerBadRo
   }
 }
 
+// A back-dated import after a transaction of today draws the history again
+// from the import's first day, so the benchmarks have a span to compare.
+TEST_F(PortfolioLedgerRoutesTest, ABackDatedImportRedrawsTheHistoryFromItsFirstDay) {
+  const QString user = QStringLiteral("new-backdater");
+  const Json buy{{"ticker", "SPY"}, {"assetType", "ETF"}, {"side", "BUY"}, {"units", 2}, {"pricePerUnit", 500}, {"notes", nullptr}};
+  ASSERT_EQ(send("POST", QStringLiteral("/portfolio/transactions"), buy, user).status, 200);
+  const PortfolioDashboard today = dashboard(user);
+  ASSERT_FALSE(today.performance.points.empty());
+  const QString csv = QStringLiteral("VT,BUY,3,110,2025-02-03");
+  ASSERT_EQ(send("POST", QStringLiteral("/portfolio/import/csv"), Json{{"csvData", csv.toStdString()}, {"dryRun", false}}, user)
+                .json()["data"]["importedRows"],
+            1);
+  const PortfolioDashboard after = dashboard(user);
+  ASSERT_FALSE(after.performance.points.empty());
+  const std::optional<DateTime> first = after.performance.points.front().date;
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->toUtc().toQDateTime().date(), QDate(2025, 2, 3));
+  EXPECT_EQ(after.performance.points.back().investedCapital, 1330);
+  ASSERT_GE(after.performance.points.size(), 2u);
+  EXPECT_EQ(after.performance.points[1].investedCapital, 330);
+}
+
 }  // namespace
 }  // namespace tarvolo

@@ -192,6 +192,7 @@ TEST(LineChartColorsTest, SeriesLabels) {
       {"EPS", "EPS"},                        // a run of capitals is one word
       {"PE", "PE"},
       {"SPY", "SPY"},
+      {"operatingCF", "Operating CF"},
       {"EPSActual", "EPS Actual"},           // the run's last capital starts the next word
       {"epsEstimated", "Eps Estimated"},
       {"Free Cash Flow", "Free Cash Flow"},  // one blank between words, never two
