@@ -1,6 +1,7 @@
 #include "features/portfolio/models/portfolio_transaction_draft.h"
 
 #include "services/api/api_error_text.h"
+#include "services/api/api_exception.h"
 
 #include <QRegularExpression>
 
@@ -10,6 +11,20 @@
 namespace tarvolo {
 
 QString portfolioErrorText(const std::exception_ptr &error, const QString &fallback) {
+  if (error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const ApiException &e) {
+      // A refusal reads as the backend's message with its HTTP status
+      // ("Request failed (HTTP 400)"), never with the exception's type or
+      // code; a failure without a status (no connection) as the message alone.
+      QString text = e.message().trimmed();
+      if (text.isEmpty()) return fallback;
+      if (e.statusCode()) text += QStringLiteral(" (HTTP %1)").arg(*e.statusCode());
+      return text;
+    } catch (...) {
+    }
+  }
   const QString text = cleanFailureText(error, fallback);
   return text.isEmpty() ? fallback : text;
 }

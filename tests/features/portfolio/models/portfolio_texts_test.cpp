@@ -50,8 +50,14 @@ TEST(PortfolioFormTexts, LeadingNumbersPrefillAndErrors) {
   EXPECT_EQ(prefillNumberText(std::nullopt), QString());
   EXPECT_EQ(readFormNumber(QStringLiteral(" 3.5 ")), 3.5);
   EXPECT_FALSE(readFormNumber(QStringLiteral(".")));
+  // The backend's message with the status, never the type or code; no
+  // status (no connection) is the message alone.
   EXPECT_EQ(portfolioErrorText(std::make_exception_ptr(ApiException(QStringLiteral("API_ERROR"), QStringLiteral("Request failed"), 400))),
-            QStringLiteral("Request failed"));
+            QStringLiteral("Request failed (HTTP 400)"));
+  EXPECT_EQ(portfolioErrorText(std::make_exception_ptr(ApiException(QStringLiteral("NETWORK_ERROR"), QStringLiteral("No internet connection")))),
+            QStringLiteral("No internet connection"));
+  EXPECT_EQ(portfolioErrorText(std::make_exception_ptr(ApiException(QStringLiteral("SERVER_ERROR"), QStringLiteral(" "), 500))),
+            QStringLiteral("Something went wrong"));
 }
 
 }  // namespace

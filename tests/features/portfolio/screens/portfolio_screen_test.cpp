@@ -178,7 +178,7 @@ TEST_F(PortfolioScreenTest, ADeleteAsksFirstAndAFailureSaysWhy) {
   s->deleteTransaction(item);
   ASSERT_EVENTUALLY(confirm() != nullptr && confirm()->isVisible());
   confirm()->accept();
-  EXPECT_EVENTUALLY(SnackBar::current(s->window()) && SnackBar::current(s->window())->message() == QLatin1String("Please check your internet connection"));
+  EXPECT_EVENTUALLY(SnackBar::current(s->window()) && SnackBar::current(s->window())->message() == QLatin1String("No internet connection"));
   EXPECT_EQ(server.count("DELETE", api("/portfolio/transactions/*")), 1);
 }
 

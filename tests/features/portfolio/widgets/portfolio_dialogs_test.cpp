@@ -172,7 +172,7 @@ TEST_F(PortfolioDialogsTest, AResolvedTickerIsNamedUnderTheBox) {
   view->unitsField()->setText(QStringLiteral("1"));
   view->priceField()->setText(QStringLiteral("100"));
   view->submit();
-  EXPECT_EVENTUALLY(message(modal) == QLatin1String("Refused"));
+  EXPECT_EVENTUALLY(message(modal) == QLatin1String("Refused (HTTP 400)"));
   EXPECT_EQ(nameUnderTheBox(view)->text(), QStringLiteral("Total World"));
   EXPECT_TRUE(nameUnderTheBox(view)->isVisibleTo(view));
   modal->reject();
@@ -197,7 +197,7 @@ TEST_F(PortfolioDialogsTest, ASubmitFailureStaysOpenAndNothingClosesWhileItRuns)
   EXPECT_FALSE(view->submitButton()->isEnabled());
   EXPECT_FALSE(view->closeButton()->isEnabled());
   EXPECT_EVENTUALLY(!view->isSubmitting());
-  EXPECT_EQ(message(modal), QStringLiteral("Request failed"));
+  EXPECT_EQ(message(modal), QStringLiteral("Request failed (HTTP 400)"));
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(closed, 0);
   fail = false;
@@ -424,7 +424,7 @@ TEST_F(PortfolioCsvDialogTest, AFailedRequestShowsItsTextAndAPickedFileFillsTheB
   server.on("POST", api("/portfolio/import/csv"), CannedResponse::failure(400, QStringLiteral("VALIDATION_ERROR"), QStringLiteral("csvData must be text")));
   view->previewImport();
   ASSERT_EVENTUALLY(!view->isBusy() && view->errorLabel()->isVisibleTo(view));
-  EXPECT_EQ(view->errorLabel()->text(), QStringLiteral("csvData must be text"));
+  EXPECT_EQ(view->errorLabel()->text(), QStringLiteral("csvData must be text (HTTP 400)"));
   modal->reject();
 }
 
