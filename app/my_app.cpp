@@ -17,6 +17,7 @@
 #include "services/session/secure_storage_token_storage.h"
 #include "themes/font_loader.h"
 #include "utils/async/async.h"
+#include "widgets/backgrounds/screen_background.h"
 
 #include <QCoro/QCoroSignal>
 #include <QPointer>
@@ -46,10 +47,13 @@ namespace {
 // view that is never shown still starts up).
 constexpr std::chrono::milliseconds kFirstFrameWait{300};
 
-// Waits for the splash's first frame, then loads the fonts it did not need.
-// The pointer is a parameter, so it lives in the coroutine's own frame.
+// Waits for the splash's first frame, then starts decoding the screens'
+// background picture on a worker (the router app runs in the dark theme) and
+// loads the fonts the splash did not need. The pointer is a parameter, so it
+// lives in the coroutine's own frame.
 QCoro::Task<> afterFirstFrame(QPointer<SplashScreen> splash) {
   if (splash && !splash->hasPaintedFirstFrame()) co_await qCoro(splash.data(), &SplashScreen::firstFramePainted, kFirstFrameWait);
+  ScreenBackground::preload(true);
   loadBundledFonts();
 }
 
