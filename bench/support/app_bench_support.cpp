@@ -7,6 +7,10 @@
 #include "platform/package_info.h"
 #include "platform/platform_registry.h"
 #include "services/session/secure_storage_token_storage.h"
+#include "themes/app_theme_dark.h"
+#include "themes/apply_theme.h"
+#include "themes/font_loader.h"
+#include "widgets/backgrounds/screen_background.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -77,17 +81,18 @@ bool TurnTimedApplication::notify(QObject *receiver, QEvent *event) {
     std::fprintf(stderr, "turn %.1f ms (%.1f CPU): event %d to %s %s, %.6f-%.6f s\n", wallMs, threadCpuMs() - cpu, int(type),
                  receiverClass, receiverName.toUtf8().constData(), endS - wallMs / 1000.0, endS);
   }
-  if (wallMs > longest_.wallMs) {
+  const double cpuMs = threadCpuMs() - cpu;
+  if (wallMs > longest_.wallMs || cpuMs > mostCpu_.cpuMs) {
     const char *name = QEvent::staticMetaObject.enumerator(QEvent::staticMetaObject.indexOfEnumerator("Type")).valueToKey(type);
     // The receiver may be gone (a deferred delete): its class is not read then.
-    countTurn(wallMs, threadCpuMs() - cpu, QString::fromLatin1(name ? name : "event") + QStringLiteral(" #") + QString::number(int(type)));
+    countTurn(wallMs, cpuMs, QString::fromLatin1(name ? name : "event") + QStringLiteral(" #") + QString::number(int(type)));
   }
   return handled;
 }
 
 void TurnTimedApplication::countTurn(double wallMs, double cpuMs, const QString &what) {
-  if (wallMs <= longest_.wallMs) return;
-  longest_ = {wallMs, cpuMs, what};
+  if (wallMs > longest_.wallMs) longest_ = {wallMs, cpuMs, what};
+  if (cpuMs > mostCpu_.cpuMs) mostCpu_ = {wallMs, cpuMs, what};
 }
 
 void timedTurn(const QString &what, const std::function<void()> &work) {
@@ -164,6 +169,14 @@ void signInAgainstDemo(const QString &baseUrl, const QString &userId) {
   const Json token = Json::parse(answer.toStdString());
   const Json &data = token.contains("data") ? token["data"] : token;
   secure->setValue(QString::fromLatin1(SecureStorageTokenStorage::kTokenKey), QString::fromStdString(data["token"].get<std::string>()));
+}
+
+void startLikeTheApp(QApplication &app) {
+  applyTheme(app, AppThemeDark::theme());
+  ScreenBackground::preload(true);
+  loadBundledFonts();
+  QWidget probe;  // a widget of the dark theme, to ask which picture it paints
+  runLoopUntil([&] { return ScreenBackground::isPictureReady(&probe); }, 2000);
 }
 
 }  // namespace tarvolo::bench
