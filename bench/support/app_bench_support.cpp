@@ -96,11 +96,14 @@ void TurnTimedApplication::countTurn(double wallMs, double cpuMs, const QString 
 }
 
 void timedTurn(const QString &what, const std::function<void()> &work) {
+  TurnTimedApplication &app = TurnTimedApplication::instance();
   const double cpu = threadCpuMs();
   QElapsedTimer wall;
   wall.start();
+  app.enterOuterTurn();
   work();
-  TurnTimedApplication::instance().countTurn(double(wall.nsecsElapsed()) / 1e6, threadCpuMs() - cpu, what);
+  app.leaveOuterTurn();
+  app.countTurn(double(wall.nsecsElapsed()) / 1e6, threadCpuMs() - cpu, what);
 }
 
 void runLoopFor(int ms) {

@@ -49,6 +49,10 @@ class TurnTimedApplication : public GuardedApplication {
     mostCpu_ = {};
   }
   void countTurn(double wallMs, double cpuMs, const QString &what);
+  // A stretch run outside the loop is one turn: the events it sends are
+  // part of it, not turns of their own (nor timed one by one).
+  void enterOuterTurn() { ++depth_; }
+  void leaveOuterTurn() { --depth_; }
 
  private:
   int depth_ = 0;
