@@ -17,6 +17,7 @@
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QThread>
 #include <QTimer>
 
 #include <time.h>
@@ -55,6 +56,10 @@ TurnTimedApplication::TurnTimedApplication(int &argc, char **argv) : GuardedAppl
 TurnTimedApplication &TurnTimedApplication::instance() { return *gApplication; }
 
 bool TurnTimedApplication::notify(QObject *receiver, QEvent *event) {
+  // Only the UI thread's turns are timed. Other threads (the network's, the
+  // pool's) deliver events through here too; counting them in the same depth
+  // lost updates, so that the UI thread's nested events were timed as turns.
+  if (QThread::currentThread() != thread()) return GuardedApplication::notify(receiver, event);
   if (depth_ > 0) {
     ++depth_;
     const bool handled = GuardedApplication::notify(receiver, event);
