@@ -17,6 +17,7 @@
 #include "services/session/secure_storage_token_storage.h"
 #include "themes/font_loader.h"
 #include "utils/async/async.h"
+#include "widgets/backgrounds/screen_background.h"
 
 #include <QCoro/QCoroTimer>
 #include <QPointer>
@@ -50,8 +51,10 @@ constexpr std::chrono::milliseconds kFirstFrameWait{300};
 // How often the wait looks at the splash.
 constexpr std::chrono::milliseconds kFirstFramePoll{5};
 
-// Waits for the splash's first frame, then loads the fonts it did not need.
-// The pointer is a parameter, so it lives in the coroutine's own frame.
+// Waits for the splash's first frame, then starts decoding the screens'
+// background picture on a worker (the router app runs in the dark theme) and
+// loads the fonts the splash did not need. The pointer is a parameter, so it
+// lives in the coroutine's own frame.
 // QCoro's wait for a signal with a time-out resumes through a call queued on
 // the sender, which could still be delivered after this frame was destroyed
 // (the start-up holder closed while the splash painted): the sanitizer build
@@ -61,6 +64,7 @@ QCoro::Task<> afterFirstFrame(QPointer<SplashScreen> splash) {
   const auto deadline = std::chrono::steady_clock::now() + kFirstFrameWait;
   while (splash && !splash->hasPaintedFirstFrame() && std::chrono::steady_clock::now() < deadline)
     co_await QCoro::sleepFor(kFirstFramePoll);
+  ScreenBackground::preload(true);
   loadBundledFonts();
 }
 

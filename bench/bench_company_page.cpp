@@ -9,12 +9,15 @@
 // "tab<N>_ms" and "teardown_ms": the longest turn of the opening, of each tab
 // and of closing the page (its destruction and what it posted). A frame is
 // 16 ms. The event and receiver of the longest turn are printed.
+// "most_cpu_turn_ms" is the most CPU time one turn took ("open_cpu_ms",
+// "tab<N>_cpu_ms" by phase): the wall time swings with the machine's load.
+// "frame_ms" is the floor each turn is held to. The process starts as the
+// app does behind its splash (the dark theme, the bundled fonts, the
+// screens' background picture decoded) before the screen is opened.
 #include "features/company/company_details/company_detail_tabs.h"
 #include "features/company/company_details/screens/company_details_screen.h"
 #include "features/company/company_details/widgets/company_details_header.h"
 #include "support/app_bench_support.h"
-#include "themes/app_theme_dark.h"
-#include "themes/apply_theme.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,9 +51,10 @@ void BM_CompanyPage(benchmark::State &state) {
   }
   TurnTimedApplication &app = TurnTimedApplication::instance();
   const QString ticker = QStringLiteral("AAPL");
-  double longest = 0, longestCpu = 0;
-  QString longestWhat;
+  double longest = 0, longestCpu = 0, mostCpu = 0;
+  QString longestWhat, mostCpuWhat;
   std::vector<double> phases(1 + kCompanyDetailTabCount + 1, 0.0);  // open, the tabs, teardown
+  std::vector<double> phasesCpu(phases.size(), 0.0);
   const auto phaseDone = [&](std::size_t phase, const QString &name) {
     const TurnTimedApplication::Longest &l = app.longest();
     phases[phase] = std::max(phases[phase], l.wallMs);
@@ -58,6 +62,12 @@ void BM_CompanyPage(benchmark::State &state) {
       longest = l.wallMs;
       longestCpu = l.cpuMs;
       longestWhat = name + QStringLiteral(": ") + l.what;
+    }
+    const TurnTimedApplication::Longest &c = app.mostCpu();
+    phasesCpu[phase] = std::max(phasesCpu[phase], c.cpuMs);
+    if (c.cpuMs > mostCpu) {
+      mostCpu = c.cpuMs;
+      mostCpuWhat = name + QStringLiteral(": ") + c.what;
     }
     app.resetLongest();
   };
@@ -80,7 +90,8 @@ void BM_CompanyPage(benchmark::State &state) {
       bench::timedTurn(QStringLiteral("tab tap"), [&] { screen->view()->selectTab(tab); });
       bench::runLoopFor(kSettleMs);
       phaseDone(std::size_t(1 + tab), QStringLiteral("tab %1").arg(tab));
-      std::fprintf(stderr, "tab %d: %.1f ms\n", tab, phases[std::size_t(1 + tab)]);
+      std::fprintf(stderr, "tab %d: %.1f ms (the most CPU in one turn %.1f ms)\n", tab, phases[std::size_t(1 + tab)],
+                   phasesCpu[std::size_t(1 + tab)]);
     }
     bench::timedTurn(QStringLiteral("teardown"), [&] { screen.reset(); });
     bench::runLoopFor(200);
@@ -88,11 +99,17 @@ void BM_CompanyPage(benchmark::State &state) {
     std::fprintf(stderr, "teardown: %.1f ms\n", phases.back());
   }
   state.counters["longest_turn_ms"] = longest;
+  state.counters["frame_ms"] = bench::kFrameMs;  // the floor: one frame
   state.counters["longest_turn_cpu_ms"] = longestCpu;
   state.counters["open_ms"] = phases[0];
   for (int tab = 0; tab < kCompanyDetailTabCount; ++tab) state.counters["tab" + std::to_string(tab) + "_ms"] = phases[std::size_t(1 + tab)];
   state.counters["teardown_ms"] = phases.back();
+  state.counters["most_cpu_turn_ms"] = mostCpu;
+  state.counters["open_cpu_ms"] = phasesCpu[0];
+  for (int tab = 0; tab < kCompanyDetailTabCount; ++tab)
+    state.counters["tab" + std::to_string(tab) + "_cpu_ms"] = phasesCpu[std::size_t(1 + tab)];
   std::printf("company page: longest UI turn %.1f ms (%.1f ms CPU) in %s\n", longest, longestCpu, longestWhat.toUtf8().constData());
+  std::printf("company page: most CPU in one UI turn %.1f ms in %s\n", mostCpu, mostCpuWhat.toUtf8().constData());
 }
 BENCHMARK(BM_CompanyPage)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -101,7 +118,7 @@ BENCHMARK(BM_CompanyPage)->Iterations(1)->Unit(benchmark::kMillisecond)->UseReal
 int main(int argc, char **argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   TurnTimedApplication app(argc, argv);
-  applyTheme(app, AppThemeDark::theme());
+  bench::startLikeTheApp(app);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -181,9 +181,10 @@ bool Environment::isDarkMode(const QWidget *context) {
   return palette.color(QPalette::Window).lightness() < 128;
 }
 
-QString Environment::backgroundImagePath(const QWidget *context) {
-  return isDarkMode(context) ? QStringLiteral("assets/screen_background4.png")
-                             : QStringLiteral("assets/screen_background_light.png");
+QString Environment::backgroundImagePath(const QWidget *context) { return backgroundImagePathForDarkMode(isDarkMode(context)); }
+
+QString Environment::backgroundImagePathForDarkMode(bool dark) {
+  return dark ? QStringLiteral("assets/screen_background4.png") : QStringLiteral("assets/screen_background_light.png");
 }
 
 bool Environment::isWideLayout(const QWidget *context) {

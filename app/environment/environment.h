@@ -89,6 +89,8 @@ class Environment {
   // View helpers.
   static bool isDarkMode(const QWidget *context);
   static QString backgroundImagePath(const QWidget *context);
+  // The screen background picture of the dark or the light theme.
+  static QString backgroundImagePathForDarkMode(bool dark);
   static bool isWideLayout(const QWidget *context);
   static bool isWideLayoutWidth(double logicalWidth) { return logicalWidth > 800.0; }
 

@@ -7,12 +7,17 @@
 #include "platform/package_info.h"
 #include "platform/platform_registry.h"
 #include "services/session/secure_storage_token_storage.h"
+#include "themes/app_theme_dark.h"
+#include "themes/apply_theme.h"
+#include "themes/font_loader.h"
+#include "widgets/backgrounds/screen_background.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QThread>
 #include <QTimer>
 
 #include <time.h>
@@ -51,6 +56,10 @@ TurnTimedApplication::TurnTimedApplication(int &argc, char **argv) : GuardedAppl
 TurnTimedApplication &TurnTimedApplication::instance() { return *gApplication; }
 
 bool TurnTimedApplication::notify(QObject *receiver, QEvent *event) {
+  // Only the UI thread's turns are timed. Other threads (the network's, the
+  // pool's) deliver events through here too; counting them in the same depth
+  // lost updates, so that the UI thread's nested events were timed as turns.
+  if (QThread::currentThread() != thread()) return GuardedApplication::notify(receiver, event);
   if (depth_ > 0) {
     ++depth_;
     const bool handled = GuardedApplication::notify(receiver, event);
@@ -77,25 +86,29 @@ bool TurnTimedApplication::notify(QObject *receiver, QEvent *event) {
     std::fprintf(stderr, "turn %.1f ms (%.1f CPU): event %d to %s %s, %.6f-%.6f s\n", wallMs, threadCpuMs() - cpu, int(type),
                  receiverClass, receiverName.toUtf8().constData(), endS - wallMs / 1000.0, endS);
   }
-  if (wallMs > longest_.wallMs) {
+  const double cpuMs = threadCpuMs() - cpu;
+  if (wallMs > longest_.wallMs || cpuMs > mostCpu_.cpuMs) {
     const char *name = QEvent::staticMetaObject.enumerator(QEvent::staticMetaObject.indexOfEnumerator("Type")).valueToKey(type);
     // The receiver may be gone (a deferred delete): its class is not read then.
-    countTurn(wallMs, threadCpuMs() - cpu, QString::fromLatin1(name ? name : "event") + QStringLiteral(" #") + QString::number(int(type)));
+    countTurn(wallMs, cpuMs, QString::fromLatin1(name ? name : "event") + QStringLiteral(" #") + QString::number(int(type)));
   }
   return handled;
 }
 
 void TurnTimedApplication::countTurn(double wallMs, double cpuMs, const QString &what) {
-  if (wallMs <= longest_.wallMs) return;
-  longest_ = {wallMs, cpuMs, what};
+  if (wallMs > longest_.wallMs) longest_ = {wallMs, cpuMs, what};
+  if (cpuMs > mostCpu_.cpuMs) mostCpu_ = {wallMs, cpuMs, what};
 }
 
 void timedTurn(const QString &what, const std::function<void()> &work) {
+  TurnTimedApplication &app = TurnTimedApplication::instance();
   const double cpu = threadCpuMs();
   QElapsedTimer wall;
   wall.start();
+  app.enterOuterTurn();
   work();
-  TurnTimedApplication::instance().countTurn(double(wall.nsecsElapsed()) / 1e6, threadCpuMs() - cpu, what);
+  app.leaveOuterTurn();
+  app.countTurn(double(wall.nsecsElapsed()) / 1e6, threadCpuMs() - cpu, what);
 }
 
 void runLoopFor(int ms) {
@@ -164,6 +177,14 @@ void signInAgainstDemo(const QString &baseUrl, const QString &userId) {
   const Json token = Json::parse(answer.toStdString());
   const Json &data = token.contains("data") ? token["data"] : token;
   secure->setValue(QString::fromLatin1(SecureStorageTokenStorage::kTokenKey), QString::fromStdString(data["token"].get<std::string>()));
+}
+
+void startLikeTheApp(QApplication &app) {
+  applyTheme(app, AppThemeDark::theme());
+  ScreenBackground::preload(true);
+  loadBundledFonts();
+  QWidget probe;  // a widget of the dark theme, to ask which picture it paints
+  runLoopUntil([&] { return ScreenBackground::isPictureReady(&probe); }, 2000);
 }
 
 }  // namespace tarvolo::bench

@@ -6,6 +6,7 @@
 
 #include "utils/diagnostics/guarded_application.h"
 
+#include <QApplication>
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -40,12 +41,23 @@ class TurnTimedApplication : public GuardedApplication {
   };
   // The longest turn since the last reset.
   const Longest &longest() const { return longest_; }
-  void resetLongest() { longest_ = {}; }
+  // The turn that took the most CPU time since the last reset: on a loaded
+  // machine the wall time of a turn swings with the other processes.
+  const Longest &mostCpu() const { return mostCpu_; }
+  void resetLongest() {
+    longest_ = {};
+    mostCpu_ = {};
+  }
   void countTurn(double wallMs, double cpuMs, const QString &what);
+  // A stretch run outside the loop is one turn: the events it sends are
+  // part of it, not turns of their own (nor timed one by one).
+  void enterOuterTurn() { ++depth_; }
+  void leaveOuterTurn() { --depth_; }
 
  private:
   int depth_ = 0;
   Longest longest_;
+  Longest mostCpu_;
 };
 
 // Runs `work` as one turn of its own: timed and counted like an event.
@@ -78,6 +90,14 @@ QByteArray sendAndWait(const QByteArray &method, const QString &url, const QByte
 // information), its backends pointed at `baseUrl`, the environment
 // initialised, and a session of `userId` stored as the sign-in would.
 void signInAgainstDemo(const QString &baseUrl, const QString &userId);
+
+// What the app's start-up does before its first screen, behind the splash:
+// the dark theme, the bundled fonts, and the screens' background picture
+// decoded (on a worker; this waits for it up to two seconds).
+void startLikeTheApp(QApplication &app);
+
+// The floor of a UI turn: one frame at 60 Hz.
+constexpr double kFrameMs = 1000.0 / 60.0;
 
 // Awaits a task on the event loop.
 template <typename T>

@@ -9,6 +9,7 @@
 #include "models/common/json_view.h"
 #include "services/session/secure_storage_token_storage.h"
 #include "environment/environment.h"
+#include "utils/async/one_shot_worker.h"
 #include "utils/async/stop_scope.h"
 
 #include <QCoro/QCoroNetworkReply>
@@ -483,14 +484,26 @@ Json ApiClient::readAnswer(int status, const QByteArray &body, const QByteArray 
   return readDecodedAnswer(status, std::move(decoded), refusal, wholeEnvelope);
 }
 
-void ApiClient::handleResponse(int status, const QByteArray *body, const QByteArray &contentType, const QUrl &url,
-                               const Request &request, const Consumer &consume) const {
+namespace {
+
+// A body at least this large is parsed on a worker: about a millisecond of
+// parsing; below it the hop to the worker and back costs more than it saves.
+constexpr qsizetype kWorkerDecodeBytes = 64 * 1024;
+
+// What a worker hands back from parsing a body.
+struct DecodedBody {
+  std::optional<Json> json;
+  BodyRefusal refusal = BodyRefusal::none;
+};
+
+// "data" of a decoded answer handed to `consume`, or the answer's failure.
+void consumeDecoded(int status, std::optional<Json> decoded, BodyRefusal refusal, const QUrl &url,
+                    const ApiClient::Request &request, const ApiClient::Consumer &consume) {
   log().debug(QStringLiteral("API Response [") + QString::number(status) + QStringLiteral("]: ") +
               url.toString(QUrl::FullyEncoded));
   Json answer;
   try {
-    answer = body ? readAnswer(status, *body, contentType, request.wholeEnvelope, request.maxBodyBytes)
-                  : readDecodedAnswer(status, std::nullopt, BodyRefusal::tooLarge, request.wholeEnvelope);
+    answer = readDecodedAnswer(status, std::move(decoded), refusal, request.wholeEnvelope);
   } catch (const UnreadableAnswerException &e) {
     log().warning(QStringLiteral("Refused the answer to ") + QString::fromLatin1(methodName(request.method)) +
                       QLatin1Char(' ') + url.toString(QUrl::FullyEncoded) + QStringLiteral(": "),
@@ -503,6 +516,16 @@ void ApiClient::handleResponse(int status, const QByteArray *body, const QByteAr
     // The parse function did not accept "data": the answer has the wrong shape.
     throw UnreadableAnswerException(QStringLiteral("PARSE_ERROR"), QStringLiteral("Failed to parse response"), status);
   }
+}
+
+}  // namespace
+
+void ApiClient::handleResponse(int status, const QByteArray *body, const QByteArray &contentType, const QUrl &url,
+                               const Request &request, const Consumer &consume) const {
+  BodyRefusal refusal = BodyRefusal::tooLarge;
+  std::optional<Json> decoded;
+  if (body) decoded = decodeBody(*body, contentType, request.maxBodyBytes, refusal);
+  consumeDecoded(status, std::move(decoded), refusal, url, request, consume);
 }
 
 // --- one request -------------------------------------------------------------
@@ -660,6 +683,18 @@ QCoro::Task<> ApiClient::attempt(const Request &request, const Consumer &consume
   } else if (answer.tooLarge) {
     // Refused while it arrived: what came is not read.
     handleResponse(status, nullptr, answer.contentType, answer.url, request, consume);
+  } else if (answer.body.size() >= kWorkerDecodeBytes) {
+    // A large answer (a company's daily candles, a batch of them) is parsed
+    // on a worker; its "data" is still read on this thread, as any other.
+    auto decode = [body = answer.body, contentType = answer.contentType, limit = request.maxBodyBytes] {
+      DecodedBody decoded;
+      decoded.json = decodeBody(body, contentType, limit, decoded.refusal);
+      return decoded;
+    };
+    const auto start = [&decode] { return runInWorker(std::move(decode)); };
+    QCoro::Task<DecodedBody> parsing = startUnder(request.stop, start);  // a stop drops the parse
+    DecodedBody decoded = co_await std::move(parsing);
+    consumeDecoded(status, std::move(decoded.json), decoded.refusal, answer.url, request, consume);
   } else {
     handleResponse(status, &answer.body, answer.contentType, answer.url, request, consume);
   }

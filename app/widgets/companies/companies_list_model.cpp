@@ -7,17 +7,20 @@ CompaniesListModel::CompaniesListModel(QObject *parent) : RecordListModel<Compan
 void CompaniesListModel::setContent(CompanyList companies, const QStringList &selectedTickers, bool isSelectionMode,
                                     const QString &searchQuery) {
   selected_ = QSet<QString>(selectedTickers.begin(), selectedTickers.end());
+  // Read through a const view: the list shares its records with the holder's
+  // state, and a non-const index would copy all of them.
+  const CompanyList &all = companies;
   const bool blank = searchQuery.trimmed().isEmpty();
   Section watch{kWatchlistHeader, {}};
   if (blank && !selected_.isEmpty()) {
-    for (int i = 0; i < companies.size(); ++i)
-      if (selected_.contains(companies[i].ticker)) watch.sources.push_back(i);
+    for (int i = 0; i < all.size(); ++i)
+      if (selected_.contains(all[i].ticker)) watch.sources.push_back(i);
   }
   const bool othersOnly = isSelectionMode && blank && !selected_.isEmpty();
   Section others{kAllCompaniesHeader, {}};
-  others.sources.reserve(std::size_t(companies.size()));
-  for (int i = 0; i < companies.size(); ++i)
-    if (!othersOnly || !selected_.contains(companies[i].ticker)) others.sources.push_back(i);
+  others.sources.reserve(std::size_t(all.size()));
+  for (int i = 0; i < all.size(); ++i)
+    if (!othersOnly || !selected_.contains(all[i].ticker)) others.sources.push_back(i);
   setSections(std::move(companies), {std::move(watch), std::move(others)});
 }
 

@@ -102,12 +102,14 @@ void CompaniesListWidget::setInputs(CompaniesListWidgetInputs inputs) {
                loaded->sortedCompanies != inputs_.companies) {
       // The same tickers again, fresher or in another order: the rows keep
       // their order and show the new records.
+      // Read through a const view: the list is shared with the holder's state.
+      const CompanyList &given = inputs_.companies;
       QHash<QString, qsizetype> byTicker;
-      byTicker.reserve(inputs_.companies.size());
-      for (qsizetype i = 0; i < inputs_.companies.size(); ++i) byTicker.insert(inputs_.companies[i].ticker, i);
+      byTicker.reserve(given.size());
+      for (qsizetype i = 0; i < given.size(); ++i) byTicker.insert(given[i].ticker, i);
       CompanyList ordered;
       ordered.reserve(loaded->sortedCompanies.size());
-      for (const Company &c : loaded->sortedCompanies) ordered.append(inputs_.companies[byTicker.value(c.ticker)]);
+      for (const Company &c : loaded->sortedCompanies) ordered.append(given[byTicker.value(c.ticker)]);
       rows_->syncCompanies(ordered, inputs_.selectedTickers);
     }
   }

@@ -16,6 +16,10 @@ const auto requireObject = [](const Json &data) {
   if (!data.is_object()) throw std::invalid_argument("not an object");
   return data;
 };
+const auto requireArray = [](const Json &data) {
+  if (!data.is_array()) throw std::invalid_argument("not a list");
+  return data;
+};
 
 std::vector<std::chrono::milliseconds> backoff(int attempts) {
   std::vector<std::chrono::milliseconds> waits;
@@ -188,6 +192,34 @@ TEST_F(ApiClientTest, DecodesBodyByTheCharsetOfItsContentType) {
   const auto text = [](const Json &d) { return QString::fromStdString(d.get<std::string>()); };
   EXPECT_EQ(runTask(client.get(QStringLiteral("/latin1"), text)), QString::fromUtf8("Jos\u00e9"));
   EXPECT_EQ(runTask(client.get(QStringLiteral("/utf8"), text)), QString::fromUtf8("Jos\u00e9"));
+}
+
+// Answers of 64 KB and more are parsed on a worker: they read, fail and are
+// refused as the small ones do.
+TEST_F(ApiClientTest, LargeAnswersReadAndFailAsSmallOnes) {
+  const std::string padding(100 * 1024, 'x');
+  QByteArray latin1 = QByteArray("{\"success\": true, \"pad\": \"") + QByteArray::fromStdString(padding) +
+                      QByteArray("\", \"data\": \"Jos") + char(0xE9) + QByteArray("\"}");
+  server.on("GET", api("/large"), CannedResponse::envelope(Json{{"pad", padding}, {"n", 7}}));
+  server.on("GET", api("/large-latin1"), CannedResponse::text(200, latin1, "application/json; charset=ISO-8859-1"));
+  server.on("GET", api("/large-cut"), CannedResponse::text(200, QByteArray("{\"success\": true, \"data\": \"") +
+                                                                    QByteArray::fromStdString(padding)));
+  server.on("GET", api("/large-quota"),
+            CannedResponse::json(200, Json{{"success", false},
+                                           {"pad", padding},
+                                           {"error", {{"code", "QUOTA"}, {"message", "Quota used up"}}}}));
+  auto &client = ApiClient::instance();
+
+  EXPECT_EQ(runTask(client.get(QStringLiteral("/large"), [](const Json &d) { return d.at("n").get<int>(); })), 7);
+  const auto text = [](const Json &d) { return QString::fromStdString(d.get<std::string>()); };
+  EXPECT_EQ(runTask(client.get(QStringLiteral("/large-latin1"), text)), QString::fromUtf8("Jos\u00e9"));
+  const ApiException cut = expectApiFailure(client.get(QStringLiteral("/large-cut"), identity));
+  EXPECT_EQ(cut.code(), QStringLiteral("PARSE_ERROR"));
+  EXPECT_EQ(server.count("GET", api("/large-cut")), 1);  // not asked again
+  const ApiException quota = expectApiFailure(client.get(QStringLiteral("/large-quota"), identity));
+  EXPECT_EQ(quota.code(), QStringLiteral("QUOTA"));
+  const ApiException rejected = expectApiFailure(client.get(QStringLiteral("/large"), requireArray));
+  EXPECT_EQ(rejected.code(), QStringLiteral("PARSE_ERROR"));
 }
 
 // --- request shape -----------------------------------------------------------

@@ -19,22 +19,30 @@ QStringList tickersIn(const CompanyList &list) {
 }
 
 TEST(CompaniesListFilter, RanksExactTickerThenPrefixesThenContains) {
-  const CompanyList companies = {named("AAPL", "Apple"), named("BAA", "Baa Corp"), named("AA", "Alcoa"),
-                                 named("RNT", "Aaron Rents"), named("XYZ", "Nothing")};
+  // BAAX's ticker contains the query but its name starts with it: it ranks
+  // by its name. The last two names are not ASCII.
+  const CompanyList companies = {named("AAPL", "Apple"),       named("BAA", "Baa Corp"),
+                                 named("AA", "Alcoa"),         named("RNT", "Aaron Rents"),
+                                 named("XYZ", "Nothing"),      named("BAAX", "Aardvark"),
+                                 named("OEL", "\u00D6lkonzern"), named("SGE", "Soci\u00E9t\u00E9 G\u00E9n\u00E9rale")};
   struct Case {
     const char *query;
     QStringList expected;
   };
   const std::vector<Case> cases = {
-      {"aa", {"AA", "AAPL", "RNT", "BAA"}},
-      {"  AA ", {"AA", "AAPL", "RNT", "BAA"}},
+      {"aa", {"AA", "AAPL", "RNT", "BAAX", "BAA"}},
+      {"  AA ", {"AA", "AAPL", "RNT", "BAAX", "BAA"}},
       {"rents", {"RNT"}},
       {"qqq", {}},
-      {"   ", {"AAPL", "BAA", "AA", "RNT", "XYZ"}},
+      {"\u00F6l", {"OEL"}},           // a query that is not ASCII, lowered
+      {"\u00D6LKON", {"OEL"}},        // in capitals
+      {"soc", {"SGE"}},               // an ASCII query, a name that is not
+      {"G\u00C9N\u00C9", {"SGE"}},    // inside the name, in capitals
+      {"   ", {"AAPL", "BAA", "AA", "RNT", "XYZ", "BAAX", "OEL", "SGE"}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.query);
-    EXPECT_EQ(tickersIn(CompaniesListService::filterCompanies(companies, QString::fromLatin1(c.query))), c.expected);
+    EXPECT_EQ(tickersIn(CompaniesListService::filterCompanies(companies, QString::fromUtf8(c.query))), c.expected);
   }
 }
 

@@ -378,7 +378,9 @@ TEST_F(CompanyPageLifecycle, WalkingEveryTabAndClosingLeavesTheTickerTextCounted
     screen->resize(1400, 900);
     settle(100);
     screen.reset();
-    settle();
+    // Large answers are parsed on the pool: a load still parsing holds its
+    // ticker until its parse has come back and been dropped.
+    settle(300, 15000, Workers::waitedFor);
     EXPECT_EQ(referencesOf(text), kOwnCopies) << "the page took or dropped references to its ticker's text it did not give back";
   }
 }

@@ -20,6 +20,10 @@ namespace {
 
 const QString kScreen = QStringLiteral("Companies List");
 
+bool isAscii(QStringView text) {
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 Json eventProperties(Json more) {
   Json properties = Json{{"screen", kScreen.toStdString()}};
   for (auto &[key, value] : more.items()) properties[key] = value;
@@ -184,18 +188,33 @@ CompanyList CompaniesListService::filterCompanies(const CompanyList &companies, 
   // One pass that files each company under the first rank it matches, the
   // same as five passes in input order.
   std::array<std::vector<int>, 5> ranks;
-  QString ticker;
-  QString name;
+  // Lower-casing every ticker and name on each keystroke made two strings per
+  // company. Where the query and a text are both ASCII, comparing without
+  // regard to case is the same as comparing the lowered texts, and makes
+  // nothing; other texts are lowered as before.
+  const bool asciiQuery = isAscii(q);
+  QString lowered;
+  const auto rankOf = [&](const QString &text, int equal, int prefix, int inside) {
+    QStringView view = text;
+    Qt::CaseSensitivity cs = Qt::CaseInsensitive;
+    if (!asciiQuery || !isAscii(text)) {
+      lowered = text.toLower();
+      view = lowered;
+      cs = Qt::CaseSensitive;
+    }
+    if (equal >= 0 && view.compare(q, cs) == 0) return equal;
+    if (view.startsWith(q, cs)) return prefix;
+    if (view.contains(q, cs)) return inside;
+    return -1;
+  };
   for (int i = 0; i < companies.size(); ++i) {
     const Company &c = companies[i];
-    ticker = c.ticker.toLower();
-    name = c.name.toLower();
-    int rank = -1;
-    if (ticker == q) rank = 0;
-    else if (ticker.startsWith(q)) rank = 1;
-    else if (name.startsWith(q)) rank = 2;
-    else if (ticker.contains(q)) rank = 3;
-    else if (name.contains(q)) rank = 4;
+    int rank = rankOf(c.ticker, 0, 1, 3);
+    if (rank == 3 || rank < 0) {
+      // A name that starts with the query ranks above a ticker that only contains it.
+      const int byName = rankOf(c.name, -1, 2, 4);
+      if (byName == 2 || rank < 0) rank = byName;
+    }
     if (rank >= 0) ranks[std::size_t(rank)].push_back(i);
   }
   CompanyList out;

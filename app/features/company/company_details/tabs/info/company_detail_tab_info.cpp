@@ -247,9 +247,19 @@ CompanyDetailTabInfo::CompanyDetailTabInfo(const Company &company, std::vector<C
   for (const QString &title : sectionTitles()) add(title, true);
   wide_ = Environment::isWideLayout(this);
   gridColumns_ = info_rules::marketGridColumns(window() ? window()->width() : width());
-  connect(cubit_.get(), &CubitBase::stateChanged, this, &CompanyDetailTabInfo::render);
-  render();
+  connect(cubit_.get(), &CubitBase::stateChanged, this, [this] {
+    if (!holdRender_) render();
+  });
+  startLoad();
+}
+
+void CompanyDetailTabInfo::startLoad() {
+  // The load starts its requests at once, each announcing its loading state:
+  // the tab renders once for all of them, not once for each.
+  holdRender_ = true;
   fireAndForget(cubit_->load(company_.ticker));
+  holdRender_ = false;
+  render();
 }
 
 CompanyDetailTabInfo::~CompanyDetailTabInfo() { cubit_->closeNow(); }
@@ -492,7 +502,7 @@ void CompanyDetailTabInfo::renderShareholderReturns() {
     if (s.isLoadingShareholderReturns) return infoSkeletonLine(parent);
     if (s.shareholderReturnsError) {
       auto retry = [this] {
-        if (cubit_) fireAndForget(cubit_->load(company_.ticker));
+        if (cubit_) startLoad();
       };
       return failureView(QStringLiteral("Error loading shareholder returns: ") + *s.shareholderReturnsError, retry, parent);
     }

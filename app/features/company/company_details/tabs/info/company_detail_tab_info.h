@@ -53,6 +53,7 @@ class CompanyDetailTabInfo : public QWidget {
   void resizeEvent(QResizeEvent *event) override;
 
  private:
+  void startLoad();
   void render();
   void renderOverview();
   void renderPriceAction();
@@ -74,6 +75,7 @@ class CompanyDetailTabInfo : public QWidget {
   QPointer<FiftyTwoWeekBlock> position_;
   int gridColumns_ = 0;
   bool wide_ = false;
+  bool holdRender_ = false;  // while the load starts
 };
 
 }  // namespace tarvolo
