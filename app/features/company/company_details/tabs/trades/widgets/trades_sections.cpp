@@ -1,6 +1,5 @@
 #include "features/company/company_details/tabs/trades/widgets/trades_sections.h"
 #include "widgets/sections/failure_view.h"
-#include "utils/formatting/number_format.h"
 
 #include "features/company/company_details/tabs/trades/blocs/company_trades_cubit.h"
 #include "features/company/company_details/tabs/trades/widgets/price_dominance_chart.h"
@@ -8,8 +7,9 @@
 #include "features/company/company_details/tabs/trades/widgets/trades_chart_data.h"
 #include "utils/formatting/number_format.h"
 #include "widgets/sections/section_parts.h"
-#include "widgets/trading/trade_rows/congressional_trade_row.h"
-#include "widgets/trading/trade_rows/insider_trade_row.h"
+#include "widgets/lists/fitted_record_list_view.h"
+#include "widgets/lists/record_list_model.h"
+#include "widgets/trading/trade_rows/trade_row_painter.h"
 #include "style/activity_palette.h"
 #include "style/palette.h"
 #include "themes/text_styles.h"
@@ -30,6 +30,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarvolo {
@@ -120,6 +121,32 @@ QWidget *holderTable(const QStringList &headers, const std::vector<std::vector<C
             theme.scheme.surface.withAlpha(i % 2 == 0 ? 0.35 : 0.55));
   }
   return new SurfaceCard(table, sections::cardLook(0, 12.0));
+}
+
+// The first five trades of a side as a painted list, as tall as its rows:
+// the page scrolls it. A click or Enter on a row opens its trade.
+template <class T, class Painter>
+QWidget *recentTrades(const std::vector<T> &trades, const QString &name, const QString &currency,
+                      std::function<void(const T &)> open, QWidget *parent) {
+  constexpr std::size_t kShown = 5;
+  auto *model = new RecordListModel<T>();
+  // Cards 8 apart, as wide as the section.
+  auto *list = new FittedRecordListView(
+      std::make_unique<Painter>(model, TradeRowLook{.currency = currency, .tappable = true, .side = 0, .around = 4}), parent);
+  // Made after its view, so that it goes after it.
+  model->setParent(parent);
+  model->setRecords(QList<T>(trades.begin(), trades.begin() + qsizetype(std::min(trades.size(), kShown))));
+  list->setObjectName(name);
+  list->setModel(model);
+  list->setSelectionMode(QAbstractItemView::NoSelection);
+  list->setAttribute(Qt::WA_TranslucentBackground);
+  QObject::connect(list, &RecordListView::rowActivated, list, [model, open = std::move(open)](int row) {
+    const T *trade = model->recordAt(row);
+    if (!trade || !open) return;
+    const T chosen = *trade;  // opening a profile may rebuild the section
+    open(chosen);
+  });
+  return list;
 }
 
 charts::BarPlotConfig monthlyBarConfig(std::vector<QColor> palette) {
@@ -302,13 +329,10 @@ QWidget *insiderActivity(const CompanyTradesState &s, const Context &context, QW
     layout->addSpacing(8);
     layout->addWidget(monthlyChart(bars, box));
   }
-  layout->addSpacing(20);
-  for (std::size_t i = 0; i < s.insiderTrading.size() && i < 5; ++i) {
-    const InsiderTrading &trade = s.insiderTrading[i];
-    auto open = context.openInsider;
-    layout->addWidget(new InsiderTradeRow(trade, [open, trade] { if (open) open(trade); }, box, context.currency));
-    layout->addSpacing(8);
-  }
+  layout->addSpacing(16);
+  layout->addWidget(recentTrades<InsiderTrading, InsiderTradeRowPainter>(s.insiderTrading, QStringLiteral("insider-recent-trades"),
+                                                                         context.currency, context.openInsider, box));
+  layout->addSpacing(4);
   if (s.insiderTrading.size() > 5) {
     auto openAll = context.openAllTrades;
     auto *more = new ShowMoreButton(QStringLiteral("Show more"), QStringLiteral("Show less"), true,
@@ -335,13 +359,10 @@ QWidget *congressionalActivity(const CompanyTradesState &s, const Context &conte
   layout->addWidget(lookText(QStringLiteral("Congressional trading activity in the last 90 days"), box, {.size = 13, .weight = 500}));
   layout->addSpacing(12);
   layout->addWidget(monthlyChart(congressionalMonthlyBars(recent), box));
-  layout->addSpacing(20);
-  for (std::size_t i = 0; i < recent.size() && i < 5; ++i) {
-    const CongressionalTrading &trade = recent[i];
-    auto open = context.openCongress;
-    layout->addWidget(new CongressionalTradeRow(trade, [open, trade] { if (open) open(trade); }, box));
-    layout->addSpacing(8);
-  }
+  layout->addSpacing(16);
+  layout->addWidget(recentTrades<CongressionalTrading, CongressionalTradeRowPainter>(
+      recent, QStringLiteral("congressional-recent-trades"), context.currency, context.openCongress, box));
+  layout->addSpacing(4);
   if (s.congressionalTrading.size() > 5) {
     auto openAll = context.openAllTrades;
     auto *more = new ShowMoreButton(QStringLiteral("Show more"), QStringLiteral("Show less"), true,
