@@ -95,7 +95,7 @@ QWidget *holderTable(const QStringList &headers, const std::vector<std::vector<C
   QVBoxLayout *layout = columnLayout(table);
   const AppTheme &theme = themeOf(parent);
   const int stretches[] = {3, 2, 1};
-  auto makeRow = [&](const std::vector<Cell> &cells, std::function<void()> onTap, style::Argb shade) {
+  auto makeRow = [&](const std::vector<Cell> &cells, std::function<void()> onTap, style::Argb shade, bool header) {
     auto *row = new TableRow(std::move(onTap), table);
     row->setAutoFillBackground(true);
     QPalette palette = row->palette();
@@ -104,9 +104,11 @@ QWidget *holderTable(const QStringList &headers, const std::vector<std::vector<C
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(12, 8, 12, 8);
     for (std::size_t i = 0; i < cells.size(); ++i) {
+      // The columns after the name hold the figures.
       QLabel *label = lookText(cells[i].text, row,
                            {.size = 13, .weight = cells[i].weight, .color = cells[i].color, .wrap = false,
-                            .align = (i == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter});
+                            .align = (i == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
+                            .tabular = i > 0 && !header});
       label->setMinimumWidth(10);
       label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
       h->addWidget(label, stretches[std::min<std::size_t>(i, 2)]);
@@ -115,10 +117,10 @@ QWidget *holderTable(const QStringList &headers, const std::vector<std::vector<C
   };
   std::vector<Cell> headerCells;
   for (const QString &h : headers) headerCells.push_back({h, 700});
-  makeRow(headerCells, {}, theme.scheme.surface.withAlpha(0.8));
+  makeRow(headerCells, {}, theme.scheme.surface.withAlpha(0.8), true);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     makeRow(rows[i], i < taps.size() ? taps[i] : std::function<void()>(),
-            theme.scheme.surface.withAlpha(i % 2 == 0 ? 0.35 : 0.55));
+            theme.scheme.surface.withAlpha(i % 2 == 0 ? 0.35 : 0.55), false);
   }
   return new SurfaceCard(table, sections::cardLook(0, 12.0));
 }
@@ -419,7 +421,8 @@ QWidget *institutions(const CompanyTradesState &s, const Context &context, QWidg
       leftColumn->addWidget(line);
     }
     row->addWidget(left, 1);
-    QLabel *value = lookText(holdingPercentText(*total), card, {.size = 20, .weight = 700, .wrap = false, .align = Qt::AlignRight});
+    QLabel *value =
+        lookText(holdingPercentText(*total), card, {.size = 20, .weight = 700, .wrap = false, .align = Qt::AlignRight, .tabular = true});
     value->setObjectName(QStringLiteral("institutional-total"));
     row->addWidget(value);
     layout->addWidget(new SurfaceCard(card, sections::cardLook(16, 12.0), box));
@@ -469,7 +472,8 @@ void TradeFiguresRow::build(bool wide) {
       auto *cell = new QWidget(this);
       QVBoxLayout *c = columnLayout(cell, 4);
       c->addWidget(lookText(figures_[i].label, cell, {.size = 12, .alpha = 0.7, .align = Qt::AlignCenter}));
-      QLabel *value = lookText(figures_[i].value, cell, {.size = 16, .weight = 600, .color = figures_[i].color, .align = Qt::AlignCenter});
+      QLabel *value = lookText(figures_[i].value, cell,
+                               {.size = 16, .weight = 600, .color = figures_[i].color, .align = Qt::AlignCenter, .tabular = true});
       value->setObjectName(QStringLiteral("trade-figure-value"));
       c->addWidget(value);
       row->addWidget(cell, 1);
@@ -487,7 +491,7 @@ void TradeFiguresRow::build(bool wide) {
       h->setContentsMargins(0, 0, 0, 0);
       h->addWidget(lookText(figures_[i].label, cell, {.size = 13, .alpha = 0.7}), 1);
       QLabel *value = lookText(figures_[i].value, cell, {.size = 15, .weight = 600, .color = figures_[i].color, .wrap = false,
-                                                     .align = Qt::AlignRight | Qt::AlignVCenter});
+                                                     .align = Qt::AlignRight | Qt::AlignVCenter, .tabular = true});
       value->setObjectName(QStringLiteral("trade-figure-value"));
       h->addWidget(value);
       rows->addWidget(cell);
