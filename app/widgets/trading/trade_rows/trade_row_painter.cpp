@@ -8,6 +8,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPen>
 
 #include <cmath>
 
@@ -15,7 +16,7 @@ namespace tarvolo {
 
 namespace {
 
-constexpr double kRowSide = 16, kRowAround = 6, kRowInset = 12;
+constexpr double kRowInset = 12;
 
 using activity::drawTradeLine;
 using activity::tradeFigureFont;
@@ -23,7 +24,21 @@ using activity::tradeFont;
 
 double rowLine(const AppTheme &theme, double size, int weight = 400) { return QFontMetricsF(tradeFont(theme, size, weight)).height(); }
 
-QRectF tradeRowCard(const QRectF &row) { return row.adjusted(kRowSide, kRowAround, -kRowSide, -kRowAround); }
+QRectF tradeRowCard(const QRectF &row, const TradeRowLook &look) {
+  return row.adjusted(look.side, look.around, -look.side, -look.around);
+}
+
+// The card, lit under the pointer and outlined while it has the keyboard's
+// focus when the row opens something.
+void paintRowCard(QPainter &p, const QRectF &card, const AppTheme &theme, const RowPaint &row, const TradeRowLook &look) {
+  activity::paintTradeCard(p, card, theme, look.tappable && row.hovered);
+  if (!look.tappable || !row.focused) return;
+  p.save();
+  p.setPen(QPen(theme.scheme.primary.toQColor(), 1.5));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(card.adjusted(1, 1, -1, -1), 11, 11);
+  p.restore();
+}
 
 QRectF tradeRowBadge(const QRectF &right, const TradeBadge &badge, const AppTheme &theme) {
   const QSizeF size = activity::tradeBadgeSize(badge, theme, 10);
@@ -37,15 +52,15 @@ int InsiderTradeRowPainter::rowHeight(const QModelIndex &, int) const {
   const AppTheme &theme = themeOf(nullptr);
   const double left = rowLine(theme, 14, 600) + 2 * (2 + rowLine(theme, 12));
   const double right = rowLine(theme, 12, 700) + 6 + 4 + rowLine(theme, 12, 500) + rowLine(theme, 12, 600);
-  return int(std::ceil(std::max(left, right) + 2 * kRowInset + 2 * kRowAround));
+  return int(std::ceil(std::max(left, right) + 2 * kRowInset + 2 * look_.around));
 }
 
 void InsiderTradeRowPainter::paintRow(QPainter &p, const RowPaint &row) const {
   const InsiderTrading *trade = model_->recordAt(row.index.row());
   if (!trade) return;
   const AppTheme &theme = themeOf(row.context);
-  const QRectF card = tradeRowCard(row.rect);
-  activity::paintTradeCard(p, card, theme, false);
+  const QRectF card = tradeRowCard(row.rect, look_);
+  paintRowCard(p, card, theme, row, look_);
   const QRectF inner = card.adjusted(kRowInset, kRowInset, -kRowInset, -kRowInset);
   // Two thirds and one third of the width, 8 apart.
   const double leftWidth = (inner.width() - 8) * 2 / 3;
@@ -66,7 +81,8 @@ void InsiderTradeRowPainter::paintRow(QPainter &p, const RowPaint &row) const {
   y += drawTradeLine(p, QRectF(right.left(), y, right.width(), 0), formatShares(trade->shares), tradeFigureFont(theme, 12, 500), body,
                      Qt::AlignRight);
   if (trade->value)
-    drawTradeLine(p, QRectF(right.left(), y, right.width(), 0), insiderMoneyText(*trade->value), tradeFigureFont(theme, 12, 600),
+    drawTradeLine(p, QRectF(right.left(), y, right.width(), 0), insiderMoneyText(*trade->value, look_.currency),
+                  tradeFigureFont(theme, 12, 600),
                   theme.scheme.primary.toQColor(), Qt::AlignRight);
 }
 
@@ -74,15 +90,15 @@ int CongressionalTradeRowPainter::rowHeight(const QModelIndex &, int) const {
   const AppTheme &theme = themeOf(nullptr);
   const double left = rowLine(theme, 14, 600) + 2 + rowLine(theme, 12);
   const double right = rowLine(theme, 12, 700) + 6 + 4 + rowLine(theme, 14, 500) + 2 * rowLine(theme, 12);
-  return int(std::ceil(std::max(left, right) + 2 * kRowInset + 2 * kRowAround));
+  return int(std::ceil(std::max(left, right) + 2 * kRowInset + 2 * look_.around));
 }
 
 void CongressionalTradeRowPainter::paintRow(QPainter &p, const RowPaint &row) const {
   const CongressionalTrading *trade = model_->recordAt(row.index.row());
   if (!trade) return;
   const AppTheme &theme = themeOf(row.context);
-  const QRectF card = tradeRowCard(row.rect);
-  activity::paintTradeCard(p, card, theme, false);
+  const QRectF card = tradeRowCard(row.rect, look_);
+  paintRowCard(p, card, theme, row, look_);
   const QRectF inner = card.adjusted(kRowInset, kRowInset, -kRowInset, -kRowInset);
   const QColor body = bodyTextColor(theme).toQColor(), muted = mutedTextColor(theme, 0.6).toQColor();
 

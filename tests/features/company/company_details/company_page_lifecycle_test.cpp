@@ -12,6 +12,7 @@
 #include "features/company/company_details/screens/company_details_screen.h"
 #include "features/company/company_details/widgets/company_details_header.h"
 #include "services/company/ticker_request_cache.h"
+#include "style/typography.h"
 #include "support/async_test.h"
 #include "widgets/badges/pill_badge.h"
 #include "widgets/text/eliding_label.h"
@@ -352,6 +353,50 @@ TEST_F(CompanyPageLifecycle, VisitingEveryTabAsksEachEndpointOnce) {
       if (address == QLatin1String(row.path) || address.startsWith(QLatin1String(row.path) + QLatin1Char('?'))) n += count;
     EXPECT_LE(n, row.atMost);
   }
+  screen.reset();
+  settle();
+}
+
+// The figures of the tabs' tables and value rows are written with digits of
+// equal width; their labels and the headings are not.
+TEST_F(CompanyPageLifecycle, VisitingEveryTabWritesTheFiguresOfTablesAndRowsInTabularDigits) {
+  const QString tabular = QString::fromLatin1(style::kTabularFontFamily.data());
+  const QStringList figureNames = {
+      QStringLiteral("metric-value"),       QStringLiteral("efficiency-value"),   QStringLiteral("ratio-table-value"),
+      QStringLiteral("dcf-cell"),           QStringLiteral("stat-value"),         QStringLiteral("per-share-value"),
+      QStringLiteral("row-value"),          QStringLiteral("tile-value"),         QStringLiteral("risk-row-value"),
+      QStringLiteral("figure-value"),       QStringLiteral("return-value"),       QStringLiteral("cost-ratio"),
+      QStringLiteral("dividend-value"),     QStringLiteral("sustainability-value"), QStringLiteral("trade-figure-value"),
+      QStringLiteral("institutional-total"), QStringLiteral("metric-card-value"),
+  };
+  // A cell of a scored table below its header and right of its label column.
+  const QRegularExpression tableFigure(QStringLiteral("^cell-[1-9][0-9]*-[1-9][0-9]*$"));
+  QSet<QString> found;
+  QStringList proportional, tabularLabels;
+  auto screen = open();
+  settle();
+  for (int tab = 0; tab < kCompanyDetailTabCount; ++tab) {
+    screen->view()->selectTab(tab);
+    settle();
+    for (const QLabel *label : screen->view()->tabBody()->findChildren<QLabel *>()) {
+      const QString name = label->objectName();
+      const bool isTabular = label->font().families().value(0) == tabular;
+      const bool figure = figureNames.contains(name) || tableFigure.match(name).hasMatch();
+      if (figure) {
+        found.insert(tableFigure.match(name).hasMatch() ? QStringLiteral("table cell") : name);
+        if (!isTabular) proportional << QStringLiteral("tab %1: %2 \"%3\"").arg(tab).arg(name, label->text());
+      } else if (isTabular && name == QLatin1String("row-label")) {
+        tabularLabels << name;
+      }
+    }
+  }
+  EXPECT_TRUE(proportional.isEmpty()) << proportional.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(tabularLabels.isEmpty()) << tabularLabels.join(QLatin1Char('\n')).toStdString();
+  // Every kind of figure was on some tab of the demo company.
+  QStringList missing;
+  for (const QString &name : figureNames + QStringList{QStringLiteral("table cell")})
+    if (!found.contains(name)) missing << name;
+  EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char(' ')).toStdString();
   screen.reset();
   settle();
 }

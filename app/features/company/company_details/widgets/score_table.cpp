@@ -115,7 +115,7 @@ QWidget *labelValueRows(const std::vector<LabelValueRow> &rows, QWidget *parent)
     value->setTextFormat(Qt::PlainText);
     value->setWordWrap(true);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    applyTextStyle(value, labelTextStyle(parent).withWeight(style::weight::semiBold), theme);
+    applyTextStyle(value, labelTextStyle(parent).withWeight(style::weight::semiBold).withTabularFigures(), theme);
     line->addWidget(label);
     line->addWidget(value, 1);
     column->addLayout(line);
@@ -153,7 +153,10 @@ QWidget *textTable(const std::vector<std::vector<TableCell>> &rows, const std::v
         const int pad = int(st.cellPadding);
         label->setContentsMargins(pad, pad, pad, pad);
         style::TextStyle text = bodyTextStyle(parent);
-        if (cell.bold || (boldHeader && r == 0)) text = text.withWeight(style::weight::bold);
+        const bool header = boldHeader && r == 0;
+        if (cell.bold || header) text = text.withWeight(style::weight::bold);
+        // The columns after the first hold the figures: digits of equal width.
+        if (c > 0 && !header) text = text.withTabularFigures();
         if (cell.size > 0) text = text.withSize(cell.size);
         if (const auto color = toneColor(cell.tone, parent)) text = text.withColor(*color);
         if (cell.alpha < 1) text = text.withColor(text.color.value_or(bodyTextColor(theme)).withAlpha(cell.alpha));

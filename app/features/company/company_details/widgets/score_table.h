@@ -66,7 +66,8 @@ QWidget *labelValueRows(const std::vector<LabelValueRow> &rows, QWidget *parent)
 QLabel *statusPill(const ScoreStatus &status, QWidget *parent);
 
 // A table of text cells: `stretches` gives the column proportions; cells
-// may carry a tone and be bold. The first row is the header when asked.
+// may carry a tone and be bold. The first row is the header when asked. The
+// columns after the first are figures, written with digits of equal width.
 struct TableCell {
   QString text;
   ValueTone tone = ValueTone::none;

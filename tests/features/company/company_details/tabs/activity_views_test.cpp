@@ -7,6 +7,7 @@
 #include "features/company/company_details/tabs/trades/widgets/price_dominance_chart.h"
 #include "features/company/company_details/tabs/trades/widgets/trades_chart_data.h"
 #include "widgets/charts/core/line_plot_widget.h"
+#include "widgets/lists/fitted_record_list_view.h"
 #include "models/actors/trade_actor_profile_arguments.h"
 #include "widgets/trading/trade_rows/congressional_trade_row.h"
 #include "widgets/trading/trade_rows/insider_trade_row.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -221,15 +223,40 @@ TEST_F(ActivityTabsTest, TradesTabFillsEverySectionAndSwitchesRanges) {
   ASSERT_TRUE(spinUntil([&] { return !cubit->state().isLoadingInsiderSummary && !cubit->state().isLoadingInsiderRatioSeries; }, 10000));
   ASSERT_TRUE(spinUntil([&] { return !anySkeleton(&tab); }, 5000));
 
-  // A trade row opens its actor's profile.
-  auto rows = tab.findChildren<InsiderTradeRow *>();
-  if (!rows.isEmpty()) {
-    rows.front()->resize(400, 90);
-    QTest::mouseClick(rows.front(), Qt::LeftButton, {}, QPoint(10, 10));
-    ASSERT_TRUE(spinUntil([&] { return !navigation.targets(QStringLiteral("push")).isEmpty(); }));
-    EXPECT_EQ(navigation.calls.back().target, QStringLiteral("/trade-actor-profile"));
-    EXPECT_EQ(navigation.calls.back().extra.value<TradeActorProfileArguments>().actorName, rows.front()->trade().insiderName);
-  }
+  // The recent trades of a side are one painted list as tall as its rows (at
+  // most five), and a click or Enter on a row opens that row's actor.
+  tab.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
+  const auto checkRecent = [&](const char *name, const QStringList &actors) {
+    SCOPED_TRACE(name);
+    auto *list = tab.findChild<FittedRecordListView *>(QString::fromLatin1(name));
+    ASSERT_EQ(list != nullptr, !actors.isEmpty());
+    if (!list) return;
+    const int rows = list->model()->rowCount();
+    ASSERT_EQ(rows, std::min<int>(actors.size(), 5));
+    EXPECT_LT(list->findChildren<QWidget *>().size(), 6);  // the viewport and scroll bars, no row widgets
+    const QRect lastRow = list->visualRect(list->model()->index(rows - 1, 0));
+    EXPECT_EQ(lastRow.bottom() + 1, list->viewport()->height());  // not cut and no gap below
+    const auto openedActor = [&]() -> QString {
+      if (!spinUntil([&] { return !navigation.targets(QStringLiteral("push")).isEmpty(); })) return {};
+      EXPECT_EQ(navigation.calls.back().target, QStringLiteral("/trade-actor-profile"));
+      const QString actor = navigation.calls.back().extra.value<TradeActorProfileArguments>().actorName;
+      navigation.calls.clear();
+      return actor;
+    };
+    navigation.calls.clear();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, lastRow.center());
+    EXPECT_EQ(openedActor(), actors[rows - 1]);
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentIndex(list->model()->index(0, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(openedActor(), actors[0]);
+  };
+  QStringList insiders, members;
+  for (const InsiderTrading &t : cubit->state().insiderTrading) insiders << t.insiderName;
+  for (const CongressionalTrading &t : cubit->state().recentCongressionalTrades()) members << t.fullName();
+  checkRecent("insider-recent-trades", insiders);
+  checkRecent("congressional-recent-trades", members);
 }
 
 TEST_F(ActivityTabsTest, DividendsAndEarningsTabsLeaveNoEndlessSkeleton) {

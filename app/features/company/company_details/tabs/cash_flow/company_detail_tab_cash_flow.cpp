@@ -353,7 +353,7 @@ QWidget *CompanyDetailTabCashFlow::buildEfficiencyBody(const CfTabState &s) {
   const style::Argb accent = themeOf(nullptr).scheme.primary;
   const auto addRow = [&](int row, const QString &label, std::optional<double> value) {
     grid->addWidget(statementText(label), row, 0);
-    QLabel *figure = statementText(percentText(value), StatementText::bold, nullptr, accent);
+    QLabel *figure = statementFigure(percentText(value), StatementText::bold, nullptr, accent);
     figure->setObjectName(QStringLiteral("efficiency-value"));
     figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(figure, row, 1);

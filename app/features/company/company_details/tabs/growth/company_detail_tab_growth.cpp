@@ -68,7 +68,7 @@ style::Argb toneColor(growth::RateTone tone) {
 QWidget *statTile(const QString &label, const QString &value, style::Argb color) {
   const AppTheme &theme = applicationTheme();
   QLabel *l = sections::styledText(label, captionTextStyle(theme).withColor(mutedTextColor(theme, 0.7)));
-  QLabel *v = sections::styledText(value, bodyTextStyle(theme).withWeight(700).withColor(color));
+  QLabel *v = sections::styledText(value, bodyTextStyle(theme).withWeight(700).withColor(color).withTabularFigures());
   v->setObjectName(QStringLiteral("stat-value"));
   l->setAlignment(Qt::AlignCenter);
   v->setAlignment(Qt::AlignCenter);
@@ -476,7 +476,7 @@ QWidget *CompanyDetailTabGrowth::perShareSection(const CompanyGrowthState &s) {
       auto *h = new QHBoxLayout(line);
       h->setContentsMargins(0, 0, 0, 0);
       h->addWidget(sections::styledText(QString::fromLatin1(label), bodyTextStyle(theme).withWeight(600)), 1);
-      QLabel *v = sections::styledText(rateRowText(value), bodyTextStyle(theme).withWeight(700).withColor(theme.scheme.primary));
+      QLabel *v = sections::styledText(rateRowText(value), bodyTextStyle(theme).withWeight(700).withColor(theme.scheme.primary).withTabularFigures());
       v->setObjectName(QStringLiteral("per-share-value"));
       h->addWidget(v);
       items.push_back(sections::column(
@@ -549,7 +549,7 @@ QWidget *CompanyDetailTabGrowth::cagrSection(const CompanyGrowthState &s, bool w
         auto *h = new QHBoxLayout(line);
         h->setContentsMargins(0, int(m::space4), 0, int(m::space4));
         h->addWidget(sections::bodyText(QString::fromLatin1(label)), 1);
-        QLabel *v = sections::styledText(growth::growthRateText(rate), bodyTextStyle(applicationTheme()).withWeight(600).withColor(toneColor(growth::growthRateTone(rate))));
+        QLabel *v = sections::styledText(growth::growthRateText(rate), bodyTextStyle(applicationTheme()).withWeight(600).withColor(toneColor(growth::growthRateTone(rate))).withTabularFigures());
         v->setObjectName(QStringLiteral("cagr-five-year-value"));
         h->addWidget(v);
         rows.push_back(line);
@@ -612,7 +612,7 @@ QWidget *CompanyDetailTabGrowth::futureRoeSection(const CompanyGrowthState &s) {
         const QString text = !std::isfinite(values[c]) ? QStringLiteral("N/A")
                              : percent                  ? QString::number(values[c], 'f', 2)
                                                         : formatCompact(values[c]);
-        QLabel *cell = sections::bodyText(text);
+        QLabel *cell = sections::styledText(text, bodyTextStyle(applicationTheme()).withTabularFigures());
         cell->setAlignment(Qt::AlignCenter);
         grid->addWidget(cell, r, c + 1);
       }

@@ -108,7 +108,7 @@ class InfoMarketTile : public QWidget {
     value_ = new QLabel(tile.value, this);
     value_->setObjectName(QStringLiteral("tile-value"));
     value_->setAlignment(Qt::AlignCenter);
-    style::TextStyle text = labelTextStyle(this).withWeight(800);
+    style::TextStyle text = labelTextStyle(this).withWeight(800).withTabularFigures();
     if (const auto color = toneColor(tile.tone, this)) text = text.withColor(*color);
     applyTextStyle(value_, text, themeOf(this));
     column->addWidget(value_);
@@ -193,7 +193,7 @@ class FiftyTwoWeekBlock : public QWidget {
     low_->setObjectName(QStringLiteral("position-low"));
     high_ = new QLabel(this);
     high_->setObjectName(QStringLiteral("position-high"));
-    for (QLabel *l : {low_, high_}) applyTextStyle(l, bodyTextStyle(this), themeOf(this));
+    for (QLabel *l : {low_, high_}) applyTextStyle(l, bodyTextStyle(this).withTabularFigures(), themeOf(this));
     ends->addWidget(low_);
     ends->addStretch(1);
     ends->addWidget(high_);

@@ -82,7 +82,7 @@ QWidget *riskValueRow(const QString &label, const QString &value, ValueTone tone
   column->setSpacing(int(style::metrics::space4));
   auto *line = new QHBoxLayout;
   line->addWidget(riskText(label, labelTextStyle(box).withWeight(style::weight::semiBold), box, "risk-row-label"), 1);
-  QLabel *shown = riskText(value, riskToned(labelTextStyle(box).withWeight(style::weight::bold), tone, box), box, "risk-row-value");
+  QLabel *shown = riskText(value, riskToned(labelTextStyle(box).withWeight(style::weight::bold).withTabularFigures(), tone, box), box, "risk-row-value");
   shown->setProperty("tone", int(tone));
   shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   line->addWidget(shown);
@@ -98,7 +98,7 @@ QWidget *riskFigureCard(const QString &label, const QString &value, ValueTone to
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(int(style::metrics::space4));
   column->addWidget(riskText(label, bodyTextStyle(inner), inner, "figure-label"));
-  QLabel *shown = riskText(value, riskToned(valueTextStyle(inner, 20), tone, inner), inner, "figure-value");
+  QLabel *shown = riskText(value, riskToned(valueTextStyle(inner, 20).withTabularFigures(), tone, inner), inner, "figure-value");
   shown->setProperty("tone", int(tone));
   column->addWidget(shown);
   column->addWidget(riskText(captionText, riskCaption(inner), inner, "figure-caption"));

@@ -125,7 +125,7 @@ void CompanyDetailTabTrades::render() {
   };
   context.openAllTrades = [this, context](Side side) {
     AllTradesSheet *sheet = side == Side::insider
-                                ? new AllTradesSheet(cubit_->state().insiderTrading, context.openInsider, this)
+                                ? new AllTradesSheet(cubit_->state().insiderTrading, context.openInsider, this, context.currency)
                                 : new AllTradesSheet(cubit_->state().congressionalTrading, context.openCongress, this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();

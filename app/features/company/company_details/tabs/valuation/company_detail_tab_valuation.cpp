@@ -50,7 +50,8 @@ class ValuationGridCell : public QLabel {
     setAlignment(Qt::AlignCenter);
     setMinimumHeight(36);
     const AppTheme &theme = applicationTheme();
-    applyTextStyle(this, bodyTextStyle(theme).withWeight(header ? 700 : 600).withColor(primaryTextColor(theme)), theme);
+    // The grid's heads are rates too: every cell is a figure.
+    applyTextStyle(this, bodyTextStyle(theme).withWeight(header ? 700 : 600).withColor(primaryTextColor(theme)).withTabularFigures(), theme);
   }
   style::Argb fill() const { return fill_; }
 
@@ -194,7 +195,7 @@ QWidget *CompanyDetailTabValuation::ratioComparisonSection(const CompanyValuatio
     const QStringList values = cmp.tableValues();
     for (int c = 0; c < 4; ++c) {
       QLabel *head = sections::styledText(heads[c], bodyTextStyle(applicationTheme()).withWeight(700));
-      QLabel *value = sections::bodyText(values[c]);
+      QLabel *value = sections::styledText(values[c], bodyTextStyle(applicationTheme()).withTabularFigures());
       head->setAlignment(Qt::AlignCenter);
       value->setAlignment(Qt::AlignCenter);
       value->setObjectName(QStringLiteral("ratio-table-value"));

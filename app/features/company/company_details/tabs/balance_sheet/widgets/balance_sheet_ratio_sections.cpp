@@ -81,7 +81,7 @@ class ratioHealthBadge : public QLabel {
  public:
   ratioHealthBadge(const QString &value, style::Argb color, QWidget *parent) : QLabel(value, parent), color_(color) {
     const AppTheme &theme = themeOf(parent);
-    applyTextStyle(this, badgeTextStyle(theme, 13).withWeight(600).withColor(color), theme);
+    applyTextStyle(this, badgeTextStyle(theme, 13).withWeight(600).withColor(color).withTabularFigures(), theme);
     setContentsMargins(int(ratioSt().badgePaddingH), int(ratioSt().badgePaddingV), int(ratioSt().badgePaddingH), int(ratioSt().badgePaddingV));
     setAlignment(Qt::AlignCenter);
   }
@@ -178,7 +178,7 @@ QWidget *ratioMetricRow(const QString &label, const QString &value, style::Argb 
   auto *line = new QHBoxLayout();
   QLabel *name = statementText(label, labelKind);
   line->addWidget(name, 1);
-  QLabel *figure = statementText(value, StatementText::bold, nullptr, valueColor);
+  QLabel *figure = statementFigure(value, StatementText::bold, nullptr, valueColor);
   figure->setWordWrap(false);
   figure->setObjectName(QStringLiteral("metric-value"));
   line->addWidget(figure, 0, Qt::AlignRight);
@@ -474,10 +474,10 @@ QWidget *buildBookValueSection(const CompanyDetailTabBalanceSheetCubit &cubit, c
   const auto buildRow = [&](int row, const QString &label, std::optional<double> FinancialMetrics::*f) {
     grid->addWidget(statementText(label), row, 0);
     // The company's own figure in its currency; the peers' averages as the backend gives them.
-    grid->addWidget(statementText(formatCompactMoneyIn(field(latest, f), company.currency, {.largest = 1e9}), StatementText::bold), row, 1);
-    grid->addWidget(statementText(formatCurrency(field(cubit.industryMetrics(), f))), row, 2);
-    grid->addWidget(statementText(formatCurrency(field(cubit.sectorMetrics(), f))), row, 3);
-    grid->addWidget(statementText(formatCurrency(field(cubit.marketMetrics(), f))), row, 4);
+    grid->addWidget(statementFigure(formatCompactMoneyIn(field(latest, f), company.currency, {.largest = 1e9}), StatementText::bold), row, 1);
+    grid->addWidget(statementFigure(formatCurrency(field(cubit.industryMetrics(), f))), row, 2);
+    grid->addWidget(statementFigure(formatCurrency(field(cubit.sectorMetrics(), f))), row, 3);
+    grid->addWidget(statementFigure(formatCurrency(field(cubit.marketMetrics(), f))), row, 4);
   };
   buildRow(1, QStringLiteral("Book Value / Share"), &FinancialMetrics::bookValuePerShare);
   buildRow(2, QStringLiteral("Tangible BV / Share"), &FinancialMetrics::tangibleBookValuePerShare);

@@ -1,6 +1,7 @@
 #include "features/company/company_details/tabs/balance_sheet/widgets/statement_text.h"
 
 #include "features/company/company_details/tabs/balance_sheet/widgets/statement_tab_style.h"
+#include "style/typography.h"
 #include "themes/text_styles.h"
 #include "themes/theme_context.h"
 #include "widgets/sections/section_column.h"
@@ -35,6 +36,12 @@ QLabel *statementText(const QString &content, StatementText kind, QWidget *paren
   style::TextStyle look = lookOf(kind, themeOf(parent));
   if (color) look = look.withColor(*color);
   return sections::styledText(content, look, parent);
+}
+
+QLabel *statementFigure(const QString &content, StatementText kind, QWidget *parent, std::optional<style::Argb> color) {
+  style::TextStyle look = lookOf(kind, themeOf(parent));
+  if (color) look = look.withColor(*color);
+  return sections::styledText(content, style::tabularFigures(look), parent);
 }
 
 }  // namespace tarvolo

@@ -23,5 +23,8 @@ enum class StatementText { body, bold, small, caption, muted, title };
 // A word-wrapped label in one of the looks; `color` overrides the look's colour.
 QLabel *statementText(const QString &content, StatementText kind = StatementText::body, QWidget *parent = nullptr,
                       std::optional<style::Argb> color = std::nullopt);
+// The same with digits of equal width: a figure of a table or a value row.
+QLabel *statementFigure(const QString &content, StatementText kind = StatementText::body, QWidget *parent = nullptr,
+                        std::optional<style::Argb> color = std::nullopt);
 
 }  // namespace tarvolo

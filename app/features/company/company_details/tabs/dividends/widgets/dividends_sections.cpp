@@ -44,7 +44,7 @@ QWidget *tableCard(const std::vector<std::pair<QString, QString>> &rows, QWidget
   int r = 0;
   for (const auto &[label, value] : rows) {
     layout->addWidget(lookText(label, grid, {.size = 14}), r, 0);
-    QLabel *v = lookText(value, grid, {.size = 14, .weight = 700, .align = Qt::AlignRight | Qt::AlignVCenter});
+    QLabel *v = lookText(value, grid, {.size = 14, .weight = 700, .align = Qt::AlignRight | Qt::AlignVCenter, .tabular = true});
     v->setObjectName(QStringLiteral("dividend-value"));
     layout->addWidget(v, r, 1);
     ++r;
@@ -340,7 +340,7 @@ QWidget *sustainability(const CompanyDividendsAlternativeState &s, QWidget *pare
     h->setContentsMargins(0, 0, 0, 0);
     h->addWidget(lookText(m.title, top, {.size = 14}), 1);
     QLabel *value = lookText(formatFixedUnit(m.value, 2, m.suffix), top,
-                         {.size = 14, .weight = 700, .color = bandColor(sustainabilityBand(m.title, m.value)), .wrap = false});
+                         {.size = 14, .weight = 700, .color = bandColor(sustainabilityBand(m.title, m.value)), .wrap = false, .tabular = true});
     value->setObjectName(QStringLiteral("sustainability-value"));
     h->addWidget(value);
     r->addWidget(top);

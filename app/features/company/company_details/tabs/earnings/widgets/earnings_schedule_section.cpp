@@ -44,7 +44,7 @@ QWidget *reportRow(const Earnings &report, bool upcoming, QWidget *parent) {
   auto *left = new QWidget(top);
   QVBoxLayout *leftColumn = columnLayout(left, 2);
   leftColumn->addWidget(lookText(formatDate(report.date.toLocal().toQDateTime(), DateStyle::mediumPadded), left,
-                             {.size = 14, .weight = 600}));
+                             {.size = 14, .weight = 600, .tabular = true}));
   if (report.reportTime && !report.reportTime->isEmpty()) {
     QLabel *time = lookText(earningsReportTimeText(*report.reportTime), left, {.size = 12, .alpha = 0.7});
     time->setObjectName(QStringLiteral("earnings-report-time"));
@@ -61,7 +61,7 @@ QWidget *reportRow(const Earnings &report, bool upcoming, QWidget *parent) {
   const QString line = upcoming ? QStringLiteral("Est. EPS: ") + eps(report.estimatedEPS)
                                 : QStringLiteral("EPS: ") + eps(report.actualEPS) + QStringLiteral(" (Est. ") +
                                       eps(report.estimatedEPS) + QStringLiteral(")");
-  QLabel *epsLine = lookText(line, row, {.size = 12, .alpha = 0.6});
+  QLabel *epsLine = lookText(line, row, {.size = 12, .alpha = 0.6, .tabular = true});
   epsLine->setObjectName(QStringLiteral("earnings-eps"));
   layout->addWidget(epsLine);
   return row;

@@ -164,7 +164,7 @@ QWidget *metricRow(const QString &label, const QString &value, const QString &de
   auto *h = new QHBoxLayout(top);
   h->setContentsMargins(0, 0, 0, 0);
   h->addWidget(lookText(label, top, {.size = 14}), 1);
-  QLabel *v = lookText(value, top, {.size = 14, .weight = 700, .color = color, .wrap = false});
+  QLabel *v = lookText(value, top, {.size = 14, .weight = 700, .color = color, .wrap = false, .tabular = true});
   v->setObjectName(QStringLiteral("metric-value"));
   h->addWidget(v);
   r->addWidget(top);
@@ -258,7 +258,7 @@ QWidget *returnSection(const CompanyEarningsState &s, ReturnKind kind, CompanyEa
   const double values[] = {c, i, sec, m};
   for (int col = 0; col < 4; ++col) {
     grid->addWidget(lookText(headers[col], table, {.size = 13, .weight = 700, .align = Qt::AlignCenter}), 0, col);
-    QLabel *v = lookText(returnPercentText(values[col]), table, {.size = 13, .align = Qt::AlignCenter});
+    QLabel *v = lookText(returnPercentText(values[col]), table, {.size = 13, .align = Qt::AlignCenter, .tabular = true});
     v->setObjectName(QStringLiteral("return-value"));
     grid->addWidget(v, 1, col);
   }
@@ -372,7 +372,7 @@ QWidget *costStructure(const CompanyEarningsState &s, QWidget *parent) {
     for (int col = 0; col < 4; ++col) {
       const std::optional<FinancialMetrics> &record = *records[col];
       QLabel *cell = lookText(costRatioText(record ? (*record).*(row.field) : std::nullopt), table,
-                          {.size = 13, .weight = col == 0 ? 700 : 400});
+                          {.size = 13, .weight = col == 0 ? 700 : 400, .tabular = true});
       cell->setObjectName(QStringLiteral("cost-ratio"));
       grid->addWidget(cell, r, col + 1);
     }

@@ -49,10 +49,10 @@ void AllTradesSheet::frame(const QString &title) {
 }
 
 template <class T, class Painter>
-void AllTradesSheet::fill(const std::vector<T> &trades, std::function<void(const T &)> onTap) {
+void AllTradesSheet::fill(const std::vector<T> &trades, std::function<void(const T &)> onTap, const QString &currency) {
   // The view is made before its model so that it goes first when the sheet closes.
   auto *model = new RecordListModel<T>();
-  list_ = new RecordListView(std::make_unique<Painter>(model), this);
+  list_ = new RecordListView(std::make_unique<Painter>(model, TradeRowLook{.currency = currency, .tappable = true}), this);
   model->setParent(this);
   model->setRecords(QList<T>(trades.begin(), trades.end()));
   list_->setObjectName(QStringLiteral("all-trades-list"));
@@ -78,11 +78,11 @@ void AllTradesSheet::fill(const std::vector<T> &trades, std::function<void(const
 }
 
 AllTradesSheet::AllTradesSheet(const std::vector<InsiderTrading> &trades, std::function<void(const InsiderTrading &)> onTap,
-                               QWidget *parent)
+                               QWidget *parent, const QString &currency)
     : QDialog(parent) {
   setObjectName(QStringLiteral("all-insider-trades-sheet"));
   frame(QStringLiteral("All Insider Trades"));
-  fill<InsiderTrading, InsiderTradeRowPainter>(trades, std::move(onTap));
+  fill<InsiderTrading, InsiderTradeRowPainter>(trades, std::move(onTap), currency);
 }
 
 AllTradesSheet::AllTradesSheet(const std::vector<CongressionalTrading> &trades,
@@ -90,7 +90,7 @@ AllTradesSheet::AllTradesSheet(const std::vector<CongressionalTrading> &trades,
     : QDialog(parent) {
   setObjectName(QStringLiteral("all-congressional-trades-sheet"));
   frame(QStringLiteral("All Congressional Trades"));
-  fill<CongressionalTrading, CongressionalTradeRowPainter>(trades, std::move(onTap));
+  fill<CongressionalTrading, CongressionalTradeRowPainter>(trades, std::move(onTap), QStringLiteral("USD"));
 }
 
 int AllTradesSheet::rowCount() const { return list_ && list_->model() ? list_->model()->rowCount() : 0; }

@@ -4,6 +4,7 @@
 #include "models/actors/insider_trading_model.h"
 
 #include <QDialog>
+#include <QString>
 
 #include <functional>
 #include <vector>
@@ -19,8 +20,9 @@ class RecordListView;
 class AllTradesSheet : public QDialog {
   Q_OBJECT
  public:
+  // `currency`: the code of the company's currency, which the trades' values are in.
   AllTradesSheet(const std::vector<InsiderTrading> &trades, std::function<void(const InsiderTrading &)> onTap,
-                 QWidget *parent);
+                 QWidget *parent, const QString &currency = QStringLiteral("USD"));
   AllTradesSheet(const std::vector<CongressionalTrading> &trades, std::function<void(const CongressionalTrading &)> onTap,
                  QWidget *parent);
   int rowCount() const;
@@ -29,7 +31,7 @@ class AllTradesSheet : public QDialog {
  private:
   void frame(const QString &title);
   template <class T, class Painter>
-  void fill(const std::vector<T> &trades, std::function<void(const T &)> onTap);
+  void fill(const std::vector<T> &trades, std::function<void(const T &)> onTap, const QString &currency);
 
   RecordListView *list_ = nullptr;
 };

@@ -1,6 +1,5 @@
 #include "features/company/company_details/tabs/trades/widgets/trades_sections.h"
 #include "widgets/sections/failure_view.h"
-#include "utils/formatting/number_format.h"
 
 #include "features/company/company_details/tabs/trades/blocs/company_trades_cubit.h"
 #include "features/company/company_details/tabs/trades/widgets/price_dominance_chart.h"
@@ -8,8 +7,9 @@
 #include "features/company/company_details/tabs/trades/widgets/trades_chart_data.h"
 #include "utils/formatting/number_format.h"
 #include "widgets/sections/section_parts.h"
-#include "widgets/trading/trade_rows/congressional_trade_row.h"
-#include "widgets/trading/trade_rows/insider_trade_row.h"
+#include "widgets/lists/fitted_record_list_view.h"
+#include "widgets/lists/record_list_model.h"
+#include "widgets/trading/trade_rows/trade_row_painter.h"
 #include "style/activity_palette.h"
 #include "style/palette.h"
 #include "themes/text_styles.h"
@@ -30,6 +30,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarvolo {
@@ -94,7 +95,7 @@ QWidget *holderTable(const QStringList &headers, const std::vector<std::vector<C
   QVBoxLayout *layout = columnLayout(table);
   const AppTheme &theme = themeOf(parent);
   const int stretches[] = {3, 2, 1};
-  auto makeRow = [&](const std::vector<Cell> &cells, std::function<void()> onTap, style::Argb shade) {
+  auto makeRow = [&](const std::vector<Cell> &cells, std::function<void()> onTap, style::Argb shade, bool header) {
     auto *row = new TableRow(std::move(onTap), table);
     row->setAutoFillBackground(true);
     QPalette palette = row->palette();
@@ -103,9 +104,11 @@ QWidget *holderTable(const QStringList &headers, const std::vector<std::vector<C
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(12, 8, 12, 8);
     for (std::size_t i = 0; i < cells.size(); ++i) {
+      // The columns after the name hold the figures.
       QLabel *label = lookText(cells[i].text, row,
                            {.size = 13, .weight = cells[i].weight, .color = cells[i].color, .wrap = false,
-                            .align = (i == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter});
+                            .align = (i == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
+                            .tabular = i > 0 && !header});
       label->setMinimumWidth(10);
       label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
       h->addWidget(label, stretches[std::min<std::size_t>(i, 2)]);
@@ -114,12 +117,38 @@ QWidget *holderTable(const QStringList &headers, const std::vector<std::vector<C
   };
   std::vector<Cell> headerCells;
   for (const QString &h : headers) headerCells.push_back({h, 700});
-  makeRow(headerCells, {}, theme.scheme.surface.withAlpha(0.8));
+  makeRow(headerCells, {}, theme.scheme.surface.withAlpha(0.8), true);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     makeRow(rows[i], i < taps.size() ? taps[i] : std::function<void()>(),
-            theme.scheme.surface.withAlpha(i % 2 == 0 ? 0.35 : 0.55));
+            theme.scheme.surface.withAlpha(i % 2 == 0 ? 0.35 : 0.55), false);
   }
   return new SurfaceCard(table, sections::cardLook(0, 12.0));
+}
+
+// The first five trades of a side as a painted list, as tall as its rows:
+// the page scrolls it. A click or Enter on a row opens its trade.
+template <class T, class Painter>
+QWidget *recentTrades(const std::vector<T> &trades, const QString &name, const QString &currency,
+                      std::function<void(const T &)> open, QWidget *parent) {
+  constexpr std::size_t kShown = 5;
+  auto *model = new RecordListModel<T>();
+  // Cards 8 apart, as wide as the section.
+  auto *list = new FittedRecordListView(
+      std::make_unique<Painter>(model, TradeRowLook{.currency = currency, .tappable = true, .side = 0, .around = 4}), parent);
+  // Made after its view, so that it goes after it.
+  model->setParent(parent);
+  model->setRecords(QList<T>(trades.begin(), trades.begin() + qsizetype(std::min(trades.size(), kShown))));
+  list->setObjectName(name);
+  list->setModel(model);
+  list->setSelectionMode(QAbstractItemView::NoSelection);
+  list->setAttribute(Qt::WA_TranslucentBackground);
+  QObject::connect(list, &RecordListView::rowActivated, list, [model, open = std::move(open)](int row) {
+    const T *trade = model->recordAt(row);
+    if (!trade || !open) return;
+    const T chosen = *trade;  // opening a profile may rebuild the section
+    open(chosen);
+  });
+  return list;
 }
 
 charts::BarPlotConfig monthlyBarConfig(std::vector<QColor> palette) {
@@ -302,13 +331,10 @@ QWidget *insiderActivity(const CompanyTradesState &s, const Context &context, QW
     layout->addSpacing(8);
     layout->addWidget(monthlyChart(bars, box));
   }
-  layout->addSpacing(20);
-  for (std::size_t i = 0; i < s.insiderTrading.size() && i < 5; ++i) {
-    const InsiderTrading &trade = s.insiderTrading[i];
-    auto open = context.openInsider;
-    layout->addWidget(new InsiderTradeRow(trade, [open, trade] { if (open) open(trade); }, box, context.currency));
-    layout->addSpacing(8);
-  }
+  layout->addSpacing(16);
+  layout->addWidget(recentTrades<InsiderTrading, InsiderTradeRowPainter>(s.insiderTrading, QStringLiteral("insider-recent-trades"),
+                                                                         context.currency, context.openInsider, box));
+  layout->addSpacing(4);
   if (s.insiderTrading.size() > 5) {
     auto openAll = context.openAllTrades;
     auto *more = new ShowMoreButton(QStringLiteral("Show more"), QStringLiteral("Show less"), true,
@@ -335,13 +361,10 @@ QWidget *congressionalActivity(const CompanyTradesState &s, const Context &conte
   layout->addWidget(lookText(QStringLiteral("Congressional trading activity in the last 90 days"), box, {.size = 13, .weight = 500}));
   layout->addSpacing(12);
   layout->addWidget(monthlyChart(congressionalMonthlyBars(recent), box));
-  layout->addSpacing(20);
-  for (std::size_t i = 0; i < recent.size() && i < 5; ++i) {
-    const CongressionalTrading &trade = recent[i];
-    auto open = context.openCongress;
-    layout->addWidget(new CongressionalTradeRow(trade, [open, trade] { if (open) open(trade); }, box));
-    layout->addSpacing(8);
-  }
+  layout->addSpacing(16);
+  layout->addWidget(recentTrades<CongressionalTrading, CongressionalTradeRowPainter>(
+      recent, QStringLiteral("congressional-recent-trades"), context.currency, context.openCongress, box));
+  layout->addSpacing(4);
   if (s.congressionalTrading.size() > 5) {
     auto openAll = context.openAllTrades;
     auto *more = new ShowMoreButton(QStringLiteral("Show more"), QStringLiteral("Show less"), true,
@@ -398,7 +421,8 @@ QWidget *institutions(const CompanyTradesState &s, const Context &context, QWidg
       leftColumn->addWidget(line);
     }
     row->addWidget(left, 1);
-    QLabel *value = lookText(holdingPercentText(*total), card, {.size = 20, .weight = 700, .wrap = false, .align = Qt::AlignRight});
+    QLabel *value =
+        lookText(holdingPercentText(*total), card, {.size = 20, .weight = 700, .wrap = false, .align = Qt::AlignRight, .tabular = true});
     value->setObjectName(QStringLiteral("institutional-total"));
     row->addWidget(value);
     layout->addWidget(new SurfaceCard(card, sections::cardLook(16, 12.0), box));
@@ -448,7 +472,8 @@ void TradeFiguresRow::build(bool wide) {
       auto *cell = new QWidget(this);
       QVBoxLayout *c = columnLayout(cell, 4);
       c->addWidget(lookText(figures_[i].label, cell, {.size = 12, .alpha = 0.7, .align = Qt::AlignCenter}));
-      QLabel *value = lookText(figures_[i].value, cell, {.size = 16, .weight = 600, .color = figures_[i].color, .align = Qt::AlignCenter});
+      QLabel *value = lookText(figures_[i].value, cell,
+                               {.size = 16, .weight = 600, .color = figures_[i].color, .align = Qt::AlignCenter, .tabular = true});
       value->setObjectName(QStringLiteral("trade-figure-value"));
       c->addWidget(value);
       row->addWidget(cell, 1);
@@ -466,7 +491,7 @@ void TradeFiguresRow::build(bool wide) {
       h->setContentsMargins(0, 0, 0, 0);
       h->addWidget(lookText(figures_[i].label, cell, {.size = 13, .alpha = 0.7}), 1);
       QLabel *value = lookText(figures_[i].value, cell, {.size = 15, .weight = 600, .color = figures_[i].color, .wrap = false,
-                                                     .align = Qt::AlignRight | Qt::AlignVCenter});
+                                                     .align = Qt::AlignRight | Qt::AlignVCenter, .tabular = true});
       value->setObjectName(QStringLiteral("trade-figure-value"));
       h->addWidget(value);
       rows->addWidget(cell);
