@@ -111,13 +111,15 @@ TEST_F(EarningsTest, LineShowsTheDateAsRead) {
   EXPECT_EQ(widget.display()->text(), EarningsDisplay::textFor(inHours(50)));
 }
 
-// A widget closed while its request is out: the late answer touches nothing
-// (the sanitizer builds catch a call on the deleted holder).
+// A widget closed while its request is out: what ends the request touches
+// nothing (the sanitizer builds catch a call on the deleted holder). The
+// server holds its answer, so the widget goes while the request is surely
+// out; deleting it before the request left could abort it unseen.
 TEST_F(EarningsTest, AnAnswerAfterTheWidgetWentIsDropped) {
-  serve({report(inHours(50))});
+  server.on("GET", api(QStringLiteral("/market/AAPL/earnings")), CannedResponse::stalled());
   auto *widget = new EarningsWidget(company(), std::make_unique<EarningsCubit>(service));
-  delete widget;
   ASSERT_TRUE(spinUntil([&] { return !server.requests().isEmpty(); }));
+  delete widget;
   spinFor(std::chrono::milliseconds(50));
   EXPECT_TRUE(eventsNamed(QStringLiteral("Earnings Widget Viewed")).empty());
 }
