@@ -92,14 +92,15 @@ QImage sparklineImage(const QSizeF &box, const std::vector<double> &values, styl
   // bottom and the high at its top (a flat series through the middle).
   const double left = dpr, width = double(w) - 2 * dpr, top = dpr, height = double(h) - 2 * dpr;
   const double step = width / double(n - 1);
-  const auto yOf = [&](std::size_t i) {
+  std::vector<double> ys(n);
+  for (std::size_t i = 0; i < n; ++i) {
     const double t = hi > lo && std::isfinite(values[i]) ? (values[i] - lo) / (hi - lo) : 0.5;
-    return top + (1 - t) * height;
-  };
+    ys[i] = top + (1 - t) * height;
+  }
   const auto yAt = [&](double x) {  // the line at a device x inside it
     const double f = std::clamp((x - left) / step, 0.0, double(n - 1));
     const std::size_t i = std::min(n - 2, static_cast<std::size_t>(f));
-    return yOf(i) + (yOf(i + 1) - yOf(i)) * (f - double(i));
+    return ys[i] + (ys[i + 1] - ys[i]) * (f - double(i));
   };
   // A 2 px line: each pixel column covers the line's low and high within a
   // pixel of the column's centre, widened by a pixel above and below; the
@@ -109,24 +110,32 @@ QImage sparklineImage(const QSizeF &box, const std::vector<double> &values, styl
   const double half = dpr;
   const QRgb rgb = color.value;
   const int alpha = qAlpha(rgb);
+  const auto shade = [&](double cover) {
+    const int a = int(alpha * cover + 0.5);
+    return qRgba(qRed(rgb) * a / 255, qGreen(rgb) * a / 255, qBlue(rgb) * a / 255, a);
+  };
+  const QRgb solid = shade(1.0);
+  uchar *bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  const auto pixel = [&](int r, int c) -> QRgb & { return reinterpret_cast<QRgb *>(bits + r * stride)[c]; };
   for (int c = 0; c < w; ++c) {
     const double a = std::max(left, c + 0.5 - half), b = std::min(left + width, c + 0.5 + half);
     if (a > b) continue;
     double yLo = std::min(yAt(a), yAt(b)), yHi = std::max(yAt(a), yAt(b));
-    const std::size_t first = static_cast<std::size_t>(std::ceil((a - left) / step));
-    for (std::size_t i = first; i < n && left + double(i) * step < b; ++i) {
-      const double y = yOf(i);
-      yLo = std::min(yLo, y);
-      yHi = std::max(yHi, y);
+    for (std::size_t i = static_cast<std::size_t>(std::ceil((a - left) / step)); i < n && left + double(i) * step < b; ++i) {
+      yLo = std::min(yLo, ys[i]);
+      yHi = std::max(yHi, ys[i]);
     }
     const double y0 = std::max(0.0, yLo - half), y1 = std::min(double(h), yHi + half);
-    for (int r = int(y0); r < h && r < y1; ++r) {
-      const double cover = std::min(double(r + 1), y1) - std::max(double(r), y0);
-      if (cover <= 0) continue;
-      const int pa = int(std::lround(alpha * std::min(1.0, cover)));
-      reinterpret_cast<QRgb *>(image.scanLine(r))[c] =
-          qRgba(qRed(rgb) * pa / 255, qGreen(rgb) * pa / 255, qBlue(rgb) * pa / 255, pa);
+    if (y1 <= y0) continue;
+    const int r0 = int(y0), r1 = std::min(h - 1, int(std::ceil(y1)) - 1);
+    if (r0 == r1) {
+      pixel(r0, c) = shade(y1 - y0);
+      continue;
     }
+    pixel(r0, c) = shade(double(r0 + 1) - y0);
+    for (int r = r0 + 1; r < r1; ++r) pixel(r, c) = solid;
+    pixel(r1, c) = shade(y1 - double(r1));
   }
   return image;
 }
