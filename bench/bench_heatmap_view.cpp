@@ -13,7 +13,10 @@
 //                             refresh p99 (<= 8 ms)
 //   BM_DerivativesLiveFrame   one live frame at 1,800 snapshots and 6 exchanges:
 //                             history append, all panels' rows and their
-//                             repaint at 560 px wide (< 4 ms)
+//                             repaint at 560 px wide (< 4 ms); /0 every frame
+//                             repeats the figures (the rows' pictures are
+//                             copied), /1 every figure and mini line moves
+//                             each frame (every row is drawn anew)
 #include "support/heatmap_frames.h"
 #include "support/widget_bench_main.h"
 #include "features/derivatives/blocs/derivatives_cubit.h"
@@ -35,6 +38,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <ctime>
 #include <random>
 #include <vector>
@@ -248,19 +252,22 @@ void BM_WheelOverTenHours(benchmark::State &state) {
 }
 BENCHMARK(BM_WheelOverTenHours)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-DerivativesSnapshot derivativesSnapshot(std::int64_t ts, int exchanges) {
+// With `moving`, every figure follows the time, so each frame changes every
+// text and every mini line.
+DerivativesSnapshot derivativesSnapshot(std::int64_t ts, int exchanges, bool moving = false) {
   DerivativesSnapshot s;
   s.ts = ts;
   s.spotIndex = 97000;
   for (int i = 0; i < exchanges; ++i) {
+    const double wave = moving ? std::sin(double(ts) / 7000.0 + i) : 0.0;
     DerivativesExchangeSnapshot e;
     e.id = QStringLiteral("venue%1").arg(i);
     e.name = e.id;
-    e.fundingRate = 0.0001 * (i + 1);
-    e.openInterestUsd = 1e9 * (i + 1);
-    e.basis = 0.0003;
-    e.spd = 0.1;
-    e.liquidity = DerivativesLiquidity{1e6, 2e6, 4e6, 0.1};
+    e.fundingRate = 0.0001 * (i + 1) * (1 + 0.5 * wave);
+    e.openInterestUsd = 1e9 * (i + 1) * (1 + 0.1 * wave);
+    e.basis = 0.0003 * (1 + wave);
+    e.spd = 0.1 + 0.05 * wave;
+    e.liquidity = DerivativesLiquidity{1e6 * (1 + 0.2 * wave), 2e6, 4e6, 0.1};
     e.dominance = DerivativesDominance{0.2, 0.2, 30, true};
     s.exchanges.push_back(e);
   }
@@ -272,7 +279,8 @@ DerivativesSnapshot derivativesSnapshot(std::int64_t ts, int exchanges) {
 
 void BM_DerivativesLiveFrame(benchmark::State &state) {
   std::vector<DerivativesSnapshot> initial;
-  for (int i = 0; i < 1800; ++i) initial.push_back(derivativesSnapshot(kStart + 5000 * i, 6));
+  const bool moving = state.range(0) != 0;
+  for (int i = 0; i < 1800; ++i) initial.push_back(derivativesSnapshot(kStart + 5000 * i, 6, moving));
   DerivativesHistory history(std::move(initial));
   QWidget host;
   FundingOiPanel funding(&host);
@@ -285,7 +293,7 @@ void BM_DerivativesLiveFrame(benchmark::State &state) {
   const auto layOut = [&] {
     for (DerivativesPanel *panel : panels) panel->resize(560, panel->heightForWidth(560));
   };
-  const DerivativesSnapshot first = derivativesSnapshot(kStart + 5000 * 1800, 6);
+  const DerivativesSnapshot first = derivativesSnapshot(kStart + 5000 * 1800, 6, moving);
   dominance.setData(first.exchanges, first.aggregates.dominanceLiquidityMode);
   funding.setData(first, history);
   divergence.setData(first, history);
@@ -297,7 +305,7 @@ void BM_DerivativesLiveFrame(benchmark::State &state) {
   double rowsCpuMs = 0, paintCpuMs = 0;
   for (auto _ : state) {
     double cpu = threadCpuMs();
-    const DerivativesSnapshot live = derivativesSnapshot(ts += 1000, 6);
+    const DerivativesSnapshot live = derivativesSnapshot(ts += 1000, 6, moving);
     history = history.appended(DerivativesCubit::historyEntry(live));
     dominance.setData(live.exchanges, live.aggregates.dominanceLiquidityMode);
     funding.setData(live, history);
@@ -321,7 +329,7 @@ void BM_DerivativesLiveFrame(benchmark::State &state) {
   state.counters["rows_cpu_ms"] = benchmark::Counter(rowsCpuMs, benchmark::Counter::kAvgIterations);
   state.counters["paint_cpu_ms"] = benchmark::Counter(paintCpuMs, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_DerivativesLiveFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DerivativesLiveFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

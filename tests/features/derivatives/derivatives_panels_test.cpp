@@ -115,30 +115,82 @@ TEST(DerivativesPanels, EqualFramesChangeNothingAndMiniLinesFollowTheVenueId) {
   EXPECT_GT(painted, 1000);
 }
 
-// A mini line of 1,800 entries draws two points a pixel column at most and
-// keeps its ends, its peaks and its scale.
-TEST(DerivativesPanels, MiniLinesDrawAtMostTwoPointsAColumn) {
-  const std::vector<double> few{1, 3, 2};
-  EXPECT_EQ(sparklineColumns(few, 100), few);
+QImage rendered(DerivativesPanel &panel) {
+  panel.resize(panel.width(), panel.heightForWidth(panel.width()));
+  QImage image(panel.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::black);
+  panel.render(&image);
+  return image;
+}
+
+// Rows are kept as pictures between frames: a panel that showed other
+// figures, or showed them at another width, paints exactly what a new panel
+// given the last frame paints (no stale row, none left at its old place).
+TEST(DerivativesPanels, RepaintedRowsMatchAFreshPanel) {
+  std::vector<DerivativesSnapshot> entries;
+  for (int i = 0; i < 4; ++i) {
+    DerivativesSnapshot s = market(1000 * i);
+    s.exchanges[0].fundingRate = 0.0001 * (i + 1);
+    s.exchanges[1].openInterestUsd = 1e6 * (i % 2 + 1);
+    entries.push_back(s);
+  }
+  const DerivativesHistory before(std::vector<DerivativesSnapshot>(entries.begin(), entries.end() - 1));
+  const DerivativesHistory after(entries);
+  DerivativesSnapshot shorter = entries.back();
+  shorter.aggregates.fundingWeighted.reset();  // one line fewer: the rows below move up
+  const struct {
+    const char *name;
+    int firstWidth;
+    const DerivativesSnapshot *last;
+  } cases[] = {{"new values", 420, &entries.back()}, {"rows moved", 420, &shorter}, {"width changed", 300, &entries.back()}};
+  for (const auto &c : cases) {
+    FundingOiPanel shown;
+    shown.resize(c.firstWidth, 10);
+    shown.setData(entries[2], before);
+    rendered(shown);
+    shown.resize(420, 10);
+    shown.setData(*c.last, after);
+    FundingOiPanel fresh;
+    fresh.resize(420, 10);
+    fresh.setData(*c.last, after);
+    EXPECT_EQ(rendered(shown), rendered(fresh)) << c.name;
+  }
+}
+
+// The rows of column x that a mini line's picture covers (any alpha).
+std::vector<int> coveredRows(const QImage &image, int x) {
+  std::vector<int> rows;
+  for (int y = 0; y < image.height(); ++y)
+    if (qAlpha(image.pixel(x, y)) > 0) rows.push_back(y);
+  return rows;
+}
+
+// A mini line is a 2 px line at any number of points: a flat series runs
+// through the middle, every spike of 1,800 entries reaches its edge at its
+// place, the line keeps its ends, and too few values draw nothing.
+TEST(DerivativesPanels, MiniLinesKeepPeaksEndsAndThickness) {
+  const style::Argb color{0xFF3366CC};
+  EXPECT_TRUE(sparklineImage(QSizeF(100, 20), {1.0}, color, 1).isNull());
+
+  const QImage flat = sparklineImage(QSizeF(100, 20), std::vector<double>(1800, 3.0), color, 1);
+  ASSERT_FALSE(flat.isNull());
+  for (const int x : {0, 1, 50, 99}) EXPECT_EQ(coveredRows(flat, x), (std::vector<int>{9, 10})) << x;
+  EXPECT_EQ(flat.pixel(50, 9), QColor::fromRgba(color.value).rgba());
+
   std::vector<double> many(1800);
   for (std::size_t i = 0; i < many.size(); ++i) many[i] = std::sin(double(i) / 50.0);
-  many[901] = 5;    // one spike up
-  many[1337] = -4;  // and one down
-  many.front() = 0.25;
-  many.back() = -0.5;
-  for (const double width : {528.0, 100.0, 0.0}) {
-    const std::vector<double> drawn = sparklineColumns(many, width);
-    EXPECT_LE(drawn.size(), 2 * std::max<std::size_t>(1, std::size_t(std::ceil(width))) + 2) << width;
-    EXPECT_EQ(drawn.front(), 0.25);
-    EXPECT_EQ(drawn.back(), -0.5);
-    EXPECT_EQ(*std::max_element(drawn.begin(), drawn.end()), 5);
-    EXPECT_EQ(*std::min_element(drawn.begin(), drawn.end()), -4);
+  many[900] = 5;    // one spike up, in the middle
+  many[1350] = -4;  // one down, at three quarters
+  for (const qreal dpr : {1.0, 2.0}) {
+    const QImage line = sparklineImage(QSizeF(528, 40), many, color, dpr);
+    ASSERT_EQ(line.size(), QSize(int(528 * dpr), int(40 * dpr)));
+    const int middle = int(1 + 526 * 900 / 1799.0 * dpr), quarter = int(1 + 526 * 1350 / 1799.0 * dpr);
+    EXPECT_EQ(coveredRows(line, middle).front(), 0) << dpr;
+    EXPECT_EQ(coveredRows(line, quarter).back(), line.height() - 1) << dpr;
+    // Away from the spikes the line stays between them, a column apart it is drawn.
+    EXPECT_GT(coveredRows(line, int(100 * dpr)).front(), int(dpr));
+    for (int x = int(dpr); x < line.width() - int(dpr); ++x) EXPECT_FALSE(coveredRows(line, x).empty()) << x;
   }
-  // The points keep their order: a rising series stays rising.
-  std::vector<double> rising(1000);
-  for (std::size_t i = 0; i < rising.size(); ++i) rising[i] = double(i);
-  const std::vector<double> drawn = sparklineColumns(rising, 50);
-  EXPECT_TRUE(std::is_sorted(drawn.begin(), drawn.end()));
 }
 
 }  // namespace

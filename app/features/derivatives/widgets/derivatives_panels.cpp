@@ -13,7 +13,6 @@
 #include <QHelpEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPolygonF>
 #include <QToolTip>
 
 #include <algorithm>
@@ -76,47 +75,74 @@ MiniSparkline::MiniSparkline(std::vector<double> values, style::Argb color, int 
   setFixedHeight(height);
 }
 
-std::vector<double> sparklineColumns(const std::vector<double> &values, double width) {
+QImage sparklineImage(const QSizeF &box, const std::vector<double> &values, style::Argb color, qreal dpr) {
+  const int w = int(std::ceil(box.width() * dpr)), h = int(std::ceil(box.height() * dpr));
   const std::size_t n = values.size();
-  const std::size_t columns = std::isfinite(width) && width >= 1 ? static_cast<std::size_t>(std::ceil(width)) : 1;
-  if (n <= 2 * columns + 2) return values;
-  std::vector<double> out;
-  out.reserve(2 * columns + 2);
-  out.push_back(values.front());
-  for (std::size_t c = 0; c < columns; ++c) {
-    // The entries whose place falls in column c (the first and the last are kept apart).
-    const std::size_t begin = std::max<std::size_t>(1, c * (n - 1) / columns);
-    const std::size_t end = std::min(n - 1, (c + 1) * (n - 1) / columns);
-    if (begin >= end) continue;
-    std::size_t lo = begin, hi = begin;
-    for (std::size_t i = begin + 1; i < end; ++i) {
-      if (values[i] < values[lo]) lo = i;
-      if (values[i] > values[hi]) hi = i;
-    }
-    out.push_back(values[std::min(lo, hi)]);
-    if (lo != hi) out.push_back(values[std::max(lo, hi)]);
+  if (n < 2 || w < 3 || h < 3) return {};
+  QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  image.setDevicePixelRatio(dpr);
+  double lo = values.front(), hi = values.front();
+  for (const double v : values) {
+    if (!std::isfinite(v)) continue;
+    if (!std::isfinite(lo) || v < lo) lo = v;
+    if (!std::isfinite(hi) || v > hi) hi = v;
   }
-  out.push_back(values.back());
-  return out;
+  // Device pixels: the line runs inside a pixel of margin, the low at its
+  // bottom and the high at its top (a flat series through the middle).
+  const double left = dpr, width = double(w) - 2 * dpr, top = dpr, height = double(h) - 2 * dpr;
+  const double step = width / double(n - 1);
+  std::vector<double> ys(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double t = hi > lo && std::isfinite(values[i]) ? (values[i] - lo) / (hi - lo) : 0.5;
+    ys[i] = top + (1 - t) * height;
+  }
+  const auto yAt = [&](double x) {  // the line at a device x inside it
+    const double f = std::clamp((x - left) / step, 0.0, double(n - 1));
+    const std::size_t i = std::min(n - 2, static_cast<std::size_t>(f));
+    return ys[i] + (ys[i + 1] - ys[i]) * (f - double(i));
+  };
+  // A 2 px line: each pixel column covers the line's low and high within a
+  // pixel of the column's centre, widened by a pixel above and below; the
+  // ends of the cover are shaded by how much of the pixel they take. Every
+  // peak is kept, and the cost follows the pixels, not the points: stroking
+  // 1,800 jagged points took the rasterizer a tenth of a second a line.
+  const double half = dpr;
+  const QRgb rgb = color.value;
+  const int alpha = qAlpha(rgb);
+  const auto shade = [&](double cover) {
+    const int a = int(alpha * cover + 0.5);
+    return qRgba(qRed(rgb) * a / 255, qGreen(rgb) * a / 255, qBlue(rgb) * a / 255, a);
+  };
+  const QRgb solid = shade(1.0);
+  uchar *bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  const auto pixel = [&](int r, int c) -> QRgb & { return reinterpret_cast<QRgb *>(bits + r * stride)[c]; };
+  for (int c = 0; c < w; ++c) {
+    const double a = std::max(left, c + 0.5 - half), b = std::min(left + width, c + 0.5 + half);
+    if (a > b) continue;
+    double yLo = std::min(yAt(a), yAt(b)), yHi = std::max(yAt(a), yAt(b));
+    for (std::size_t i = static_cast<std::size_t>(std::ceil((a - left) / step)); i < n && left + double(i) * step < b; ++i) {
+      yLo = std::min(yLo, ys[i]);
+      yHi = std::max(yHi, ys[i]);
+    }
+    const double y0 = std::max(0.0, yLo - half), y1 = std::min(double(h), yHi + half);
+    if (y1 <= y0) continue;
+    const int r0 = int(y0), r1 = std::min(h - 1, int(std::ceil(y1)) - 1);
+    if (r0 == r1) {
+      pixel(r0, c) = shade(y1 - y0);
+      continue;
+    }
+    pixel(r0, c) = shade(double(r0 + 1) - y0);
+    for (int r = r0 + 1; r < r1; ++r) pixel(r, c) = solid;
+    pixel(r1, c) = shade(y1 - double(r1));
+  }
+  return image;
 }
 
 void MiniSparkline::paint(QPainter &p, const QRectF &box, const std::vector<double> &values, style::Argb color) {
-  const QRectF line = box.adjusted(1, 1, -1, -1);
-  const std::vector<double> drawn = sparklineColumns(values, line.width());
-  if (drawn.size() < 2) return;
-  const auto [lo, hi] = std::minmax_element(drawn.begin(), drawn.end());
-  const double span = *hi > *lo ? *hi - *lo : 1.0;
-  QPolygonF points;
-  points.reserve(qsizetype(drawn.size()));
-  const double last = double(drawn.size() - 1);
-  for (std::size_t i = 0; i < drawn.size(); ++i)
-    points.append(QPointF(line.left() + line.width() * double(i) / last,
-                          line.bottom() - (*hi > *lo ? (drawn[i] - *lo) / span : 0.5) * line.height()));
-  // A 2 px line with bevelled joins: at this width it looks as a rounded one
-  // and strokes in a fraction of the time (no arcs at a thousand joins).
-  p.setPen(QPen(QColor::fromRgba(color.value), 2, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
-  p.setBrush(Qt::NoBrush);
-  p.drawPolyline(points);
+  const QImage image = sparklineImage(box.size(), values, color, p.device() ? p.device()->devicePixelRatio() : 1.0);
+  if (!image.isNull()) p.drawImage(box.topLeft(), image);
 }
 
 void MiniSparkline::paintEvent(QPaintEvent *) {
@@ -213,6 +239,10 @@ void DerivativesPanel::finish() {
   const int content = contentWidth(width() > 0 ? width() : kPreferredWidth);
   const std::vector<int> before = cachedWidth_ == content ? cachedHeights_ : rowHeights(items_, content);
   items_.swap(building_);
+  // The rows that stayed keep their pictures; the others are drawn anew.
+  rowImages_.resize(items_.size());
+  for (std::size_t i = 0; i < items_.size(); ++i)
+    if (i >= building_.size() || !(building_[i] == items_[i])) rowImages_[i] = QImage();
   building_.clear();
   cachedHeights_ = rowHeights(items_, content);
   cachedWidth_ = content;
@@ -259,6 +289,56 @@ int DerivativesPanel::heightForWidth(int width) const {
 QSize DerivativesPanel::sizeHint() const { return {kPreferredWidth, heightForWidth(kPreferredWidth)}; }
 QSize DerivativesPanel::minimumSizeHint() const { return {160, heightForWidth(width() > 0 ? width() : kPreferredWidth)}; }
 
+namespace {
+// The margin a row's picture keeps around its box: the strokes' half widths
+// and the glyphs' overhang, no more than half the spacing between rows.
+constexpr int kRowPadX = 4;
+constexpr int kRowPadY = kSpacing / 2;
+
+void paintRow(QPainter &p, const QRectF &box, const DerivativesPanelItem &item) {
+  switch (item.kind) {
+    case DerivativesPanelItem::Kind::line: {
+      const QFontMetricsF &m = roleMetrics(item.role);
+      p.setFont(roleFont(item.role));
+      QRectF textBox = box;
+      if (item.dot) {
+        p.setPen(QColor::fromRgba(item.dot->value));
+        p.drawText(box, Qt::AlignLeft | Qt::AlignTop, dotPrefix());
+        textBox.setLeft(box.left() + m.horizontalAdvance(dotPrefix()));
+      }
+      p.setPen(QColor::fromRgba((item.role == 3 ? dp::kHint : dp::kText).value));
+      p.drawText(textBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, item.text);
+      break;
+    }
+    case DerivativesPanelItem::Kind::bar:
+      paintBar(p, box, item.fraction, item.color, item.track);
+      break;
+    case DerivativesPanelItem::Kind::sparkline:
+      MiniSparkline::paint(p, box, item.values, item.color);
+      break;
+    case DerivativesPanelItem::Kind::stripe:
+      LiquidationStripe::paint(p, box, item.bins, item.refPrice);
+      break;
+  }
+}
+}  // namespace
+
+const QImage &DerivativesPanel::rowImage(std::size_t i, const QSizeF &size, qreal dpr) {
+  QImage &image = rowImages_[i];
+  if (!image.isNull()) return image;
+  const QSizeF logical(size.width() + 2 * kRowPadX, size.height() + 2 * kRowPadY);
+  image = QImage(QSize(int(std::ceil(logical.width() * dpr)), int(std::ceil(logical.height() * dpr))),
+                 QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(dpr);
+  // The card is opaque: a row drawn on its colour and copied looks as one
+  // drawn on the card itself.
+  image.fill(QColor::fromRgba(dp::kCard.value));
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  paintRow(p, QRectF(QPointF(kRowPadX, kRowPadY), size), items_[i]);
+  return image;
+}
+
 void DerivativesPanel::paintEvent(QPaintEvent *event) {
   // In the dashboard's scrolling column only part of a panel is in view:
   // rows outside the exposed area are not drawn.
@@ -273,36 +353,24 @@ void DerivativesPanel::paintEvent(QPaintEvent *event) {
     cachedHeights_ = rowHeights(items_, content);
     cachedWidth_ = content;
   }
+  // Pictures are copied pixel for pixel only where the painter neither
+  // scales nor turns; elsewhere (a scaled grab) every row is drawn.
+  const bool copyRows = p.deviceTransform().type() <= QTransform::TxTranslate;
+  const qreal dpr = devicePixelRatioF();
+  if (rowImagesWidth_ != content || rowImagesDpr_ != dpr || rowImages_.size() != items_.size()) {
+    rowImages_.assign(items_.size(), QImage());
+    rowImagesWidth_ = content;
+    rowImagesDpr_ = dpr;
+  }
   double y = kMarginY;
   for (std::size_t i = 0; i < items_.size(); ++i) {
-    const DerivativesPanelItem &item = items_[i];
     const QRectF box(kMarginX, y, content, cachedHeights_[i]);
     y += cachedHeights_[i] + kSpacing;
     if (box.bottom() < exposed.top() || box.top() > exposed.bottom()) continue;
-    switch (item.kind) {
-      case DerivativesPanelItem::Kind::line: {
-        const QFontMetricsF &m = roleMetrics(item.role);
-        p.setFont(roleFont(item.role));
-        QRectF textBox = box;
-        if (item.dot) {
-          p.setPen(QColor::fromRgba(item.dot->value));
-          p.drawText(box, Qt::AlignLeft | Qt::AlignTop, dotPrefix());
-          textBox.setLeft(box.left() + m.horizontalAdvance(dotPrefix()));
-        }
-        p.setPen(QColor::fromRgba((item.role == 3 ? dp::kHint : dp::kText).value));
-        p.drawText(textBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, item.text);
-        break;
-      }
-      case DerivativesPanelItem::Kind::bar:
-        paintBar(p, box, item.fraction, item.color, item.track);
-        break;
-      case DerivativesPanelItem::Kind::sparkline:
-        MiniSparkline::paint(p, box, item.values, item.color);
-        break;
-      case DerivativesPanelItem::Kind::stripe:
-        LiquidationStripe::paint(p, box, item.bins, item.refPrice);
-        p.setRenderHint(QPainter::Antialiasing);
-        break;
+    if (copyRows) {
+      p.drawImage(box.topLeft() - QPointF(kRowPadX, kRowPadY), rowImage(i, box.size(), dpr));
+    } else {
+      paintRow(p, box, items_[i]);
     }
   }
 }

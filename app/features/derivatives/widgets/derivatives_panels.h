@@ -3,6 +3,7 @@
 #include "features/derivatives/blocs/derivatives_state.h"
 #include "style/color.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <optional>
@@ -13,12 +14,10 @@ class QRectF;
 
 namespace tarvolo {
 
-// The values a mini line `width` pixels wide draws: all of them when there
-// are at most two a pixel, else the first and the last, and the low and the
-// high of each pixel column in their order. The line looks the same (every
-// peak and trough is kept, the scale too) with a fraction of the points:
-// 1,800 history entries stroked in full were most of a live frame's paint.
-std::vector<double> sparklineColumns(const std::vector<double> &values, double width);
+// A mini line's picture at a box's size: evenly spaced points scaled to
+// their own low and high, a 2 px line in `color` on a clear ground; null for
+// fewer than two values.
+QImage sparklineImage(const QSizeF &box, const std::vector<double> &values, style::Argb color, qreal dpr);
 
 // The small line without axes under each exchange: evenly spaced points,
 // scaled to their own low and high; fewer than two values keep the space.
@@ -104,11 +103,19 @@ class DerivativesPanel : public QWidget {
   // The height of each row at a content width.
   std::vector<int> rowHeights(const std::vector<DerivativesPanelItem> &items, int contentWidth) const;
   int contentWidth(int width) const;
+  // The picture of row i at its place's size, drawn when missing.
+  const QImage &rowImage(std::size_t i, const QSizeF &size, qreal dpr);
 
   std::vector<DerivativesPanelItem> items_;
   std::vector<DerivativesPanelItem> building_;
   mutable int cachedWidth_ = -1;
   mutable std::vector<int> cachedHeights_;
+  // Each row's last picture (card background included, a small margin
+  // around its box), kept while the row, the width and the pixel ratio stay:
+  // a frame repaints only the rows whose values changed and copies the rest.
+  std::vector<QImage> rowImages_;
+  int rowImagesWidth_ = -1;
+  qreal rowImagesDpr_ = 0;
   int repaintsAsked_ = 0;
 };
 
