@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QStringList>
+#include <QTimer>
 #include <QTest>
 #include <QVariantMap>
 #include <QVBoxLayout>
@@ -75,7 +76,7 @@ TEST_F(StatementTabsTest, BalanceSheetShowsSkeletonsWhileLoadingThenFiguresAndHa
   tab = std::make_unique<CompanyDetailTabBalanceSheet>(acme, std::vector<BalanceSheet>{});
   tab->resize(1200, 900);
   tab->show();
-  ASSERT_EVENTUALLY(!tab->cubit()->state().isProcessing);
+  ASSERT_EVENTUALLY(!tab->cubit()->state().isProcessing && tab->settled());
   EXPECT_EQ(visibleSkeletons(tab.get()), 0);
   EXPECT_TRUE(showsText(tab.get(), QStringLiteral("Balance Sheet Assets on 2024-09-30 (Last report date)")));
   EXPECT_TRUE(showsText(tab.get(), QStringLiteral("$25.50")));  // book value per share
@@ -109,7 +110,7 @@ TEST_F(StatementTabsTest, BalanceSheetNamesTheNewestReportWhateverTheOrder) {
   CompanyDetailTabBalanceSheet tab(swiss, {});
   tab.resize(1200, 900);
   tab.show();
-  ASSERT_EVENTUALLY(!tab.cubit()->state().isProcessing);
+  ASSERT_EVENTUALLY(!tab.cubit()->state().isProcessing && tab.settled());
   EXPECT_TRUE(showsText(&tab, QStringLiteral("Balance Sheet Assets on 2024-09-30 (Last report date)")));
   EXPECT_TRUE(showsText(&tab, QStringLiteral("Liabilities and Equity on 2024-09-30 (Last report date)")));
   EXPECT_TRUE(showsText(&tab, QStringLiteral("CHF 25.50")));  // book value per share
@@ -121,7 +122,7 @@ TEST_F(StatementTabsTest, BalanceSheetExplanationsToggleAndFailedMetricsShowText
   CompanyDetailTabBalanceSheet tab(acme, {});
   tab.resize(1200, 900);
   tab.show();
-  ASSERT_EVENTUALLY(!tab.cubit()->state().isProcessing);
+  ASSERT_EVENTUALLY(!tab.cubit()->state().isProcessing && tab.settled());
   EXPECT_EQ(visibleSkeletons(&tab), 0);
   for (const char *text : {"Liquidity ratios unavailable", "Leverage metrics unavailable", "Net debt trend unavailable",
                            "Book value data unavailable"})
@@ -136,6 +137,40 @@ TEST_F(StatementTabsTest, BalanceSheetExplanationsToggleAndFailedMetricsShowText
   QTest::mouseClick(explanation(), Qt::LeftButton);
   ASSERT_EVENTUALLY(!tab.cubit()->state().isDebtToEquityExpanded());
   EXPECT_TRUE(explanation()->text().contains(QStringLiteral("financial leverage ...")));
+}
+
+// The data's own turn fills the statement sections at the top; the ratio
+// sections below them keep their skeletons until the turns after it. A tab
+// closed between those turns builds nothing more.
+TEST_F(StatementTabsTest, BalanceSheetFillsTheSectionsBelowTheFoldOnTheTurnsAfterTheData) {
+  serveCompany(Json::array({balanceSheetRow(2024), balanceSheetRow(2023)}), Json::array());
+  for (const bool closeEarly : {false, true}) {
+    SCOPED_TRACE(closeEarly ? "closed early" : "left open");
+    auto tab = std::make_unique<CompanyDetailTabBalanceSheet>(acme, std::vector<BalanceSheet>{});
+    tab->resize(1200, 900);
+    tab->show();
+    bool arrived = false;
+    QObject::connect(tab->cubit(), &CompanyDetailTabBalanceSheetCubit::stateChanged, tab.get(), [&] {
+      if (arrived || tab->cubit()->state().isProcessing) return;
+      arrived = true;
+      EXPECT_FALSE(tab->settled());
+      for (int i = 0; i < CompanyDetailTabBalanceSheet::kSectionCount; ++i) {
+        const char *title = CompanyDetailTabBalanceSheet::kSectionTitles[std::size_t(i)];
+        const bool skeleton = qobject_cast<SkeletonView *>(tab->section(QString::fromLatin1(title))->body()) != nullptr;
+        EXPECT_EQ(skeleton, i >= 4) << title;
+      }
+      if (closeEarly) QTimer::singleShot(0, [&tab] { tab.reset(); });
+    });
+    ASSERT_EVENTUALLY(arrived);
+    if (closeEarly) {
+      ASSERT_EVENTUALLY(!tab);
+      QTest::qWait(20);  // the turns the closed tab had queued
+      continue;
+    }
+    ASSERT_EVENTUALLY(tab->settled());
+    EXPECT_EQ(visibleSkeletons(tab.get()), 0);
+    EXPECT_TRUE(showsText(tab.get(), QStringLiteral("$25.50")));  // book value per share
+  }
 }
 
 // No statements: the empty text, no error and no Retry. A failed fetch: the
@@ -237,7 +272,7 @@ TEST_F(StatementTabsTest, TheColumnsStackWhenTheWindowNarrowsUnderThem) {
   layout->addWidget(tab);
   window.resize(1400, 900);
   window.show();
-  ASSERT_EVENTUALLY(!tab->cubit()->state().isProcessing);
+  ASSERT_EVENTUALLY(!tab->cubit()->state().isProcessing && tab->settled());
   const auto rows = [&] { return tab->findChildren<ResponsiveRow *>(); };
   ASSERT_FALSE(rows().isEmpty());
   for (const ResponsiveRow *row : rows()) EXPECT_FALSE(row->isStacked());

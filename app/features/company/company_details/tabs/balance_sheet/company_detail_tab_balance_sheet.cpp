@@ -18,8 +18,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace tarvolo {
@@ -31,6 +33,9 @@ using BsTabState = CompanyDetailTabBalanceSheetState;
 const style::StatementTab &bsTabSt() { return style::kStatementTab; }
 
 enum bsTabIndex { kBsPosition, kBsDebtToEquity, kBsAssets, kBsLiabilities, kBsLiquidity, kBsLeverage, kBsNetDebt, kBsCashVsDebt, kBsBookValue };
+
+// The first of the sections built on the turns after the data's.
+constexpr int kBsFirstDeferred = kBsLiquidity;
 
 QWidget *bsTabColumn() {
   auto *w = new QWidget();
@@ -173,11 +178,13 @@ void CompanyDetailTabBalanceSheet::render() {
   const BsTabState &state = cubit_->state();
   if (state.errorMessage) {
     frame_->showFailure(*state.errorMessage, [this] { retry(); });
+    pending_.fill(false);
     shown_.reset();
     return;
   }
   if (!state.latestStatement() && !state.isProcessing) {
     frame_->showEmpty(QString::fromLatin1(CompanyDetailTabBalanceSheetCubit::kNoData));
+    pending_.fill(false);
     shown_.reset();
     return;
   }
@@ -195,48 +202,48 @@ void CompanyDetailTabBalanceSheet::renderSections(const BsTabState &s) {
     return [this](const QString &title) { onAskAi(title); };
   };
 
-  const auto update = [&](int index, bool shown, bool changed, const std::function<QWidget *()> &build) {
+  const auto update = [&](int index, bool shown, bool changed) {
     HeaderSection *section = frame_->section(index);
     section->setVisible(shown);
     if (index <= kBsLiabilities) section->setAskAi(askAi());
+    bool &pending = pending_[std::size_t(index)];
     if (!shown) {
+      pending = false;
       section->setBody(nullptr);
       return;
     }
-    if (!(changed || processingChanged || !section->body())) return;
-    section->setBody(processing ? bsTabSkeletonFor(index) : build());
+    if (!(changed || processingChanged || pending || !section->body())) return;
+    if (processing) {
+      pending = false;
+      section->setBody(bsTabSkeletonFor(index));
+      return;
+    }
+    // The sections below the fold are built on the following turns, one a
+    // turn, so that the data's arrival stays within a frame; until then a
+    // section keeps what it showed (its skeleton).
+    if (index >= kBsFirstDeferred) {
+      pending = true;
+      buildPendingLater();
+      return;
+    }
+    pending = false;
+    section->setBody(buildBody(index, s));
   };
 
   update(kBsPosition, processing || s.hasFinancialPositionData(),
          before && (before->financialPositionData != s.financialPositionData ||
-                    before->financialPositionSummary != s.financialPositionSummary),
-         [&] {
-           return sections::guarded(QStringLiteral("Could not load Financial Position: "),
-                                             [&] { return buildFinancialPositionSection(s); });
-         });
+                    before->financialPositionSummary != s.financialPositionSummary));
   update(kBsDebtToEquity, processing || s.hasDebtToEquityData(),
          before && (before->debtToEquityData != s.debtToEquityData ||
-                    before->isDebtToEquityExpanded() != s.isDebtToEquityExpanded()),
-         [&] {
-           return sections::guarded(QStringLiteral("Could not load Debt to Equity History: "),
-                                             [&] { return buildDebtToEquitySection(s); });
-         });
+                    before->isDebtToEquityExpanded() != s.isDebtToEquityExpanded()));
   update(kBsAssets, processing || s.hasAssetsData(),
          before && (before->balanceSheetAssetsData != s.balanceSheetAssetsData ||
                     before->historicalBalanceSheet != s.historicalBalanceSheet ||
-                    before->isAssetsExpanded() != s.isAssetsExpanded()),
-         [&] {
-           return sections::guarded(QStringLiteral("Could not load Balance Sheet Assets: "),
-                                             [&] { return buildAssetsSection(s); });
-         });
+                    before->isAssetsExpanded() != s.isAssetsExpanded()));
   update(kBsLiabilities, processing || s.hasLiabilitiesData(),
          before && (before->balanceSheetLiabilitiesData != s.balanceSheetLiabilitiesData ||
                     before->historicalBalanceSheet != s.historicalBalanceSheet ||
-                    before->isLiabilitiesExpanded() != s.isLiabilitiesExpanded()),
-         [&] {
-           return sections::guarded(QStringLiteral("Could not load Balance Sheet Liabilities: "),
-                                             [&] { return buildLiabilitiesSection(s); });
-         });
+                    before->isLiabilitiesExpanded() != s.isLiabilitiesExpanded()));
 
   // The lower sections read what the holder loaded, which changes only
   // while the load runs; they are rebuilt when it ends.
@@ -245,27 +252,69 @@ void CompanyDetailTabBalanceSheet::renderSections(const BsTabState &s) {
                                        before->historicalBalanceSheet != s.historicalBalanceSheet ||
                                        shownCurrency_ != company_.currency);
   shownCurrency_ = company_.currency;
+  update(kBsLiquidity, true, peersChanged);
+  update(kBsLeverage, true, peersChanged);
+  update(kBsNetDebt, true, false);
+  update(kBsCashVsDebt, true, peersChanged);
+  update(kBsBookValue, true, false);
+}
+
+QWidget *CompanyDetailTabBalanceSheet::buildBody(int index, const BsTabState &s) {
   namespace ratios = balance_sheet_ratios;
-  update(kBsLiquidity, true, peersChanged, [&] {
-    return sections::guarded(QStringLiteral("Could not load Liquidity Ratios: "),
-                                      [&] { return ratios::buildLiquidityRatiosSection(*cubit_, company_); });
+  const auto guarded = [](const char *lead, const std::function<QWidget *()> &build) {
+    return sections::guarded(QString::fromLatin1(lead), build);
+  };
+  switch (index) {
+    case kBsPosition:
+      return guarded("Could not load Financial Position: ", [&] { return buildFinancialPositionSection(s); });
+    case kBsDebtToEquity:
+      return guarded("Could not load Debt to Equity History: ", [&] { return buildDebtToEquitySection(s); });
+    case kBsAssets:
+      return guarded("Could not load Balance Sheet Assets: ", [&] { return buildAssetsSection(s); });
+    case kBsLiabilities:
+      return guarded("Could not load Balance Sheet Liabilities: ", [&] { return buildLiabilitiesSection(s); });
+    case kBsLiquidity:
+      return guarded("Could not load Liquidity Ratios: ",
+                     [&] { return ratios::buildLiquidityRatiosSection(*cubit_, company_); });
+    case kBsLeverage:
+      return guarded("Could not load Leverage Metrics: ", [&] { return ratios::buildLeverageSection(*cubit_, company_); });
+    case kBsNetDebt:
+      return guarded("Could not load Net Debt Trend: ", [&] { return ratios::buildNetDebtTrendSection(*cubit_); });
+    case kBsCashVsDebt:
+      return guarded("Could not load Cash vs Debt Split: ", [&] { return ratios::buildCashVsDebtSection(*cubit_); });
+    default:
+      return guarded("Could not load Book Value per Share: ",
+                     [&] { return ratios::buildBookValueSection(*cubit_, company_); });
+  }
+}
+
+void CompanyDetailTabBalanceSheet::buildPendingLater() {
+  if (pendingQueued_) return;
+  pendingQueued_ = true;
+  // Tied to the tab: a tab that is gone drops it.
+  QTimer::singleShot(0, this, [this] {
+    pendingQueued_ = false;
+    buildNextPending();
   });
-  update(kBsLeverage, true, peersChanged, [&] {
-    return sections::guarded(QStringLiteral("Could not load Leverage Metrics: "),
-                                      [&] { return ratios::buildLeverageSection(*cubit_, company_); });
-  });
-  update(kBsNetDebt, true, false, [&] {
-    return sections::guarded(QStringLiteral("Could not load Net Debt Trend: "),
-                                      [&] { return ratios::buildNetDebtTrendSection(*cubit_); });
-  });
-  update(kBsCashVsDebt, true, peersChanged, [&] {
-    return sections::guarded(QStringLiteral("Could not load Cash vs Debt Split: "),
-                                      [&] { return ratios::buildCashVsDebtSection(*cubit_); });
-  });
-  update(kBsBookValue, true, false, [&] {
-    return sections::guarded(QStringLiteral("Could not load Book Value per Share: "),
-                                      [&] { return ratios::buildBookValueSection(*cubit_, company_); });
-  });
+}
+
+void CompanyDetailTabBalanceSheet::buildNextPending() {
+  // A tab that shows its failure or empty look since drops what waited; a
+  // tab refilled since has set its skeletons and cleared the marks.
+  if (!shown_ || !frame_->columnShown() || shown_->isProcessing) {
+    pending_.fill(false);
+    return;
+  }
+  const auto next = std::find(pending_.begin(), pending_.end(), true);
+  if (next == pending_.end()) return;
+  *next = false;
+  const int index = int(next - pending_.begin());
+  frame_->section(index)->setBody(buildBody(index, *shown_));
+  if (std::find(pending_.begin(), pending_.end(), true) != pending_.end()) buildPendingLater();
+}
+
+bool CompanyDetailTabBalanceSheet::settled() const {
+  return std::find(pending_.begin(), pending_.end(), true) == pending_.end();
 }
 
 QWidget *CompanyDetailTabBalanceSheet::buildFinancialPositionSection(const BsTabState &s) {

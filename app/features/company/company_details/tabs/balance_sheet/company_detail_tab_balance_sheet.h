@@ -42,6 +42,10 @@ class CompanyDetailTabBalanceSheet : public QWidget {
   // The sections in their order, by title.
   HeaderSection *section(const QString &title) const;
 
+  // False while sections below the fold still wait for their turn to be
+  // built after the data arrived.
+  bool settled() const;
+
   static constexpr int kSectionCount = 9;
   static const std::array<const char *, kSectionCount> kSectionTitles;
 
@@ -49,6 +53,9 @@ class CompanyDetailTabBalanceSheet : public QWidget {
   void render();
   void renderSections(const CompanyDetailTabBalanceSheetState &state);
   void retry();
+  QWidget *buildBody(int index, const CompanyDetailTabBalanceSheetState &state);
+  void buildPendingLater();
+  void buildNextPending();
 
   QWidget *buildFinancialPositionSection(const CompanyDetailTabBalanceSheetState &state);
   QWidget *buildDebtToEquitySection(const CompanyDetailTabBalanceSheetState &state);
@@ -62,6 +69,10 @@ class CompanyDetailTabBalanceSheet : public QWidget {
   std::optional<CompanyDetailTabBalanceSheetState> shown_;
   // The currency the ratio sections were last drawn in.
   std::optional<QString> shownCurrency_;
+  // The sections whose body waits for a following turn, and whether that
+  // turn is queued.
+  std::array<bool, kSectionCount> pending_{};
+  bool pendingQueued_ = false;
 };
 
 }  // namespace tarvolo
