@@ -1,5 +1,6 @@
 #include "services/api/api_error_text.h"
 
+#include "models/common/json_errors.h"
 #include "services/api/api_exception.h"
 #include "services/api/transport_errors.h"
 #include "state/load_failure.h"
@@ -24,6 +25,29 @@ QString describeApiException(const ApiException &exception) {
   for (const auto &[code, text] : kTexts)
     if (exception.code() == QLatin1String(code)) return QString::fromLatin1(text);
   return exception.message();
+}
+
+const ApiException *apiExceptionOf(const std::exception_ptr &error) {
+  if (!error) return nullptr;
+  try {
+    std::rethrow_exception(error);
+  } catch (const ApiException &e) {
+    return &e;  // the exception object belongs to `error`
+  } catch (...) {
+  }
+  return nullptr;
+}
+
+bool isBackendFailure(const std::exception_ptr &error) {
+  if (apiExceptionOf(error)) return true;
+  if (!error) return false;
+  try {
+    std::rethrow_exception(error);
+  } catch (const JsonReadError &) {
+    return true;
+  } catch (...) {
+  }
+  return false;
 }
 
 QString describeFailure(const std::exception_ptr &error) {

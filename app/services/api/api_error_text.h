@@ -14,6 +14,14 @@ class ApiException;
 // the failure's own message unchanged.
 QString describeApiException(const ApiException &exception);
 
+// The backend call's failure held by `error`, or null when it holds none (or
+// nothing). The pointer lives as long as `error` does.
+const ApiException *apiExceptionOf(const std::exception_ptr &error);
+
+// True when `error` is a backend call's failure or an answer that could not be
+// read: what a screen tells in its own words and the log records.
+bool isBackendFailure(const std::exception_ptr &error);
+
 // The same for any failure: an ApiException by its code, any other error
 // "Something went wrong. Please try again." (its text belongs in the log).
 QString describeFailure(const std::exception_ptr &error);

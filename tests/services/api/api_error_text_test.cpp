@@ -1,4 +1,5 @@
 #include "services/api/api_error_text.h"
+#include "models/common/json_errors.h"
 #include "services/api/api_exception.h"
 #include "services/api/transport_errors.h"
 
@@ -72,6 +73,33 @@ TEST(ApiErrorText, NoAnswerIsTheNetworkNotARefusal) {
       {"none", std::exception_ptr(), false},
   };
   for (const auto &c : cases) EXPECT_EQ(isNoAnswer(c.failure), c.noAnswer) << c.name;
+}
+
+// Which failures are the backend's (told in the screen's words and logged),
+// and the backend failure itself, kept alive by the pointer it came from.
+TEST(ApiErrorText, BackendFailuresAreTheCallsAndTheUnreadableAnswers) {
+  struct Case {
+    const char *name;
+    std::exception_ptr error;
+    bool backend;
+    bool api;
+  };
+  const Case cases[] = {
+      {"nothing", nullptr, false, false},
+      {"a refusal", std::make_exception_ptr(ApiException(QStringLiteral("API_ERROR"), QStringLiteral("Refused"), 400)), true, true},
+      {"an unreadable answer", std::make_exception_ptr(JsonReadError("parse error")), true, false},
+      {"the connector's own", std::make_exception_ptr(std::runtime_error("socket closed")), false, false},
+      {"not a standard exception", std::make_exception_ptr(42), false, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(isBackendFailure(c.error), c.backend);
+    EXPECT_EQ(apiExceptionOf(c.error) != nullptr, c.api);
+  }
+  const ApiException *refusal = apiExceptionOf(cases[1].error);
+  ASSERT_NE(refusal, nullptr);
+  EXPECT_EQ(refusal->message(), QStringLiteral("Refused"));
+  EXPECT_EQ(refusal->statusCode(), 400);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "navigation/navigation.h"
 #include "services/api/api_client.h"
 #include "services/api/api_error_text.h"
+#include "utils/diagnostics/stack_trace.h"
 #include "services/api/api_exception.h"
 #include "state/load_failure.h"
 #include "style/heatmap_palette.h"
@@ -113,32 +114,13 @@ namespace {
 // its sentence, never as its type, code and status; an answer that cannot be
 // read reads as the general text; the connector's own failures as their text.
 QString connectFailureText(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const ApiException &e) {
-    return describeApiException(e);
-  } catch (const JsonReadError &) {
-    return QString::fromUtf8(kSomethingWentWrongText);
-  } catch (const std::exception &e) {
-    return heatmapFailureText(QString::fromUtf8(e.what()));
-  } catch (...) {
-    return heatmapFailureText(QString());
-  }
+  if (isBackendFailure(error)) return describeFailure(error);
+  return heatmapFailureText(exceptionMessage(error));
 }
 
 // Only a backend call's failure and an unreadable answer go to the log; the
 // connector's own failures are the card's text alone.
-bool connectFailureUnlogged(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const ApiException &) {
-    return false;
-  } catch (const JsonReadError &) {
-    return false;
-  } catch (...) {
-    return true;
-  }
-}
+bool connectFailureUnlogged(const std::exception_ptr &error) { return !isBackendFailure(error); }
 
 }  // namespace
 

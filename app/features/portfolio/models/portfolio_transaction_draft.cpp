@@ -11,19 +11,14 @@
 namespace tarvolo {
 
 QString portfolioErrorText(const std::exception_ptr &error, const QString &fallback) {
-  if (error) {
-    try {
-      std::rethrow_exception(error);
-    } catch (const ApiException &e) {
-      // A refusal reads as the backend's message with its HTTP status
-      // ("Request failed (HTTP 400)"), never with the exception's type or
-      // code; a failure without a status (no connection) as the message alone.
-      QString text = e.message().trimmed();
-      if (text.isEmpty()) return fallback;
-      if (e.statusCode()) text += QStringLiteral(" (HTTP %1)").arg(*e.statusCode());
-      return text;
-    } catch (...) {
-    }
+  if (const ApiException *e = apiExceptionOf(error)) {
+    // A refusal reads as the backend's message with its HTTP status
+    // ("Request failed (HTTP 400)"), never with the exception's type or
+    // code; a failure without a status (no connection) as the message alone.
+    QString text = e->message().trimmed();
+    if (text.isEmpty()) return fallback;
+    if (e->statusCode()) text += QStringLiteral(" (HTTP %1)").arg(*e->statusCode());
+    return text;
   }
   const QString text = cleanFailureText(error, fallback);
   return text.isEmpty() ? fallback : text;
