@@ -51,8 +51,8 @@ constexpr std::chrono::milliseconds kFirstFrameWait{300};
 // How often the wait looks at the splash.
 constexpr std::chrono::milliseconds kFirstFramePoll{5};
 
-// Waits for the splash's first frame, then starts decoding the screens'
-// background picture on a worker (the router app runs in the dark theme) and
+// Waits for the splash's first frame, then starts decoding (and scaling) the
+// screens' background picture on a worker (the router app runs in the dark theme) and
 // loads the fonts the splash did not need. The pointer is a parameter, so it
 // lives in the coroutine's own frame.
 // QCoro's wait for a signal with a time-out resumes through a call queued on
@@ -64,7 +64,14 @@ QCoro::Task<> afterFirstFrame(QPointer<SplashScreen> splash) {
   const auto deadline = std::chrono::steady_clock::now() + kFirstFrameWait;
   while (splash && !splash->hasPaintedFirstFrame() && std::chrono::steady_clock::now() < deadline)
     co_await QCoro::sleepFor(kFirstFramePoll);
-  ScreenBackground::preload(true);
+  // Scaled for the window too: the screens fill it, so the first one blits
+  // the picture.
+  if (splash) {
+    const QWidget *window = splash->window();
+    ScreenBackground::preload(true, window->size(), window->devicePixelRatioF());
+  } else {
+    ScreenBackground::preload(true);
+  }
   loadBundledFonts();
 }
 

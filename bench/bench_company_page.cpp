@@ -1,7 +1,9 @@
 // A company page against the demo backend (its own process): the page opened
 // for a company, then each of its nine tabs selected as a tap on the tab bar
-// does, each left to load for a while; the window 1400 x 900 (offscreen unless
-// QT_QPA_PLATFORM says otherwise).
+// does, each left to load for a while. The page opens as a route does, on top
+// of the page below it in a window already on screen (1400 x 900, offscreen
+// unless QT_QPA_PLATFORM says otherwise): making the window and its first
+// backing store is the start-up's cost, which `bench_startup` measures.
 //
 // Counters: "longest_turn_ms", the longest turn of the UI thread over the
 // whole walk (one event delivered by the loop, or the screen's construction),
@@ -18,8 +20,11 @@
 #include "features/company/company_details/screens/company_details_screen.h"
 #include "features/company/company_details/widgets/company_details_header.h"
 #include "support/app_bench_support.h"
+#include "widgets/backgrounds/screen_background.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QStackedLayout>
 
 #include <cstdio>
 #include <memory>
@@ -71,13 +76,19 @@ void BM_CompanyPage(benchmark::State &state) {
     }
     app.resetLongest();
   };
+  QWidget window;
+  auto *stack = new QStackedLayout(&window);
+  stack->addWidget(new ScreenBackground(&window));  // the page below
+  window.resize(1400, 900);
+  window.show();
+  bench::runLoopFor(500);
   for (auto _ : state) {
     app.resetLongest();
     std::unique_ptr<CompanyDetailsScreen> screen;
     bench::timedTurn(QStringLiteral("construction"), [&] {
-      screen = std::make_unique<CompanyDetailsScreen>(CompanyDetailsScreen::resolveCompany(ticker, {}));
-      screen->resize(1400, 900);
-      screen->show();
+      screen = std::make_unique<CompanyDetailsScreen>(CompanyDetailsScreen::resolveCompany(ticker, {}), &window);
+      stack->addWidget(screen.get());
+      stack->setCurrentWidget(screen.get());
     });
     std::fprintf(stderr, "page constructed\n");
     if (!bench::runLoopUntil([&] { return screen->view()->header()->nameText() != ticker; }, 10000)) {

@@ -42,6 +42,23 @@ double threadCpuMs() {
   return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
 
+// TARVOLO_BENCH_LOG_TURNS_OVER_MS=N prints every turn longer than N ms.
+double logTurnsOverMs() {
+  static const double over =
+      qEnvironmentVariableIsSet("TARVOLO_BENCH_LOG_TURNS_OVER_MS") ? qEnvironmentVariable("TARVOLO_BENCH_LOG_TURNS_OVER_MS").toDouble() : -1;
+  return over;
+}
+
+// A turn with its span on the monotonic clock, to match against a profile
+// recorded with `perf record -k CLOCK_MONOTONIC`.
+void logTurn(double wallMs, double cpuMs, const QString &what) {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const double endS = double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+  std::fprintf(stderr, "turn %.1f ms (%.1f CPU): %s, %.6f-%.6f s\n", wallMs, cpuMs, what.toUtf8().constData(), endS - wallMs / 1000.0,
+               endS);
+}
+
 class BenchPackageInfo : public platform::PackageInfoProvider {
  public:
   platform::PackageInfo packageInfo() const override {
@@ -71,21 +88,15 @@ bool TurnTimedApplication::notify(QObject *receiver, QEvent *event) {
   QElapsedTimer wall;
   wall.start();
   const QEvent::Type type = event->type();
-  static const double logOverMs = qEnvironmentVariableIsSet("TARVOLO_BENCH_LOG_TURNS_OVER_MS") ? qEnvironmentVariable("TARVOLO_BENCH_LOG_TURNS_OVER_MS").toDouble() : -1;
+  const double logOverMs = logTurnsOverMs();
   const char *receiverClass = logOverMs >= 0 && receiver ? receiver->metaObject()->className() : "";
   const QString receiverName = logOverMs >= 0 && receiver ? receiver->objectName() : QString();
   const bool handled = GuardedApplication::notify(receiver, event);
   const double wallMs = double(wall.nsecsElapsed()) / 1e6;
   --depth_;
-  if (logOverMs >= 0 && wallMs > logOverMs) {
-    // Its span on the monotonic clock, to match against a profile recorded
-    // with `perf record -k CLOCK_MONOTONIC`.
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const double endS = double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-    std::fprintf(stderr, "turn %.1f ms (%.1f CPU): event %d to %s %s, %.6f-%.6f s\n", wallMs, threadCpuMs() - cpu, int(type),
-                 receiverClass, receiverName.toUtf8().constData(), endS - wallMs / 1000.0, endS);
-  }
+  if (logOverMs >= 0 && wallMs > logOverMs)
+    logTurn(wallMs, threadCpuMs() - cpu,
+            QStringLiteral("event %1 to %2 %3").arg(int(type)).arg(QString::fromLatin1(receiverClass), receiverName));
   const double cpuMs = threadCpuMs() - cpu;
   if (wallMs > longest_.wallMs || cpuMs > mostCpu_.cpuMs) {
     const char *name = QEvent::staticMetaObject.enumerator(QEvent::staticMetaObject.indexOfEnumerator("Type")).valueToKey(type);
@@ -108,7 +119,10 @@ void timedTurn(const QString &what, const std::function<void()> &work) {
   app.enterOuterTurn();
   work();
   app.leaveOuterTurn();
-  app.countTurn(double(wall.nsecsElapsed()) / 1e6, threadCpuMs() - cpu, what);
+  const double wallMs = double(wall.nsecsElapsed()) / 1e6;
+  const double cpuMs = threadCpuMs() - cpu;
+  if (logTurnsOverMs() >= 0 && wallMs > logTurnsOverMs()) logTurn(wallMs, cpuMs, what);
+  app.countTurn(wallMs, cpuMs, what);
 }
 
 void runLoopFor(int ms) {
@@ -179,9 +193,9 @@ void signInAgainstDemo(const QString &baseUrl, const QString &userId) {
   secure->setValue(QString::fromLatin1(SecureStorageTokenStorage::kTokenKey), QString::fromStdString(data["token"].get<std::string>()));
 }
 
-void startLikeTheApp(QApplication &app) {
+void startLikeTheApp(QApplication &app, QSize window) {
   applyTheme(app, AppThemeDark::theme());
-  ScreenBackground::preload(true);
+  ScreenBackground::preload(true, window, 1.0);
   loadBundledFonts();
   QWidget probe;  // a widget of the dark theme, to ask which picture it paints
   runLoopUntil([&] { return ScreenBackground::isPictureReady(&probe); }, 2000);

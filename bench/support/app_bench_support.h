@@ -93,8 +93,9 @@ void signInAgainstDemo(const QString &baseUrl, const QString &userId);
 
 // What the app's start-up does before its first screen, behind the splash:
 // the dark theme, the bundled fonts, and the screens' background picture
-// decoded (on a worker; this waits for it up to two seconds).
-void startLikeTheApp(QApplication &app);
+// decoded and scaled for a window of `window` (on a worker; this waits for it
+// up to two seconds).
+void startLikeTheApp(QApplication &app, QSize window = QSize(1400, 900));
 
 // The floor of a UI turn: one frame at 60 Hz.
 constexpr double kFrameMs = 1000.0 / 60.0;

@@ -5,6 +5,7 @@
 #include "services/api/api_client.h"
 #include "services/company/response_readers.h"
 #include "utils/async/shared_request.h"
+#include "utils/async/worker_pool.h"
 
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
@@ -96,7 +97,7 @@ QString CompanyService::companyPath(const QString &ticker, const QString &rest) 
 // --- the company list --------------------------------------------------------
 
 QCoro::Task<DecodedCompanyList> CompanyService::decodeOnWorker(QByteArray body, std::function<void()> probe) {
-  QFuture<company_list_worker::DecodeOutcome> future = QtConcurrent::run([body = std::move(body), probe = std::move(probe)]() {
+  QFuture<company_list_worker::DecodeOutcome> future = QtConcurrent::run(&workerPool(), [body = std::move(body), probe = std::move(probe)]() {
     if (probe) probe();
     company_list_worker::DecodeOutcome outcome;
     try {

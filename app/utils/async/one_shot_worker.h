@@ -5,6 +5,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "utils/async/stop_scope.h"
+#include "utils/async/worker_pool.h"
 
 #include <exception>
 #include <memory>
@@ -50,7 +51,7 @@ struct WorkerResult<F> {
   using type = std::invoke_result_t<F &, std::stop_token>;
 };
 
-// Runs `work` once on a pool thread; the caller's thread never blocks.
+// Runs `work` once on a thread of `workerPool()`; the caller's thread never blocks.
 // `work` must own everything it reads (values moved or copied in, or shared
 // read-only data). Not a coroutine itself, so the work's type never becomes
 // part of a coroutine frame.
@@ -68,7 +69,7 @@ auto runInWorker(F work) -> QCoro::Task<typename WorkerResult<F>::type> {
   // caller's thread. It lives on the heap: GCC 12 takes the members of a
   // reset std::optional inside the stored call for uninitialised
   // (-Wmaybe-uninitialized on a std::stop_token in the work).
-  QFuture<WorkerOutcome<T>> future = QtConcurrent::run([work = std::make_unique<F>(std::move(work)), stop]() mutable {
+  QFuture<WorkerOutcome<T>> future = QtConcurrent::run(&workerPool(), [work = std::make_unique<F>(std::move(work)), stop]() mutable {
     WorkerOutcome<T> outcome;
     try {
       throwIfStopped(stop);
@@ -92,7 +93,7 @@ template <typename T>
 void releaseInWorker(std::shared_ptr<T> value) {
   if (!value) return;
   if (value.use_count() > 1) return;  // another owner frees it
-  [[maybe_unused]] const QFuture<void> done = QtConcurrent::run([value = std::move(value)]() mutable { value.reset(); });
+  [[maybe_unused]] const QFuture<void> done = QtConcurrent::run(&workerPool(), [value = std::move(value)]() mutable { value.reset(); });
 }
 
 }  // namespace tarvolo

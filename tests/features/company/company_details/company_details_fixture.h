@@ -4,6 +4,7 @@
 #include "environment/environment.h"
 #include "support/async_test.h"
 #include "support/demo_backend_fixture.h"
+#include "utils/async/worker_pool.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -76,7 +77,7 @@ class CompanyDetailsTest : public CompanyDataTest {
     EventWaiter waiter;
     while (total.elapsed() < limitMs) {
       waiter.step();
-      if (received_ != seen || (workers == Workers::waitedFor && QThreadPool::globalInstance()->activeThreadCount() > 0)) {
+      if (received_ != seen || (workers == Workers::waitedFor && workerPool().activeThreadCount() > 0)) {
         seen = received_;
         quiet.restart();
       } else if (quiet.elapsed() >= quietMs) {

@@ -25,9 +25,11 @@
 #include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -307,20 +309,47 @@ void CompanyDetailTabInfo::resizeEvent(QResizeEvent *event) {
   gridColumns_ = columns;
   wide_ = wide;
   renderMarketData();
-  renderShareholderReturns();
+  if (isBuilt(&CompanyDetailTabInfo::renderShareholderReturns)) renderShareholderReturns();
+}
+
+// The sections below the first screen, in order. A new tab builds them on
+// the turns after its own, one a turn, so that a tap on the tab stays within
+// a frame; until then such a section is empty.
+const std::array<void (CompanyDetailTabInfo::*)(), 7> &CompanyDetailTabInfo::belowTheFold() {
+  static const std::array<void (CompanyDetailTabInfo::*)(), 7> renders = {
+      &CompanyDetailTabInfo::renderEarnings,           &CompanyDetailTabInfo::renderShareStructure,
+      &CompanyDetailTabInfo::renderProductivity,       &CompanyDetailTabInfo::renderHealthScores,
+      &CompanyDetailTabInfo::renderShareholderReturns, &CompanyDetailTabInfo::renderLeadership,
+      &CompanyDetailTabInfo::renderEmployeeHistory};
+  return renders;
 }
 
 void CompanyDetailTabInfo::render() {
   renderOverview();
   renderPriceAction();
   renderMarketData();
-  renderEarnings();
-  renderShareStructure();
-  renderProductivity();
-  renderHealthScores();
-  renderShareholderReturns();
-  renderLeadership();
-  renderEmployeeHistory();
+  // A section not built yet is built by the turns that follow, from the
+  // state as it is then.
+  for (std::size_t i = 0; i < builtBelowTheFold_; ++i) (this->*belowTheFold()[i])();
+  if (!settled()) buildBelowTheFoldLater();
+}
+
+void CompanyDetailTabInfo::buildBelowTheFoldLater() {
+  if (belowTheFoldQueued_) return;
+  belowTheFoldQueued_ = true;
+  // Tied to the tab: a tab that is gone drops it.
+  QTimer::singleShot(0, this, [this] {
+    belowTheFoldQueued_ = false;
+    (this->*belowTheFold()[builtBelowTheFold_++])();
+    if (!settled()) buildBelowTheFoldLater();
+  });
+}
+
+bool CompanyDetailTabInfo::settled() const { return builtBelowTheFold_ == belowTheFold().size(); }
+
+bool CompanyDetailTabInfo::isBuilt(void (CompanyDetailTabInfo::*render)()) const {
+  const auto &renders = belowTheFold();
+  return std::size_t(std::find(renders.begin(), renders.end(), render) - renders.begin()) < builtBelowTheFold_;
 }
 
 void CompanyDetailTabInfo::renderOverview() {

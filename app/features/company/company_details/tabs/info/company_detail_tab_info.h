@@ -5,8 +5,11 @@
 #include "models/market/candle_model.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -27,7 +30,8 @@ class ContentSlot;
 // other sections come from its own CompanyInfoCubitV2, which starts its eight
 // loads when the tab is built and is closed with it. Each section shows a
 // skeleton while its part loads, its sentence when there is nothing, or its
-// content.
+// content. The sections below the first screen are built on the turns after
+// the tab's own (`settled` tells when all are).
 class CompanyDetailTabInfo : public QWidget {
   Q_OBJECT
  public:
@@ -48,6 +52,9 @@ class CompanyDetailTabInfo : public QWidget {
   // The current content of a section by its title ("Leadership"), or of the
   // overview ("overview") and facts ("facts") cards.
   QWidget *sectionContent(const QString &title) const;
+  // Whether every section has been built: those below the first screen
+  // follow on the turns after the tab's own.
+  bool settled() const;
 
  protected:
   void resizeEvent(QResizeEvent *event) override;
@@ -66,6 +73,10 @@ class CompanyDetailTabInfo : public QWidget {
   void renderLeadership();
   void renderEmployeeHistory();
   sections::ContentSlot &slot(const QString &title);
+  static const std::array<void (CompanyDetailTabInfo::*)(), 7> &belowTheFold();
+  void buildBelowTheFoldLater();
+  // Whether `render`, one of belowTheFold(), has built its section.
+  bool isBuilt(void (CompanyDetailTabInfo::*render)()) const;
 
   Company company_;
   std::vector<Candle> candles_;
@@ -76,6 +87,8 @@ class CompanyDetailTabInfo : public QWidget {
   int gridColumns_ = 0;
   bool wide_ = false;
   bool holdRender_ = false;  // while the load starts
+  std::size_t builtBelowTheFold_ = 0;  // of belowTheFold(), in order
+  bool belowTheFoldQueued_ = false;
 };
 
 }  // namespace tarvolo

@@ -102,7 +102,14 @@ TEST_F(InfoTabTest, OneFailedPartShowsItsOwnTextAndLeavesTheOthers) {
 
 TEST_F(InfoTabTest, AnEmptyTickerSendsNothingAndShowsTheEmptyTexts) {
   CompanyDetailTabInfo tab(infoListed(""), {});
+  // The first screen's sections are built with the tab, the others on the
+  // turns after it.
+  EXPECT_NE(tab.sectionContent(QStringLiteral("overview")), nullptr);
+  EXPECT_NE(tab.sectionContent(QStringLiteral("Market Data")), nullptr);
+  EXPECT_EQ(tab.sectionContent(QStringLiteral("Leadership")), nullptr);
+  EXPECT_FALSE(tab.settled());
   pollUntil([] { return false; }, 200);
+  EXPECT_TRUE(tab.settled());
   EXPECT_FALSE(tab.cubit().state().hasLoadedData);
   EXPECT_TRUE((*demo)->requests().empty());
   EXPECT_TRUE(labelsUnder(tab.sectionContent(QStringLiteral("Leadership"))).contains(QStringLiteral("No leadership data available")));
