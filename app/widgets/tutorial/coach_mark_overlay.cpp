@@ -182,6 +182,29 @@ CoachMarkOverlay::CoachMarkOverlay(QList<CoachMarkTarget> targets, Handlers hand
 
 CoachMarkOverlay::~CoachMarkOverlay() {
   if (parentWidget() && parentWidget()->window()) parentWidget()->window()->removeEventFilter(this);
+  watchPlaceOf(nullptr);
+}
+
+void CoachMarkOverlay::watchPlaceOf(QWidget *element) {
+  for (const QPointer<QWidget> &w : placeWatched_)
+    if (w) w->removeEventFilter(this);
+  placeWatched_.clear();
+  // The element and its ancestors below the window: a move or resize of any
+  // of them can move the element in the window (a text above it wrapping
+  // onto more lines, a page scrolled).
+  for (QWidget *w = element; w && !w->isWindow(); w = w->parentWidget()) {
+    w->installEventFilter(this);
+    placeWatched_.emplace_back(w);
+  }
+}
+
+void CoachMarkOverlay::followTargetLater() {
+  if (followQueued_) return;
+  followQueued_ = true;
+  QTimer::singleShot(0, this, [this] {
+    followQueued_ = false;
+    followTarget();
+  });
 }
 
 void CoachMarkOverlay::showIn(QWidget *context) {
@@ -238,6 +261,7 @@ QCoro::Task<> CoachMarkOverlay::focusTarget(int index) {
   index_ = index;
   moving_ = false;
   watchedElement_ = target.anchor ? target.anchor->widget() : nullptr;
+  watchPlaceOf(watchedElement_);
   if (watchedElement_) {
     connect(watchedElement_, &QObject::destroyed, this, [this, index] {
       if (index_ == index && !closed_) skip();
@@ -414,16 +438,27 @@ void CoachMarkOverlay::close() {
   deleteLater();
 }
 
+void CoachMarkOverlay::followTarget() {
+  if (closed_ || index_ < 0) return;
+  if (auto rect = targetRect(targets_[index_])) {
+    to_ = *rect;
+    if (animation_->state() != QAbstractAnimation::Running) highlight_ = to_;
+  }
+  layoutContent();
+  update();
+}
+
 bool CoachMarkOverlay::eventFilter(QObject *watched, QEvent *event) {
-  if (!closed_ && event->type() == QEvent::Resize && parentWidget() && watched == parentWidget()->window()) {
+  if (closed_) return QWidget::eventFilter(watched, event);
+  if (event->type() == QEvent::Resize && parentWidget() && watched == parentWidget()->window()) {
     setGeometry(parentWidget()->window()->rect());
-    if (index_ >= 0) {
-      if (auto rect = targetRect(targets_[index_])) {
-        to_ = *rect;
-        if (animation_->state() != QAbstractAnimation::Running) highlight_ = to_;
-      }
-      layoutContent();
-    }
+    followTarget();
+  } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+             std::any_of(placeWatched_.begin(), placeWatched_.end(), [watched](const QPointer<QWidget> &w) { return w == watched; })) {
+    // The page lays itself out again after a resize, over as many turns as
+    // its texts take to wrap: the highlight follows once the moves of a turn
+    // are done.
+    followTargetLater();
   }
   return QWidget::eventFilter(watched, event);
 }

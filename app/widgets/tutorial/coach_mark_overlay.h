@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QVariantAnimation;
 
@@ -110,6 +111,12 @@ class CoachMarkOverlay : public QWidget {
   QCoro::Task<> focusTarget(int index);
   std::optional<QRectF> targetRect(const CoachMarkTarget &target) const;
   void layoutContent();
+  // Moves the highlight (and the text beside it) to where the target is now;
+  // the later form once the events of this turn have run.
+  void followTarget();
+  void followTargetLater();
+  // Follows the moves of `element` (and of its ancestors) in the window.
+  void watchPlaceOf(QWidget *element);
   void buildContent(const CoachMarkTarget &target);
   void skip();
   void close();
@@ -124,6 +131,8 @@ class CoachMarkOverlay : public QWidget {
   QRectF from_;
   QRectF to_;
   QPointer<QWidget> watchedElement_;
+  std::vector<QPointer<QWidget>> placeWatched_;
+  bool followQueued_ = false;
   QPointer<QWidget> previousFocus_;
   QWidget *content_ = nullptr;
   QVariantAnimation *animation_ = nullptr;

@@ -4,12 +4,18 @@
 #include "widgets/tutorial/coach_mark_overlay.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPointer>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace tarvolo::testing {
 namespace {
@@ -131,6 +137,63 @@ TEST_F(CoachMarkOverlayTest, TapsOnTheHighlightOrTheDimMoveOnWhereAllowed) {
       EXPECT_EQ(overlay->currentIndex(), 0);
       overlay->remove();
     }
+  }
+}
+
+
+TEST(CoachMarkOverlayLayout, TheHighlightFollowsItsElementWhenThePageMovesIt) {
+  // The element sits in a scrolling page under a text that is hidden at
+  // first; the window keeps its size in each case.
+  struct Case {
+    const char *what;
+    std::function<void(QLabel *text, QScrollArea *scroll)> move;
+  };
+  const std::vector<Case> cases = {
+      {"a text appears above it", [](QLabel *text, QScrollArea *) { text->show(); }},
+      {"the page is scrolled", [](QLabel *, QScrollArea *scroll) { scroll->verticalScrollBar()->setValue(120); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    QWidget window;
+    auto *outer = new QVBoxLayout(&window);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    outer->addWidget(scroll);
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    scroll->setWidget(page);
+    auto *text = new QLabel(QStringLiteral("A description that takes a few lines. ").repeated(12));
+    text->setWordWrap(true);
+    text->hide();
+    column->addSpacing(200);
+    column->addWidget(text);
+    auto *element = new QWidget;
+    element->setFixedHeight(40);
+    column->addWidget(element);
+    column->addSpacing(900);
+    window.resize(500, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    TutorialAnchor anchor("element");
+    anchor.attach(element);
+    CoachMarkTarget target;
+    target.identify = QStringLiteral("element");
+    target.anchor = &anchor;
+    target.content.title = QStringLiteral("Title");
+    QPointer<CoachMarkOverlay> overlay = new CoachMarkOverlay({target}, {});
+    overlay->showIn(&window);
+    const auto elementBox = [&] {
+      const double padding = CoachMarkSettings{}.padding;
+      return QRectF(QRect(element->mapTo(&window, QPoint(0, 0)), element->size())).adjusted(-padding, -padding, padding, padding);
+    };
+    ASSERT_TRUE(spinUntil([&] { return overlay && overlay->currentIndex() == 0 && overlay->highlightRect() == elementBox(); }, 3000));
+    const QRectF before = elementBox();
+
+    c.move(text, scroll);
+    ASSERT_TRUE(spinUntil([&] { return elementBox() != before; }));
+    EXPECT_TRUE(spinUntil([&] { return overlay->highlightRect() == elementBox(); }, 3000))
+        << "highlight at " << overlay->highlightRect().top() << ", element at " << elementBox().top();
+    overlay->remove();
   }
 }
 
