@@ -121,8 +121,9 @@ void drawSparkline(QImage &target, const QPoint &origin, const QSizeF &box, cons
   const double step = width / double(n - 1);
   thread_local std::vector<double> ys;
   ys.resize(n);
+  const double perUnit = hi > lo ? 1.0 / (hi - lo) : 0.0;
   for (std::size_t i = 0; i < n; ++i) {
-    const double t = hi > lo && std::isfinite(values[i]) ? (values[i] - lo) / (hi - lo) : 0.5;
+    const double t = hi > lo && std::isfinite(values[i]) ? (values[i] - lo) * perUnit : 0.5;
     ys[i] = top + (1 - t) * height;
   }
   const auto yAt = [&](double x) {  // the line at a device x inside it
@@ -165,7 +166,13 @@ void drawSparkline(QImage &target, const QPoint &origin, const QSizeF &box, cons
     if (a > b) continue;
     const double ya = yAt(a), yb = yAt(b);
     double yLo = std::min(ya, yb), yHi = std::max(ya, yb);
-    for (std::size_t i = static_cast<std::size_t>(std::ceil((a - left) / step)); i < n && left + double(i) * step < b; ++i) {
+    // The points in [a, b): the end is found from its estimate, not by
+    // testing every point.
+    const std::size_t from = static_cast<std::size_t>(std::ceil((a - left) / step));
+    std::size_t to = std::min(n, static_cast<std::size_t>(std::max(0.0, std::ceil((b - left) / step))));
+    while (to > 0 && !(left + double(to - 1) * step < b)) --to;
+    while (to < n && left + double(to) * step < b) ++to;
+    for (std::size_t i = from; i < to; ++i) {
       yLo = std::min(yLo, ys[i]);
       yHi = std::max(yHi, ys[i]);
     }
