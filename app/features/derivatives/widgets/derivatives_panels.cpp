@@ -119,8 +119,10 @@ void drawSparkline(QImage &target, const QPoint &origin, const QSizeF &box, cons
   // bottom and the high at its top (a flat series through the middle).
   const double left = dpr, width = double(w) - 2 * dpr, top = dpr, height = double(h) - 2 * dpr;
   const double step = width / double(n - 1);
-  thread_local std::vector<double> ys;
-  ys.resize(n);
+  // The points' heights, in a buffer kept for the next line.
+  thread_local std::vector<double> heights;
+  heights.resize(n);
+  double *const ys = heights.data();
   const double perUnit = hi > lo ? 1.0 / (hi - lo) : 0.0;
   for (std::size_t i = 0; i < n; ++i) {
     const double t = hi > lo && std::isfinite(values[i]) ? (values[i] - lo) * perUnit : 0.5;
