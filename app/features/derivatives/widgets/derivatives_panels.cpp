@@ -482,7 +482,6 @@ void DerivativesPanel::paintEvent(QPaintEvent *event) {
   }
   rowStale_.resize(items_.size(), 1);
   std::optional<QPainter> rowPainter;  // opened for the first row drawn
-  const QColor card = QColor::fromRgba(dp::kCard.value);
   double y = kMarginY;
   for (std::size_t i = 0; i < items_.size(); ++i) {
     const QRectF box(kMarginX, y, content, cachedHeights_[i]);
@@ -492,17 +491,22 @@ void DerivativesPanel::paintEvent(QPaintEvent *event) {
     // so a row drawn on its colour and copied looks as one drawn on the card.
     const QRectF inPicture = box.translated(-area.topLeft());
     const QRectF padded = inPicture.adjusted(-kRowPadX, -kRowPadY, kRowPadX, kRowPadY);
-    if (!rowPainter) {
-      rowPainter.emplace(&rowsPicture_);
-      rowPainter->setRenderHint(QPainter::Antialiasing);
+    // The card's colour under the row, written straight into the picture.
+    const int x0 = qRound(padded.left() * dpr), x1 = std::min(device.width(), qRound(padded.right() * dpr));
+    const int y0 = qRound(padded.top() * dpr), y1 = std::min(device.height(), qRound(padded.bottom() * dpr));
+    for (int row = std::max(0, y0); row < y1; ++row) {
+      QRgb *line = reinterpret_cast<QRgb *>(rowsPicture_.scanLine(row));
+      std::fill(line + std::max(0, x0), line + std::max(x0, x1), dp::kCard.value);
     }
-    rowPainter->setClipRect(padded);
-    rowPainter->fillRect(padded, card);
     if (items_[i].kind == DerivativesPanelItem::Kind::sparkline) {
-      // Written straight into the picture's pixels.
       const QPoint origin(qRound(inPicture.left() * dpr), qRound(inPicture.top() * dpr));
       drawSparkline(rowsPicture_, origin, inPicture.size(), items_[i].values, items_[i].color, dpr, dp::kCard.value);
     } else {
+      if (!rowPainter) {
+        rowPainter.emplace(&rowsPicture_);
+        rowPainter->setRenderHint(QPainter::Antialiasing);
+      }
+      rowPainter->setClipRect(padded);
       paintRow(*rowPainter, inPicture, items_[i]);
     }
     rowStale_[i] = 0;
