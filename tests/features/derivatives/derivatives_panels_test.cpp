@@ -193,5 +193,32 @@ TEST(DerivativesPanels, MiniLinesKeepPeaksEndsAndThickness) {
   }
 }
 
+// A row's mini line is written straight into the panel's picture of its
+// rows: it must look exactly as the line's own picture drawn there by the
+// raster engine, translucent venue colours included, and stay inside the
+// picture where its box runs over the edge.
+TEST(DerivativesPanels, MiniLinesWrittenIntoARowMatchTheirPictureDrawnThere) {
+  const QRgb ground = 0xFF2B274D;
+  std::vector<double> jagged(1800);
+  for (std::size_t i = 0; i < jagged.size(); ++i) jagged[i] = std::sin(double(i) * 0.714) + (i % 97 == 0 ? 3 : 0);
+  const struct {
+    const char *name;
+    style::Argb color;
+    QPoint origin;
+  } cases[] = {{"opaque", style::Argb{0xFF3366CC}, QPoint(4, 2)},
+               {"translucent", style::Argb{0xFF3366CC}.withAlpha(0.7), QPoint(4, 2)},
+               {"over the edges", style::Argb{0xFFCC6633}.withAlpha(0.85), QPoint(-6, 30)}};
+  for (const auto &c : cases) {
+    QImage written(540, 60, QImage::Format_ARGB32_Premultiplied);
+    written.fill(ground);
+    QImage drawn = written.copy();
+    drawSparkline(written, c.origin, QSizeF(528, 40), jagged, c.color, 1.0, ground);
+    QPainter p(&drawn);
+    p.drawImage(c.origin, sparklineImage(QSizeF(528, 40), jagged, c.color, 1.0));
+    p.end();
+    EXPECT_EQ(written, drawn) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace tarvolo

@@ -31,6 +31,12 @@ class DerivativesHistory {
   // This history with `entry` at its end, trimmed to kMaxLength.
   DerivativesHistory appended(DerivativesSnapshot entry) const;
   bool operator==(const DerivativesHistory &other) const;
+  // Entries of one store never change: two histories over the same store hold
+  // the same entry at the same place of it, so a window can be carried on
+  // from another's instead of read again.
+  bool sharesStoreWith(const DerivativesHistory &other) const { return store_ == other.store_; }
+  // The place of the first entry in the store.
+  std::size_t storeOffset() const { return first_; }
 
  private:
   using Store = std::deque<DerivativesSnapshot>;

@@ -40,25 +40,4 @@ DominanceTexts dominanceTexts(const std::vector<DerivativesExchangeSnapshot> &ex
 QString liquidityTitle(const DerivativesSnapshot &snapshot, const std::optional<DerivativesMetadata> &metadata);
 QString liquidityNote(const DerivativesSnapshot &snapshot, const std::optional<DerivativesMetadata> &metadata);
 
-// One value per history snapshot for an exchange: `field` of its first entry, 0 when missing.
-template <class Field>
-std::vector<double> exchangeSeries(const auto &history, const QString &id, Field field) {
-  std::vector<double> values;
-  values.reserve(history.size());
-  // Snapshots list the exchanges in the same order nearly always: the place
-  // of the id in the previous one is tried first.
-  std::size_t hint = 0;
-  for (std::size_t i = 0; i < history.size(); ++i) {
-    const std::vector<DerivativesExchangeSnapshot> &exchanges = history[i].exchanges;
-    const DerivativesExchangeSnapshot *e = nullptr;
-    if (hint < exchanges.size() && exchanges[hint].id == id) {
-      e = &exchanges[hint];
-    } else if ((e = history[i].exchange(id))) {
-      hint = static_cast<std::size_t>(e - exchanges.data());
-    }
-    values.push_back(e ? field(*e).value_or(0.0) : 0.0);
-  }
-  return values;
-}
-
 }  // namespace tarvolo

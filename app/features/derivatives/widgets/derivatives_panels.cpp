@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace tarvolo {
 
@@ -58,6 +59,16 @@ const QFontMetricsF &roleMetrics(int role) {
   return metrics[std::size_t(std::clamp(role, 0, 3))];
 }
 
+// The width of the dot before a line of each role.
+double dotIndent(int role) {
+  static const std::array<double, 4> indents = [] {
+    std::array<double, 4> out;
+    for (int i = 0; i < 4; ++i) out[std::size_t(i)] = roleMetrics(i).horizontalAdvance(dotPrefix());
+    return out;
+  }();
+  return indents[std::size_t(std::clamp(role, 0, 3))];
+}
+
 double fractionOf(double fraction) { return std::clamp(std::isfinite(fraction) ? fraction : 0.0, 0.0, 1.0); }
 
 void paintBar(QPainter &p, const QRectF &box, double fraction, style::Argb color, style::Argb track) {
@@ -75,13 +86,29 @@ MiniSparkline::MiniSparkline(std::vector<double> values, style::Argb color, int 
   setFixedHeight(height);
 }
 
-QImage sparklineImage(const QSizeF &box, const std::vector<double> &values, style::Argb color, qreal dpr) {
+namespace {
+// `s` over `d`, both premultiplied, rounded as the raster engine blends an
+// image: a line written straight into a row's picture looks as its own
+// transparent picture drawn there.
+inline QRgb sourceOver(QRgb s, QRgb d) {
+  const uint alpha = qAlpha(s);
+  if (alpha == 255) return s;
+  if (s == 0) return d;
+  const uint inverse = 255 - alpha;
+  const auto mul = [inverse](uint x) {
+    x *= inverse;
+    return (x + (x >> 8) + 0x80) >> 8;
+  };
+  return s + qRgba(int(mul(uint(qRed(d)))), int(mul(uint(qGreen(d)))), int(mul(uint(qBlue(d)))), int(mul(uint(qAlpha(d)))));
+}
+
+}  // namespace
+
+void drawSparkline(QImage &target, const QPoint &origin, const QSizeF &box, const std::vector<double> &values,
+                   style::Argb color, qreal dpr, QRgb ground) {
   const int w = int(std::ceil(box.width() * dpr)), h = int(std::ceil(box.height() * dpr));
   const std::size_t n = values.size();
-  if (n < 2 || w < 3 || h < 3) return {};
-  QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  image.setDevicePixelRatio(dpr);
+  if (n < 2 || w < 3 || h < 3 || target.isNull()) return;
   double lo = values.front(), hi = values.front();
   for (const double v : values) {
     if (!std::isfinite(v)) continue;
@@ -92,9 +119,13 @@ QImage sparklineImage(const QSizeF &box, const std::vector<double> &values, styl
   // bottom and the high at its top (a flat series through the middle).
   const double left = dpr, width = double(w) - 2 * dpr, top = dpr, height = double(h) - 2 * dpr;
   const double step = width / double(n - 1);
-  std::vector<double> ys(n);
+  // The points' heights, in a buffer kept for the next line.
+  thread_local std::vector<double> heights;
+  heights.resize(n);
+  double *const ys = heights.data();
+  const double perUnit = hi > lo ? 1.0 / (hi - lo) : 0.0;
   for (std::size_t i = 0; i < n; ++i) {
-    const double t = hi > lo && std::isfinite(values[i]) ? (values[i] - lo) / (hi - lo) : 0.5;
+    const double t = hi > lo && std::isfinite(values[i]) ? (values[i] - lo) * perUnit : 0.5;
     ys[i] = top + (1 - t) * height;
   }
   const auto yAt = [&](double x) {  // the line at a device x inside it
@@ -110,33 +141,69 @@ QImage sparklineImage(const QSizeF &box, const std::vector<double> &values, styl
   const double half = dpr;
   const QRgb rgb = color.value;
   const int alpha = qAlpha(rgb);
-  const auto shade = [&](double cover) {
-    const int a = int(alpha * cover + 0.5);
-    return qRgba(qRed(rgb) * a / 255, qGreen(rgb) * a / 255, qBlue(rgb) * a / 255, a);
+  // Every pixel the line covers lies on `ground`: its finished value depends
+  // on its shade alone, one of at most 256, each worked out once.
+  std::array<QRgb, 256> finished;
+  std::array<bool, 256> known{};
+  const auto onGround = [&](double cover) {
+    const int level = std::clamp(int(alpha * cover + 0.5), 0, 255);
+    const std::size_t at = std::size_t(level);
+    if (!known[at]) {
+      known[at] = true;
+      finished[at] = sourceOver(qRgba(qRed(rgb) * level / 255, qGreen(rgb) * level / 255, qBlue(rgb) * level / 255, level), ground);
+    }
+    return finished[at];
   };
-  const QRgb solid = shade(1.0);
-  uchar *bits = image.bits();
-  const qsizetype stride = image.bytesPerLine();
-  const auto pixel = [&](int r, int c) -> QRgb & { return reinterpret_cast<QRgb *>(bits + r * stride)[c]; };
+  const QRgb solid = onGround(1.0);
+  // The picture's pixel (row, column) in the target, or none outside it.
+  const int rows = target.height(), columns = target.width();
+  uchar *const bits = target.bits();
+  const qsizetype stride = target.bytesPerLine();
+  const auto put = [&](int r, int c, QRgb value) {
+    const int y = origin.y() + r, x = origin.x() + c;
+    if (y >= 0 && y < rows && x >= 0 && x < columns) reinterpret_cast<QRgb *>(bits + y * stride)[x] = value;
+  };
   for (int c = 0; c < w; ++c) {
     const double a = std::max(left, c + 0.5 - half), b = std::min(left + width, c + 0.5 + half);
     if (a > b) continue;
-    double yLo = std::min(yAt(a), yAt(b)), yHi = std::max(yAt(a), yAt(b));
-    for (std::size_t i = static_cast<std::size_t>(std::ceil((a - left) / step)); i < n && left + double(i) * step < b; ++i) {
+    const double ya = yAt(a), yb = yAt(b);
+    double yLo = std::min(ya, yb), yHi = std::max(ya, yb);
+    // The points in [a, b): the end is found from its estimate, not by
+    // testing every point.
+    const std::size_t from = static_cast<std::size_t>(std::ceil((a - left) / step));
+    std::size_t to = std::min(n, static_cast<std::size_t>(std::max(0.0, std::ceil((b - left) / step))));
+    while (to > 0 && !(left + double(to - 1) * step < b)) --to;
+    while (to < n && left + double(to) * step < b) ++to;
+    for (std::size_t i = from; i < to; ++i) {
       yLo = std::min(yLo, ys[i]);
       yHi = std::max(yHi, ys[i]);
     }
     const double y0 = std::max(0.0, yLo - half), y1 = std::min(double(h), yHi + half);
     if (y1 <= y0) continue;
-    const int r0 = int(y0), r1 = std::min(h - 1, int(std::ceil(y1)) - 1);
-    if (r0 == r1) {
-      pixel(r0, c) = shade(y1 - y0);
+    const int first = int(y0), last = std::min(h - 1, int(std::ceil(y1)) - 1);
+    if (first == last) {
+      put(first, c, onGround(y1 - y0));
       continue;
     }
-    pixel(r0, c) = shade(double(r0 + 1) - y0);
-    for (int r = r0 + 1; r < r1; ++r) pixel(r, c) = solid;
-    pixel(r1, c) = shade(y1 - double(r1));
+    put(first, c, onGround(double(first + 1) - y0));
+    const int x = origin.x() + c;
+    if (x >= 0 && x < columns) {
+      // The solid run, clipped to the target.
+      const int from = std::max(first + 1, -origin.y()), to = std::min(last, rows - origin.y());
+      uchar *at = bits + qsizetype(origin.y() + from) * stride + qsizetype(x) * 4;
+      for (int r = from; r < to; ++r, at += stride) *reinterpret_cast<QRgb *>(at) = solid;
+    }
+    put(last, c, onGround(y1 - double(last)));
   }
+}
+
+QImage sparklineImage(const QSizeF &box, const std::vector<double> &values, style::Argb color, qreal dpr) {
+  const int w = int(std::ceil(box.width() * dpr)), h = int(std::ceil(box.height() * dpr));
+  if (values.size() < 2 || w < 3 || h < 3) return {};
+  QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  image.setDevicePixelRatio(dpr);
+  drawSparkline(image, QPoint(0, 0), box, values, color, dpr, 0);
   return image;
 }
 
@@ -232,46 +299,69 @@ void DerivativesPanel::addStripe(std::vector<DerivativesLiquidationBin> bins, st
 }
 
 void DerivativesPanel::finish() {
-  if (building_ == items_) {
+  const int content = contentWidth(width() > 0 ? width() : kPreferredWidth);
+  if (cachedWidth_ != content) {
+    cachedHeights_ = rowHeights(items_, content);
+    cachedWidth_ = content;
+  }
+  // Rows equal to the row shown at their place keep their height and their
+  // picture; only the others are measured and drawn anew.
+  std::vector<char> changed(building_.size(), 0);
+  bool any = building_.size() != items_.size();
+  for (std::size_t i = 0; i < building_.size(); ++i) {
+    changed[i] = i >= items_.size() || !(building_[i] == items_[i]);
+    any = any || changed[i];
+  }
+  if (!any) {
     building_.clear();
     return;
   }
-  const int content = contentWidth(width() > 0 ? width() : kPreferredWidth);
-  const std::vector<int> before = cachedWidth_ == content ? cachedHeights_ : rowHeights(items_, content);
+  std::vector<int> heights(building_.size());
+  for (std::size_t i = 0; i < building_.size(); ++i)
+    heights[i] = changed[i] ? rowHeight(building_[i], content) : cachedHeights_[i];
   items_.swap(building_);
-  // The rows that stayed keep their pictures; the others are drawn anew.
-  rowImages_.resize(items_.size());
-  for (std::size_t i = 0; i < items_.size(); ++i)
-    if (i >= building_.size() || !(building_[i] == items_[i])) rowImages_[i] = QImage();
   building_.clear();
-  cachedHeights_ = rowHeights(items_, content);
-  cachedWidth_ = content;
-  if (cachedHeights_ != before) updateGeometry();
+  const bool moved = heights != cachedHeights_;
+  cachedHeights_ = std::move(heights);
+  if (moved) {
+    // The rows below a row of another height move: every picture is redrawn.
+    rowStale_.assign(items_.size(), 1);
+    updateGeometry();
+  } else {
+    rowStale_.resize(items_.size(), 1);
+    for (std::size_t i = 0; i < items_.size(); ++i) rowStale_[i] = rowStale_[i] || changed[i];
+  }
   ++repaintsAsked_;
   update();
 }
 
 int DerivativesPanel::contentWidth(int width) const { return std::max(1, width - 2 * kMarginX); }
 
+namespace {
+// Whether a text of plain ASCII surely fits on one line of `available`
+// pixels without shaping it: no glyph of the font is wider than its widest.
+bool surelyFits(const QString &text, const QFontMetricsF &m, double available) {
+  if (double(text.size()) * m.maxWidth() > available) return false;
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+}
+}  // namespace
+
+int DerivativesPanel::rowHeight(const DerivativesPanelItem &item, int width) {
+  if (item.kind != DerivativesPanelItem::Kind::line) return item.height;
+  const QFontMetricsF &m = roleMetrics(item.role);
+  const double indent = item.dot ? dotIndent(item.role) : 0.0;
+  const double available = std::max(1.0, width - indent);
+  // Most lines fit on one line: measured once, wrapped only when wider.
+  if (surelyFits(item.text, m, available) || m.horizontalAdvance(item.text) <= available)
+    return static_cast<int>(std::ceil(m.height()));
+  const QRectF wrapped = m.boundingRect(QRectF(0, 0, available, 1e6), Qt::TextWordWrap, item.text);
+  return static_cast<int>(std::ceil(wrapped.height()));
+}
+
 std::vector<int> DerivativesPanel::rowHeights(const std::vector<DerivativesPanelItem> &items, int width) const {
   std::vector<int> heights;
   heights.reserve(items.size());
-  for (const DerivativesPanelItem &item : items) {
-    if (item.kind != DerivativesPanelItem::Kind::line) {
-      heights.push_back(item.height);
-      continue;
-    }
-    const QFontMetricsF &m = roleMetrics(item.role);
-    const double indent = item.dot ? m.horizontalAdvance(dotPrefix()) : 0.0;
-    const double available = std::max(1.0, width - indent);
-    // Most lines fit on one line: measured once, wrapped only when wider.
-    if (m.horizontalAdvance(item.text) <= available) {
-      heights.push_back(static_cast<int>(std::ceil(m.height())));
-    } else {
-      const QRectF wrapped = m.boundingRect(QRectF(0, 0, available, 1e6), Qt::TextWordWrap, item.text);
-      heights.push_back(static_cast<int>(std::ceil(wrapped.height())));
-    }
-  }
+  for (const DerivativesPanelItem &item : items) heights.push_back(rowHeight(item, width));
   return heights;
 }
 
@@ -298,13 +388,12 @@ constexpr int kRowPadY = kSpacing / 2;
 void paintRow(QPainter &p, const QRectF &box, const DerivativesPanelItem &item) {
   switch (item.kind) {
     case DerivativesPanelItem::Kind::line: {
-      const QFontMetricsF &m = roleMetrics(item.role);
       p.setFont(roleFont(item.role));
       QRectF textBox = box;
       if (item.dot) {
         p.setPen(QColor::fromRgba(item.dot->value));
         p.drawText(box, Qt::AlignLeft | Qt::AlignTop, dotPrefix());
-        textBox.setLeft(box.left() + m.horizontalAdvance(dotPrefix()));
+        textBox.setLeft(box.left() + dotIndent(item.role));
       }
       p.setPen(QColor::fromRgba((item.role == 3 ? dp::kHint : dp::kText).value));
       p.drawText(textBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, item.text);
@@ -323,20 +412,35 @@ void paintRow(QPainter &p, const QRectF &box, const DerivativesPanelItem &item) 
 }
 }  // namespace
 
-const QImage &DerivativesPanel::rowImage(std::size_t i, const QSizeF &size, qreal dpr) {
-  QImage &image = rowImages_[i];
-  if (!image.isNull()) return image;
-  const QSizeF logical(size.width() + 2 * kRowPadX, size.height() + 2 * kRowPadY);
-  image = QImage(QSize(int(std::ceil(logical.width() * dpr)), int(std::ceil(logical.height() * dpr))),
-                 QImage::Format_ARGB32_Premultiplied);
-  image.setDevicePixelRatio(dpr);
-  // The card is opaque: a row drawn on its colour and copied looks as one
-  // drawn on the card itself.
-  image.fill(QColor::fromRgba(dp::kCard.value));
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  paintRow(p, QRectF(QPointF(kRowPadX, kRowPadY), size), items_[i]);
-  return image;
+void DerivativesPanel::paintCard(QPainter &p, const QRect &rows) const {
+  const QColor card = QColor::fromRgba(dp::kCard.value);
+  const int w = width(), h = height(), corner = int(std::ceil(kCardRadius));
+  p.setPen(Qt::NoPen);
+  p.setBrush(card);
+  // The rounded ends: within its first and last rows of pixels the card is
+  // a rounded rectangle a little taller than the corners, cut to the strip
+  // (the whole card's outline would be rasterized for every row of it).
+  const int end = std::min(h, 2 * corner + 2);
+  const QRect strips[] = {QRect(0, 0, w, std::min(corner, h)), QRect(0, std::max(corner, h - corner), w, h)};
+  const QRectF ends[] = {QRectF(0, 0, w, end), QRectF(0, h - end, w, end)};
+  for (int i = 0; i < 2; ++i) {
+    if (strips[i].height() <= 0 || (i == 1 && h <= corner)) continue;
+    p.save();
+    p.setClipRect(strips[i]);
+    p.drawRoundedRect(ends[i], kCardRadius, kCardRadius);
+    p.restore();
+  }
+  // Between them straight edges: the margins beside the rows' picture and
+  // any band above or below it, filled without anti-aliasing.
+  const int top = corner, bottom = h - corner;
+  if (bottom <= top) return;
+  const int inTop = std::clamp(rows.top(), top, bottom), inBottom = std::clamp(rows.bottom() + 1, inTop, bottom);
+  if (inTop > top) p.fillRect(QRect(0, top, w, inTop - top), card);
+  if (bottom > inBottom) p.fillRect(QRect(0, inBottom, w, bottom - inBottom), card);
+  if (inBottom > inTop) {
+    p.fillRect(QRect(0, inTop, std::max(0, rows.left()), inBottom - inTop), card);
+    p.fillRect(QRect(rows.right() + 1, inTop, std::max(0, w - rows.right() - 1), inBottom - inTop), card);
+  }
 }
 
 void DerivativesPanel::paintEvent(QPaintEvent *event) {
@@ -345,34 +449,75 @@ void DerivativesPanel::paintEvent(QPaintEvent *event) {
   const QRectF exposed = QRectF(event->rect()).adjusted(0, -2, 0, 2);
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor::fromRgba(dp::kCard.value));
-  p.drawRoundedRect(QRectF(rect()), kCardRadius, kCardRadius);
   const int content = contentWidth(width());
   if (cachedWidth_ != content) {
     cachedHeights_ = rowHeights(items_, content);
     cachedWidth_ = content;
   }
-  // Pictures are copied pixel for pixel only where the painter neither
+  // The picture is copied pixel for pixel only where the painter neither
   // scales nor turns; elsewhere (a scaled grab) every row is drawn.
-  const bool copyRows = p.deviceTransform().type() <= QTransform::TxTranslate;
-  const qreal dpr = devicePixelRatioF();
-  if (rowImagesWidth_ != content || rowImagesDpr_ != dpr || rowImages_.size() != items_.size()) {
-    rowImages_.assign(items_.size(), QImage());
-    rowImagesWidth_ = content;
-    rowImagesDpr_ = dpr;
+  if (p.deviceTransform().type() > QTransform::TxTranslate) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgba(dp::kCard.value));
+    p.drawRoundedRect(QRectF(rect()), kCardRadius, kCardRadius);
+    double y = kMarginY;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      const QRectF box(kMarginX, y, content, cachedHeights_[i]);
+      y += cachedHeights_[i] + kSpacing;
+      if (box.bottom() >= exposed.top() && box.top() <= exposed.bottom()) paintRow(p, box, items_[i]);
+    }
+    return;
   }
+  int rowsHeight = 0;
+  for (std::size_t i = 0; i < cachedHeights_.size(); ++i) rowsHeight += cachedHeights_[i] + (i > 0 ? kSpacing : 0);
+  // The picture spans the rows' boxes and their pads (logical pixels).
+  const QRect area(kMarginX - kRowPadX, kMarginY - kRowPadY, content + 2 * kRowPadX, rowsHeight + 2 * kRowPadY);
+  paintCard(p, area);
+  const qreal dpr = devicePixelRatioF();
+  const QSize device(int(std::ceil(area.width() * dpr)), int(std::ceil(area.height() * dpr)));
+  if (rowsPicture_.size() != device || rowsPicture_.devicePixelRatio() != dpr) {
+    rowsPicture_ = QImage(device, QImage::Format_ARGB32_Premultiplied);
+    rowsPicture_.setDevicePixelRatio(dpr);
+    rowStale_.assign(items_.size(), 1);
+  }
+  rowStale_.resize(items_.size(), 1);
+  std::optional<QPainter> rowPainter;  // opened for the first row drawn
   double y = kMarginY;
   for (std::size_t i = 0; i < items_.size(); ++i) {
     const QRectF box(kMarginX, y, content, cachedHeights_[i]);
     y += cachedHeights_[i] + kSpacing;
-    if (box.bottom() < exposed.top() || box.top() > exposed.bottom()) continue;
-    if (copyRows) {
-      p.drawImage(box.topLeft() - QPointF(kRowPadX, kRowPadY), rowImage(i, box.size(), dpr));
-    } else {
-      paintRow(p, box, items_[i]);
+    if (!rowStale_[i] || box.bottom() < exposed.top() || box.top() > exposed.bottom()) continue;
+    // The row's place in the picture, its pads included: the card is opaque,
+    // so a row drawn on its colour and copied looks as one drawn on the card.
+    const QRectF inPicture = box.translated(-area.topLeft());
+    const QRectF padded = inPicture.adjusted(-kRowPadX, -kRowPadY, kRowPadX, kRowPadY);
+    // The card's colour under the row, written straight into the picture.
+    const int x0 = qRound(padded.left() * dpr), x1 = std::min(device.width(), qRound(padded.right() * dpr));
+    const int y0 = qRound(padded.top() * dpr), y1 = std::min(device.height(), qRound(padded.bottom() * dpr));
+    for (int row = std::max(0, y0); row < y1; ++row) {
+      QRgb *line = reinterpret_cast<QRgb *>(rowsPicture_.scanLine(row));
+      std::fill(line + std::max(0, x0), line + std::max(x0, x1), dp::kCard.value);
     }
+    if (items_[i].kind == DerivativesPanelItem::Kind::sparkline) {
+      const QPoint origin(qRound(inPicture.left() * dpr), qRound(inPicture.top() * dpr));
+      drawSparkline(rowsPicture_, origin, inPicture.size(), items_[i].values, items_[i].color, dpr, dp::kCard.value);
+    } else {
+      if (!rowPainter) {
+        rowPainter.emplace(&rowsPicture_);
+        rowPainter->setRenderHint(QPainter::Antialiasing);
+      }
+      rowPainter->setClipRect(padded);
+      paintRow(*rowPainter, inPicture, items_[i]);
+    }
+    rowStale_[i] = 0;
   }
+  rowPainter.reset();
+  // The rows in view, copied: the picture is opaque.
+  const QRect shown = area.intersected(event->rect());
+  if (shown.isEmpty()) return;
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  const QRectF source(QPointF(shown.topLeft() - area.topLeft()) * dpr, QSizeF(shown.size()) * dpr);
+  p.drawImage(QRectF(shown), rowsPicture_, source);
 }
 
 bool DerivativesPanel::event(QEvent *event) {
@@ -444,9 +589,9 @@ void FundingOiPanel::setData(const DerivativesSnapshot &s, const DerivativesHist
   for (const DerivativesExchangeSnapshot &e : s.exchanges) {
     const style::Argb color = exchangeColor(e.id);
     addLine(e.name + QStringLiteral("  ") + formatFraction(e.fundingRate, 4), 2, color);
-    addSparkline(exchangeSeries(history, e.id, [](const auto &x) { return x.fundingRate; }), color, 40);
+    addSparkline(series_.series(history, e.id, &DerivativesExchangeSnapshot::fundingRate), color, 40);
     addLine(QStringLiteral("OI: ") + (e.openInterestUsd ? formatDerivativesCompact(*e.openInterestUsd) : QStringLiteral("--")), 2);
-    addSparkline(exchangeSeries(history, e.id, [](const auto &x) { return x.openInterestUsd; }), color.withAlpha(0.7), 30);
+    addSparkline(series_.series(history, e.id, &DerivativesExchangeSnapshot::openInterestUsd), color.withAlpha(0.7), 30);
     QString facts = QStringLiteral("Delta OI (USD): ") + formatSignedCompact(e.openInterestDeltaUsd);
     if (e.openInterestDeltaContracts)
       facts += QStringLiteral("  ·  Delta OI (contracts): ") + formatSignedCompact(e.openInterestDeltaContracts);
@@ -454,6 +599,7 @@ void FundingOiPanel::setData(const DerivativesSnapshot &s, const DerivativesHist
              formatZScore(e.fundingZXs) + QStringLiteral("  ·  Basis z(x): ") + formatZScore(e.basisZXs);
     addLine(facts, 3);
   }
+  series_.prune();
   finish();
 }
 
@@ -465,12 +611,13 @@ void SpotPerpDivergencePanel::setData(const DerivativesSnapshot &s, const Deriva
   for (const DerivativesExchangeSnapshot &e : s.exchanges) {
     const style::Argb color = exchangeColor(e.id);
     addLine(e.name + QStringLiteral("  ") + formatFraction(e.basis, 3), 2, color);
-    addSparkline(exchangeSeries(history, e.id, [](const auto &x) { return x.basis; }), color, 40);
+    addSparkline(series_.series(history, e.id, &DerivativesExchangeSnapshot::basis), color, 40);
     addLine(spot ? QStringLiteral("SPD: ") + formatFixed(e.spd, 2, {.empty = QStringLiteral("--")})
                  : QStringLiteral("SPD: Spot index unavailable"));
   }
   if (spot && composite) addLine(QStringLiteral("Composite SPD: ") + formatFixed(composite, 2));
   addLine(divergenceSignal(spot, composite), 2);
+  series_.prune();
   finish();
 }
 

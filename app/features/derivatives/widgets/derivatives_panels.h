@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/derivatives/blocs/derivatives_state.h"
+#include "features/derivatives/widgets/exchange_series.h"
 #include "style/color.h"
 
 #include <QImage>
@@ -18,6 +19,12 @@ namespace tarvolo {
 // their own low and high, a 2 px line in `color` on a clear ground; null for
 // fewer than two values.
 QImage sparklineImage(const QSizeF &box, const std::vector<double> &values, style::Argb color, qreal dpr);
+// The same line drawn into `target`, a premultiplied picture that holds the
+// colour `ground` where the line goes, its picture's top left corner at the
+// device pixel `origin` (clipped to the target): a row's picture gets its
+// line without a picture of its own to blend.
+void drawSparkline(QImage &target, const QPoint &origin, const QSizeF &box, const std::vector<double> &values,
+                   style::Argb color, qreal dpr, QRgb ground);
 
 // The small line without axes under each exchange: evenly spaced points,
 // scaled to their own low and high; fewer than two values keep the space.
@@ -100,22 +107,24 @@ class DerivativesPanel : public QWidget {
   bool event(QEvent *event) override;
 
  private:
-  // The height of each row at a content width.
+  // The height of a row, and of each row, at a content width.
+  static int rowHeight(const DerivativesPanelItem &item, int contentWidth);
   std::vector<int> rowHeights(const std::vector<DerivativesPanelItem> &items, int contentWidth) const;
   int contentWidth(int width) const;
-  // The picture of row i at its place's size, drawn when missing.
-  const QImage &rowImage(std::size_t i, const QSizeF &size, qreal dpr);
+  // The card around the rows' picture `rows` (logical): its rounded corners
+  // and margins, the long inner runs filled opaque.
+  void paintCard(QPainter &p, const QRect &rows) const;
 
   std::vector<DerivativesPanelItem> items_;
   std::vector<DerivativesPanelItem> building_;
   mutable int cachedWidth_ = -1;
   mutable std::vector<int> cachedHeights_;
-  // Each row's last picture (card background included, a small margin
-  // around its box), kept while the row, the width and the pixel ratio stay:
-  // a frame repaints only the rows whose values changed and copies the rest.
-  std::vector<QImage> rowImages_;
-  int rowImagesWidth_ = -1;
-  qreal rowImagesDpr_ = 0;
+  // The picture of the rows on the card's colour (a small margin around
+  // their boxes), at the content width and pixel ratio shown. A row is drawn
+  // into it again only when a frame changed it (or it moved): a repaint
+  // redraws the changed rows in view and copies the picture.
+  QImage rowsPicture_;
+  std::vector<char> rowStale_;
   int repaintsAsked_ = 0;
 };
 
@@ -131,6 +140,9 @@ class FundingOiPanel : public DerivativesPanel {
  public:
   using DerivativesPanel::DerivativesPanel;
   void setData(const DerivativesSnapshot &snapshot, const DerivativesHistory &history);
+
+ private:
+  ExchangeSeriesCache series_;
 };
 
 class SpotPerpDivergencePanel : public DerivativesPanel {
@@ -138,6 +150,9 @@ class SpotPerpDivergencePanel : public DerivativesPanel {
  public:
   using DerivativesPanel::DerivativesPanel;
   void setData(const DerivativesSnapshot &snapshot, const DerivativesHistory &history);
+
+ private:
+  ExchangeSeriesCache series_;
 };
 
 class LiquidityPanel : public DerivativesPanel {
