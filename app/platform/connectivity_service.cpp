@@ -3,6 +3,7 @@
 #include "platform/platform_registry.h"
 
 #include <QNetworkInformation>
+#include <QTimer>
 
 namespace tarvolo::platform {
 
@@ -19,7 +20,15 @@ QString connectionKindName(ConnectionKind kind) {
   return QStringLiteral("other");
 }
 
-NetworkInformationConnectivity::NetworkInformationConnectivity() {
+NetworkInformationConnectivity::NetworkInformationConnectivity(std::chrono::milliseconds backendDelay) {
+  // Loading the backend opens a plug-in and a connection to the system bus,
+  // a tenth of the time to the first frame: it waits until the start-up has
+  // shown its window. Until then the state reads as unknown, as without a
+  // backend.
+  QTimer::singleShot(backendDelay, this, &NetworkInformationConnectivity::loadBackend);
+}
+
+void NetworkInformationConnectivity::loadBackend() {
   if (!QNetworkInformation::instance()) QNetworkInformation::loadDefaultBackend();
   auto *info = QNetworkInformation::instance();
   if (!info) return;

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
+
 namespace tarvolo::platform {
 
 class Registrar;
@@ -25,17 +27,20 @@ class ConnectivityService : public QObject {
 // Qt's network information backend (NetworkManager on Linux). Local-only and
 // site-only reachability still count as a connection of the transport's kind;
 // with no backend at all the state is unknown and reported as {other}, so a
-// missing backend never looks like being offline.
+// missing backend never looks like being offline. The backend is loaded
+// `backendDelay` after construction (a turn of the event loop at the least),
+// and the state sent then if it differs.
 class NetworkInformationConnectivity : public ConnectivityService {
   Q_OBJECT
  public:
-  NetworkInformationConnectivity();
+  explicit NetworkInformationConnectivity(std::chrono::milliseconds backendDelay = std::chrono::milliseconds(300));
 
   static void registerWith(Registrar &registrar);
 
   QList<ConnectionKind> current() const override { return current_; }
 
  private:
+  void loadBackend();
   void refresh();
 
   QList<ConnectionKind> current_{ConnectionKind::other};

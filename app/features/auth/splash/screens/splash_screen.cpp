@@ -1,6 +1,7 @@
 #include "features/auth/splash/screens/splash_screen.h"
 
 #include "models/common/memory_advice.h"
+#include "utils/async/worker_pool.h"
 #include "widgets/images/rounded_picture.h"
 
 #include <QEasingCurve>
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +56,10 @@ QFont fontOf(const QString &family, int pixelSize, int weight) {
   font.setWeight(static_cast<QFont::Weight>(weight));
   return font;
 }
+
+
+QImage decodeInHugePages(const QString &path);
+QString splashBackgroundPath();
 
 }  // namespace
 
@@ -231,6 +237,11 @@ SplashScreen::SplashScreen(const SplashScreenStyle &st, const SplashScreenTiming
       st_(st),
       slideController_(timing.animationDuration, this),
       fadeController_(timing.animationDuration, this) {
+  // The picture is decoded on a worker while the rest of the start-up runs
+  // (building the window, the fonts, the first layout); the first paint takes
+  // it from there. Decoding it in that paint was a fifth of the time to the
+  // first frame.
+  backgroundDecode_ = QtConcurrent::run(&workerPool(), [] { return decodeInHugePages(splashBackgroundPath()); });
   // A fresh generator from the system's entropy: a new order at every start.
   std::random_device entropy;
   std::mt19937 rng(entropy());
@@ -381,16 +392,18 @@ QImage scaledToWidthInHugePages(const QImage &source, int width) {
   return scaled;
 }
 
+// Always the dark picture: the splash's texts and spinner are white, and on
+// the light picture (which the start-up app's default light theme would
+// choose) they cannot be read.
+QString splashBackgroundPath() { return QStringLiteral(":/assets/screen_background4.png"); }  // the dark theme's picture
+
 }  // namespace
 
 const QImage &SplashScreen::backgroundFor(const QSize &size) {
-  // Always the dark picture: the splash's texts and spinner are white, and on
-  // the light picture (which the start-up app's default light theme would
-  // choose) they cannot be read.
-  static const QString path = QStringLiteral(":/assets/screen_background4.png");  // the dark theme's picture
-  if (path != backgroundPath_) {
-    backgroundPath_ = path;
-    backgroundSource_ = decodeInHugePages(path);
+  if (backgroundDecode_.isValid()) {
+    // The decode began with the splash; what it has not done yet is waited for.
+    backgroundSource_ = backgroundDecode_.result();
+    backgroundDecode_ = QFuture<QImage>();
     backgroundScaledFor_ = QSize();
   }
   const double dpr = devicePixelRatioF();
@@ -422,7 +435,7 @@ void SplashScreen::paintEvent(QPaintEvent *) {
 
 void SplashScreen::changeEvent(QEvent *event) {
   if (event->type() == QEvent::PaletteChange) {
-    backgroundPath_.clear();
+    backgroundScaledFor_ = QSize();
     update();
   }
   QWidget::changeEvent(event);

@@ -5,6 +5,7 @@
 #include "style/typography.h"
 
 #include <QColor>
+#include <QFuture>
 #include <QImage>
 #include <QPixmap>
 #include <QPointF>
@@ -209,7 +210,7 @@ class SplashScreen : public QWidget {
   SplashText *status_ = nullptr;
   SplashSpinner *spinner_ = nullptr;
 
-  QString backgroundPath_;
+  QFuture<QImage> backgroundDecode_;  // until the first paint takes it
   QImage backgroundSource_;
   QImage backgroundScaled_;
   bool firstFramePainted_ = false;
