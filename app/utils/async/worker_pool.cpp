@@ -8,13 +8,16 @@
 namespace tarvolo {
 
 QThreadPool &workerPool() {
-  static QThreadPool *pool = [] {
-    auto *p = new QThreadPool;
-    p->setObjectName(QStringLiteral("tarvolo-workers"));
-    p->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
-    return p;
+  // Destroyed at exit like the toolkit's own pool: it waits for the work
+  // still running first.
+  static QThreadPool pool;
+  static const bool configured = [] {
+    pool.setObjectName(QStringLiteral("tarvolo-workers"));
+    pool.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+    return true;
   }();
-  return *pool;
+  (void)configured;
+  return pool;
 }
 
 }  // namespace tarvolo
