@@ -7,8 +7,11 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <memory_resource>
 #include <unordered_set>
+#include <vector>
 
 namespace tarvolo {
 
@@ -16,10 +19,30 @@ namespace {
 
 std::atomic<std::uint64_t> gTradeIdSequence{0};
 
+// The room a search's duplicate test starts with.
+constexpr std::size_t kIdentityArenaBytes = 64 * 1024;
+constexpr std::size_t kIdentityBuckets = 1024;
+
+// The strategy types of one search's trades, each given a small number once:
+// the identities below compare and hash that number, not the text.
+class TradeTypes {
+ public:
+  int indexOf(const std::optional<QString> &type) {
+    if (!type) return -1;
+    for (std::size_t i = 0; i < seen_.size(); ++i)
+      if (seen_[i] == *type) return int(i);
+    seen_.push_back(*type);
+    return int(seen_.size() - 1);
+  }
+
+ private:
+  std::vector<QString> seen_;
+};
+
 // The values the duplicate test compares, hashed so that a search compares a
 // new trade with the collected ones at once instead of one by one.
 struct TradeIdentity {
-  std::optional<QString> strategyType;
+  int strategyType = -1;  // in the search's TradeTypes; -1 for none
   double entryPrice = 0;
   std::array<double, 4> strikes{};
   std::array<std::optional<std::int64_t>, 4> expirations{};
@@ -42,7 +65,7 @@ struct TradeIdentityHash {
       std::memcpy(&bits, &v, sizeof bits);
       return h ^ (std::hash<std::uint64_t>{}(bits) + 0x9e37'79b9'7f4a'7c15ULL + (h << 6) + (h >> 2));
     };
-    std::size_t h = t.strategyType ? qHash(*t.strategyType) : 0x51ed27;
+    std::size_t h = std::hash<int>{}(t.strategyType) + 0x51ed27;
     h = mixDouble(h, t.entryPrice);
     for (double s : t.strikes) h = mixDouble(h, s);
     for (const auto &e : t.expirations) h = mixDouble(h, e ? static_cast<double>(*e) : -1e300);
@@ -50,9 +73,9 @@ struct TradeIdentityHash {
   }
 };
 
-TradeIdentity identityOf(const Trade &t) {
+TradeIdentity identityOf(const Trade &t, TradeTypes &types) {
   TradeIdentity id;
-  id.strategyType = t.strategyType;
+  id.strategyType = types.indexOf(t.strategyType);
   id.entryPrice = t.entryPrice;
   const std::array<const TradeLegV2 *, 4> legs{t.shortPutLeg(), t.shortCallLeg(), t.longPutLeg(), t.longCallLeg()};
   for (std::size_t i = 0; i < legs.size(); ++i) {
@@ -64,7 +87,7 @@ TradeIdentity identityOf(const Trade &t) {
 }
 
 // The identity of the trade a preview stands for, as identityOf gives it.
-TradeIdentity identityOf(const StepPreviewer::Preview &p, const std::optional<QString> &strategyType) {
+TradeIdentity identityOf(const StepPreviewer::Preview &p, int strategyType) {
   TradeIdentity id;
   id.strategyType = strategyType;
   id.entryPrice = p.entryPrice;
@@ -160,21 +183,28 @@ bool Strategy::isMultiLegId(QStringView id) {
 }
 
 bool Strategy::isDuplicateTrade(const Trade &collected, const Trade &candidate) {
-  return identityOf(collected) == identityOf(candidate);
+  TradeTypes types;
+  return identityOf(collected, types) == identityOf(candidate, types);
 }
 
 std::vector<Trade> Strategy::findTrades(const StrategyFilterOption &filterOptions, const TradeSearchOptions &options) const {
   const DateTime now = options.now.value_or(DateTime::now());
   const OptionChain &chain = *optionChain_;
   const bool perExpiration = scansWholeExpirations();
-  std::unordered_set<TradeIdentity, TradeIdentityHash> collected;
+  // A wide search of a large chain collects thousands of identities: their
+  // nodes come from one arena, given back at once when the search ends.
+  std::pmr::monotonic_buffer_resource arena(kIdentityArenaBytes);
+  std::pmr::unordered_set<TradeIdentity, TradeIdentityHash> collected(kIdentityBuckets, TradeIdentityHash{},
+                                                                      std::equal_to<TradeIdentity>{}, &arena);
+  TradeTypes types;
+  const int ownType = types.indexOf(id);
   TopTrades best(maxTradesPerSearch, ranksAcceptedFirst());
 
   const auto collect = [&](std::vector<Trade> generated) {
     std::vector<TradeIdentity> added;
     added.reserve(generated.size());
     for (Trade &t : generated) {
-      TradeIdentity identity = identityOf(t);
+      TradeIdentity identity = identityOf(t, types);
       const bool comparable = !identity.unmatchable();
       if (comparable && collected.count(identity)) continue;
       if (comparable) added.push_back(std::move(identity));
@@ -192,7 +222,7 @@ std::vector<Trade> Strategy::findTrades(const StrategyFilterOption &filterOption
   const auto previewAndCollect = [&](const TradeCandidate &candidate) {
     const std::optional<StepPreviewer::Preview> preview = previewer->preview(candidate);
     if (!preview) return;
-    TradeIdentity identity = identityOf(*preview, id);
+    TradeIdentity identity = identityOf(*preview, ownType);
     if (!identity.unmatchable()) {
       if (!collected.insert(std::move(identity)).second) return;
     }
