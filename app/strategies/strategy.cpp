@@ -254,10 +254,11 @@ std::vector<Trade> Strategy::findTrades(const StrategyFilterOption &filterOption
       const double a = std::fabs(side->option(i).delta);
       if (a > maxDelta || a < minDelta) continue;
       checkStop();
-      const TradeCandidate candidate{chain, entry, *side, i};
+      TradeCandidate candidate{chain, entry, *side, i};
       if (previewer) {
         previewAndCollect(candidate);
       } else {
+        candidate.kept = &best;
         collect(generateTrades(candidate, filterOptions));
       }
     }

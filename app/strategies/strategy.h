@@ -36,6 +36,8 @@ struct StrategyConfig {
 // (for the multi-leg strategies it stands for the whole expiration and is the
 // side's first option). All references point into the strategy's chain and
 // live as long as it.
+class TopTrades;
+
 struct TradeCandidate {
   const OptionChain &chain;
   const ChainExpiration &expiration;
@@ -51,6 +53,9 @@ struct TradeCandidate {
   // five already: a later unrated trade that is not accepted ranks after
   // them), given to the same families.
   bool acceptedOnly = false;
+  // The trades the search holds so far, when it asks step by step: a step
+  // need not build a trade that could not enter them.
+  const TopTrades *kept = nullptr;
 
   const Option &option() const { return side.option(index); }
   // Another side of the same expiration ("call", "put"); null when absent.

@@ -141,7 +141,7 @@ std::vector<Trade> CreditVerticalStrategy::generateTrades(const TradeCandidate &
   const double s = shortOption.strike;
 
   return vertical_support::stepTrades(
-      *side, shortOption, LegAction::SELL, !put, filterOptions, ranksAcceptedFirst(),
+      *side, shortOption, LegAction::SELL, !put, filterOptions, ranksAcceptedFirst(), candidate.kept,
       [&](const Option &longOption) -> std::optional<CreditPair> {
         const CreditSpreadTradeData d = tradeData(shortOption, longOption, filterOptions);
         if (d.skip) return std::nullopt;

@@ -111,7 +111,7 @@ std::vector<Trade> DebitVerticalStrategy::generateTrades(const TradeCandidate &c
   const bool nearestOnThisSide = longOption.expiration == candidate.expiration.expiration && candidate.side.name() == sideToCheck;
 
   return vertical_support::stepTrades(
-      *side, longOption, LegAction::BUY, !put, filterOptions, ranksAcceptedFirst(),
+      *side, longOption, LegAction::BUY, !put, filterOptions, ranksAcceptedFirst(), candidate.kept,
       [&](const Option &shortOption) -> std::optional<DebitPair> {
         DebitPair f;
         f.data = tradeData(shortOption, longOption, filterOptions, market);

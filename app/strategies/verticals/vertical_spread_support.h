@@ -82,9 +82,11 @@ inline void setRatingInputs(Trade &t, const PairFigures &f) {
 // and without the rating. Where the step may keep only its best (see above),
 // each pair is ranked on a probe and only trades that can enter the step's
 // best five are built; otherwise every pair's trade is built and rated.
+// A ranked pair that could not enter `kept` either (the search's trades so
+// far, when given) is not built: the search would not keep it.
 template <class Evaluate, class Build>
 std::vector<Trade> stepTrades(const ChainSide &side, const Option &anchor, LegAction anchorAction, bool above, const StrategyFilterOption &filter,
-                              bool acceptedFirst, Evaluate &&evaluate, Build &&build) {
+                              bool acceptedFirst, const TopTrades *kept, Evaluate &&evaluate, Build &&build) {
   if (!stepMayKeepOnlyItsBest(side)) {
     std::vector<Trade> trades;
     forEachOtherLeg(side, anchor.strike, above, filter.minSpread, filter.maxSpread, [&](const Option &other) {
@@ -106,6 +108,7 @@ std::vector<Trade> stepTrades(const ChainSide &side, const Option &anchor, LegAc
     probe.setLegOption(1, other);
     const double points = probe.points();
     if (!best.wouldKeep(f->accepted, points)) return;
+    if (kept && !kept->wouldKeep(f->accepted, points)) return;
     Trade t = build(other, *f);
     setRatingInputs(t, *f);
     t.tradeRating = points;
