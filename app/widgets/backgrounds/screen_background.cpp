@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -123,7 +124,7 @@ QCoro::Task<> scaleOnWorker(ScaleKey key, QImage source) {
   try {
     QImage scaled = co_await runInWorker(std::move(scale));
     keepScaled(key, std::move(scaled));
-  } catch (...) {
+  } catch (const std::exception &) {
     // Left unscaled: the pages keep drawing the picture unsmoothed.
   }
   s.inFlight.reset();
@@ -159,7 +160,7 @@ QCoro::Task<> decodeOnWorker(QString asset, std::optional<PageSize> page) {
   std::pair<QImage, QImage> done;
   try {
     done = co_await runInWorker(std::move(decode));
-  } catch (...) {
+  } catch (const std::exception &) {
     done = {};  // no picture: the page colour alone, as for a missing file
   }
   Picture &picture = pictures()[asset];
