@@ -230,6 +230,7 @@ std::vector<Trade> Strategy::findTrades(const StrategyFilterOption &filterOption
     for (Trade &t : previewer->build(candidate)) best.offer(std::move(t));
   };
 
+  const double underlyingPrice = chain.company.underlyingPrice();
   for (const ChainExpiration &entry : chain.entries()) {
     const std::int64_t dte = wholeDaysUntil(entry.expiration, now);
     if (dte > maxDte || dte < minDte) continue;
@@ -239,6 +240,7 @@ std::vector<Trade> Strategy::findTrades(const StrategyFilterOption &filterOption
       if (side->empty()) continue;
       checkStop();
       TradeCandidate candidate{chain, entry, *side, 0};
+      candidate.underlyingPrice = underlyingPrice;
       if (ranksAcceptedFirst()) {
         // Unrated trades: once five accepted ones are kept, no later step's
         // trade can enter, and before that a step needs no more trades than
@@ -255,6 +257,7 @@ std::vector<Trade> Strategy::findTrades(const StrategyFilterOption &filterOption
       if (a > maxDelta || a < minDelta) continue;
       checkStop();
       TradeCandidate candidate{chain, entry, *side, i};
+      candidate.underlyingPrice = underlyingPrice;
       if (previewer) {
         previewAndCollect(candidate);
       } else {

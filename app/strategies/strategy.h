@@ -56,6 +56,9 @@ struct TradeCandidate {
   // The trades the search holds so far, when it asks step by step: a step
   // need not build a trade that could not enter them.
   const TopTrades *kept = nullptr;
+  // The company's underlying price, worked out once per search (it looks for
+  // the newest of the company's candles).
+  std::optional<double> underlyingPrice{};
 
   const Option &option() const { return side.option(index); }
   // Another side of the same expiration ("call", "put"); null when absent.

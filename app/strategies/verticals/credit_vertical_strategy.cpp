@@ -124,7 +124,7 @@ bool CreditVerticalStrategy::shortLegAdmissible(const Option &option, const Stra
 std::vector<Trade> CreditVerticalStrategy::generateTrades(const TradeCandidate &candidate, const StrategyFilterOption &filterOptions) const {
   const Option &shortOption = candidate.option();
   const bool put = isPut();
-  const double price = company().underlyingPrice();
+  const double price = candidate.underlyingPrice ? *candidate.underlyingPrice : company().underlyingPrice();
   if (!shortLegAdmissible(shortOption, filterOptions, price)) return {};
 
   // The long legs come from the short option's own expiration and side.

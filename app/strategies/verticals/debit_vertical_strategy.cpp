@@ -38,9 +38,10 @@ DebitVerticalStrategy::DebitVerticalStrategy(StrategyConfig config) : Strategy(s
 
 bool DebitVerticalStrategy::isPut() const { return strategy_support::isPutSide(sideToCheck); }
 
-DebitVerticalStrategy::Market DebitVerticalStrategy::marketFor(const Company &company, const StrategyFilterOption &filterOptions) const {
+DebitVerticalStrategy::Market DebitVerticalStrategy::marketFor(const Company &company, const StrategyFilterOption &filterOptions,
+                                                               std::optional<double> price) const {
   Market market;
-  market.price = company.underlyingPrice();
+  market.price = price ? *price : company.underlyingPrice();
   const double p = market.price;
   const std::int64_t n = strategy_support::wholePercentile(filterOptions.maxPriceMovePercentile);
   market.moveUp = expectedPriceJump(n, true, volatilityData());
@@ -96,7 +97,7 @@ DebitSpreadTradeData DebitVerticalStrategy::tradeData(const Option &shortOption,
 std::vector<Trade> DebitVerticalStrategy::generateTrades(const TradeCandidate &candidate, const StrategyFilterOption &filterOptions) const {
   const Option &longOption = candidate.option();
   const bool put = isPut();
-  const Market market = marketFor(company(), filterOptions);
+  const Market market = marketFor(company(), filterOptions, candidate.underlyingPrice);
   const double price = market.price;
   const double l = longOption.strike;
   // The long leg sits at or out of the money.

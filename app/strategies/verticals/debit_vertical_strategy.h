@@ -55,7 +55,8 @@ class DebitVerticalStrategy : public Strategy {
     double moveDown = 0;
     double target = 0;  // the price the profit test assumes: 1.6 % above (calls) or below (puts) the price
   };
-  Market marketFor(const Company &company, const StrategyFilterOption &filterOptions) const;
+  // `price` is the company's underlying price when the caller has it.
+  Market marketFor(const Company &company, const StrategyFilterOption &filterOptions, std::optional<double> price = std::nullopt) const;
   DebitSpreadTradeData tradeData(const Option &shortOption, const Option &longOption, const StrategyFilterOption &filterOptions,
                                  const Market &market) const;
   bool isPut() const;
