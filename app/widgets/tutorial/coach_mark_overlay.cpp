@@ -198,15 +198,6 @@ void CoachMarkOverlay::watchPlaceOf(QWidget *element) {
   }
 }
 
-void CoachMarkOverlay::followTargetLater() {
-  if (followQueued_) return;
-  followQueued_ = true;
-  QTimer::singleShot(0, this, [this] {
-    followQueued_ = false;
-    followTarget();
-  });
-}
-
 void CoachMarkOverlay::showIn(QWidget *context) {
   if (closed_ || !context) return;
   QWidget *window = context->window();
@@ -458,7 +449,7 @@ bool CoachMarkOverlay::eventFilter(QObject *watched, QEvent *event) {
     // The page lays itself out again after a resize, over as many turns as
     // its texts take to wrap: the highlight follows once the moves of a turn
     // are done.
-    followTargetLater();
+    followTargetLater_.request();
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "style/style_types.h"
+#include "utils/async/next_turn_call.h"
 
 #include <functional>
 #include <optional>
@@ -111,10 +112,8 @@ class CoachMarkOverlay : public QWidget {
   QCoro::Task<> focusTarget(int index);
   std::optional<QRectF> targetRect(const CoachMarkTarget &target) const;
   void layoutContent();
-  // Moves the highlight (and the text beside it) to where the target is now;
-  // the later form once the events of this turn have run.
+  // Moves the highlight (and the text beside it) to where the target is now.
   void followTarget();
-  void followTargetLater();
   // Follows the moves of `element` (and of its ancestors) in the window.
   void watchPlaceOf(QWidget *element);
   void buildContent(const CoachMarkTarget &target);
@@ -132,7 +131,8 @@ class CoachMarkOverlay : public QWidget {
   QRectF to_;
   QPointer<QWidget> watchedElement_;
   std::vector<QPointer<QWidget>> placeWatched_;
-  bool followQueued_ = false;
+  // followTarget once the events of this turn have run.
+  NextTurnCall followTargetLater_{this, [this] { followTarget(); }};
   QPointer<QWidget> previousFocus_;
   QWidget *content_ = nullptr;
   QVariantAnimation *animation_ = nullptr;

@@ -18,7 +18,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -223,7 +222,7 @@ void CompanyDetailTabBalanceSheet::renderSections(const BsTabState &s) {
     // section keeps what it showed (its skeleton).
     if (index >= kBsFirstDeferred) {
       pending = true;
-      buildPendingLater();
+      buildPendingLater_.request();
       return;
     }
     pending = false;
@@ -288,16 +287,6 @@ QWidget *CompanyDetailTabBalanceSheet::buildBody(int index, const BsTabState &s)
   }
 }
 
-void CompanyDetailTabBalanceSheet::buildPendingLater() {
-  if (pendingQueued_) return;
-  pendingQueued_ = true;
-  // Tied to the tab: a tab that is gone drops it.
-  QTimer::singleShot(0, this, [this] {
-    pendingQueued_ = false;
-    buildNextPending();
-  });
-}
-
 void CompanyDetailTabBalanceSheet::buildNextPending() {
   // A tab that shows its failure or empty look since drops what waited; a
   // tab refilled since has set its skeletons and cleared the marks.
@@ -310,7 +299,7 @@ void CompanyDetailTabBalanceSheet::buildNextPending() {
   *next = false;
   const int index = int(next - pending_.begin());
   frame_->section(index)->setBody(buildBody(index, *shown_));
-  if (std::find(pending_.begin(), pending_.end(), true) != pending_.end()) buildPendingLater();
+  if (std::find(pending_.begin(), pending_.end(), true) != pending_.end()) buildPendingLater_.request();
 }
 
 bool CompanyDetailTabBalanceSheet::settled() const {

@@ -3,6 +3,7 @@
 #include "features/company/company_details/tabs/balance_sheet/blocs/company_detail_tab_balance_sheet_state.h"
 #include "models/company/balance_sheet_model.h"
 #include "models/company/company_model.h"
+#include "utils/async/next_turn_call.h"
 
 #include <QString>
 #include <QWidget>
@@ -54,7 +55,6 @@ class CompanyDetailTabBalanceSheet : public QWidget {
   void renderSections(const CompanyDetailTabBalanceSheetState &state);
   void retry();
   QWidget *buildBody(int index, const CompanyDetailTabBalanceSheetState &state);
-  void buildPendingLater();
   void buildNextPending();
 
   QWidget *buildFinancialPositionSection(const CompanyDetailTabBalanceSheetState &state);
@@ -72,7 +72,8 @@ class CompanyDetailTabBalanceSheet : public QWidget {
   // The sections whose body waits for a following turn, and whether that
   // turn is queued.
   std::array<bool, kSectionCount> pending_{};
-  bool pendingQueued_ = false;
+  // Tied to the tab: a tab that is gone drops it.
+  NextTurnCall buildPendingLater_{this, [this] { buildNextPending(); }};
 };
 
 }  // namespace tarvolo

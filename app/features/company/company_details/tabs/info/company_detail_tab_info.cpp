@@ -25,7 +25,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -331,18 +330,12 @@ void CompanyDetailTabInfo::render() {
   // A section not built yet is built by the turns that follow, from the
   // state as it is then.
   for (std::size_t i = 0; i < builtBelowTheFold_; ++i) (this->*belowTheFold()[i])();
-  if (!settled()) buildBelowTheFoldLater();
+  if (!settled()) buildBelowTheFoldLater_.request();
 }
 
-void CompanyDetailTabInfo::buildBelowTheFoldLater() {
-  if (belowTheFoldQueued_) return;
-  belowTheFoldQueued_ = true;
-  // Tied to the tab: a tab that is gone drops it.
-  QTimer::singleShot(0, this, [this] {
-    belowTheFoldQueued_ = false;
-    (this->*belowTheFold()[builtBelowTheFold_++])();
-    if (!settled()) buildBelowTheFoldLater();
-  });
+void CompanyDetailTabInfo::buildNextBelowTheFold() {
+  (this->*belowTheFold()[builtBelowTheFold_++])();
+  if (!settled()) buildBelowTheFoldLater_.request();
 }
 
 bool CompanyDetailTabInfo::settled() const { return builtBelowTheFold_ == belowTheFold().size(); }

@@ -3,6 +3,7 @@
 #include "features/company/company_details/tabs/info/blocs/company_info_state.h"
 #include "models/company/company_model.h"
 #include "models/market/candle_model.h"
+#include "utils/async/next_turn_call.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -74,7 +75,7 @@ class CompanyDetailTabInfo : public QWidget {
   void renderEmployeeHistory();
   sections::ContentSlot &slot(const QString &title);
   static const std::array<void (CompanyDetailTabInfo::*)(), 7> &belowTheFold();
-  void buildBelowTheFoldLater();
+  void buildNextBelowTheFold();
   // Whether `render`, one of belowTheFold(), has built its section.
   bool isBuilt(void (CompanyDetailTabInfo::*render)()) const;
 
@@ -88,7 +89,8 @@ class CompanyDetailTabInfo : public QWidget {
   bool wide_ = false;
   bool holdRender_ = false;  // while the load starts
   std::size_t builtBelowTheFold_ = 0;  // of belowTheFold(), in order
-  bool belowTheFoldQueued_ = false;
+  // Tied to the tab: a tab that is gone drops it.
+  NextTurnCall buildBelowTheFoldLater_{this, [this] { buildNextBelowTheFold(); }};
 };
 
 }  // namespace tarvolo
