@@ -63,6 +63,11 @@ TEST_F(HostileStartTest, ADeepVersionBodyIsRefusedAndTheSignedInAppOpensHomeWith
   ASSERT_TRUE(spinUntil([&] { return countOf(QStringLiteral("/users/profile")) > 0; }));
   EXPECT_EQ(requestsTo(QStringLiteral("/users/profile")).front().status, 200);
   EXPECT_TRUE(hasSession());
+  // The start's last step warms the portfolio and ETF caches on its own; it
+  // is waited for, so that none of its requests reaches a later test's backend.
+  EXPECT_TRUE(spinUntil([&] {
+    return countOf(QStringLiteral("/portfolio")) > 0 && countOf(QStringLiteral("/etfs/filters")) > 0 && countOf(QStringLiteral("/etfs")) > 0;
+  }));
 
   if (const QString dir = qEnvironmentVariable("TARVOLO_SHOT_DIR"); !dir.isEmpty()) {
     QDir().mkpath(dir);
