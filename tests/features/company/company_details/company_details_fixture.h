@@ -64,7 +64,7 @@ class CompanyDetailsTest : public CompanyDataTest {
   // from them), or `limitMs` has passed. The requests are counted as they
   // arrive (`requestReceived`): the log is bounded, so its size stops
   // growing once full, and `requests()` copies it whole. With `workers`, a
-  // spell with a worker of the global pool running is not quiet either: a
+  // spell with a worker of our pool (`workerPool()`) running is not quiet either: a
   // load that follows a worker's result (the peers follow the metrics) is
   // waited for however long the worker takes.
   enum class Workers { ignored, waitedFor };

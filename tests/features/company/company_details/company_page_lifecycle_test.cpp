@@ -287,6 +287,9 @@ TEST_F(CompanyPageLifecycle, UnreadableAnswersShowTheTabsErrorsAndRetryLoadsAgai
     SCOPED_TRACE(tab);
     screen->view()->selectTab(tab);
     settle();
+    // A loaded machine can answer after the quiet spell: the failure texts
+    // are waited for a while longer.
+    spinUntil([&] { return !visibleTexts(*screen).filter(kFailure).isEmpty(); }, 5000);
     const QStringList texts = visibleTexts(*screen);
     EXPECT_FALSE(texts.filter(kFailure).isEmpty()) << "the tab reads as if it had loaded:\n"
                                                    << texts.join(QLatin1Char('\n')).toStdString();

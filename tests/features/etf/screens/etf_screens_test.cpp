@@ -415,7 +415,9 @@ TEST_F(EtfScreensTest, ExposureSwitchShowsTheSkeletonUntilTheLastChangeSettles) 
   EXPECT_EQ(section.rowsShown(), 5);  // "show all" stays on for the new list
   spinFor(std::chrono::milliseconds(100));
   section.setDimension(etf::ExposureDimension::countries);
-  spinFor(std::chrono::milliseconds(120));
+  // Past the first change's 180 ms, 90 ms before the last one's end (room
+  // for a slow turn on a loaded machine).
+  spinFor(std::chrono::milliseconds(90));
   EXPECT_TRUE(section.isSwitching());  // the first change's delay ended nothing
   ASSERT_TRUE(spinUntil([&] { return !section.isSwitching(); }));
   EXPECT_NE(qobject_cast<CustomBarGraphWidget *>(section.chartSlot()->content()), nullptr);
